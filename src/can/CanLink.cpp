@@ -1,0 +1,120 @@
+#include "CanLink.h"
+
+namespace kv4100 {
+
+CanLink::CanLink(TPCANBasic& adapter, const Clock& clock) : adapter_(adapter), clock_(clock) {}
+
+bool CanLink::BeginTick() {
+    // Whole seconds since the epoch: a daylight-saving switch does not move them.
+    const qint64 second = clock_.LocalNow().toSecsSinceEpoch();
+    const bool newSecond = !previousTickSecond_ || second > *previousTickSecond_;
+    previousTickSecond_ = second;
+    return newSecond;
+}
+
+void CanLink::SetState(AdapterState state, Colour colour, int intervalMs) {
+    state_ = state;
+    adapterColour_ = colour;
+    tickIntervalMs_ = intervalMs;
+}
+
+void CanLink::OpenIfNotConnected() {
+    if (state_ == AdapterState::Connected) {
+        return;
+    }
+    if (adapter_.CAN_Initialize(channel_, bitrate_, 0, 0, 0) != Pcan::Ok) {
+        SetState(AdapterState::Failed, Colour::Red, SlowTickMs);
+        return;
+    }
+    SetState(AdapterState::Connected, Colour::Lime, FastTickMs);
+    EnableSendDelay();
+}
+
+void CanLink::EnableSendDelay() {
+    // Older adapter libraries lack the feature; the link then works without the delay.
+    uint32_t features = 0;
+    if (adapter_.CAN_GetValue(channel_, Pcan::ParamChannelFeatures, &features, sizeof features) !=
+            Pcan::Ok ||
+        (features & Pcan::FeatureDelayCapable) == 0) {
+        return;
+    }
+    uint32_t delay = SendDelayMicroseconds;
+    if (adapter_.CAN_SetValue(channel_, Pcan::ParamInterframeDelay, &delay, sizeof delay) ==
+        Pcan::Ok) {
+        adapterHint_ = QStringLiteral("CAN Send-Delay 200µS");
+    }
+}
+
+void CanLink::CheckForLostAdapter() {
+    if (adapter_.CAN_GetStatus(channel_) != Pcan::HardwareGone) {
+        return;
+    }
+    if (state_ == AdapterState::Connected) {
+        adapter_.CAN_Uninitialize(channel_);
+    }
+    SetState(AdapterState::Failed, Colour::Red, SlowTickMs);
+}
+
+int CanLink::Pump(const std::function<void(const CanMessage&)>& dispatch) {
+    if (state_ != AdapterState::Connected) {
+        return 0;
+    }
+    int count = 0;
+    CanMessage message;
+    while (adapter_.CAN_Read(channel_, message) == Pcan::Ok) {
+        dispatch(message);
+        ++count;
+    }
+    return count;
+}
+
+bool CanLink::EvaluateLiveness() {
+    bool mainBoardTimedOut = false;
+    for (int i = 0; i < NodeCount; ++i) {
+        NodeWatch& node = nodes_[i];
+        if (!node.lastSeen) {
+            continue;  // never heard: the box keeps its colour
+        }
+        if (clock_.Monotonic() < *node.lastSeen + AliveWindow) {
+            node.state = NodeState::Alive;
+            node.colour = Colour::Lime;
+        } else {
+            node.state = NodeState::TimedOut;
+            node.colour = Colour::Red;
+            mainBoardTimedOut |= (i == Index(Node::MainBoard));
+        }
+    }
+    return mainBoardTimedOut;
+}
+
+void CanLink::NoteFrame(uint32_t id) {
+    if (const auto node = NodeOfIdentifier(id)) {
+        nodes_[Index(*node)].lastSeen = clock_.Monotonic();
+    }
+}
+
+void CanLink::SendFrame(const CanMessage& message) {
+    adapter_.CAN_Write(channel_, message);
+}
+
+void CanLink::ToggleByUser() {
+    if (state_ != AdapterState::Connected) {
+        tickEnabled_ = true;
+        tickIntervalMs_ = FastTickMs;
+        return;
+    }
+    tickEnabled_ = false;
+    adapter_.CAN_Uninitialize(channel_);
+    state_ = AdapterState::Disconnected;
+    adapterColour_ = Colour::Gray;
+    for (NodeWatch& node : nodes_) {
+        node = NodeWatch{std::nullopt, NodeState::NotSeen, Colour::Gray};
+    }
+}
+
+void CanLink::Shutdown() {
+    tickEnabled_ = false;
+    adapter_.CAN_Uninitialize(channel_);
+}
+
+}  // namespace kv4100

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "CanMessage.h"
+#include "Clock.h"
+#include "Colour.h"
+#include "Protocol.h"
+#include "TPCANBasic.h"
+
+namespace kv4100 {
+
+enum class AdapterState { Closed, Connected, Failed, Disconnected };
+enum class NodeState { NotSeen, Alive, TimedOut };
+
+// The link to the USB CAN adapter and the liveness of the four boards: the adapter-facing steps
+// of the 100 ms main tick. It owns no timer; it says which interval the main tick should run at
+// and whether it runs at all, and the window applies that after each step.
+class CanLink {
+  public:
+    static constexpr int FastTickMs = 100;
+    static constexpr int SlowTickMs = 1000;
+    static constexpr std::chrono::milliseconds AliveWindow{3000};
+    static constexpr uint32_t SendDelayMicroseconds = 200;
+
+    CanLink(TPCANBasic& adapter, const Clock& clock);
+
+    // Tick step 1-2: true when the local time has reached a later whole second than at the
+    // previous tick (the clock set goes out then); remembers this tick's time.
+    bool BeginTick();
+    // Tick step 3: open the adapter unless it is open.
+    void OpenIfNotConnected();
+    // Tick step 4: a lost adapter (unplugged, broken) closes the channel.
+    void CheckForLostAdapter();
+    // Tick step 5: hands every waiting frame to dispatch, in arrival order, with no limit.
+    // Returns the number of frames read. Does nothing unless the adapter is connected.
+    int Pump(const std::function<void(const CanMessage&)>& dispatch);
+    // Tick step 6. Returns true when the main board counts as timed out on this tick.
+    bool EvaluateLiveness();
+
+    // Stamps the board whose identifier this is as heard now.
+    void NoteFrame(uint32_t id);
+    // Hands a frame to the adapter; the result is not looked at (the pacing steps repeat).
+    void SendFrame(const CanMessage& message);
+    // Double-click on the adapter box: close while connected, otherwise try again at once.
+    void ToggleByUser();
+    // Window teardown: close the channel whatever the state.
+    void Shutdown();
+
+    AdapterState State() const { return state_; }
+    NodeState StateOf(Node node) const { return nodes_[Index(node)].state; }
+    Colour AdapterColour() const { return adapterColour_; }
+    Colour NodeColour(Node node) const { return nodes_[Index(node)].colour; }
+    bool AdapterConnected() const { return adapterColour_ == Colour::Lime; }
+    bool MainBoardAlive() const { return NodeColour(Node::MainBoard) == Colour::Lime; }
+
+    bool TickEnabled() const { return tickEnabled_; }
+    int TickIntervalMs() const { return tickIntervalMs_; }
+    // Hint of the adapter box once the adapter paces its sent frames.
+    const QString& AdapterHint() const { return adapterHint_; }
+
+    TPCANHandle Channel() const { return channel_; }
+
+  private:
+    struct NodeWatch {
+        std::optional<MonoTime> lastSeen;
+        NodeState state = NodeState::NotSeen;
+        Colour colour = Colour::White;
+    };
+    static int Index(Node node) { return static_cast<int>(node); }
+    void EnableSendDelay();
+    void SetState(AdapterState state, Colour colour, int intervalMs);
+
+    TPCANBasic& adapter_;
+    const Clock& clock_;
+    const TPCANHandle channel_ = Pcan::FirstUsbChannel;
+    const TPCANBaudrate bitrate_ = Pcan::Baud250k;
+    AdapterState state_ = AdapterState::Closed;
+    Colour adapterColour_ = Colour::White;
+    std::array<NodeWatch, NodeCount> nodes_{};
+    std::optional<qint64> previousTickSecond_;
+    bool tickEnabled_ = true;
+    int tickIntervalMs_ = FastTickMs;
+    QString adapterHint_;
+};
+
+}  // namespace kv4100
