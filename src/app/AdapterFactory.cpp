@@ -1,0 +1,36 @@
+#include "AdapterFactory.h"
+
+#include "PcanBasicDriver.h"
+#include "QtCanBusDriver.h"
+#include "SimAdapter.h"
+#include "UnavailableAdapter.h"
+
+namespace kv4100 {
+
+std::unique_ptr<TPCANBasic> CreateAdapter(const QString& choice, const QString& simOptions,
+                                          const Clock& clock, QString* warning) {
+    const QString c = choice.trimmed();
+    if (c.isEmpty() || c.compare(QLatin1String("pcan"), Qt::CaseInsensitive) == 0) {
+        return std::make_unique<PcanBasicDriver>();
+    }
+    if (c.compare(QLatin1String("sim"), Qt::CaseInsensitive) == 0) {
+        QString error;
+        if (auto sim = CreateSimAdapter(clock, simOptions, &error)) {
+            return sim;
+        }
+        *warning = QStringLiteral("KV4100_SIM=\"%1\": %2").arg(simOptions, error);
+        return std::make_unique<UnavailableAdapter>();
+    }
+    const int colon = c.indexOf(u':');
+    if (colon > 0 && colon < c.size() - 1) {
+        return std::make_unique<QtCanBusDriver>(c);
+    }
+    *warning = QStringLiteral(
+                   "KV4100_CAN=\"%1\" ist unbekannt. Erlaubt sind: pcan (Vorgabe, PCAN-Basic), "
+                   "sim (simuliertes Gerät) oder PLUGIN:SCHNITTSTELLE, z. B. socketcan:can0, "
+                   "peakcan:usb0, virtualcan:can0.")
+                   .arg(choice);
+    return std::make_unique<UnavailableAdapter>();
+}
+
+}  // namespace kv4100

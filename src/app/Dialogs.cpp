@@ -1,0 +1,68 @@
+#include "Dialogs.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace kv4100 {
+namespace {
+
+struct FileDialogSettings {
+    const char* title;
+    const char* suffix;
+    const char* filter;
+    QFileDialog::AcceptMode mode;
+};
+
+FileDialogSettings SettingsOf(Dialogs::FileDialog which) {
+    switch (which) {
+        case Dialogs::FileDialog::SaveCSV:
+            return {"Aufzeichnung sichern als", "csv", "*.csv (*.csv)", QFileDialog::AcceptSave};
+        case Dialogs::FileDialog::SaveParam:
+            return {"Parameter sichern als", "kv4100", "*.KV4100 (*.kv4100)",
+                    QFileDialog::AcceptSave};
+        case Dialogs::FileDialog::OpenParam:
+            break;
+    }
+    return {"Parameter-Datei öffnen", "kv4100", "*.KV4100 (*.kv4100)", QFileDialog::AcceptOpen};
+}
+
+}  // namespace
+
+std::optional<QString> QtDialogs::AskFile(FileDialog which) {
+    const FileDialogSettings s = SettingsOf(which);
+    QFileDialog dialog(parent_, QString::fromUtf8(s.title));
+    dialog.setAcceptMode(s.mode);
+    dialog.setDefaultSuffix(QString::fromLatin1(s.suffix));
+    dialog.setNameFilter(QString::fromLatin1(s.filter));
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setSizeGripEnabled(true);
+    // Save dialogs ask before replacing a file; the open dialog takes existing files only.
+    dialog.setFileMode(s.mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                         : QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> QtDialogs::AskText(const QString& caption, const QString& prompt,
+                                          const QString& initial) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(parent_, caption, prompt, QLineEdit::Normal, initial, &ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+void QtDialogs::ShowError(const QString& text) {
+    QMessageBox::critical(parent_, QStringLiteral("Kestrivon4100"), text);
+}
+
+void QtDialogs::ShowInformation(const QString& text) {
+    QMessageBox::information(parent_, QStringLiteral("Kestrivon4100"), text);
+}
+
+}  // namespace kv4100

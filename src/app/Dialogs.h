@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace kv4100 {
+
+// The tool's modal dialogs. The window asks through this interface so that tests can answer
+// in place of a user.
+class Dialogs {
+public:
+    enum class FileDialog { SaveCSV, SaveParam, OpenParam };
+
+    virtual ~Dialogs() = default;
+    // The chosen file, or nothing when the user cancelled.
+    virtual std::optional<QString> AskFile(FileDialog which) = 0;
+    // The edited text, or nothing on Cancel.
+    virtual std::optional<QString> AskText(const QString& caption, const QString& prompt,
+                                           const QString& initial) = 0;
+    virtual void ShowError(const QString& text) = 0;
+    virtual void ShowInformation(const QString& text) = 0;
+};
+
+// The dialogs on screen, with the titles, filters and default extensions of the layout.
+class QtDialogs final : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* parent) : parent_(parent) {}
+    std::optional<QString> AskFile(FileDialog which) override;
+    std::optional<QString> AskText(const QString& caption, const QString& prompt,
+                                   const QString& initial) override;
+    void ShowError(const QString& text) override;
+    void ShowInformation(const QString& text) override;
+
+private:
+    QWidget* parent_;
+};
+
+}  // namespace kv4100

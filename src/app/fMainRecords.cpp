@@ -1,0 +1,128 @@
+// The record pages' handlers of the main window.
+#include <QListWidget>
+
+#include "CsvExport.h"
+#include "ShapeColours.h"
+#include "fMain.h"
+#include "ui_fMain.h"
+
+namespace kv4100 {
+namespace {
+
+std::vector<int> SlotsOf(const QListWidget& list) {
+    std::vector<int> slots;
+    slots.reserve(list.count());
+    for (int i = 0; i < list.count(); ++i) {
+        slots.push_back(list.item(i)->data(Qt::UserRole).toInt());
+    }
+    return slots;
+}
+
+// The slot of the selected line, or -1.
+int SelectedSlot(const QListWidget& list, int capacity) {
+    if (list.count() == 0 || list.selectedItems().isEmpty()) {
+        return -1;
+    }
+    const int slot = list.selectedItems().constFirst()->data(Qt::UserRole).toInt();
+    return slot >= 0 && slot < capacity ? slot : -1;
+}
+
+}  // namespace
+
+void TfrmMain::spAufzLoadClick() {
+    Ui::TfrmMain& f = *ui_;
+    f.edAufzNummer->clear();
+    f.edAufzDatum->clear();
+    f.edAufzZAnzahl->clear();
+    if (daily_->Active() || aufzPending_ || !link_->MainBoardAlive()) {
+        return;
+    }
+    params_->ReadParamNow(28);
+    params_->ReadParamNow(31);  // the serial number for the CSV title
+    aufzPending_ = true;
+    if (params_->Value(28).Valid) {
+        StartAufzDownload();
+    }
+}
+
+void TfrmMain::StartAufzDownload() {
+    ui_->lstAufz->clear();
+    aufzPending_ = false;
+    daily_->StartAufzDownload(params_->Value(28).Raw);
+    RenderDownloads();
+}
+
+void TfrmMain::spAufzKLoadClick() {
+    Ui::TfrmMain& f = *ui_;
+    f.edAufzKNummer->clear();
+    f.edAufzKDatum->clear();
+    f.edAufzKDauerBegas->clear();
+    f.edAufzKDauerEingelegt->clear();
+    f.edAufzKKanal->clear();
+    if (castrations_->Active() || !link_->MainBoardAlive()) {
+        return;
+    }
+    params_->ReadParamNow(31);
+    f.lstAufzK->clear();
+    castrations_->Start();
+    RenderDownloads();
+}
+
+void TfrmMain::lstAufzSelectionChange() {
+    const int slot = SelectedSlot(*ui_->lstAufz, DailyLog::Capacity);
+    if (slot < 0) {
+        return;
+    }
+    const DailyDetail d = daily_->DetailTexts(slot);
+    ui_->edAufzNummer->setText(d.nummer);
+    ui_->edAufzDatum->setText(d.datum);
+    ui_->edAufzZAnzahl->setText(d.anzahl);
+}
+
+void TfrmMain::lstAufzKSelectionChange() {
+    const int slot = SelectedSlot(*ui_->lstAufzK, CastrationLog::Capacity);
+    if (slot < 0) {
+        return;
+    }
+    Ui::TfrmMain& f = *ui_;
+    const CastrationDetail d = castrations_->DetailTexts(slot);
+    f.edAufzKNummer->setText(d.nummer);
+    f.edAufzKDatum->setText(d.datum);
+    f.edAufzKDauerBegas->setText(d.dauerBegas);
+    f.edAufzKDauerEingelegt->setText(d.dauerEingelegt);
+    f.edAufzKKanal->setText(d.kanal);
+    f.edAufzKGasSensor->setText(d.gasSensor);
+    f.edAufzKGasVRef->setText(d.gasVRef);
+    f.edAufzKGasStrom->setText(d.gasStrom);
+    Shape* lamps[] = {f.shAufzKGas1, f.shAufzKGas2, f.shAufzKGas3, f.shAufzKGas4,
+                      f.shAufzKGas5, f.shAufzKGas6, f.shAufzKGas7, f.shAufzKGas8};
+    for (int i = 0; i < 8; ++i) {
+        Paint(lamps[i], d.lamps[i]);
+    }
+}
+
+void TfrmMain::spAufzSaveClick() {
+    if (ui_->lstAufz->count() == 0) {
+        return;
+    }
+    const QStringList lines = BuildDailyCsv(SlotsOf(*ui_->lstAufz), *daily_,
+                                            clock_.LocalNow().date(), params_->ValueText(31),
+                                            services_.locale);
+    if (const auto path = dialogs_->AskFile(Dialogs::FileDialog::SaveCSV)) {
+        SaveLines(*path, lines);
+    }
+}
+
+void TfrmMain::spAufzKSaveClick() {
+    if (ui_->lstAufzK->count() == 0) {
+        return;
+    }
+    const QStringList lines = BuildCastrationCsv(
+        SlotsOf(*ui_->lstAufzK), *castrations_, clock_.LocalNow().date(),
+        params_->ValueText(31), ServiceMode(), services_.locale);
+    if (const auto path = dialogs_->AskFile(Dialogs::FileDialog::SaveCSV)) {
+        SaveLines(*path, lines);
+    }
+}
+
+}  // namespace kv4100

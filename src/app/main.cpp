@@ -1,0 +1,34 @@
+#include <QApplication>
+#include <cstdio>
+
+#include "AdapterFactory.h"
+#include "DocumentOpener.h"
+#include "SingleInstance.h"
+#include "fMain.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const kv4100::SystemClock clock;
+
+    kv4100::TfrmMain::Services services;
+    services.clock = &clock;
+    services.arguments = QApplication::arguments().mid(1);
+    services.createAdapter = [&clock] {
+        QString warning;
+        auto adapter = kv4100::CreateAdapter(qEnvironmentVariable("KV4100_CAN"),
+                                             qEnvironmentVariable("KV4100_SIM"), clock, &warning);
+        if (!warning.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(warning));
+        }
+        return adapter;
+    };
+    services.ensureSingleInstance = kv4100::EnsureSingleInstance;
+    services.openDocument = kv4100::ShellOpenDocument;
+
+    kv4100::TfrmMain window(std::move(services));
+    if (!window.IsFirstCopy()) {
+        return 0;  // the running copy has been brought to the front
+    }
+    window.show();
+    return QApplication::exec();
+}
