@@ -1,0 +1,175 @@
+#include "PcanBasicDriver.h"
+
+#include <QLoggingCategory>
+
+namespace kv4100 {
+
+Q_LOGGING_CATEGORY(lcPcanBasic, "kv4100.can.pcanbasic")
+
+// The library uses __stdcall on 32-bit Windows only; x64 and Linux have a single convention.
+#if defined(_WIN32) && !defined(_WIN64)
+#define KV4100_PCAN_CALL __stdcall
+#else
+#define KV4100_PCAN_CALL
+#endif
+
+// Our own declarations of the library's entry points, from its documented binary interface.
+// CanMessage has the library's message record layout, so it is passed through as is.
+extern "C" {
+using InitializeFn = TPCANStatus(KV4100_PCAN_CALL*)(TPCANHandle, TPCANBaudrate, uint8_t, uint32_t,
+                                                    uint16_t);
+using ChannelFn = TPCANStatus(KV4100_PCAN_CALL*)(TPCANHandle);
+using ReadFn = TPCANStatus(KV4100_PCAN_CALL*)(TPCANHandle, CanMessage*, void* timestamp);
+using WriteFn = TPCANStatus(KV4100_PCAN_CALL*)(TPCANHandle, CanMessage*);
+using ValueFn = TPCANStatus(KV4100_PCAN_CALL*)(TPCANHandle, uint8_t, void*, uint32_t);
+}
+
+struct PcanBasicDriver::Entries {
+    InitializeFn initialize = nullptr;
+    ChannelFn uninitialize = nullptr;
+    ChannelFn getStatus = nullptr;
+    ReadFn read = nullptr;
+    WriteFn write = nullptr;
+    ValueFn getValue = nullptr;
+    ValueFn setValue = nullptr;
+};
+
+namespace {
+
+QStringList SystemLibraryNames() {
+#ifdef Q_OS_WIN
+    return {QStringLiteral("PCANBasic"), QStringLiteral("PCANBASIC64")};
+#else
+    return {QStringLiteral("pcanbasic")};
+#endif
+}
+
+template <typename Fn>
+bool Resolve(QLibrary& library, const char* symbol, Fn& target, QStringList& missing) {
+    target = reinterpret_cast<Fn>(library.resolve(symbol));
+    if (target == nullptr) {
+        missing << QString::fromLatin1(symbol);
+    }
+    return target != nullptr;
+}
+
+}  // namespace
+
+PcanBasicDriver::PcanBasicDriver(QList<Candidate> candidates)
+    : candidates_(std::move(candidates)) {}
+
+PcanBasicDriver::PcanBasicDriver() : PcanBasicDriver(QList<Candidate>{}) {
+    for (const QString& name : SystemLibraryNames()) {
+        candidates_.append({name, -1});
+    }
+#ifndef Q_OS_WIN
+    // Some driver packages install only the versioned file names.
+    candidates_.append({QStringLiteral("pcanbasic"), 4});
+    candidates_.append({QStringLiteral("pcanbasic"), 0});
+#endif
+}
+
+PcanBasicDriver::PcanBasicDriver(const QString& libraryPath)
+    : PcanBasicDriver(QList<Candidate>{{libraryPath, -1}}) {}
+
+// The library stays mapped: it may still run threads of its own after the last call.
+PcanBasicDriver::~PcanBasicDriver() = default;
+
+bool PcanBasicDriver::IsLoaded() const {
+    return entries_ != nullptr;
+}
+
+bool PcanBasicDriver::EnsureLoaded() {
+    if (entries_) {
+        return true;
+    }
+    QStringList failures;
+    for (const Candidate& candidate : std::as_const(candidates_)) {
+        QString failure;
+        if (LoadCandidate(candidate, failure)) {
+            loadError_.clear();
+            return true;
+        }
+        failures << failure;
+    }
+    const QString error = QStringLiteral("PCAN-Basic-Bibliothek nicht verfügbar: %1")
+                              .arg(failures.join(QStringLiteral("; ")));
+    if (error != loadError_) {
+        // Opening is retried every second; report a failure only when its reason changes.
+        qCInfo(lcPcanBasic).noquote() << error;
+        loadError_ = error;
+    }
+    return false;
+}
+
+bool PcanBasicDriver::LoadCandidate(const Candidate& candidate, QString& failure) {
+    if (candidate.version >= 0) {
+        library_.setFileNameAndVersion(candidate.name, candidate.version);
+    } else {
+        library_.setFileName(candidate.name);
+    }
+    if (!library_.load()) {
+        failure = library_.errorString();
+        return false;
+    }
+    auto entries = std::make_unique<Entries>();
+    QStringList missing;
+    Resolve(library_, "CAN_Initialize", entries->initialize, missing);
+    Resolve(library_, "CAN_Uninitialize", entries->uninitialize, missing);
+    Resolve(library_, "CAN_GetStatus", entries->getStatus, missing);
+    Resolve(library_, "CAN_Read", entries->read, missing);
+    Resolve(library_, "CAN_Write", entries->write, missing);
+    Resolve(library_, "CAN_GetValue", entries->getValue, missing);
+    Resolve(library_, "CAN_SetValue", entries->setValue, missing);
+    if (!missing.isEmpty()) {
+        failure = QStringLiteral("%1 fehlt in %2")
+                      .arg(missing.join(QStringLiteral(", ")), library_.fileName());
+        library_.unload();
+        return false;
+    }
+    qCInfo(lcPcanBasic).noquote() << "loaded" << library_.fileName();
+    entries_ = std::move(entries);
+    return true;
+}
+
+TPCANStatus PcanBasicDriver::CAN_Initialize(TPCANHandle channel, TPCANBaudrate bitrate,
+                                            uint8_t hardwareType, uint32_t ioPort,
+                                            uint16_t interrupt) {
+    if (!EnsureLoaded()) {
+        return Pcan::NotInitialized;
+    }
+    return entries_->initialize(channel, bitrate, hardwareType, ioPort, interrupt);
+}
+
+TPCANStatus PcanBasicDriver::CAN_Uninitialize(TPCANHandle channel) {
+    return entries_ ? entries_->uninitialize(channel) : Pcan::NotInitialized;
+}
+
+TPCANStatus PcanBasicDriver::CAN_GetStatus(TPCANHandle channel) {
+    return entries_ ? entries_->getStatus(channel) : Pcan::NotInitialized;
+}
+
+TPCANStatus PcanBasicDriver::CAN_Read(TPCANHandle channel, CanMessage& message) {
+    return entries_ ? entries_->read(channel, &message, nullptr) : Pcan::NotInitialized;
+}
+
+TPCANStatus PcanBasicDriver::CAN_Write(TPCANHandle channel, const CanMessage& message) {
+    if (!entries_) {
+        return Pcan::NotInitialized;
+    }
+    // The library takes a non-const record; hand it a copy rather than casting const away.
+    CanMessage copy = message;
+    return entries_->write(channel, &copy);
+}
+
+TPCANStatus PcanBasicDriver::CAN_GetValue(TPCANHandle channel, uint8_t parameter, void* buffer,
+                                          uint32_t length) {
+    return entries_ ? entries_->getValue(channel, parameter, buffer, length) : Pcan::NotInitialized;
+}
+
+TPCANStatus PcanBasicDriver::CAN_SetValue(TPCANHandle channel, uint8_t parameter, void* buffer,
+                                          uint32_t length) {
+    return entries_ ? entries_->setValue(channel, parameter, buffer, length) : Pcan::NotInitialized;
+}
+
+}  // namespace kv4100
