@@ -1,0 +1,114 @@
+#include "SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QThread>
+
+namespace kv4100 {
+
+namespace {
+
+const QByteArray kRaiseRequest = QByteArrayLiteral("raise\n");
+
+// The first copy may hold the lock but not yet listen; a later copy waits this long for it.
+constexpr int kConnectPatienceMs = 2000;
+constexpr int kConnectRetryMs = 50;
+constexpr int kWriteTimeoutMs = 1000;
+
+QString KeyFor(const QString& caption) {
+    const QByteArray hash =
+        QCryptographicHash::hash(caption.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QStringLiteral("kv4100-") + QString::fromLatin1(hash.left(24));
+}
+
+}  // namespace
+
+SingleInstance::SingleInstance(const QString& caption, std::function<void()> raiseFirstWindow,
+                               QObject* parent)
+    : QObject(parent),
+      raiseFirstWindow_(std::move(raiseFirstWindow)),
+      lock_(LockFilePathFor(caption)) {
+    // The first copy runs for hours: its lock must never count as stale by age, only by the
+    // death of its process.
+    lock_.setStaleLockTime(0);
+    if (lock_.tryLock(0)) {
+        ListenForLaterCopies(caption);
+        return;
+    }
+    // Only a lock held by a living copy makes this one a later copy; a lock that cannot be
+    // created at all (no temp folder, no rights) must not keep the tool from starting.
+    firstCopy_ = lock_.error() != QLockFile::LockFailedError;
+    if (!firstCopy_) {
+        AskFirstCopyToRaise(caption);
+    }
+}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::LockFilePathFor(const QString& caption) {
+    return QDir(QDir::tempPath()).filePath(KeyFor(caption) + QStringLiteral(".lock"));
+}
+
+QString SingleInstance::ServerNameFor(const QString& caption) {
+    return KeyFor(caption);
+}
+
+void SingleInstance::ListenForLaterCopies(const QString& caption) {
+    const QString name = ServerNameFor(caption);
+    // Holding the lock proves that no other copy listens: a socket left by a crashed copy can go.
+    QLocalServer::removeServer(name);
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::AcceptRaiseRequest);
+    server_->listen(name);
+}
+
+void SingleInstance::AcceptRaiseRequest() {
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (!socket->canReadLine()) {
+                return;
+            }
+            if (socket->readLine() == kRaiseRequest && raiseFirstWindow_) {
+                raiseFirstWindow_();
+            }
+            socket->disconnectFromServer();
+        });
+    }
+}
+
+void SingleInstance::AskFirstCopyToRaise(const QString& caption) {
+    QLocalSocket socket;
+    const QDeadlineTimer deadline(kConnectPatienceMs);
+    while (true) {
+        socket.connectToServer(ServerNameFor(caption));
+        if (socket.waitForConnected(kConnectRetryMs)) {
+            break;
+        }
+        if (deadline.hasExpired()) {
+            return;  // no window to bring forward; this copy still leaves
+        }
+        QThread::msleep(kConnectRetryMs);
+    }
+    socket.write(kRaiseRequest);
+    socket.waitForBytesWritten(kWriteTimeoutMs);
+    socket.disconnectFromServer();
+}
+
+bool EnsureSingleInstance(const QString& caption, std::function<void()> raiseFirstWindow) {
+    auto* guard = new SingleInstance(caption, std::move(raiseFirstWindow));
+    if (!guard->isFirstCopy()) {
+        delete guard;
+        return false;
+    }
+    // Kept until the application object ends, which releases the lock on a normal exit.
+    guard->setParent(QCoreApplication::instance());
+    return true;
+}
+
+}  // namespace kv4100

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+
+namespace kv4100 {
+
+// One running copy per caption: the first copy holds a lock file named from the caption for its
+// whole life and listens on a local socket of the same origin; a later copy finds the lock taken,
+// asks the first copy to come to the front and leaves. A copy with another caption (another
+// version) uses other names and runs beside it. A lock left behind by a crashed copy is taken
+// over because its process no longer exists.
+class SingleInstance : public QObject {
+  public:
+    SingleInstance(const QString& caption, std::function<void()> raiseFirstWindow,
+                   QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    bool isFirstCopy() const { return firstCopy_; }
+
+    // Names derived from the caption, so that any text (blanks, slashes, umlauts) is usable.
+    static QString LockFilePathFor(const QString& caption);
+    static QString ServerNameFor(const QString& caption);
+
+  private:
+    void ListenForLaterCopies(const QString& caption);
+    void AcceptRaiseRequest();
+    static void AskFirstCopyToRaise(const QString& caption);
+
+    std::function<void()> raiseFirstWindow_;
+    QLockFile lock_;
+    QLocalServer* server_ = nullptr;
+    bool firstCopy_ = true;
+};
+
+// Returns true in the first copy, which keeps the guard until the application object goes away
+// and calls raiseFirstWindow whenever a later copy starts. Returns false in a later copy after it
+// has asked the first one to come to the front; the caller then ends the process with exit code 0.
+bool EnsureSingleInstance(const QString& caption, std::function<void()> raiseFirstWindow);
+
+}  // namespace kv4100

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocalServer>
+#include <QProcess>
+#include <QSet>
+
+#include <memory>
+#include <vector>
+
+#include "SingleInstance.h"
+
+namespace kv4100 {
+namespace {
+
+// Generous waits for process start-up on a loaded machine; nothing here measures speed.
+constexpr int kWaitMs = 20000;
+constexpr int kRunsUntilKilledMs = 120000;
+
+class SingleInstanceTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        for (auto& copy : copies_) {
+            if (copy->state() != QProcess::NotRunning) {
+                copy->kill();
+                copy->waitForFinished(kWaitMs);
+            }
+        }
+        // Copies killed above leave their lock and socket behind, as a crash would.
+        for (const QString& caption : captions_) {
+            QFile::remove(SingleInstance::LockFilePathFor(caption));
+            QLocalServer::removeServer(SingleInstance::ServerNameFor(caption));
+        }
+    }
+
+    // A caption no other test run uses, so parallel runs do not meet.
+    QString Caption(const char* variant) {
+        const QString caption = QStringLiteral("Wendolux Kestrivon4100  V1.0.20612-64 %1 %2")
+                                    .arg(QCoreApplication::applicationPid())
+                                    .arg(QLatin1String(variant));
+        captions_.insert(caption);
+        return caption;
+    }
+
+    QProcess& Start(const QString& caption, int lifetimeMs = kRunsUntilKilledMs) {
+        copies_.push_back(std::make_unique<QProcess>());
+        QProcess& copy = *copies_.back();
+        copy.start(QStringLiteral(KV4100_SINGLE_INSTANCE_PROBE),
+                   {caption, QString::number(lifetimeMs)});
+        EXPECT_TRUE(copy.waitForStarted(kWaitMs));
+        return copy;
+    }
+
+    static QString NextLine(QProcess& copy) {
+        while (!copy.canReadLine()) {
+            if (!copy.waitForReadyRead(kWaitMs)) {
+                return QStringLiteral("<nothing>");
+            }
+        }
+        return QString::fromUtf8(copy.readLine()).trimmed();
+    }
+
+    static void ExpectLeftAsSecondCopy(QProcess& copy) {
+        EXPECT_EQ(NextLine(copy), "second");
+        ASSERT_TRUE(copy.waitForFinished(kWaitMs));
+        EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(copy.exitCode(), 0);
+    }
+
+    std::vector<std::unique_ptr<QProcess>> copies_;
+    QSet<QString> captions_;
+};
+
+TEST_F(SingleInstanceTest, SecondCopyAsksTheFirstToRaiseAndEndsWithZero) {
+    QProcess& first = Start(Caption("same"));
+    ASSERT_EQ(NextLine(first), "first");
+
+    ExpectLeftAsSecondCopy(Start(Caption("same")));
+    EXPECT_EQ(NextLine(first), "raised");
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    ExpectLeftAsSecondCopy(Start(Caption("same")));
+    EXPECT_EQ(NextLine(first), "raised");
+}
+
+TEST_F(SingleInstanceTest, CopyWithAnotherCaptionRunsBeside) {
+    QProcess& first = Start(Caption("V1"));
+    ASSERT_EQ(NextLine(first), "first");
+    QProcess& other = Start(Caption("V2"));
+    EXPECT_EQ(NextLine(other), "first");
+    EXPECT_EQ(other.state(), QProcess::Running);
+}
+
+TEST_F(SingleInstanceTest, LockOfACrashedCopyIsTakenOver) {
+    QProcess& crashed = Start(Caption("crash"));
+    ASSERT_EQ(NextLine(crashed), "first");
+    crashed.kill();
+    ASSERT_TRUE(crashed.waitForFinished(kWaitMs));
+
+    QProcess& next = Start(Caption("crash"));
+    EXPECT_EQ(NextLine(next), "first");
+    ExpectLeftAsSecondCopy(Start(Caption("crash")));
+    EXPECT_EQ(NextLine(next), "raised");
+}
+
+TEST_F(SingleInstanceTest, NormalEndReleasesTheLock) {
+    QProcess& brief = Start(Caption("ends"), 0);
+    ASSERT_EQ(NextLine(brief), "first");
+    ASSERT_TRUE(brief.waitForFinished(kWaitMs));
+    EXPECT_EQ(brief.exitCode(), 0);
+
+    EXPECT_EQ(NextLine(Start(Caption("ends"))), "first");
+}
+
+TEST(SingleInstanceNames, DependOnTheWholeCaption) {
+    const QString caption = QStringLiteral("Wendolux Kestrivon4100  V1.0.20612-64");
+    EXPECT_EQ(SingleInstance::ServerNameFor(caption), SingleInstance::ServerNameFor(caption));
+    EXPECT_NE(
+        SingleInstance::ServerNameFor(caption),
+        SingleInstance::ServerNameFor(QStringLiteral("Wendolux Kestrivon4100  V1.0.20613-64")));
+    EXPECT_NE(SingleInstance::LockFilePathFor(caption),
+              SingleInstance::LockFilePathFor(caption + u' '));
+}
+
+}  // namespace
+}  // namespace kv4100
