@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+#include "Protocol.h"
+
+namespace kv4100 {
+
+class ParamTransfer;
+
+// The parameter file: two header lines, then "index;name;value" per parameter, where value is
+// the text the grid shows. Written and read with the helpers of TextFile.h.
+
+// A field in double quotes (inner quotes doubled) when it holds a blank, a control character,
+// a quote or a semicolon.
+QString QuoteParamField(const QString& field);
+QStringList BuildParamFile(const std::array<QString, ParamCount>& valueTexts);
+
+// Splits one line at ";": blanks around fields are dropped, an unquoted field ends at the first
+// blank, "60;;" gives three fields, a blank line gives none.
+QStringList SplitParamFields(const QString& line);
+
+struct ParamFileLine {
+    int lineNumber;  // in the file, from 1
+    int index;       // 0 to 63
+    QString value;
+};
+
+struct ParamFileContent {
+    std::vector<ParamFileLine> lines;  // in file order, up to a short line
+    int shortLineNumber = 0;           // the data line with too few fields; 0 for none
+};
+
+// Header lines (leading lines starting with ":") and lines without an index 0 to 63 are passed
+// over; a data line with too few fields ends the reading there.
+ParamFileContent ParseParamFile(const QString& text);
+
+// An editable line whose value was not sent to the device.
+struct NotWrittenLine {
+    int lineNumber;
+    int index;
+    QString value;
+};
+
+struct ParamImport {
+    QString error;  // a data line with too few fields; the lines before it are applied
+    QList<NotWrittenLine> notWritten;
+    QString notWrittenMessage;  // one message for all of notWritten; empty when it is empty
+};
+
+// Puts every line's value into the grid texts and writes the editable ones to the device, except
+// an empty value or one that is not a value of the parameter's type. The caller then lets due
+// events run and, unless error is set, starts the read-all. path only names the file in messages.
+ParamImport ApplyParamImport(ParamTransfer& transfer, const ParamFileContent& content,
+                             const QString& path);
+
+}  // namespace kv4100

@@ -1,0 +1,200 @@
+#include "ParamTransfer.h"
+
+#include "ParDefs.h"
+#include "ParamCodec.h"
+
+namespace kv4100 {
+namespace {
+
+constexpr int PieceCounterLast = 7;
+constexpr uint8_t AllPieceCounters = 0xFF;
+constexpr int ServiceDateIndex = 24;
+constexpr int ServiceCountIndex = 25;
+constexpr int NewestDailyRecordIndex = 28;
+
+// Service date, service counter, the eight piece counters, the newest daily record number.
+constexpr std::array<int, ParamTransfer::PollCycleLength> PollSequence = {
+    ServiceDateIndex, ServiceCountIndex, 0, 1, 2, 3, 4, 5, 6, 7, NewestDailyRecordIndex};
+
+bool IsParamIndex(int index) {
+    return index >= 0 && index < ParamCount;
+}
+
+}  // namespace
+
+ParamTransfer::ParamTransfer(const Clock& clock, Link link, ParamView& view, QLocale locale)
+    : clock_(clock), link_(std::move(link)), view_(view), locale_(std::move(locale)) {}
+
+void ParamTransfer::spParLeseClick() {
+    // Earlier replies stay valid, so a repeated read-all asks again only for what is missing.
+    pendingIndex_ = ReadAllIndex;
+    readAllReplies_ = 0;
+    readAllStart_ = clock_.Monotonic();
+    readAllActive_ = true;
+    readAllRetry_ = false;
+    readAllCursor_ = 0;
+}
+
+void ParamTransfer::ReadAllTick() {
+    if (!link_.mainBoardAlive()) {
+        readAllActive_ = false;
+        readAllReplies_ = 0;
+        return;
+    }
+    if (!readAllActive_ || AllValid()) {
+        return;
+    }
+    if (!readAllRetry_ && clock_.Monotonic() - readAllStart_ <= QuietPeriod) {
+        return;
+    }
+    // One missing index per tick, the same one until its reply has arrived.
+    readAllRetry_ = true;
+    for (int step = 0; step < ParamCount; ++step) {
+        if (!values_[readAllCursor_].Valid) {
+            pendingIndex_ = readAllCursor_;
+            return;
+        }
+        readAllCursor_ = (readAllCursor_ + 1) % ParamCount;
+    }
+}
+
+void ParamTransfer::SendParamRead(int index) {
+    if (index >= 0) {
+        link_.send(EncodeParamRead(static_cast<uint16_t>(index)));
+    }
+}
+
+void ParamTransfer::SendParamWrite(int index, int32_t raw) {
+    link_.send(EncodeParamWrite(static_cast<uint16_t>(index), raw));
+    pendingIndex_ = index;
+}
+
+void ParamTransfer::SendPendingParamRequest() {
+    if (pendingIndex_ == NoPending) {
+        return;
+    }
+    SendParamRead(pendingIndex_);
+    pendingIndex_ = NoPending;
+}
+
+void ParamTransfer::ReadParamNow(int index) {
+    pendingIndex_ = index;
+    SendPendingParamRequest();
+}
+
+void ParamTransfer::Timer2Timer() {
+    if (!link_.adapterConnected() || !link_.mainBoardAlive()) {
+        return;
+    }
+    SendParamRead(PollSequence[pollPosition_]);
+    pollPosition_ = (pollPosition_ + 1) % PollCycleLength;
+}
+
+ParamTransfer::WriteResult ParamTransfer::WriteParamText(int index, const QString& text) {
+    if (!IsParamIndex(index) || !HasTextForm(ParDefs()[index].TypeCode)) {
+        return WriteResult::NotWritable;
+    }
+    const auto raw = ParseParamText(index, text, locale_);
+    if (!raw) {
+        return WriteResult::NotAValue;
+    }
+    SendParamWrite(index, *raw);
+    return WriteResult::Sent;
+}
+
+std::optional<QString> ParamTransfer::EditableText(int index) const {
+    // The real-time clock is set only from the computer's clock, never typed in.
+    if (!IsParamIndex(index) || index == ClockDateIndex || index == ClockTimeIndex ||
+        !ParDefs()[index].Editable || !values_[index].Valid || valueTexts_[index].isEmpty()) {
+        return std::nullopt;
+    }
+    return valueTexts_[index];
+}
+
+void ParamTransfer::HandleParamReply(const CanMessage& message) {
+    const ParamReply reply = DecodeParamReply(message);
+    if (reply.index >= ParamCount) {
+        return;
+    }
+    const int index = reply.index;
+    const TParDefRec& def = ParDefs()[index];
+    ParamValue& value = values_[index];
+    if (!value.Valid) {
+        ++validCount_;
+    }
+    value = {reply.raw, reply.raw * def.Scale, true};
+
+    if (readAllActive_) {
+        CountReadAllReply();
+    }
+    if (const auto text = FormatParamValue(index, value.Raw, value.Scaled, locale_)) {
+        valueTexts_[index] = *text;
+        view_.ValueTextChanged(index, *text);
+    }
+    if (def.TypeCode == TypeCode::Integer) {
+        UpdateCounters(index, reply.raw);
+    }
+    if (def.TypeCode == TypeCode::BcdDate && index == ServiceDateIndex) {
+        view_.ServiceDateChanged(valueTexts_[index]);
+    }
+    if (index == NewestDailyRecordIndex) {
+        view_.NewestDailyRecordArrived();
+    }
+}
+
+void ParamTransfer::CountReadAllReply() {
+    // Every reply counts, poll replies and duplicates too; but the read-all ends only once each
+    // index holds a value, so an export never lacks one.
+    ++readAllReplies_;
+    readAllActive_ = !(readAllReplies_ >= ParamCount && AllValid());
+    SetExportEnabled(!readAllActive_);
+}
+
+void ParamTransfer::UpdateCounters(int index, int32_t raw) {
+    if (index <= PieceCounterLast) {
+        if (raw > pieceCountMax_) {
+            pieceCountMax_ = raw;
+        }
+        pieceCountSeen_ |= static_cast<uint8_t>(1u << index);
+    }
+    if (index == ServiceCountIndex) {
+        serviceCount_ = raw;
+    }
+    if (pieceCountSeen_ != AllPieceCounters) {
+        return;
+    }
+    // The counter summary shows the highest single counter, not a sum.
+    view_.CounterSumChanged(QString::number(pieceCountMax_));
+    if (serviceCount_ > 0) {
+        view_.ServiceRestChanged(
+            QString::number(static_cast<int64_t>(serviceCount_) - pieceCountMax_));
+    }
+}
+
+void ParamTransfer::SetExportEnabled(bool enabled) {
+    if (enabled != exportEnabled_) {
+        exportEnabled_ = enabled;
+        view_.ExportEnabledChanged(enabled);
+    }
+}
+
+void ParamTransfer::SetValueText(int index, const QString& text) {
+    valueTexts_[index] = text;
+    view_.ValueTextChanged(index, text);
+}
+
+void ParamTransfer::spSetZeitClick() {
+    clockSetPending_ = true;
+}
+
+void ParamTransfer::SendClock() {
+    clockSetPending_ = false;
+    if (!link_.adapterConnected()) {
+        return;  // dropped; the user clicks again
+    }
+    link_.send(EncodeClockDate(clock_.LocalNow().date()));
+    // Read anew: midnight may have passed between the two frames.
+    link_.send(EncodeClockTime(clock_.LocalNow().time()));
+}
+
+}  // namespace kv4100

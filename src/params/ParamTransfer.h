@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "CanMessage.h"
+#include "Clock.h"
+#include "ParamView.h"
+#include "Protocol.h"
+
+namespace kv4100 {
+
+struct ParamValue {
+    int32_t Raw = 0;
+    double Scaled = 0;   // Raw × Scale of the index
+    bool Valid = false;  // a reply has arrived since start; never cleared
+};
+
+// The tool's copy of the 64 device parameters and every parameter request it sends: the
+// read-all with its retries, the poll cycle, writes with their read-back and the clock set.
+// Driven by the window's main tick (SendClock, ReadAllTick, SendPendingParamRequest), its poll
+// timer (Timer2Timer) and the replies the dispatcher hands over.
+class ParamTransfer {
+  public:
+    struct Link {
+        std::function<void(const CanMessage&)> send;
+        std::function<bool()> adapterConnected;
+        std::function<bool()> mainBoardAlive;
+    };
+
+    static constexpr int NoPending = -1;
+    static constexpr int PollCycleLength = 11;
+    static constexpr milliseconds QuietPeriod{200};
+
+    ParamTransfer(const Clock& clock, Link link, ParamView& view, QLocale locale);
+
+    // --- read-all ---
+    void spParLeseClick();
+    void ReadAllTick();  // main tick, before SendPendingParamRequest
+
+    // --- requests ---
+    void SendParamRead(int index);
+    void SendParamWrite(int index, int32_t raw);  // the next main tick reads it back
+    void SendPendingParamRequest();               // main tick, last step
+    void ReadParamNow(int index);                 // replaces whatever was pending
+    void Timer2Timer();                           // poll timer, every 120 ms
+
+    // Sent: the write went out. NotAValue: the text is no value of the parameter's type; nothing
+    // was sent, InvalidValueMessage says what is expected. NotWritable: the type has no text form.
+    enum class WriteResult { Sent, NotAValue, NotWritable };
+    WriteResult WriteParamText(int index, const QString& text);
+
+    // The edit dialog's initial text, or nothing when the parameter may not be edited now.
+    std::optional<QString> EditableText(int index) const;
+
+    // The dispatcher has checked that the frame carries a full reply payload.
+    void HandleParamReply(const CanMessage& message);
+
+    // --- clock set ---
+    void spSetZeitClick();
+    bool ClockSetPending() const { return clockSetPending_; }
+    void SendClock();  // main tick, first step, at the first tick of a new second
+
+    // --- state ---
+    const ParamValue& Value(int index) const { return values_[index]; }
+    const QString& ValueText(int index) const { return valueTexts_[index]; }
+    const std::array<QString, ParamCount>& ValueTexts() const { return valueTexts_; }
+    void SetValueText(int index, const QString& text);  // a text from a parameter file
+    int32_t PieceCountMax() const { return pieceCountMax_; }
+    int PendingParamIndex() const { return pendingIndex_; }
+    bool ReadAllActive() const { return readAllActive_; }
+    bool ReadAllRetry() const { return readAllRetry_; }
+    int ReadAllReplies() const { return readAllReplies_; }
+    bool ExportEnabled() const { return exportEnabled_; }
+    int PollPosition() const { return pollPosition_; }
+    const QLocale& Locale() const { return locale_; }
+
+  private:
+    bool AllValid() const { return validCount_ == ParamCount; }
+    void CountReadAllReply();
+    void UpdateCounters(int index, int32_t raw);
+    void SetExportEnabled(bool enabled);
+
+    const Clock& clock_;
+    Link link_;
+    ParamView& view_;
+    QLocale locale_;
+
+    int pendingIndex_ = NoPending;
+    bool readAllActive_ = false;
+    bool readAllRetry_ = false;
+    int readAllReplies_ = 0;
+    int readAllCursor_ = 0;
+    MonoTime readAllStart_{};
+    bool exportEnabled_ = false;
+
+    std::array<ParamValue, ParamCount> values_{};
+    std::array<QString, ParamCount> valueTexts_;
+    int validCount_ = 0;
+
+    int32_t pieceCountMax_ = 0;
+    uint8_t pieceCountSeen_ = 0;
+    int32_t serviceCount_ = 0;
+
+    bool clockSetPending_ = false;
+    int pollPosition_ = 0;
+};
+
+}  // namespace kv4100

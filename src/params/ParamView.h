@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace kv4100 {
+
+// What the parameter transfer shows; the window implements it, tests record it.
+class ParamView {
+  public:
+    virtual ~ParamView() = default;
+    virtual void ValueTextChanged(int index, const QString& text) = 0;  // grid column "Wert"
+    virtual void ExportEnabledChanged(bool enabled) = 0;                // spParPrint, spParSave
+    virtual void CounterSumChanged(const QString& text) = 0;            // edZaehlerSumme
+    virtual void ServiceRestChanged(const QString& text) = 0;           // edServiceRestAnz
+    virtual void ServiceDateChanged(const QString& text) = 0;           // edServiceDatum
+    // The newest daily record number has just arrived; a waiting daily download starts now.
+    virtual void NewestDailyRecordArrived() = 0;
+};
+
+}  // namespace kv4100

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace kv4100 {
+
+// The tool's text files: UTF-8 without byte-order mark, CR LF after every line, the last too.
+QByteArray JoinTextLines(const QStringList& lines);
+
+// Writes through a temporary file, so a failed write leaves an existing file as it was.
+// On failure *error (if given) holds a German sentence naming the file.
+bool SaveTextFile(const QString& path, const QStringList& lines, QString* error);
+
+// The whole file as UTF-8 text; a byte-order mark stays in the text as U+FEFF.
+std::optional<QString> ReadTextFile(const QString& path, QString* error);
+
+// Lines ended by CR LF, LF or CR; a final line break makes no extra empty line.
+QStringList SplitTextLines(const QString& text);
+
+QString CannotReadMessage(const QString& path);
+QString CannotWriteMessage(const QString& path);
+
+}  // namespace kv4100
