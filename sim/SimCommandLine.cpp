@@ -1,0 +1,99 @@
+#include "SimCommandLine.h"
+
+#include <QCommandLineParser>
+
+namespace kv4100 {
+namespace {
+
+const char* const Description =
+    "Simulierte Kestrivon4100: vier Platinen mit Statusverkehr, Parametern und beiden\n"
+    "Aufzeichnungsspeichern auf einem Qt-CAN-Bus, etwa für das Servicewerkzeug mit\n"
+    "KV4100_CAN=virtualcan:can0 in einem zweiten Prozess.\n"
+    "\n"
+    "Raten P sind Wahrscheinlichkeiten von 0 bis 1. ZEIT und DAUER: 10s, 500ms, 2m oder eine\n"
+    "Zahl in Sekunden; Zeiten zählen ab dem Programmstart. Alle Fehler sind mit --seed\n"
+    "wiederholbar. Dieselben Angaben gelten als Text in KV4100_SIM für den Treiber im\n"
+    "Werkzeug (KV4100_CAN=sim), etwa \"seed=7,loss=0.05,wrap,silent=heater@10s\".\n"
+    "Im Programm trennt unplug/plugin die Maschine vom Bus (nichts wird gesendet oder\n"
+    "gelesen).";
+
+}  // namespace
+
+std::optional<SimCommand> ParseSimCommandLine(const QStringList& arguments, QString* error) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(Description));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({"h", "help"}, "Diese Hilfe zeigen.");
+    const QCommandLineOption bus("bus",
+                                 "Qt-CAN-Bus als PLUGIN:SCHNITTSTELLE (Vorgabe virtualcan:can0).",
+                                 "PLUGIN:SCHNITTSTELLE");
+    const QCommandLineOption quitAfter("quit-after", "Nach SEKUNDEN beenden.", "SEKUNDEN");
+    const QCommandLineOption text("options", "Optionen als Text wie in KV4100_SIM.", "TEXT");
+    parser.addOption(help);
+    parser.addOption(bus);
+    parser.addOption(quitAfter);
+    parser.addOption(text);
+    QList<QCommandLineOption> machine;
+    for (const SimOptionInfo& info : SimOptionTable()) {
+        machine.append(
+            info.valueName
+                ? QCommandLineOption(QString::fromLatin1(info.key), QString::fromUtf8(info.help),
+                                     QString::fromUtf8(info.valueName))
+                : QCommandLineOption(QString::fromLatin1(info.key), QString::fromUtf8(info.help)));
+        parser.addOption(machine.back());
+    }
+
+    if (!parser.parse(arguments)) {
+        *error = parser.errorText();
+        return std::nullopt;
+    }
+    SimCommand command;
+    if (parser.isSet(help)) {
+        command.showHelp = true;
+        command.helpText = parser.helpText();
+        return command;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        *error =
+            QString("Unerwartetes Argument: \"%1\".").arg(parser.positionalArguments().first());
+        return std::nullopt;
+    }
+    if (parser.isSet(bus)) {
+        const QString value = parser.value(bus);
+        const qsizetype colon = value.indexOf(':');
+        if (colon <= 0 || colon == value.size() - 1) {
+            *error = QString("--bus erwartet PLUGIN:SCHNITTSTELLE, nicht \"%1\".").arg(value);
+            return std::nullopt;
+        }
+        command.plugin = value.left(colon);
+        command.interface = value.mid(colon + 1);
+    }
+    if (parser.isSet(quitAfter)) {
+        command.quitAfter = ParseSimDuration(parser.value(quitAfter));
+        if (!command.quitAfter) {
+            *error = QString("--quit-after erwartet Sekunden, nicht \"%1\".")
+                         .arg(parser.value(quitAfter));
+            return std::nullopt;
+        }
+    }
+    // The flags become one option text, after the --options text so that a flag wins.
+    QStringList items;
+    if (parser.isSet(text)) {
+        items << parser.value(text);
+    }
+    for (const QCommandLineOption& option : machine) {
+        if (!parser.isSet(option)) {
+            continue;
+        }
+        const QString key = option.names().first();
+        items << (option.valueName().isEmpty() ? key : key + '=' + parser.value(option));
+    }
+    const auto options = ParseSimOptions(items.join(','), error);
+    if (!options) {
+        return std::nullopt;
+    }
+    command.options = *options;
+    return command;
+}
+
+}  // namespace kv4100

@@ -1,0 +1,245 @@
+#include "SimOptions.h"
+
+#include <QStringList>
+#include <array>
+#include <cmath>
+
+namespace kv4100 {
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr std::array kOptions = {
+    SimOptionInfo{"seed", "N", "Startwert aller Zufallsfolgen; gleicher Wert, gleiche Fehler"},
+    SimOptionInfo{"loss", "P",
+                  "Verlustrate der Antworten an das Werkzeug: Aufzeichnungs-Frames und "
+                  "Parameter-Antworten (0 bis 1)"},
+    SimOptionInfo{"statusloss", "P",
+                  "Verlustrate der Statusframes der Platinen und der Uhrzeit (0 bis 1)"},
+    SimOptionInfo{"crc", "P", "Anteil der gesendeten Aufzeichnungen mit falscher CRC (0 bis 1)"},
+    SimOptionInfo{"dup", "P", "Anteil der Aufzeichnungsteile, die doppelt kommen (0 bis 1)"},
+    SimOptionInfo{"reorder", "P",
+                  "Anteil der Aufzeichnungen, deren Teile vertauscht kommen (0 bis 1)"},
+    SimOptionInfo{"baddate", "P",
+                  "Anteil der gespeicherten Aufzeichnungen mit ungültigem Datum (0 bis 1)"},
+    SimOptionInfo{"days", "N",
+                  "Tagesaufzeichnungen seit Inbetriebnahme (Nummern 1 bis N; der Ring hält 1500)"},
+    SimOptionInfo{"castrations", "N",
+                  "Kastrationen seit Inbetriebnahme (Nummern 1 bis N; der Ring hält 4000)"},
+    SimOptionInfo{"wrap", nullptr,
+                  "Beide Ringe übergelaufen: days=2000 und castrations=10000, wenn nicht "
+                  "angegeben"},
+    SimOptionInfo{"fullspeed", nullptr,
+                  "Ohne Buszeit senden (sonst wie ein 250-kbit/s-Bus getaktet)"},
+    SimOptionInfo{"activity", "DAUER",
+                  "Mittlere Pause zwischen zwei Kastrationen im Betrieb; 0 = keine"},
+    SimOptionInfo{"silent", "PLATINE@ZEIT",
+                  "Platine (main, display, heater, gas) verstummt zur Zeit nach dem Start"},
+    SimOptionInfo{"silentfor", "DAUER", "Dauer der Stille; ohne Angabe bleibt die Platine stumm"},
+    SimOptionInfo{"unplug", "ZEIT", "Adapter wird zur Zeit nach dem Start abgezogen"},
+    SimOptionInfo{"plugin", "ZEIT", "Adapter wird zur Zeit nach dem Start wieder eingesteckt"},
+};
+
+std::optional<double> ParseRate(const QString& text) {
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v < 0 || v > 1) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+std::optional<int> ParseCount(const QString& text, int max) {
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < 0 || v > max) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+std::optional<Node> ParseBoard(const QString& text) {
+    const QString t = text.toLower();
+    if (t == "main" || t == "haupt") {
+        return Node::MainBoard;
+    }
+    if (t == "display") {
+        return Node::DisplayNode;
+    }
+    if (t == "heater" || t == "heizung") {
+        return Node::HeaterNode;
+    }
+    if (t == "gas" || t == "gassensor") {
+        return Node::GasSensorNode;
+    }
+    return std::nullopt;
+}
+
+const SimOptionInfo* FindOption(const QString& key) {
+    for (const auto& info : kOptions) {
+        if (key == QLatin1String(info.key)) {
+            return &info;
+        }
+    }
+    return nullptr;
+}
+
+// Applies one key; false with the reason in *error.
+bool Apply(SimOptions& o, const QString& key, const QString& value, QString* error) {
+    auto bad = [&](const QString& expected) {
+        *error = QString("Ungültiger Wert für %1: \"%2\" (%3).").arg(key, value, expected);
+        return false;
+    };
+    if (key == "seed") {
+        bool ok = false;
+        o.seed = value.toULongLong(&ok);
+        return ok || bad("erwartet eine ganze Zahl ab 0");
+    }
+    double* rate = key == "loss"         ? &o.loss
+                   : key == "statusloss" ? &o.statusLoss
+                   : key == "crc"        ? &o.crc
+                   : key == "dup"        ? &o.dup
+                   : key == "reorder"    ? &o.reorder
+                   : key == "baddate"    ? &o.badDate
+                                         : nullptr;
+    if (rate) {
+        const auto v = ParseRate(value);
+        if (!v) {
+            return bad("erwartet eine Zahl von 0 bis 1");
+        }
+        *rate = *v;
+        return true;
+    }
+    if (key == "days" || key == "castrations") {
+        // Bounds keep every generated date after 2000 and the build quick.
+        const int max = key == "days" ? 6000 : 1000000;
+        const auto v = ParseCount(value, max);
+        if (!v) {
+            return bad(QString("erwartet eine ganze Zahl von 0 bis %1").arg(max));
+        }
+        (key == "days" ? o.days : o.castrations) = *v;
+        return true;
+    }
+    if (key == "fullspeed") {
+        o.fullSpeed = true;
+        return true;
+    }
+    if (key == "silent") {
+        const QStringList parts = value.split('@');
+        const auto board = parts.size() == 2 ? ParseBoard(parts[0]) : std::nullopt;
+        const auto at = parts.size() == 2 ? ParseSimDuration(parts[1]) : std::nullopt;
+        if (!board || !at) {
+            return bad("erwartet PLATINE@ZEIT, etwa heater@10s");
+        }
+        o.silentBoard = board;
+        o.silentAt = *at;
+        return true;
+    }
+    const auto duration = ParseSimDuration(value);
+    if (!duration) {
+        return bad("erwartet eine Dauer wie 10s, 500ms oder 2m");
+    }
+    if (key == "activity") {
+        o.activity = *duration;
+    } else if (key == "silentfor") {
+        o.silentFor = duration;
+    } else if (key == "unplug") {
+        o.unplugAt = duration;
+    } else {
+        o.plugInAt = duration;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool SimOptions::BoardSilent(Node node, milliseconds sinceStart) const {
+    if (silentBoard != node || sinceStart < silentAt) {
+        return false;
+    }
+    return !silentFor || sinceStart < silentAt + *silentFor;
+}
+
+bool SimOptions::Unplugged(milliseconds sinceStart) const {
+    if (!unplugAt || sinceStart < *unplugAt) {
+        return false;
+    }
+    return !plugInAt || sinceStart < *plugInAt;
+}
+
+std::span<const SimOptionInfo> SimOptionTable() {
+    return kOptions;
+}
+
+std::optional<milliseconds> ParseSimDuration(const QString& text) {
+    QString t = text.trimmed().toLower();
+    double factor = 1000;
+    if (t.endsWith("ms")) {
+        factor = 1;
+        t.chop(2);
+    } else if (t.endsWith('s')) {
+        t.chop(1);
+    } else if (t.endsWith('m')) {
+        factor = 60000;
+        t.chop(1);
+    }
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v < 0 || v * factor > 1e12) {
+        return std::nullopt;
+    }
+    return milliseconds(std::llround(v * factor));
+}
+
+std::optional<SimOptions> ParseSimOptions(const QString& text, QString* error) {
+    SimOptions o;
+    bool wrap = false;
+    bool daysGiven = false;
+    bool castrationsGiven = false;
+    QString ignored;
+    QString& why = error ? *error : ignored;
+    for (const QString& item : text.split(',', Qt::SkipEmptyParts)) {
+        const QString entry = item.trimmed();
+        if (entry.isEmpty()) {
+            continue;
+        }
+        const qsizetype eq = entry.indexOf('=');
+        const QString key = (eq < 0 ? entry : entry.left(eq)).trimmed().toLower();
+        const QString value = eq < 0 ? QString() : entry.mid(eq + 1).trimmed();
+        const SimOptionInfo* info = FindOption(key);
+        if (!info) {
+            why = QString("Unbekannte Option: \"%1\".").arg(key);
+            return std::nullopt;
+        }
+        if ((info->valueName != nullptr) != (eq >= 0)) {
+            why = info->valueName ? QString("Option %1 braucht einen Wert (%1=%2).")
+                                        .arg(key, QLatin1String(info->valueName))
+                                  : QString("Option %1 hat keinen Wert.").arg(key);
+            return std::nullopt;
+        }
+        if (key == "wrap") {
+            wrap = true;
+            continue;
+        }
+        daysGiven |= key == "days";
+        castrationsGiven |= key == "castrations";
+        if (!Apply(o, key, value, &why)) {
+            return std::nullopt;
+        }
+    }
+    if (wrap) {
+        o.days = daysGiven ? o.days : 2000;
+        o.castrations = castrationsGiven ? o.castrations : 10000;
+    }
+    if (o.silentFor && !o.silentBoard) {
+        why = "silentfor ohne silent: welche Platine soll verstummen?";
+        return std::nullopt;
+    }
+    if (o.plugInAt && (!o.unplugAt || *o.plugInAt <= *o.unplugAt)) {
+        why = "plugin braucht ein früheres unplug.";
+        return std::nullopt;
+    }
+    return o;
+}
+
+}  // namespace kv4100

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "Protocol.h"
+
+namespace kv4100 {
+
+// How the simulated machine behaves: its logs, its bus pacing and the faults it injects. Written
+// as one text, "key=value" or a bare flag, separated by commas, e.g.
+// "seed=7,loss=0.05,days=400,silent=heater@10s,silentfor=5s". The same keys serve as the
+// program's flags (--seed 7, --wrap).
+struct SimOptions {
+    uint64_t seed = 1;
+
+    // Fault rates, each a probability from 0 to 1.
+    double loss = 0;        // record frames and parameter replies: the answers to the tool
+    double statusLoss = 0;  // the boards' own status frames, clock broadcast included
+    double crc = 0;         // per record sent: one body bit flipped, so its CRC no longer fits
+    double dup = 0;         // per record piece: sent twice
+    double reorder = 0;     // per record: its pieces sent in another order
+    double badDate = 0;     // per stored record: a date that is no calendar date (CRC intact)
+
+    // Records written since the machine was new; the rings keep the newest 1500 / 4000.
+    int days = 400;
+    int castrations = 2500;
+
+    bool fullSpeed = false;  // no wire time: every frame is complete the moment it is sent
+
+    // Mean pause between two castrations of the running machine; zero keeps it idle.
+    std::chrono::milliseconds activity{30000};
+
+    // One board falls silent at silentAt (from the start), for silentFor if given.
+    std::optional<Node> silentBoard;
+    std::chrono::milliseconds silentAt{0};
+    std::optional<std::chrono::milliseconds> silentFor;
+
+    // The adapter is pulled at unplugAt and, if plugInAt is given, plugged in again then.
+    std::optional<std::chrono::milliseconds> unplugAt;
+    std::optional<std::chrono::milliseconds> plugInAt;
+
+    bool BoardSilent(Node node, std::chrono::milliseconds sinceStart) const;
+    bool Unplugged(std::chrono::milliseconds sinceStart) const;
+};
+
+// One key of the option text, with what --help says about it.
+struct SimOptionInfo {
+    const char* key;
+    const char* valueName;  // nullptr: a flag without a value
+    const char* help;
+};
+std::span<const SimOptionInfo> SimOptionTable();
+
+// The options of one text; nothing and a German sentence in *error when the text is not valid.
+std::optional<SimOptions> ParseSimOptions(const QString& text, QString* error);
+
+// "10s", "500ms", "2m" or a bare number of seconds.
+std::optional<std::chrono::milliseconds> ParseSimDuration(const QString& text);
+
+}  // namespace kv4100

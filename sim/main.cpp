@@ -1,0 +1,50 @@
+#include <QCoreApplication>
+#include <QTimer>
+#include <cstdio>
+
+#include "SimBusRunner.h"
+#include "SimCommandLine.h"
+
+using namespace kv4100;
+
+namespace {
+
+constexpr int BadArguments = 2;
+
+int Fail(const QString& reason) {
+    std::fprintf(stderr, "kv4100-sim: %s\n", qPrintable(reason));
+    return BadArguments;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("kv4100-sim");
+
+    QString error;
+    const auto command = ParseSimCommandLine(QCoreApplication::arguments(), &error);
+    if (!command) {
+        return Fail(error + "\nHilfe: kv4100-sim --help");
+    }
+    if (command->showHelp) {
+        std::fputs(qPrintable(command->helpText), stdout);
+        return 0;
+    }
+
+    SimBusRunner runner(command->options);
+    QObject::connect(&runner, &SimBusRunner::Failed, &app, [](const QString& reason) {
+        Fail(reason);
+        QCoreApplication::exit(1);
+    });
+    if (!runner.Start(command->plugin, command->interface, &error)) {
+        return Fail(error);
+    }
+    if (command->quitAfter) {
+        QTimer::singleShot(int(command->quitAfter->count()), &app, &QCoreApplication::quit);
+    }
+    std::fprintf(stdout, "kv4100-sim: Kestrivon4100 %d auf %s:%s\n", SimParameters::SerialNumber,
+                 qPrintable(command->plugin), qPrintable(command->interface));
+    std::fflush(stdout);
+    return app.exec();
+}

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "SimCommandLine.h"
+#include "SimOptions.h"
+
+namespace kv4100 {
+namespace {
+
+using std::chrono::milliseconds;
+
+TEST(SimOptions, FullTextSetsEveryField) {
+    QString error;
+    const auto o = ParseSimOptions(
+        "seed=7, loss=0.05,statusloss=0.1,crc=0.01,dup=0.02,reorder=0.03,baddate=0.04,days=400,"
+        "castrations=2500,fullspeed,activity=500ms,silent=heater@10s,silentfor=5s,unplug=20s,"
+        "plugin=0.5m",
+        &error);
+    ASSERT_TRUE(o) << error.toStdString();
+    EXPECT_EQ(o->seed, 7u);
+    EXPECT_DOUBLE_EQ(o->loss, 0.05);
+    EXPECT_DOUBLE_EQ(o->statusLoss, 0.1);
+    EXPECT_DOUBLE_EQ(o->badDate, 0.04);
+    EXPECT_TRUE(o->fullSpeed);
+    EXPECT_EQ(o->activity, milliseconds(500));
+    EXPECT_EQ(o->silentBoard, Node::HeaterNode);
+    EXPECT_FALSE(o->BoardSilent(Node::HeaterNode, milliseconds(9999)));
+    EXPECT_TRUE(o->BoardSilent(Node::HeaterNode, milliseconds(10000)));
+    EXPECT_FALSE(o->BoardSilent(Node::HeaterNode, milliseconds(15000)));
+    EXPECT_FALSE(o->BoardSilent(Node::MainBoard, milliseconds(12000)));
+    EXPECT_TRUE(o->Unplugged(milliseconds(25000)));
+    EXPECT_FALSE(o->Unplugged(milliseconds(30000)));
+}
+
+TEST(SimOptions, WrapFillsBothRingsUnlessSizesAreGiven) {
+    QString error;
+    const auto wrapped = ParseSimOptions("wrap", &error);
+    ASSERT_TRUE(wrapped);
+    EXPECT_EQ(wrapped->days, 2000);
+    EXPECT_EQ(wrapped->castrations, 10000);
+    const auto sized = ParseSimOptions("days=1600,wrap", &error);
+    ASSERT_TRUE(sized);
+    EXPECT_EQ(sized->days, 1600);
+    EXPECT_EQ(sized->castrations, 10000);
+    EXPECT_TRUE(ParseSimOptions("", &error));
+}
+
+TEST(SimOptions, RejectsWhatItCannotUnderstand) {
+    for (const char* text :
+         {"loss=1.5", "loss", "fullspeed=1", "bogus=3", "days=-1", "silent=toaster@1s",
+          "silent=heater", "unplug=soon", "silentfor=2s", "unplug=5s,plugin=3s", "plugin=3s"}) {
+        QString error;
+        EXPECT_FALSE(ParseSimOptions(text, &error)) << text;
+        EXPECT_FALSE(error.isEmpty()) << text;
+    }
+}
+
+TEST(SimCommandLine, FlagsGoThroughTheSameParser) {
+    QString error;
+    const auto c =
+        ParseSimCommandLine({"kv4100-sim", "--bus", "socketcan:vcan0", "--seed", "9", "--wrap",
+                             "--options", "loss=0.1,seed=3", "--quit-after", "2.5"},
+                            &error);
+    ASSERT_TRUE(c) << error.toStdString();
+    EXPECT_EQ(c->plugin, "socketcan");
+    EXPECT_EQ(c->interface, "vcan0");
+    EXPECT_EQ(c->options.seed, 9u);  // the flag wins over the text
+    EXPECT_DOUBLE_EQ(c->options.loss, 0.1);
+    EXPECT_EQ(c->options.castrations, 10000);
+    EXPECT_EQ(c->quitAfter, milliseconds(2500));
+
+    EXPECT_FALSE(ParseSimCommandLine({"kv4100-sim", "--bus", "virtualcan"}, &error));
+    EXPECT_FALSE(ParseSimCommandLine({"kv4100-sim", "--dup", "x"}, &error));
+    EXPECT_FALSE(ParseSimCommandLine({"kv4100-sim", "stray"}, &error));
+}
+
+}  // namespace
+}  // namespace kv4100

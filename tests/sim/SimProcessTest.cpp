@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <QCanBus>
+#include <QCanBusDevice>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTest>
+#include <memory>
+
+#include "Protocol.h"
+
+namespace kv4100 {
+namespace {
+
+// A port of our own for the loopback bus, so parallel test programs don't hear each other.
+QString BusInterface() {
+    const int port = 36000 + int(QCoreApplication::applicationPid() % 2000);
+    return QString("tcp://127.0.0.1:%1/can0").arg(port);
+}
+
+struct ProcessResult {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+ProcessResult RunToEnd(const QStringList& arguments) {
+    QProcess p;
+    p.start(KV4100_SIM_PROGRAM, arguments);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(SimProgram, HelpExplainsEveryOption) {
+    const auto r = RunToEnd({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* key :
+         {"--bus", "--quit-after", "--seed", "--loss", "--statusloss", "--crc", "--dup",
+          "--reorder", "--baddate", "--days", "--castrations", "--wrap", "--fullspeed",
+          "--activity", "--silent", "--silentfor", "--unplug", "--plugin"}) {
+        EXPECT_TRUE(r.out.contains(key)) << key;
+    }
+}
+
+TEST(SimProgram, BadOptionsExitWithCodeTwo) {
+    for (const QStringList& args : {QStringList{"--loss", "7"}, QStringList{"--nonsense"},
+                                    QStringList{"--bus", "noplugin:can0"}}) {
+        const auto r = RunToEnd(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_FALSE(r.err.isEmpty());
+    }
+}
+
+TEST(SimProgram, ReadAllEndToEndOnVirtualCan) {
+    QString error;
+    std::unique_ptr<QCanBusDevice> reader(
+        QCanBus::instance()->createDevice("virtualcan", BusInterface(), &error));
+    ASSERT_TRUE(reader) << error.toStdString();
+    ASSERT_TRUE(reader->connectDevice());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return reader->state() == QCanBusDevice::ConnectedState; }, 10000));
+
+    QProcess sim;
+    sim.start(KV4100_SIM_PROGRAM,
+              {"--bus", "virtualcan:" + BusInterface(), "--quit-after", "60", "--fullspeed"});
+    ASSERT_TRUE(sim.waitForStarted(10000));
+
+    std::vector<QCanBusFrame> frames;
+    auto take = [&] {
+        for (const auto& f : reader->readAllFrames()) {
+            frames.push_back(f);
+        }
+    };
+    // The machine is on the bus once its boards are heard.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            take();
+            return !frames.empty();
+        },
+        20000));
+
+    const CanMessage request = EncodeParamRead(ReadAllIndex);
+    ASSERT_TRUE(reader->writeFrame(
+        QCanBusFrame(request.id, QByteArray(reinterpret_cast<const char*>(request.data), 8))));
+    std::vector<ParamReply> replies;
+    const bool complete = QTest::qWaitFor(
+        [&] {
+            frames.clear();
+            take();
+            for (const auto& f : frames) {
+                const QByteArray payload = f.payload();
+                if (f.frameId() == Id::ParamReply && payload.size() == 8) {
+                    CanMessage m;
+                    m.id = f.frameId();
+                    m.length = 8;
+                    std::copy_n(payload.constData(), 8, reinterpret_cast<char*>(m.data));
+                    replies.push_back(DecodeParamReply(m));
+                }
+            }
+            return replies.size() >= 64;
+        },
+        20000);
+    sim.terminate();
+    sim.waitForFinished(5000);
+
+    EXPECT_TRUE(complete);
+    ASSERT_EQ(replies.size(), 64u);
+    for (int i = 0; i < 64; ++i) {
+        EXPECT_EQ(replies[size_t(i)].index, i);
+    }
+    EXPECT_EQ(replies[31].raw, 41007);
+}
+
+}  // namespace
+}  // namespace kv4100
