@@ -63,7 +63,7 @@ TfrmMain::TfrmMain(Services services, QWidget* parent)
       services_(std::move(services)),
       ui_(std::make_unique<Ui::TfrmMain>()),
       clock_(services_.clock ? *services_.clock : DefaultClock()) {
-    ui_->setupUi(this);
+    BuildMainForm(*this, *ui_);
     if (services_.dialogs) {
         dialogs_ = services_.dialogs;
     } else {
@@ -114,11 +114,20 @@ void TfrmMain::FormCreate() {
     params_ = std::make_unique<ParamTransfer>(
         clock_,
         ParamTransfer::Link{send, [this] { return link_->AdapterConnected(); }, mainBoardAlive},
-        *this, services_.locale);
+        static_cast<ParamView&>(*this), services_.locale);
+    const auto listLinks = [this, send, mainBoardAlive](QListWidget* list) {
+        return RecordLogLinks{send, mainBoardAlive, [list] { list->clear(); },
+                              [this, list](std::vector<RecordListLine> lines) {
+                                  FillList(*list, lines);
+                              }};
+    };
     daily_ = std::make_unique<DailyLog>(
-        clock_, send, mainBoardAlive, [this] { return params_->Value(28).Raw; },
-        [this] { return params_->PieceCountMax(); }, services_.locale);
-    castrations_ = std::make_unique<CastrationLog>(clock_, send, mainBoardAlive, services_.locale);
+        clock_, listLinks(f.lstAufz),
+        DailyCountSources{[this] { return params_->Value(28).Raw; },
+                          [this] { return params_->PieceCountMax(); }},
+        services_.locale);
+    castrations_ =
+        std::make_unique<CastrationLog>(clock_, listLinks(f.lstAufzK), services_.locale);
 
     f.lstAufz->clear();
     f.lstAufzK->clear();
@@ -171,7 +180,7 @@ void TfrmMain::FormDestroy() {
 bool TfrmMain::ServiceMode() const { return ui_->pgMain->isTabVisible(ui_->pgMain->indexOf(ui_->tabParam)); }
 
 void TfrmMain::DoLog(const QString& text) {
-    ui_->memLog->appendPlainText(FixedTimeText(clock_.LocalNow().time(), QLocale::c()) +
+    ui_->memLog->appendPlainText(FixedTimeText(clock_.LocalNow().time(), services_.locale) +
                                  QStringLiteral(": ") + text);
 }
 
@@ -188,7 +197,6 @@ void TfrmMain::Timer1Timer() {
     }
     link_->Pump([this](const CanMessage& m) { DispatchMessage(m); });
     if (link_->EvaluateLiveness()) {
-        aufzPending_ = false;
         daily_->AbortOnMainBoardTimeout();
         castrations_->AbortOnMainBoardTimeout();
     }
@@ -220,13 +228,6 @@ void TfrmMain::RenderLink() {
 
 void TfrmMain::RenderDownloads() {
     Ui::TfrmMain& f = *ui_;
-    std::vector<RecordListLine> lines;
-    if (daily_->TakeFilledList(lines)) {
-        FillList(*f.lstAufz, lines);
-    }
-    if (castrations_->TakeFilledList(lines)) {
-        FillList(*f.lstAufzK, lines);
-    }
     f.pgbAufzLoad->setMaximum(daily_->Expected());
     f.pgbAufzLoad->setVisible(daily_->ProgressVisible());
     f.pgbAufzKLoad->setVisible(castrations_->ProgressVisible());

@@ -77,7 +77,7 @@ public:
     ParamTransfer& Params() { return *params_; }
     DailyLog& Daily() { return *daily_; }
     CastrationLog& Castrations() { return *castrations_; }
-    bool AufzPending() const { return aufzPending_; }
+    bool AufzPending() const { return daily_->Pending(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,7 +90,7 @@ private:
     void StartAufzDownload();
     void RenderLink();
     void RenderDownloads();
-    void FillList(QListWidget& list, const std::vector<RecordListLine>& lines);
+    static void FillList(QListWidget& list, const std::vector<RecordListLine>& lines);
     void SaveLines(const QString& path, const QStringList& lines);
 
     void ShowDisplayIndicators(const CanMessage& m);
@@ -119,7 +119,6 @@ private:
     std::unique_ptr<ParamTransfer> params_;
     std::unique_ptr<DailyLog> daily_;
     std::unique_ptr<CastrationLog> castrations_;
-    bool aufzPending_ = false;
     bool firstCopy_ = true;
 };
 

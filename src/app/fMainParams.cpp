@@ -12,6 +12,8 @@
 
 namespace kv4100 {
 
+void TfrmMain::Timer2Timer() { params_->Timer2Timer(); }
+
 void TfrmMain::spParLeseClick() { params_->spParLeseClick(); }
 
 void TfrmMain::spSetZeitClick() { params_->spSetZeitClick(); }
@@ -108,7 +110,7 @@ void TfrmMain::ServiceRestChanged(const QString& text) { ui_->edServiceRestAnz->
 void TfrmMain::ServiceDateChanged(const QString& text) { ui_->edServiceDatum->setText(text); }
 
 void TfrmMain::NewestDailyRecordArrived() {
-    if (aufzPending_) {
+    if (daily_->Pending()) {
         StartAufzDownload();
     }
 }

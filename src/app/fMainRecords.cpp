@@ -10,12 +10,12 @@ namespace kv4100 {
 namespace {
 
 std::vector<int> SlotsOf(const QListWidget& list) {
-    std::vector<int> slots;
-    slots.reserve(list.count());
+    std::vector<int> listed;
+    listed.reserve(list.count());
     for (int i = 0; i < list.count(); ++i) {
-        slots.push_back(list.item(i)->data(Qt::UserRole).toInt());
+        listed.push_back(list.item(i)->data(Qt::UserRole).toInt());
     }
-    return slots;
+    return listed;
 }
 
 // The slot of the selected line, or -1.
@@ -34,20 +34,18 @@ void TfrmMain::spAufzLoadClick() {
     f.edAufzNummer->clear();
     f.edAufzDatum->clear();
     f.edAufzZAnzahl->clear();
-    if (daily_->Active() || aufzPending_ || !link_->MainBoardAlive()) {
+    if (daily_->Busy() || !link_->MainBoardAlive()) {
         return;
     }
     params_->ReadParamNow(28);
     params_->ReadParamNow(31);  // the serial number for the CSV title
-    aufzPending_ = true;
+    daily_->SetPending(true);
     if (params_->Value(28).Valid) {
         StartAufzDownload();
     }
 }
 
 void TfrmMain::StartAufzDownload() {
-    ui_->lstAufz->clear();
-    aufzPending_ = false;
     daily_->StartAufzDownload(params_->Value(28).Raw);
     RenderDownloads();
 }
@@ -63,8 +61,7 @@ void TfrmMain::spAufzKLoadClick() {
         return;
     }
     params_->ReadParamNow(31);
-    f.lstAufzK->clear();
-    castrations_->Start();
+    castrations_->StartAufzKDownload();
     RenderDownloads();
 }
 
@@ -73,10 +70,11 @@ void TfrmMain::lstAufzSelectionChange() {
     if (slot < 0) {
         return;
     }
-    const DailyDetail d = daily_->DetailTexts(slot);
-    ui_->edAufzNummer->setText(d.nummer);
-    ui_->edAufzDatum->setText(d.datum);
-    ui_->edAufzZAnzahl->setText(d.anzahl);
+    if (const auto d = daily_->DetailTexts(slot)) {
+        ui_->edAufzNummer->setText(d->nummer);
+        ui_->edAufzDatum->setText(d->datum);
+        ui_->edAufzZAnzahl->setText(d->anzahl);
+    }
 }
 
 void TfrmMain::lstAufzKSelectionChange() {
@@ -84,8 +82,12 @@ void TfrmMain::lstAufzKSelectionChange() {
     if (slot < 0) {
         return;
     }
+    const auto detail = castrations_->DetailTexts(slot);
+    if (!detail) {
+        return;
+    }
+    const CastrationDetail& d = *detail;
     Ui::TfrmMain& f = *ui_;
-    const CastrationDetail d = castrations_->DetailTexts(slot);
     f.edAufzKNummer->setText(d.nummer);
     f.edAufzKDatum->setText(d.datum);
     f.edAufzKDauerBegas->setText(d.dauerBegas);
@@ -97,7 +99,7 @@ void TfrmMain::lstAufzKSelectionChange() {
     Shape* lamps[] = {f.shAufzKGas1, f.shAufzKGas2, f.shAufzKGas3, f.shAufzKGas4,
                       f.shAufzKGas5, f.shAufzKGas6, f.shAufzKGas7, f.shAufzKGas8};
     for (int i = 0; i < 8; ++i) {
-        Paint(lamps[i], d.lamps[i]);
+        Paint(lamps[i], d.gasLamps[i]);
     }
 }
 

@@ -1,0 +1,51 @@
+#include "CastrationLog.h"
+
+namespace kv4100 {
+
+CastrationLog::CastrationLog(const Clock& clock, RecordLogLinks links, const QLocale& locale)
+    : transfer_(clock, links.sendFrame, links.mainBoardAlive),
+      links_(std::move(links)),
+      formats_(locale) {}
+
+void CastrationLog::StartAufzKDownload() {
+    if (links_.clearList) {
+        links_.clearList();
+    }
+    transfer_.Start(FirstRecordNumber, Capacity);
+}
+
+void CastrationLog::HandleAufzKFrame(const CanMessage& frame) {
+    if (transfer_.Accept(frame)) {
+        FillAufzKList();
+    }
+}
+
+void CastrationLog::AufzKRetryTick() {
+    transfer_.RetryTick();
+}
+
+void CastrationLog::AbortOnMainBoardTimeout() {
+    transfer_.Abort();
+}
+
+void CastrationLog::FillAufzKList() {
+    if (!transfer_.ListDue() || !links_.appendList) {
+        return;
+    }
+    std::vector<RecordListLine> lines;
+    const std::vector<int> order = transfer_.ListOrder();
+    lines.reserve(order.size());
+    for (const int slot : order) {
+        lines.push_back({CastrationListLine(transfer_.At(slot), formats_), slot});
+    }
+    links_.appendList(std::move(lines));
+}
+
+std::optional<CastrationDetail> CastrationLog::DetailTexts(int slot) const {
+    if (slot < 0 || slot >= Capacity) {
+        return std::nullopt;
+    }
+    return DescribeCastration(transfer_.At(slot), formats_);
+}
+
+}  // namespace kv4100

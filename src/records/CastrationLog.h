@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QLocale>
+#include <optional>
+
+#include "CastrationRecord.h"
+#include "CastrationTexts.h"
+#include "Clock.h"
+#include "RecordLogLinks.h"
+#include "RecordTransfer.h"
+#include "RegionalFormats.h"
+
+namespace kv4100 {
+
+// The castration log: download of the whole ring of 4000 treatment records, the list lines and
+// the detail texts with the gas sensor snapshot.
+class CastrationLog {
+  public:
+    static constexpr int Capacity = CastrationShape::Capacity;
+    static constexpr uint32_t FirstRecordNumber = CastrationShape::RecordNumberBase + 1;
+
+    CastrationLog(const Clock& clock, RecordLogLinks links,
+                  const QLocale& locale = QLocale::system());
+
+    // Asks for the whole ring. The load button checks first that no download runs and that the
+    // main board is alive, and reads the serial number.
+    void StartAufzKDownload();
+    void HandleAufzKFrame(const CanMessage& frame);
+    void AufzKRetryTick();
+    void AbortOnMainBoardTimeout();
+
+    bool Active() const { return transfer_.Active(); }
+    bool Retrying() const { return transfer_.Retrying(); }
+    int Received() const { return transfer_.Received(); }  // progress bar position
+    int Expected() const { return transfer_.Expected(); }
+    bool ProgressVisible() const { return transfer_.ProgressVisible(); }
+
+    const CastrationRecord& Record(int slot) const { return transfer_.At(slot); }
+    // Nothing for a slot outside the store.
+    std::optional<CastrationDetail> DetailTexts(int slot) const;
+    const RegionalFormats& Formats() const { return formats_; }
+
+  private:
+    void FillAufzKList();
+
+    RecordTransfer<CastrationShape> transfer_;
+    RecordLogLinks links_;
+    RegionalFormats formats_;
+};
+
+}  // namespace kv4100

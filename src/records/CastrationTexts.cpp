@@ -1,0 +1,83 @@
+#include "CastrationTexts.h"
+
+#include "BodyBytes.h"
+
+namespace kv4100 {
+namespace {
+
+QChar KanalLetter(int32_t kanal) {
+    switch (kanal) {
+        case 1:
+            return u'L';
+        case 2:
+            return u'R';
+        case 3:
+            return u'M';
+        default:
+            return u'?';
+    }
+}
+
+}  // namespace
+
+QString CastrationListLine(const CastrationRecord& record, const RegionalFormats& formats) {
+    const QTime time = record.DatumZeit.time();
+    QString line =
+        QString::number(record.Nummer) + u' ' + formats.ShortDate(record.DatumZeit.date());
+    if (time.hour() != 0 || time.minute() != 0 || time.second() != 0) {
+        line += u' ' + formats.LongTime(time);
+    }
+    return line + QLatin1String(" CH") + KanalLetter(record.Kanal) + u' ' +
+           formats.Tenths(record.DauerBegas);
+}
+
+QString KanalName(int32_t kanal) {
+    switch (kanal) {
+        case 1:
+            return QStringLiteral("Links");
+        case 2:
+            return QStringLiteral("Rechts");
+        case 3:
+            return QStringLiteral("Mitte");
+        default:
+            return QStringLiteral("??");
+    }
+}
+
+std::array<Colour, 8> GasLampColours(uint8_t statusBits) {
+    // Bits 0, 6 and 7 are states (off is white), bit 1 is the sensor's health (off is a fault),
+    // bits 2 to 5 are faults (off is healthy).
+    struct Lamp {
+        Colour set;
+        Colour clear;
+    };
+    static constexpr Lamp lamps[8] = {
+        {Colour::Lime, Colour::White}, {Colour::Lime, Colour::Red},   {Colour::Red, Colour::Lime},
+        {Colour::Red, Colour::Lime},   {Colour::Red, Colour::Lime},   {Colour::Red, Colour::Lime},
+        {Colour::Lime, Colour::White}, {Colour::Lime, Colour::White},
+    };
+    std::array<Colour, 8> colours{};
+    for (int bit = 0; bit < 8; ++bit) {
+        colours[bit] = (statusBits >> bit) & 1 ? lamps[bit].set : lamps[bit].clear;
+    }
+    return colours;
+}
+
+CastrationDetail DescribeCastration(const CastrationRecord& record,
+                                    const RegionalFormats& formats) {
+    const uint8_t* body = record.Body;
+    CastrationDetail detail;
+    detail.nummer = QString::number(record.Nummer);
+    detail.datum = formats.FixedTime(record.DatumZeit.time()) + u' ' +
+                   RegionalFormats::FixedDate(record.DatumZeit.date());
+    detail.dauerBegas = formats.Tenths(record.DauerBegas);
+    detail.dauerEingelegt = formats.Tenths(record.DauerEingelegt);
+    detail.kanal = KanalName(record.Kanal);
+    detail.gasSensor = QString::number(BodyU16(body + 12));
+    detail.gasVRef = QString::number(BodyU16(body + 14));
+    detail.gasStrom = formats.Tenths(BodyU16(body + 16));
+    detail.gasLamps = GasLampColours(body[19]);
+    return detail;
+}
+
+}  // namespace kv4100

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <array>
+
+#include "CastrationRecord.h"
+#include "Colour.h"
+#include "RegionalFormats.h"
+
+namespace kv4100 {
+
+// "<Nummer> <short date>[ <long time>] CH<L|R|M|?> <DauerBegas 0.0>"; the time is left out
+// for a record at exactly midnight.
+QString CastrationListLine(const CastrationRecord& record, const RegionalFormats& formats);
+
+// "Links", "Rechts", "Mitte", or "??" for a channel without a name.
+QString KanalName(int32_t kanal);
+
+// The eight lamps of the gas sensor group for the status byte of a record (body byte 19), from
+// bit 0 "Sensor EIN" to bit 7 "Filter eingesetzt".
+std::array<Colour, 8> GasLampColours(uint8_t statusBits);
+
+// The texts and lamps of the detail view of one castration record. The gas sensor values come
+// straight from the body, so a part received again after completion shows here.
+struct CastrationDetail {
+    QString nummer;                    // edAufzKNummer
+    QString datum;                     // edAufzKDatum, "hh:nn:ss dd.mm.yy"
+    QString dauerBegas;                // edAufzKDauerBegas
+    QString dauerEingelegt;            // edAufzKDauerEingelegt
+    QString kanal;                     // edAufzKKanal
+    QString gasSensor;                 // edAufzKGasSensor, mV
+    QString gasVRef;                   // edAufzKGasVRef, mV
+    QString gasStrom;                  // edAufzKGasStrom, mA
+    std::array<Colour, 8> gasLamps{};  // shAufzKGas1 to shAufzKGas8
+};
+CastrationDetail DescribeCastration(const CastrationRecord& record, const RegionalFormats& formats);
+
+}  // namespace kv4100

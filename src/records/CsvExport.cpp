@@ -1,0 +1,97 @@
+#include "CsvExport.h"
+
+#include <algorithm>
+
+#include "BodyBytes.h"
+#include "CastrationLog.h"
+#include "CastrationTexts.h"
+#include "DailyLog.h"
+#include "RegionalFormats.h"
+
+namespace kv4100 {
+namespace {
+
+QString TitleLine(const QString& title, QDate today, const QString& serial) {
+    return title + today.toString(u"dd.MM.yyyy") + QStringLiteral(" Geräte Seriennummer: ") +
+           serial;
+}
+
+QString CsvLine(const QStringList& fields) {
+    QStringList quoted;
+    quoted.reserve(fields.size());
+    for (const QString& field : fields) {
+        quoted.append(CsvField(field));
+    }
+    return quoted.join(u';');
+}
+
+}  // namespace
+
+QString CsvField(const QString& text) {
+    const bool needsQuotes = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == u'"' || c == u';' || c.unicode() <= 32;
+    });
+    if (!needsQuotes) {
+        return text;
+    }
+    QString doubled = text;
+    doubled.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return u'"' + doubled + u'"';
+}
+
+QStringList BuildDailyCsv(const std::vector<int>& listedSlots, const DailyLog& log, QDate today,
+                          const QString& serial, const QLocale&) {
+    QStringList lines;
+    lines.reserve(qsizetype(listedSlots.size()) + 2);
+    lines.append(TitleLine(QStringLiteral("Aufzeichnung von Tageswerte: "), today, serial));
+    lines.append(CsvLine({"Nummer", "Datum", "ZStand", "Anzahl"}));
+    for (const int slot : listedSlots) {
+        if (slot < 0 || slot >= DailyLog::Capacity) {
+            continue;
+        }
+        const DailyRecord& r = log.Record(slot);
+        lines.append(CsvLine({QString::number(r.Nummer), RegionalFormats::FixedDate(r.Datum),
+                              QString::number(r.ZStand), QString::number(r.Anzahl)}));
+    }
+    return lines;
+}
+
+QStringList BuildCastrationCsv(const std::vector<int>& listedSlots, const CastrationLog& log,
+                               QDate today, const QString& serial, bool serviceMode,
+                               const QLocale& locale) {
+    const RegionalFormats formats(locale);
+    QStringList lines;
+    lines.reserve(qsizetype(listedSlots.size()) + 2);
+    lines.append(TitleLine(QStringLiteral("Aufzeichnung von Kastrationen: "), today, serial));
+    QStringList columns = {"Nummer", "Datum", "Uhrzeit", "Begasung", "Eingelegt", "Kanal"};
+    if (serviceMode) {
+        columns << "Gas_Sensor_mV"
+                << "Gas_VRef_mV"
+                << "Gas_IHeiz_mA"
+                << "Gas_SensorID"
+                << "Gas_StatusByte";
+    }
+    lines.append(CsvLine(columns));
+    for (const int slot : listedSlots) {
+        if (slot < 0 || slot >= CastrationLog::Capacity) {
+            continue;
+        }
+        const CastrationRecord& r = log.Record(slot);
+        QStringList fields = {QString::number(r.Nummer),
+                              RegionalFormats::FixedDate(r.DatumZeit.date()),
+                              formats.FixedTime(r.DatumZeit.time()),
+                              formats.Tenths(r.DauerBegas),
+                              formats.Tenths(r.DauerEingelegt),
+                              KanalName(r.Kanal)};
+        if (serviceMode) {
+            const uint8_t* body = r.Body;
+            fields << QString::number(BodyU16(body + 12)) << QString::number(BodyU16(body + 14))
+                   << formats.Tenths(BodyU16(body + 16)) << QString::number(body[18])
+                   << QString::number(body[19]);
+        }
+        lines.append(CsvLine(fields));
+    }
+    return lines;
+}
+
+}  // namespace kv4100

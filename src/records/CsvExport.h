@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace kv4100 {
+
+class DailyLog;
+class CastrationLog;
+
+// The CSV files of the two logs, line by line without line ends: a title line with the export
+// date and the serial number, the column names, then one line per listed record in list order
+// (`listedSlots` are the slots attached to the list's lines). The writer ends every line with CR LF
+// and stores UTF-8 without a byte-order mark.
+// The daily file has no regional fields; the locale is taken only to match the castration file.
+QStringList BuildDailyCsv(const std::vector<int>& listedSlots, const DailyLog& log, QDate today,
+                          const QString& serial, const QLocale& locale = QLocale::system());
+
+// Six columns; in service mode five more with the gas sensor snapshot.
+QStringList BuildCastrationCsv(const std::vector<int>& listedSlots, const CastrationLog& log,
+                               QDate today, const QString& serial, bool serviceMode,
+                               const QLocale& locale = QLocale::system());
+
+// A field as a spreadsheet reads it back: quoted when it holds a double quote, a semicolon or
+// a character up to the space, with inner quotes doubled.
+QString CsvField(const QString& text);
+
+}  // namespace kv4100

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QLocale>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "Clock.h"
+#include "DailyRecord.h"
+#include "DailyTexts.h"
+#include "RecordLogLinks.h"
+#include "RecordTransfer.h"
+#include "RegionalFormats.h"
+
+namespace kv4100 {
+
+// Where the daily counts of the newest record come from: the cached raw value of parameter 28
+// (the number of the newest daily record) and the highest piece counter read so far.
+struct DailyCountSources {
+    std::function<int32_t()> newestRecordNumber;
+    std::function<int32_t()> pieceCountMax;
+};
+
+// The daily log: download of up to 1500 day summaries, their derived daily counts, the list
+// lines and the detail texts.
+class DailyLog {
+  public:
+    static constexpr int Capacity = DailyShape::Capacity;
+    static constexpr uint32_t FirstRecordNumber = 1;
+
+    DailyLog(const Clock& clock, RecordLogLinks links, DailyCountSources counts,
+             const QLocale& locale = QLocale::system());
+
+    // Waiting for parameter 28 before a download can start. Set by the load button.
+    bool Pending() const { return pending_; }
+    void SetPending(bool pending) { pending_ = pending; }
+    // The load button does nothing while a download is asked for or running.
+    bool Busy() const { return pending_ || transfer_.Active(); }
+
+    // Asks for records 1 to the newest record number (at most 1500). With no records the
+    // download ends at once with an empty list.
+    void StartAufzDownload(int32_t newestRecordNumber);
+    void HandleAufzFrame(const CanMessage& frame);
+    void AufzRetryTick();
+    // The main board fell silent: neither a waiting nor a running download goes on.
+    void AbortOnMainBoardTimeout();
+
+    bool Active() const { return transfer_.Active(); }
+    bool Retrying() const { return transfer_.Retrying(); }
+    int Received() const { return transfer_.Received(); }  // progress bar position
+    int Expected() const { return transfer_.Expected(); }  // progress bar maximum
+    bool ProgressVisible() const { return transfer_.ProgressVisible(); }
+
+    const DailyRecord& Record(int slot) const { return transfer_.At(slot); }
+    // Nothing for a slot outside the store.
+    std::optional<DailyDetail> DetailTexts(int slot) const;
+    const RegionalFormats& Formats() const { return formats_; }
+
+  private:
+    void UpdateAufzCounts(int slot);
+    void DeriveCounts(int slot);
+    void FillAufzList();
+
+    RecordTransfer<DailyShape> transfer_;
+    RecordLogLinks links_;
+    DailyCountSources counts_;
+    RegionalFormats formats_;
+    bool pending_ = false;
+};
+
+}  // namespace kv4100

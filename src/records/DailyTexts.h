@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include "DailyRecord.h"
+#include "RegionalFormats.h"
+
+namespace kv4100 {
+
+// "<Nummer> <short date> Z <ZStand> Cnt <Anzahl>"
+QString DailyListLine(const DailyRecord& record, const RegionalFormats& formats);
+
+// The texts of the detail edits of one daily record.
+struct DailyDetail {
+    QString nummer;  // edAufzNummer
+    QString datum;   // edAufzDatum, "dd.mm.yy"
+    QString anzahl;  // edAufzZAnzahl
+};
+DailyDetail DescribeDaily(const DailyRecord& record);
+
+}  // namespace kv4100

@@ -1,0 +1,200 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "CanMessage.h"
+#include "Clock.h"
+#include "Crc8.h"
+#include "Protocol.h"
+
+namespace kv4100 {
+
+// The download machinery both logs share: the slot store, the assembly of record frames into
+// bodies, the completion with its CRC check, the single-record retries after a quiet period and
+// the ring order of a finished log. A Shape supplies what differs between the logs:
+//
+//   using Record;                            // begins with Status, Body[PartCount * 8], Nummer
+//   static constexpr int Capacity;           // slots in the device's ring
+//   static constexpr uint8_t FirstPart;      // piece number that carries body bytes 0 to 7
+//   static constexpr int PartCount;          // pieces per record
+//   static constexpr uint32_t LastAcceptedId;
+//   static constexpr uint32_t RecordNumberBase;  // request number of record index 0
+//   static uint32_t RetryRecordNumber(int slot);
+//   static void Decode(Record&);             // runs only when the CRC matched
+template <typename Shape>
+class RecordTransfer {
+  public:
+    using Record = typename Shape::Record;
+    static constexpr int Capacity = Shape::Capacity;
+    static constexpr int BodySize = Shape::PartCount * 8;
+    // Status bits: one per received part, bit 3 once the record went through completion.
+    static constexpr uint32_t AllPartsBits = (1u << Shape::PartCount) - 1;
+    static constexpr uint32_t CompleteBit = 8;
+    static constexpr std::chrono::milliseconds QuietPeriod{200};
+
+    static_assert(sizeof(Record::Body) == BodySize);
+
+    RecordTransfer(const Clock& clock, std::function<void(const CanMessage&)> sendFrame,
+                   std::function<bool()> mainBoardAlive)
+        : clock_(clock),
+          sendFrame_(std::move(sendFrame)),
+          mainBoardAlive_(std::move(mainBoardAlive)),
+          slots_(Capacity) {}
+
+    // Asks for `count` records from `firstRecord` on. Every slot forgets its state and number,
+    // so nothing of an earlier download or another machine can reach the list. Asking for no
+    // records ends the download at once.
+    void Start(uint32_t firstRecord, int count) {
+        received_ = 0;
+        for (Record& r : slots_) {
+            r.Status = 0;
+            r.Nummer = 0;
+        }
+        firstIndex_ = static_cast<int>(firstRecord - Shape::RecordNumberBase);
+        expected_ = count;
+        retrying_ = false;
+        cursor_ = 0;
+        lastCompletion_ = clock_.Monotonic();
+        if (count <= 0) {
+            expected_ = 0;
+            active_ = false;
+            progressVisible_ = false;
+            return;
+        }
+        sendFrame_(EncodeRecordRequest(firstRecord, static_cast<uint16_t>(count)));
+        active_ = true;
+        progressVisible_ = true;
+    }
+
+    // Files one received frame into its slot. Returns the slot when this frame completed its
+    // record (the CRC is checked and the body decoded by then); parts may come in any order.
+    std::optional<int> Accept(const CanMessage& frame) {
+        if (frame.id < Id::RecordFrameBase || frame.id > Shape::LastAcceptedId) {
+            return std::nullopt;
+        }
+        const RecordFrameId where = SplitRecordFrameIdentifier(frame.id);
+        const int part = int(where.piece) - int(Shape::FirstPart);
+        if (part < 0 || part >= Shape::PartCount) {
+            return std::nullopt;
+        }
+        const int slot = where.record % Capacity;
+        Record& r = slots_[slot];
+        r.Status = (r.Status & 0xF) | (1u << part);
+        std::memcpy(r.Body + part * 8, frame.data, 8);
+        // A late duplicate for a finished slot only refreshes its bytes: the slot already counts.
+        if (r.Status != AllPartsBits) {
+            return std::nullopt;
+        }
+        Complete(r);
+        return slot;
+    }
+
+    // One step of the retry pacing, run from every main tick. Once the device has been quiet
+    // for the quiet period, each tick asks for exactly one missing record; the cursor stays on
+    // it until it arrives, so the scan walks the ring in ascending order without a retry limit.
+    void RetryTick() {
+        if (!mainBoardAlive_()) {
+            active_ = false;
+            received_ = 0;
+            return;
+        }
+        if (!active_ || received_ >= expected_) {
+            return;
+        }
+        if (!retrying_ && clock_.Monotonic() - QuietPeriod <= lastCompletion_) {
+            return;
+        }
+        retrying_ = true;
+        for (int visited = 0; visited < Capacity; ++visited) {
+            if (Requested(cursor_) && (slots_[cursor_].Status & CompleteBit) == 0) {
+                sendFrame_(EncodeRecordRequest(Shape::RetryRecordNumber(cursor_), 1));
+                return;
+            }
+            cursor_ = (cursor_ + 1) % Capacity;
+        }
+    }
+
+    // The main board fell silent: the download stops, its slots stay as they are. A record that
+    // still completes later makes the download active again while records are missing.
+    void Abort() { active_ = false; }
+
+    // The list is filled when the last expected record completes while the main board is up.
+    bool ListDue() const { return !active_ && received_ == expected_ && mainBoardAlive_(); }
+
+    // Slots with a positive number, in ring order from the smallest number (the oldest record
+    // still in the device); the lowest slot wins a tie.
+    std::vector<int> ListOrder() const {
+        int start = 0;
+        int32_t bound = 0x1FFFFFFF;
+        for (int slot = 0; slot < Capacity; ++slot) {
+            const int32_t n = slots_[slot].Nummer;
+            if (n > 0 && n < bound) {
+                bound = n;
+                start = slot;
+            }
+        }
+        std::vector<int> order;
+        order.reserve(Capacity);
+        for (int i = 0; i < Capacity; ++i) {
+            const int slot = (start + i) % Capacity;
+            if (slots_[slot].Nummer > 0) {
+                order.push_back(slot);
+            }
+        }
+        return order;
+    }
+
+    // Whether a record of this download sits in `slot` and went through completion.
+    bool CompletedNow(int slot) const { return (slots_[slot].Status & CompleteBit) != 0; }
+
+    const Record& At(int slot) const { return slots_[slot]; }
+    Record& At(int slot) { return slots_[slot]; }
+
+    bool Active() const { return active_; }
+    bool Retrying() const { return retrying_; }
+    int Received() const { return received_; }
+    int Expected() const { return expected_; }
+    int Cursor() const { return cursor_; }
+    bool ProgressVisible() const { return progressVisible_; }
+
+  private:
+    void Complete(Record& r) {
+        lastCompletion_ = clock_.Monotonic();
+        ++received_;
+        active_ = expected_ > received_;
+        r.Status = (r.Status & AllPartsBits) | CompleteBit;
+        if (Crc8(r.Body, BodySize - 1) == r.Body[BodySize - 1]) {
+            Shape::Decode(r);
+        } else {
+            r.Nummer = 0;
+        }
+        progressVisible_ = active_;
+    }
+
+    // Only slots of records that were asked for are fetched again; a slot outside the range
+    // would never be answered and would block the scan.
+    bool Requested(int slot) const {
+        const int offset = ((slot - firstIndex_) % Capacity + Capacity) % Capacity;
+        return offset < expected_;
+    }
+
+    const Clock& clock_;
+    std::function<void(const CanMessage&)> sendFrame_;
+    std::function<bool()> mainBoardAlive_;
+    std::vector<Record> slots_;  // sized once; nothing is allocated per frame
+    bool active_ = false;
+    bool retrying_ = false;
+    bool progressVisible_ = false;
+    int received_ = 0;
+    int expected_ = 0;
+    int firstIndex_ = 0;
+    int cursor_ = 0;
+    MonoTime lastCompletion_{};
+};
+
+}  // namespace kv4100

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <deque>
+
+#include "FakeClock.h"
+#include "ScriptedAdapter.h"
+#include "Shape.h"
+#include "fMain.h"
+#include "ui_fMain.h"
+
+namespace kv4100 {
+
+// Answers the window's dialogs in place of a user and keeps every message shown.
+class ScriptedDialogs final : public Dialogs {
+public:
+    // The answers to come, in order; a null QString stands for Cancel.
+    std::deque<QString> files;
+    std::deque<QString> texts;
+    QStringList errors;
+    QStringList infos;
+    QStringList prompts;
+
+    std::optional<QString> AskFile(FileDialog) override { return Next(files); }
+    std::optional<QString> AskText(const QString& caption, const QString& prompt,
+                                   const QString& initial) override {
+        prompts << caption + u'|' + prompt + u'|' + initial;
+        return Next(texts);
+    }
+    void ShowError(const QString& text) override { errors << text; }
+    void ShowInformation(const QString& text) override { infos << text; }
+
+private:
+    static std::optional<QString> Next(std::deque<QString>& q) {
+        if (q.empty()) {
+            return std::nullopt;
+        }
+        const QString answer = q.front();
+        q.pop_front();
+        if (answer.isNull()) {
+            return std::nullopt;
+        }
+        return answer;
+    }
+};
+
+inline const QColor Lime(0, 255, 0), Red(255, 0, 0), White(255, 255, 255), Yellow(255, 255, 0),
+    Gray(128, 128, 128);
+
+// A window on a scripted adapter and a fake clock, not shown and with its timers stopped, so a
+// test drives every tick itself.
+class WindowFixture {
+public:
+    explicit WindowFixture(QStringList arguments = {}, QLocale locale = QLocale(QLocale::German))
+        : adapter_(new ScriptedAdapter) {
+        TfrmMain::Services s;
+        s.createAdapter = [this] { return std::unique_ptr<TPCANBasic>(adapter_); };
+        s.clock = &clock;
+        s.dialogs = &dialogs;
+        s.locale = locale;
+        s.arguments = std::move(arguments);
+        s.openDocument = [this](const QString& path) {
+            opened << path;
+            return true;
+        };
+        window = std::make_unique<TfrmMain>(std::move(s));
+        window->Timer1().stop();
+        window->Timer2().stop();
+    }
+
+    ScriptedAdapter& Adapter() { return *adapter_; }
+    Ui::TfrmMain& F() { return window->Form(); }
+
+    // One main tick after the given time has passed.
+    void Tick(std::chrono::milliseconds after = std::chrono::milliseconds(100)) {
+        clock.Advance(after);
+        window->Timer1Timer();
+    }
+    void Receive(const CanMessage& m) { adapter_->incoming.push_back(m); }
+
+    FakeClock clock;
+    ScriptedDialogs dialogs;
+    QStringList opened;
+    std::unique_ptr<TfrmMain> window;
+
+private:
+    ScriptedAdapter* adapter_;  // owned by the window
+};
+
+}  // namespace kv4100

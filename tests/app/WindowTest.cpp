@@ -1,0 +1,261 @@
+#include <QEnterEvent>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "WindowFixture.h"
+
+namespace kv4100 {
+namespace {
+
+using namespace std::chrono_literals;
+
+QList<Shape*> AllShapes(TfrmMain& w) { return w.findChildren<Shape*>(); }
+
+TEST(Window, OpensInItsDefinedStartState) {
+    WindowFixture fx;
+    Ui::TfrmMain& f = fx.F();
+    EXPECT_EQ(fx.window->windowTitle(), QStringLiteral("Wendolux Kestrivon4100  V1.0.20612-64"));
+    EXPECT_EQ(f.pgMain->currentWidget(), f.tabStatus);
+    EXPECT_TRUE(f.lbZeit->text().isEmpty());
+    EXPECT_TRUE(f.edServiceDatum->text().isEmpty());
+    EXPECT_TRUE(f.edServiceRestAnz->text().isEmpty());
+    EXPECT_EQ(f.lstAufz->count(), 0);
+    EXPECT_EQ(f.lstAufzK->count(), 0);
+    EXPECT_TRUE(f.memLog->toPlainText().isEmpty());
+    EXPECT_TRUE(f.pgbAufzLoad->isHidden());
+    EXPECT_TRUE(f.pgbAufzKLoad->isHidden());
+    EXPECT_FALSE(f.spParPrint->isEnabled());
+    EXPECT_FALSE(f.spParSave->isEnabled());
+    EXPECT_EQ(f.edDispL->text(), QStringLiteral("-.-."));
+    EXPECT_EQ(f.edHeizTemp->text(), QStringLiteral("00.0"));
+    EXPECT_EQ(f.edGasSensor->text(), QStringLiteral("0000"));
+    EXPECT_EQ(f.edZaehlerSumme->text(), QStringLiteral("00000000"));
+    for (Shape* s : AllShapes(*fx.window)) {
+        EXPECT_EQ(s->brushColor(), White) << s->objectName().toStdString();
+    }
+    // The grid lists every parameter by number, name and unit, values still empty.
+    EXPECT_EQ(f.grdParam->item(8, 0)->text(), QStringLiteral("8"));
+    EXPECT_EQ(f.grdParam->item(8, 1)->text(), QStringLiteral("Sollwert Temperatur für Heizung"));
+    EXPECT_EQ(f.grdParam->item(8, 3)->text(), QStringLiteral("°C"));
+    EXPECT_TRUE(f.grdParam->item(8, 2)->text().isEmpty());
+    EXPECT_EQ(f.grdParam->item(63, 0)->text(), QStringLiteral("63"));
+    EXPECT_TRUE(f.grdParam->item(63, 1)->text().isEmpty());
+}
+
+TEST(Window, ServiceSwitchOnTheCommandLine) {
+    struct Case {
+        QStringList args;
+        bool service;
+    };
+    const Case cases[] = {
+        {{"service"}, true},         {{"SERVICE"}, true},   {{"-service"}, true},
+        {{"--Service"}, true},       {{"/service"}, true},  {{"/-/SeRvIcE"}, true},
+        {{"ser-vice"}, true},        {{"services"}, false}, {{"servic"}, false},
+        {{"service x"}, false},      {{}, false},           {{"x", "service", "y"}, true},
+        {{"service", "service"}, true}, {{QString::fromUtf8("ſervice")}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(u'|').toStdString());
+        WindowFixture fx(c.args);
+        Ui::TfrmMain& f = fx.F();
+        EXPECT_EQ(fx.window->ServiceMode(), c.service);
+        EXPECT_EQ(f.pgMain->isTabVisible(f.pgMain->indexOf(f.tabLog)), c.service);
+        EXPECT_EQ(!f.grpAufzKGassensor->isHidden(), c.service);
+        EXPECT_EQ(f.panAufzTop->height(), 156);
+        EXPECT_EQ(f.panAufzKTop->height(), c.service ? 330 : 219);
+    }
+}
+
+TEST(Window, DoLogWritesTimeColonBlankAndText) {
+    WindowFixture fx;
+    fx.clock.SetLocal(QDateTime(QDate(2024, 3, 7), QTime(9, 5, 7)));
+    fx.window->DoLog(QString());
+    fx.window->DoLog(QStringLiteral("x"));
+    EXPECT_EQ(fx.F().memLog->toPlainText(), QStringLiteral("09:05:07: \n09:05:07: x"));
+}
+
+TEST(Window, StatusBarFollowsTheHintUnderThePointer) {
+    WindowFixture fx;
+    fx.window->show();
+    QStatusBar* bar = fx.F().stBar;
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(fx.F().spParLese, &enter);
+    EXPECT_EQ(bar->currentMessage(), QStringLiteral("Lese Parameter aus Kestrivon4100"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(fx.F().spParLese, &leave);
+    EXPECT_TRUE(bar->currentMessage().isEmpty());
+}
+
+TEST(Window, FirstTickOpensTheAdapterAndBoardsLightUpWhenHeard) {
+    WindowFixture fx;
+    Ui::TfrmMain& f = fx.F();
+    fx.Tick();
+    EXPECT_EQ(f.shCANDongle->brushColor(), Lime);
+    EXPECT_EQ(f.shHaupt->brushColor(), White);
+    EXPECT_EQ(f.lbCANDongle->toolTip(), QStringLiteral("CAN Send-Delay 200µS"));
+    fx.Receive(Frame(0x010, {0}));
+    fx.Receive(Frame(0x201, {0}));
+    fx.Receive(Frame(0x023, {0}));
+    fx.Receive(Frame(0x013, {0}));
+    fx.Tick();
+    for (Shape* s : {f.shHaupt, f.shDisplay, f.shHeizung, f.shGassensor}) {
+        EXPECT_EQ(s->brushColor(), Lime) << s->objectName().toStdString();
+    }
+    // Unplugged: the adapter box turns red at once, the boards 3 s after their last frame.
+    fx.Adapter().statusResult = Pcan::HardwareGone;
+    fx.Tick();
+    EXPECT_EQ(f.shCANDongle->brushColor(), Red);
+    EXPECT_EQ(fx.window->Timer1().interval(), 1000);
+    EXPECT_EQ(f.shHaupt->brushColor(), Lime);
+    fx.Tick(3000ms);
+    EXPECT_EQ(f.shHaupt->brushColor(), Red);
+    EXPECT_EQ(f.shGassensor->brushColor(), Red);
+}
+
+TEST(Window, DoubleClickOnTheAdapterBoxDisconnectsAndReconnects) {
+    WindowFixture fx;
+    Ui::TfrmMain& f = fx.F();
+    fx.Tick();
+    fx.Receive(Frame(0x010, {0}));
+    fx.Tick();
+    QTest::mouseDClick(f.lbCANDongle, Qt::LeftButton);
+    EXPECT_FALSE(fx.window->Timer1().isActive());
+    for (Shape* s : {f.shCANDongle, f.shHaupt, f.shDisplay, f.shHeizung, f.shGassensor}) {
+        EXPECT_EQ(s->brushColor(), Gray);
+    }
+    QTest::mouseDClick(f.lbCANDongle, Qt::LeftButton);
+    EXPECT_TRUE(fx.window->Timer1().isActive());
+    EXPECT_EQ(fx.window->Timer1().interval(), 100);
+}
+
+struct StatusCase {
+    const char* what;
+    CanMessage frame;
+    std::function<void(Ui::TfrmMain&, bool comma)> check;
+};
+
+TEST(Window, StatusFramesShowAsTextsAndColoursInBothDecimalRegions) {
+    const auto text = [](QLineEdit* e) { return e->text(); };
+    const StatusCase cases[] = {
+        {"display digits left", Frame(0x204, {0, 0x03, 0x31, 0x30}),
+         [&](Ui::TfrmMain& f, bool) { EXPECT_EQ(text(f.edDispL), "1.0."); }},
+        {"display digits middle", Frame(0x202, {0, 0x00, 0x00, 0x41}),
+         [&](Ui::TfrmMain& f, bool) { EXPECT_EQ(text(f.edDispM), "  A "); }},
+        {"display digits right", Frame(0x206, {0, 0x02, 0x34, 0x32}),
+         [&](Ui::TfrmMain& f, bool) { EXPECT_EQ(text(f.edDispR), "4.2 "); }},
+        {"display lamps", Frame(0x200, {0, 1, 1}),
+         [](Ui::TfrmMain& f, bool) {
+             EXPECT_EQ(f.shDispHeiz->brushColor(), White);
+             EXPECT_EQ(f.shDispGas->brushColor(), Yellow);
+         }},
+        {"gas lamp red", Frame(0x200, {1, 1, 0}),
+         [](Ui::TfrmMain& f, bool) {
+             EXPECT_EQ(f.shDispHeiz->brushColor(), Lime);
+             EXPECT_EQ(f.shDispGas->brushColor(), Red);
+         }},
+        {"gas lamp lime", Frame(0x200, {0, 0, 1}),
+         [](Ui::TfrmMain& f, bool) { EXPECT_EQ(f.shDispGas->brushColor(), Lime); }},
+        {"heater 25.3", Frame(0x021, {0xFD, 0x00, 0x1B}),
+         [&](Ui::TfrmMain& f, bool comma) {
+             EXPECT_EQ(text(f.edHeizTemp), comma ? "25,3" : "25.3");
+             EXPECT_EQ(f.shHeiz1->brushColor(), Lime);
+             EXPECT_EQ(f.shHeiz2->brushColor(), Lime);
+             EXPECT_EQ(f.shHeiz3->brushColor(), Lime);  // bit 2 clear: start phase complete
+             EXPECT_EQ(f.shHeiz4->brushColor(), Lime);
+             EXPECT_EQ(f.shHeiz5->brushColor(), Lime);
+         }},
+        {"heater 0 with only bit 2", Frame(0x021, {0x00, 0x00, 0x04}),
+         [&](Ui::TfrmMain& f, bool) {
+             EXPECT_EQ(text(f.edHeizTemp), "0");
+             EXPECT_EQ(f.shHeiz1->brushColor(), White);
+             EXPECT_EQ(f.shHeiz2->brushColor(), Red);
+             EXPECT_EQ(f.shHeiz3->brushColor(), White);
+             EXPECT_EQ(f.shHeiz4->brushColor(), White);
+             EXPECT_EQ(f.shHeiz5->brushColor(), White);
+         }},
+        {"heater 25", Frame(0x021, {250, 0, 0}),
+         [&](Ui::TfrmMain& f, bool) { EXPECT_EQ(text(f.edHeizTemp), "25"); }},
+        {"gas sensor", Frame(0x011, {0x10, 0x27, 0xE8, 0x03, 0x05, 0x00, 0x07, 0x03}),
+         [&](Ui::TfrmMain& f, bool comma) {
+             EXPECT_EQ(text(f.edGasSensor), "10000");
+             EXPECT_EQ(text(f.edGasVRef), "1000");
+             EXPECT_EQ(text(f.edGasStrom), comma ? "0,5" : "0.5");
+             EXPECT_EQ(text(f.edGasID), "7");
+             for (Shape* s : {f.shGas1, f.shGas2, f.shGas3, f.shGas4, f.shGas5, f.shGas6}) {
+                 EXPECT_EQ(s->brushColor(), Lime) << s->objectName().toStdString();
+             }
+             EXPECT_EQ(f.shGas7->brushColor(), White);
+             EXPECT_EQ(f.shGas8->brushColor(), White);
+         }},
+        {"gas sensor errors", Frame(0x011, {0, 0, 0, 0, 0x7B, 0, 0, 0xFC}),
+         [&](Ui::TfrmMain& f, bool comma) {
+             EXPECT_EQ(text(f.edGasStrom), comma ? "12,3" : "12.3");
+             EXPECT_EQ(f.shGas1->brushColor(), White);
+             EXPECT_EQ(f.shGas2->brushColor(), Red);
+             EXPECT_EQ(f.shGas3->brushColor(), Red);
+             EXPECT_EQ(f.shGas6->brushColor(), Red);
+             EXPECT_EQ(f.shGas7->brushColor(), Lime);
+             EXPECT_EQ(f.shGas8->brushColor(), Lime);
+         }},
+        {"clock", Frame(0x104, {0x15, 0x06, 0x24, 0, 0x45, 0x30, 0x13, 0}),
+         [](Ui::TfrmMain& f, bool) { EXPECT_EQ(f.lbZeit->text(), "15.06.2024 13:30:45"); }},
+    };
+    for (const bool comma : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (comma ? " (comma)" : " (point)"));
+            WindowFixture fx({}, comma ? QLocale(QLocale::German) : QLocale(QLocale::English));
+            fx.Tick();
+            fx.Receive(c.frame);
+            fx.Tick();
+            c.check(fx.F(), comma);
+        }
+    }
+}
+
+TEST(Window, ClockBroadcastThatIsNoDateKeepsThePreviousCaption) {
+    WindowFixture fx;
+    fx.Tick();
+    fx.Receive(Frame(0x104, {0x15, 0x06, 0x24, 0, 0x45, 0x30, 0x13, 0}));
+    fx.Receive(Frame(0x104, {0x31, 0x04, 0x24, 0, 0x45, 0x30, 0x13, 0}));
+    fx.Receive(Frame(0x104, {0x15, 0x06, 0x24, 0, 0x45, 0x60, 0x13, 0}));
+    fx.Tick();
+    EXPECT_EQ(fx.F().lbZeit->text(), QStringLiteral("15.06.2024 13:30:45"));
+}
+
+TEST(Window, PulseLampIsLitUntilTheNextTick) {
+    WindowFixture fx;
+    fx.Tick();
+    fx.Receive(Frame(0x210, {1}));
+    fx.Tick();
+    EXPECT_EQ(fx.F().shDispPuls->brushColor(), Lime);
+    fx.Tick();
+    EXPECT_EQ(fx.F().shDispPuls->brushColor(), White);
+}
+
+TEST(Window, NodeFramesWithoutPayloadChangeNothingButTheirBoard) {
+    WindowFixture fx;
+    Ui::TfrmMain& f = fx.F();
+    fx.Tick();
+    fx.Receive(Frame(0x023, {0xFD, 0x00, 0x1F}));
+    fx.Receive(Frame(0x013, {0x10, 0x27, 0, 0, 0, 0, 0, 0}));
+    fx.Receive(Frame(0x103, {1, 0, 0, 0, 0x40, 0x00}));            // index 64
+    fx.Receive(Frame(0x021, {0xFD, 0x00}));                        // short heater frame
+    fx.Receive(Frame(0x103, {5, 0, 0, 0, 8}));                     // short reply
+    fx.Receive(Frame(0x103, {0xFD, 0, 0, 0, 8, 0, 0, 0}, FrameType::Extended));
+    fx.Tick();
+    EXPECT_EQ(f.edHeizTemp->text(), QStringLiteral("00.0"));
+    EXPECT_EQ(f.edGasSensor->text(), QStringLiteral("0000"));
+    EXPECT_EQ(f.shHeizung->brushColor(), Lime);
+    EXPECT_EQ(f.shGassensor->brushColor(), Lime);
+    EXPECT_EQ(f.shHaupt->brushColor(), Lime);
+    EXPECT_EQ(f.grdParam->item(8, 2)->text(), QStringLiteral("25,3"));  // the extended 0x103
+    EXPECT_TRUE(f.grdParam->item(64 - 1, 2)->text().isEmpty());
+}
+
+}  // namespace
+}  // namespace kv4100

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "CastrationLog.h"
+#include "CastrationTexts.h"
+#include "RecordTestSupport.h"
+#include "RegionalFormats.h"
+
+namespace kv4100 {
+namespace {
+
+using test::CastrationFields;
+using test::FramesOf;
+using test::LogHarness;
+using test::MakeCastrationBody;
+
+const QLocale German(QLocale::German, QLocale::Germany);
+const QLocale English(QLocale::English, QLocale::UnitedStates);
+
+TEST(GasLampTest, FaultLampsAreLimeWhenClearAndStateLampsWhite) {
+    using enum Colour;
+    EXPECT_EQ(GasLampColours(0x00),
+              (std::array<Colour, 8>{White, Red, Lime, Lime, Lime, Lime, White, White}));
+    EXPECT_EQ(GasLampColours(0xFF),
+              (std::array<Colour, 8>{Lime, Lime, Red, Red, Red, Red, Lime, Lime}));
+    EXPECT_EQ(GasLampColours(0x43),
+              (std::array<Colour, 8>{Lime, Lime, Lime, Lime, Lime, Lime, Lime, White}));
+}
+
+TEST(RegionalFormatsTest, LongTimeLosesItsZoneAndGivesTheSeparator) {
+    struct Case {
+        QString format, withoutZone, separator;
+    };
+    for (const Case& c :
+         {Case{"HH:mm:ss t", "HH:mm:ss", ":"}, Case{"h:mm:ss AP tttt", "h:mm:ss AP", ":"},
+          Case{"t HH.mm.ss", "HH.mm.ss", "."}, Case{"HH:mm:ss 'at' t", "HH:mm:ss 'at'", ":"}}) {
+        EXPECT_EQ(WithoutTimeZone(c.format), c.withoutZone) << c.format.toStdString();
+        EXPECT_EQ(TimeSeparatorOf(c.withoutZone), c.separator) << c.format.toStdString();
+    }
+    EXPECT_EQ(
+        RegionalFormats(QLocale(QLocale::Finnish, QLocale::Finland)).FixedTime(QTime(7, 5, 9)),
+        "07.05.09");
+}
+
+TEST(RegionalFormatsTest, TenthsHaveOneDecimalAndNoGrouping) {
+    const RegionalFormats german(German);
+    const RegionalFormats english(English);
+    EXPECT_EQ(german.Tenths(125), "12,5");
+    EXPECT_EQ(german.Tenths(65535), "6553,5");
+    EXPECT_EQ(german.Tenths(0), "0,0");
+    EXPECT_EQ(german.Tenths(7), "0,7");
+    EXPECT_EQ(english.Tenths(65535), "6553.5");
+    EXPECT_EQ(english.Tenths(-15), "-1.5");
+}
+
+struct CastrationTextCase {
+    const char* name;
+    QLocale locale;
+    CastrationFields fields;
+    QString line;
+    QString datum;
+    QString kanal;
+};
+
+CastrationFields Midnight() {
+    CastrationFields f;
+    f.hours = f.minutes = f.seconds = 0;
+    f.kanalByte = 1;
+    return f;
+}
+CastrationFields ChannelZero() {
+    CastrationFields f;
+    f.kanalByte = 0;
+    f.dauerBegas = 3;
+    return f;
+}
+
+class CastrationTextTest : public ::testing::TestWithParam<CastrationTextCase> {};
+
+TEST_P(CastrationTextTest, ListLineAndDetails) {
+    const CastrationTextCase& c = GetParam();
+    LogHarness bus;
+    CastrationLog log(bus.clock, bus.Links(), c.locale);
+    log.StartAufzKDownload();
+    for (const CanMessage& m : FramesOf(30, 5, MakeCastrationBody(c.fields))) {
+        log.HandleAufzKFrame(m);
+    }
+    const RegionalFormats formats(c.locale);
+    EXPECT_EQ(CastrationListLine(log.Record(30), formats), c.line);
+
+    const auto detail = log.DetailTexts(30);
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->nummer, "42");
+    EXPECT_EQ(detail->datum, c.datum);
+    EXPECT_EQ(detail->kanal, c.kanal);
+    const bool comma = c.locale.language() == QLocale::German;
+    EXPECT_EQ(detail->dauerEingelegt, comma ? "466,0" : "466.0");
+    EXPECT_EQ(detail->gasSensor, "812");
+    EXPECT_EQ(detail->gasVRef, "2500");
+    EXPECT_EQ(detail->gasStrom, comma ? "123,4" : "123.4");
+    EXPECT_EQ(detail->gasLamps[1], Colour::Lime);
+    EXPECT_EQ(detail->gasLamps[7], Colour::White);
+    EXPECT_FALSE(log.DetailTexts(4000));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, CastrationTextTest,
+    ::testing::Values(
+        CastrationTextCase{
+            "German", German, {}, "42 07.03.24 13:45:59 CHR 12,5", "13:45:59 07.03.24", "Rechts"},
+        CastrationTextCase{
+            "English", English, {}, "42 3/7/24 1:45:59 PM CHR 12.5", "13:45:59 07.03.24", "Rechts"},
+        CastrationTextCase{"GermanMidnight", German, Midnight(), "42 07.03.24 CHL 12,5",
+                           "00:00:00 07.03.24", "Links"},
+        CastrationTextCase{"EnglishMidnight", English, Midnight(), "42 3/7/24 CHL 12.5",
+                           "00:00:00 07.03.24", "Links"},
+        CastrationTextCase{"ChannelZero", German, ChannelZero(), "42 07.03.24 13:45:59 CH? 0,3",
+                           "13:45:59 07.03.24", "??"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CastrationTextTest, MiddleChannel) {
+    EXPECT_EQ(KanalName(3), "Mitte");
+    EXPECT_EQ(KanalName(4), "??");
+}
+
+}  // namespace
+}  // namespace kv4100

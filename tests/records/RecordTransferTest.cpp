@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "CastrationLog.h"
+#include "DailyLog.h"
+#include "RecordTestSupport.h"
+
+namespace kv4100 {
+namespace {
+
+using namespace std::chrono_literals;
+using test::CastrationFields;
+using test::FramesOf;
+using test::LogHarness;
+using test::MakeCastrationBody;
+using test::MakeDailyBody;
+using test::SentRequest;
+
+const QLocale German(QLocale::German, QLocale::Germany);
+
+class CastrationTransferTest : public ::testing::Test {
+  protected:
+    LogHarness bus;
+    CastrationLog log{bus.clock, bus.Links(), German};
+
+    static CastrationFields Numbered(int32_t nummer) {
+        CastrationFields f;
+        f.nummer = nummer;
+        return f;
+    }
+    void Deliver(const std::vector<CanMessage>& frames) {
+        for (const CanMessage& m : frames) {
+            log.HandleAufzKFrame(m);
+        }
+    }
+    // The whole ring as the main board sends it: positions 1 to 4000, record n in slot n % 4000,
+    // numbered so that the oldest record sits in `oldestSlot`.
+    void DeliverRing(int oldestSlot, int skipSlot = -1) {
+        for (int position = 1; position <= 4000; ++position) {
+            const int slot = position % 4000;
+            if (slot == skipSlot) {
+                continue;
+            }
+            const int32_t nummer = 1 + (slot - oldestSlot + 4000) % 4000;
+            Deliver(FramesOf(uint16_t(position), 5, MakeCastrationBody(Numbered(nummer))));
+        }
+    }
+    void Tick() {
+        bus.clock.Advance(100ms);
+        log.AufzKRetryTick();
+    }
+};
+
+TEST_F(CastrationTransferTest, StartAsksForTheWholeRing) {
+    log.StartAufzKDownload();
+    EXPECT_EQ(bus.Requests(), (std::vector<SentRequest>{{100001, 4000}}));
+    EXPECT_EQ(bus.sent.at(0).type, FrameType::Extended);
+    EXPECT_TRUE(log.Active());
+    EXPECT_TRUE(log.ProgressVisible());
+    EXPECT_EQ(log.Expected(), 4000);
+}
+
+TEST_F(CastrationTransferTest, PartsAssembleInAnyOrder) {
+    log.StartAufzKDownload();
+    const auto frames = FramesOf(12, 5, MakeCastrationBody());
+    std::vector<int> order = {0, 1, 2};
+    uint16_t position = 100;
+    do {
+        for (int i : order) {
+            CanMessage m = frames[i];
+            m.id = RecordFrameIdentifier(position, uint8_t(5 + i));
+            log.HandleAufzKFrame(m);
+        }
+        const CastrationRecord& r = log.Record(position);
+        EXPECT_EQ(r.Status, 15u);
+        EXPECT_TRUE(std::equal(std::begin(r.Body), std::end(r.Body), MakeCastrationBody().begin()));
+        EXPECT_EQ(r.Nummer, 42);
+        EXPECT_EQ(r.DauerEingelegt, 4660);
+        ++position;
+    } while (std::next_permutation(order.begin(), order.end()));
+    EXPECT_EQ(log.Received(), 6);
+}
+
+TEST_F(CastrationTransferTest, ForeignFramesChangeNothing) {
+    log.StartAufzKDownload();
+    const auto body = MakeCastrationBody();
+    CanMessage m = EncodeRecordFrame(9, 5, body.data());
+    for (uint32_t id :
+         {RecordFrameIdentifier(9, 1), RecordFrameIdentifier(9, 4), RecordFrameIdentifier(9, 8),
+          RecordFrameIdentifier(9, 15), 0x010FFFF8u, 0x00FFFFF5u, 0x02000005u}) {
+        m.id = id;
+        log.HandleAufzKFrame(m);
+    }
+    EXPECT_EQ(log.Record(9).Status, 0u);
+    EXPECT_EQ(log.Record(1535).Status, 0u);
+    // The highest identifier of the range is piece 5 of position 65535, slot 1535.
+    m.id = 0x010FFFF5;
+    log.HandleAufzKFrame(m);
+    EXPECT_EQ(log.Record(1535).Status, 1u);
+}
+
+TEST_F(CastrationTransferTest, DuplicatePartAfterCompletionOnlyRefreshesTheBody) {
+    log.StartAufzKDownload();
+    Deliver(FramesOf(3, 5, MakeCastrationBody()));
+    ASSERT_EQ(log.Received(), 1);
+
+    CastrationFields changed;
+    changed.nummer = 99;
+    changed.dauerBegas = 1;
+    changed.gasMilliVolt = 1000;
+    Deliver(FramesOf(3, 5, MakeCastrationBody(changed)));
+
+    const CastrationRecord& r = log.Record(3);
+    EXPECT_EQ(log.Received(), 1);
+    EXPECT_EQ(r.Status, 15u);
+    EXPECT_EQ(r.Nummer, 42);
+    EXPECT_EQ(r.DauerBegas, 125);
+    EXPECT_EQ(log.DetailTexts(3)->gasSensor, "1000") << "gas values are read from the body";
+    EXPECT_EQ(log.DetailTexts(3)->dauerBegas, "12,5");
+}
+
+TEST_F(CastrationTransferTest, DamagedRecordCountsButIsNeitherListedNorFetchedAgain) {
+    log.StartAufzKDownload();
+    auto damaged = MakeCastrationBody(Numbered(7));
+    damaged[10] ^= 0x01;
+    Deliver(FramesOf(7, 5, damaged));
+    EXPECT_EQ(log.Record(7).Nummer, 0);
+    EXPECT_EQ(log.Record(7).Status, 15u);
+    EXPECT_EQ(log.Received(), 1);
+
+    DeliverRing(1, 7);
+    bus.sent.clear();
+    Tick();
+    Tick();
+    Tick();
+    EXPECT_TRUE(bus.sent.empty());
+    EXPECT_FALSE(log.Active());
+    EXPECT_EQ(bus.list.size(), 3999u);
+    const std::vector<int> listed = bus.ListedSlots();
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), 7), 0);
+}
+
+TEST_F(CastrationTransferTest, LostPartIsAskedForEveryTickAfterTheQuietPeriodUntilItArrives) {
+    log.StartAufzKDownload();
+    const auto missing = FramesOf(17, 5, MakeCastrationBody(Numbered(17)));
+    DeliverRing(1, 17);
+    log.HandleAufzKFrame(missing[0]);
+    log.HandleAufzKFrame(missing[2]);  // the middle piece is lost
+    bus.sent.clear();
+
+    Tick();  // 100 ms since the last completed record
+    Tick();  // 200 ms: still within the quiet period
+    EXPECT_TRUE(bus.sent.empty());
+    EXPECT_FALSE(log.Retrying());
+
+    Tick();
+    Tick();
+    Tick();
+    EXPECT_EQ(bus.Requests(), (std::vector<SentRequest>(3, {100017, 1})));
+    EXPECT_TRUE(log.Retrying());
+    EXPECT_TRUE(bus.list.empty());
+
+    log.HandleAufzKFrame(missing[1]);
+    EXPECT_FALSE(log.Active());
+    EXPECT_FALSE(log.ProgressVisible());
+    EXPECT_EQ(log.Received(), 4000);
+    EXPECT_EQ(bus.batches, 1);
+    EXPECT_EQ(bus.list.size(), 4000u);
+    Tick();
+    EXPECT_EQ(bus.Requests().size(), 3u);
+}
+
+TEST_F(CastrationTransferTest, QuietPeriodRunsFromTheLastCompletedRecordNotTheLastFrame) {
+    log.StartAufzKDownload();
+    bus.clock.Advance(150ms);
+    Deliver(FramesOf(1, 5, MakeCastrationBody()));
+    bus.clock.Advance(150ms);
+    const auto second = FramesOf(2, 5, MakeCastrationBody());
+    log.HandleAufzKFrame(second[0]);  // a frame, but no completed record
+    bus.clock.Advance(50ms);
+    log.AufzKRetryTick();  // exactly 200 ms after the completion
+    EXPECT_EQ(bus.Requests().size(), 1u);
+
+    bus.clock.Advance(1ms);
+    log.AufzKRetryTick();
+    EXPECT_EQ(bus.Requests().back(), (SentRequest{100000, 1})) << "slot 0 is the first gap";
+}
+
+TEST_F(CastrationTransferTest, RetryScanMovesOnInAscendingSlotOrder) {
+    log.StartAufzKDownload();
+    for (int position = 1; position <= 4000; ++position) {
+        if (position != 5 && position != 9 && position != 4000) {
+            Deliver(FramesOf(uint16_t(position), 5, MakeCastrationBody(Numbered(position))));
+        }
+    }
+    bus.sent.clear();
+    Tick();
+    Tick();
+    Tick();
+    Tick();
+    Deliver(FramesOf(4000, 5, MakeCastrationBody(Numbered(4000))));  // slot 0 arrives
+    Tick();
+    Deliver(FramesOf(9, 5, MakeCastrationBody(Numbered(9))));  // ahead of the cursor
+    Tick();
+    Deliver(FramesOf(5, 5, MakeCastrationBody(Numbered(5))));
+    Tick();
+    EXPECT_EQ(bus.Requests(),
+              (std::vector<SentRequest>{{100000, 1}, {100000, 1}, {100005, 1}, {100005, 1}}));
+    EXPECT_FALSE(log.Active());
+}
+
+TEST_F(CastrationTransferTest, SilentMainBoardStopsTheDownloadAndALateRecordResumesIt) {
+    log.StartAufzKDownload();
+    Deliver(FramesOf(1, 5, MakeCastrationBody()));
+    Deliver(FramesOf(2, 5, MakeCastrationBody()));
+    bus.alive = false;
+    bus.sent.clear();
+    Tick();
+    Tick();
+    Tick();
+    EXPECT_FALSE(log.Active());
+    EXPECT_EQ(log.Received(), 0);
+    EXPECT_TRUE(log.ProgressVisible()) << "the bar keeps its visibility";
+    EXPECT_TRUE(bus.sent.empty());
+
+    log.AbortOnMainBoardTimeout();
+    EXPECT_FALSE(log.Active());
+
+    Deliver(FramesOf(3, 5, MakeCastrationBody()));
+    EXPECT_TRUE(log.Active()) << "records are still missing";
+    EXPECT_EQ(log.Received(), 1);
+    bus.alive = true;
+    Tick();
+    Tick();
+    Tick();
+    EXPECT_EQ(bus.Requests(), (std::vector<SentRequest>{{100000, 1}}));
+}
+
+TEST_F(CastrationTransferTest, ListStartsAtTheSmallestNumberAndWraps) {
+    log.StartAufzKDownload();
+    DeliverRing(3990);
+    ASSERT_EQ(bus.list.size(), 4000u);
+    EXPECT_EQ(bus.list.front().slot, 3990);
+    EXPECT_EQ(bus.list[9].slot, 3999);
+    EXPECT_EQ(bus.list[10].slot, 0);
+    EXPECT_EQ(bus.list.back().slot, 3989);
+    EXPECT_TRUE(bus.list.front().text.startsWith("1 "));
+}
+
+TEST_F(CastrationTransferTest, NewStartForgetsTheLastDownload) {
+    log.StartAufzKDownload();
+    DeliverRing(0);
+    ASSERT_EQ(bus.list.size(), 4000u);
+    log.StartAufzKDownload();
+    EXPECT_TRUE(bus.list.empty());
+    EXPECT_EQ(log.Received(), 0);
+    EXPECT_EQ(log.Record(5).Nummer, 0);
+    EXPECT_EQ(log.Record(5).Status, 0u);
+    EXPECT_FALSE(log.Retrying());
+}
+
+}  // namespace
+}  // namespace kv4100
