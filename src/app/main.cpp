@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFont>
 #include <cstdio>
 
 #include "AdapterFactory.h"
@@ -8,6 +9,15 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+#ifndef Q_OS_WIN
+    // The window's fixed sizes were laid out for the Windows default font; the wider default
+    // fonts of Linux desktops would cut the edits' texts, so a point smaller is used there.
+    QFont font = QApplication::font();
+    if (font.pointSizeF() > 8.0) {
+        font.setPointSizeF(font.pointSizeF() - 1.0);
+        QApplication::setFont(font);
+    }
+#endif
     const kv4100::SystemClock clock;
 
     kv4100::TfrmMain::Services services;
