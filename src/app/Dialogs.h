@@ -10,7 +10,7 @@ namespace kv4100 {
 // The tool's modal dialogs. The window asks through this interface so that tests can answer
 // in place of a user.
 class Dialogs {
-public:
+  public:
     enum class FileDialog { SaveCSV, SaveParam, OpenParam };
 
     virtual ~Dialogs() = default;
@@ -25,7 +25,7 @@ public:
 
 // The dialogs on screen, with the titles, filters and default extensions of the layout.
 class QtDialogs final : public Dialogs {
-public:
+  public:
     explicit QtDialogs(QWidget* parent) : parent_(parent) {}
     std::optional<QString> AskFile(FileDialog which) override;
     std::optional<QString> AskText(const QString& caption, const QString& prompt,
@@ -33,7 +33,7 @@ public:
     void ShowError(const QString& text) override;
     void ShowInformation(const QString& text) override;
 
-private:
+  private:
     QWidget* parent_;
 };
 

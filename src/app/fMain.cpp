@@ -7,14 +7,14 @@
 #include <QTableWidget>
 
 #include "CsvExport.h"
+#include "HintForwarder.h"
+#include "LiveStatus.h"
 #include "ParDefs.h"
 #include "ParamCodec.h"
 #include "ParamFile.h"
 #include "ParamReport.h"
 #include "Protocol.h"
-#include "HintForwarder.h"
-#include "LiveStatus.h"
-#include "Regional.h"
+#include "RegionalFormats.h"
 #include "Shape.h"
 #include "ShapeColours.h"
 #include "TextFile.h"
@@ -28,7 +28,6 @@ const SystemClock& DefaultClock() {
     static const SystemClock clock;
     return clock;
 }
-
 
 // A lamp lit in `on` while its bit is set and in `off` while it is clear.
 void PaintBit(Shape* shape, uint8_t flags, int bit, Colour on, Colour off) {
@@ -62,7 +61,8 @@ TfrmMain::TfrmMain(Services services, QWidget* parent)
     : QMainWindow(parent),
       services_(std::move(services)),
       ui_(std::make_unique<Ui::TfrmMain>()),
-      clock_(services_.clock ? *services_.clock : DefaultClock()) {
+      clock_(services_.clock ? *services_.clock : DefaultClock()),
+      formats_(services_.locale) {
     BuildMainForm(*this, *ui_);
     if (services_.dialogs) {
         dialogs_ = services_.dialogs;
@@ -81,7 +81,9 @@ TfrmMain::TfrmMain(Services services, QWidget* parent)
     FormCreate();
 }
 
-TfrmMain::~TfrmMain() { FormDestroy(); }
+TfrmMain::~TfrmMain() {
+    FormDestroy();
+}
 
 void TfrmMain::ConnectControls() {
     Ui::TfrmMain& f = *ui_;
@@ -96,8 +98,7 @@ void TfrmMain::ConnectControls() {
     connect(f.spAufzKLoad, &QToolButton::clicked, this, &TfrmMain::spAufzKLoadClick);
     connect(f.spAufzKSave, &QToolButton::clicked, this, &TfrmMain::spAufzKSaveClick);
     connect(f.grdParam, &QTableWidget::cellDoubleClicked, this, &TfrmMain::grdParamDblClick);
-    connect(f.lstAufz, &QListWidget::itemSelectionChanged, this,
-            &TfrmMain::lstAufzSelectionChange);
+    connect(f.lstAufz, &QListWidget::itemSelectionChanged, this, &TfrmMain::lstAufzSelectionChange);
     connect(f.lstAufzK, &QListWidget::itemSelectionChanged, this,
             &TfrmMain::lstAufzKSelectionChange);
     f.lbCANDongle->installEventFilter(this);
@@ -116,18 +117,16 @@ void TfrmMain::FormCreate() {
         ParamTransfer::Link{send, [this] { return link_->AdapterConnected(); }, mainBoardAlive},
         static_cast<ParamView&>(*this), services_.locale);
     const auto listLinks = [this, send, mainBoardAlive](QListWidget* list) {
-        return RecordLogLinks{send, mainBoardAlive, [list] { list->clear(); },
-                              [this, list](std::vector<RecordListLine> lines) {
-                                  FillList(*list, lines);
-                              }};
+        return RecordLogLinks{
+            send, mainBoardAlive, [list] { list->clear(); },
+            [this, list](std::vector<RecordListLine> lines) { FillList(*list, lines); }};
     };
-    daily_ = std::make_unique<DailyLog>(
-        clock_, listLinks(f.lstAufz),
-        DailyCountSources{[this] { return params_->Value(28).Raw; },
-                          [this] { return params_->PieceCountMax(); }},
-        services_.locale);
-    castrations_ =
-        std::make_unique<CastrationLog>(clock_, listLinks(f.lstAufzK), services_.locale);
+    daily_ =
+        std::make_unique<DailyLog>(clock_, listLinks(f.lstAufz),
+                                   DailyCountSources{[this] { return params_->Value(28).Raw; },
+                                                     [this] { return params_->PieceCountMax(); }},
+                                   services_.locale);
+    castrations_ = std::make_unique<CastrationLog>(clock_, listLinks(f.lstAufzK), services_.locale);
 
     f.lstAufz->clear();
     f.lstAufzK->clear();
@@ -148,13 +147,13 @@ void TfrmMain::FormCreate() {
     f.edServiceRestAnz->clear();
     ApplyCommandLine();
     ApplyHeaderHeights(f);
-    firstCopy_ = !services_.ensureSingleInstance ||
-                 services_.ensureSingleInstance(windowTitle(), [this] {
-                     setWindowState(windowState() & ~Qt::WindowMinimized);
-                     show();
-                     raise();
-                     activateWindow();
-                 });
+    firstCopy_ =
+        !services_.ensureSingleInstance || services_.ensureSingleInstance(windowTitle(), [this] {
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            show();
+            raise();
+            activateWindow();
+        });
     if (!firstCopy_) {
         timer1_.stop();
         timer2_.stop();
@@ -177,10 +176,12 @@ void TfrmMain::FormDestroy() {
     }
 }
 
-bool TfrmMain::ServiceMode() const { return ui_->pgMain->isTabVisible(ui_->pgMain->indexOf(ui_->tabParam)); }
+bool TfrmMain::ServiceMode() const {
+    return ui_->pgMain->isTabVisible(ui_->pgMain->indexOf(ui_->tabParam));
+}
 
 void TfrmMain::DoLog(const QString& text) {
-    ui_->memLog->appendPlainText(FixedTimeText(clock_.LocalNow().time(), services_.locale) +
+    ui_->memLog->appendPlainText(formats_.FixedTime(clock_.LocalNow().time()) +
                                  QStringLiteral(": ") + text);
 }
 
@@ -271,18 +272,35 @@ void TfrmMain::DispatchMessage(const CanMessage& m) {
         return;
     }
     switch (route) {
-        case Route::ParamReply: params_->HandleParamReply(m); break;
-        case Route::ClockBroadcast: ShowClock(m); break;
-        case Route::DisplayIndicators: ShowDisplayIndicators(m); break;
-        case Route::DisplayDigits: ShowDisplayDigits(m); break;
+        case Route::ParamReply:
+            params_->HandleParamReply(m);
+            break;
+        case Route::ClockBroadcast:
+            ShowClock(m);
+            break;
+        case Route::DisplayIndicators:
+            ShowDisplayIndicators(m);
+            break;
+        case Route::DisplayDigits:
+            ShowDisplayDigits(m);
+            break;
         case Route::PulseIndicator:
             Paint(ui_->shDispPuls, DecodePulseIndicator(m) ? Colour::Lime : Colour::White);
             break;
-        case Route::HeaterStatus: ShowHeaterStatus(m); break;
-        case Route::GasSensorStatus: ShowGasSensorStatus(m); break;
-        case Route::DailyRecordFrame: daily_->HandleAufzFrame(m); break;
-        case Route::CastrationRecordFrame: castrations_->HandleAufzKFrame(m); break;
-        case Route::Ignored: break;
+        case Route::HeaterStatus:
+            ShowHeaterStatus(m);
+            break;
+        case Route::GasSensorStatus:
+            ShowGasSensorStatus(m);
+            break;
+        case Route::DailyRecordFrame:
+            daily_->HandleAufzFrame(m);
+            break;
+        case Route::CastrationRecordFrame:
+            castrations_->HandleAufzKFrame(m);
+            break;
+        case Route::Ignored:
+            break;
     }
 }
 
@@ -310,7 +328,7 @@ void TfrmMain::ShowDisplayDigits(const CanMessage& m) {
 void TfrmMain::ShowHeaterStatus(const CanMessage& m) {
     const HeaterStatus h = DecodeHeaterStatus(m);
     Ui::TfrmMain& f = *ui_;
-    f.edHeizTemp->setText(GeneralNumberText(h.tenthsCelsius / 10.0, services_.locale));
+    f.edHeizTemp->setText(formats_.GeneralNumber(h.tenthsCelsius / 10.0));
     PaintBit(f.shHeiz1, h.flags, 0, Colour::Lime, Colour::White);
     PaintBit(f.shHeiz2, h.flags, 1, Colour::Lime, Colour::Red);
     PaintBit(f.shHeiz3, h.flags, 2, Colour::White, Colour::Lime);
@@ -323,7 +341,7 @@ void TfrmMain::ShowGasSensorStatus(const CanMessage& m) {
     Ui::TfrmMain& f = *ui_;
     f.edGasSensor->setText(QString::number(g.sensorMilliVolt));
     f.edGasVRef->setText(QString::number(g.referenceMilliVolt));
-    f.edGasStrom->setText(OneDecimalText(g.currentTenthsMilliAmp / 10.0, services_.locale));
+    f.edGasStrom->setText(formats_.Tenths(g.currentTenthsMilliAmp));
     f.edGasID->setText(QString::number(g.sensorId));
     Shape* lamps[] = {f.shGas1, f.shGas2, f.shGas3, f.shGas4,
                       f.shGas5, f.shGas6, f.shGas7, f.shGas8};
@@ -341,7 +359,7 @@ void TfrmMain::ShowClock(const CanMessage& m) {
                                  .arg(d.day(), 2, 10, QLatin1Char('0'))
                                  .arg(d.month(), 2, 10, QLatin1Char('0'))
                                  .arg(d.year(), 4, 10, QLatin1Char('0')) +
-                             FixedTimeText(clock->time(), services_.locale));
+                             formats_.FixedTime(clock->time()));
     }
 }
 

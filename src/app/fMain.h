@@ -12,6 +12,7 @@
 #include "DailyLog.h"
 #include "Dialogs.h"
 #include "ParamTransfer.h"
+#include "RegionalFormats.h"
 #include "TPCANBasic.h"
 
 namespace Ui {
@@ -29,7 +30,7 @@ class HintForwarder;
 class TfrmMain : public QMainWindow, private ParamView {
     Q_OBJECT
 
-public:
+  public:
     struct Services {
         // Creates the adapter interface object when the window is created.
         std::function<std::unique_ptr<TPCANBasic>()> createAdapter;
@@ -38,7 +39,8 @@ public:
         QLocale locale = QLocale::system();
         QStringList arguments;  // without the program's own path
         // Returns false in a second copy of the tool, which then ends before any timer fires.
-        std::function<bool(const QString& caption, std::function<void()> raise)> ensureSingleInstance;
+        std::function<bool(const QString& caption, std::function<void()> raise)>
+            ensureSingleInstance;
         std::function<bool(const QString& path)> openDocument;
     };
 
@@ -79,10 +81,10 @@ public:
     CastrationLog& Castrations() { return *castrations_; }
     bool AufzPending() const { return daily_->Pending(); }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void FormCreate();
     void FormDestroy();
     void ApplyCommandLine();
@@ -112,6 +114,7 @@ private:
     std::unique_ptr<Dialogs> ownDialogs_;
     Dialogs* dialogs_ = nullptr;
     const Clock& clock_;
+    const RegionalFormats formats_;
     QTimer timer1_;
     QTimer timer2_;
     std::unique_ptr<TPCANBasic> adapter_;

@@ -12,11 +12,17 @@
 
 namespace kv4100 {
 
-void TfrmMain::Timer2Timer() { params_->Timer2Timer(); }
+void TfrmMain::Timer2Timer() {
+    params_->Timer2Timer();
+}
 
-void TfrmMain::spParLeseClick() { params_->spParLeseClick(); }
+void TfrmMain::spParLeseClick() {
+    params_->spParLeseClick();
+}
 
-void TfrmMain::spSetZeitClick() { params_->spSetZeitClick(); }
+void TfrmMain::spSetZeitClick() {
+    params_->spSetZeitClick();
+}
 
 void TfrmMain::grdParamDblClick() {
     const auto ranges = ui_->grdParam->selectedRanges();
@@ -30,7 +36,8 @@ void TfrmMain::grdParamDblClick() {
     }
     const auto edited = dialogs_->AskText(QStringLiteral("Wert ändern"),
                                           QStringLiteral("Parameterwert ändern:"), *text);
-    if (edited && params_->WriteParamText(index, *edited) == ParamTransfer::WriteResult::NotAValue) {
+    if (edited &&
+        params_->WriteParamText(index, *edited) == ParamTransfer::WriteResult::NotAValue) {
         dialogs_->ShowError(InvalidValueMessage(index, services_.locale));
     }
 }
@@ -103,11 +110,17 @@ void TfrmMain::ExportEnabledChanged(bool enabled) {
     ui_->spParSave->setEnabled(enabled);
 }
 
-void TfrmMain::CounterSumChanged(const QString& text) { ui_->edZaehlerSumme->setText(text); }
+void TfrmMain::CounterSumChanged(const QString& text) {
+    ui_->edZaehlerSumme->setText(text);
+}
 
-void TfrmMain::ServiceRestChanged(const QString& text) { ui_->edServiceRestAnz->setText(text); }
+void TfrmMain::ServiceRestChanged(const QString& text) {
+    ui_->edServiceRestAnz->setText(text);
+}
 
-void TfrmMain::ServiceDateChanged(const QString& text) { ui_->edServiceDatum->setText(text); }
+void TfrmMain::ServiceDateChanged(const QString& text) {
+    ui_->edServiceDatum->setText(text);
+}
 
 void TfrmMain::NewestDailyRecordArrived() {
     if (daily_->Pending()) {

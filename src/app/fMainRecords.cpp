@@ -107,9 +107,9 @@ void TfrmMain::spAufzSaveClick() {
     if (ui_->lstAufz->count() == 0) {
         return;
     }
-    const QStringList lines = BuildDailyCsv(SlotsOf(*ui_->lstAufz), *daily_,
-                                            clock_.LocalNow().date(), params_->ValueText(31),
-                                            services_.locale);
+    const QStringList lines =
+        BuildDailyCsv(SlotsOf(*ui_->lstAufz), *daily_, clock_.LocalNow().date(),
+                      params_->ValueText(31), services_.locale);
     if (const auto path = dialogs_->AskFile(Dialogs::FileDialog::SaveCSV)) {
         SaveLines(*path, lines);
     }
@@ -119,9 +119,9 @@ void TfrmMain::spAufzKSaveClick() {
     if (ui_->lstAufzK->count() == 0) {
         return;
     }
-    const QStringList lines = BuildCastrationCsv(
-        SlotsOf(*ui_->lstAufzK), *castrations_, clock_.LocalNow().date(),
-        params_->ValueText(31), ServiceMode(), services_.locale);
+    const QStringList lines =
+        BuildCastrationCsv(SlotsOf(*ui_->lstAufzK), *castrations_, clock_.LocalNow().date(),
+                           params_->ValueText(31), ServiceMode(), services_.locale);
     if (const auto path = dialogs_->AskFile(Dialogs::FileDialog::SaveCSV)) {
         SaveLines(*path, lines);
     }

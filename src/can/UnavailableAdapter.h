@@ -7,7 +7,7 @@ namespace kv4100 {
 // Stands in for an adapter that cannot be had (an unknown KV4100_CAN choice): every call fails,
 // so the adapter box shows red and the tool keeps trying once a second.
 class UnavailableAdapter final : public TPCANBasic {
-public:
+  public:
     static constexpr TPCANStatus NoDriver = 0x4000000;
 
     TPCANStatus CAN_Initialize(TPCANHandle, TPCANBaudrate, uint8_t, uint32_t, uint16_t) override {

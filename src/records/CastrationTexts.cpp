@@ -1,5 +1,7 @@
 #include "CastrationTexts.h"
 
+#include "LiveStatus.h"
+
 #include "BodyBytes.h"
 
 namespace kv4100 {
@@ -44,25 +46,6 @@ QString KanalName(int32_t kanal) {
     }
 }
 
-std::array<Colour, 8> GasLampColours(uint8_t statusBits) {
-    // Bits 0, 6 and 7 are states (off is white), bit 1 is the sensor's health (off is a fault),
-    // bits 2 to 5 are faults (off is healthy).
-    struct Lamp {
-        Colour set;
-        Colour clear;
-    };
-    static constexpr Lamp lamps[8] = {
-        {Colour::Lime, Colour::White}, {Colour::Lime, Colour::Red},   {Colour::Red, Colour::Lime},
-        {Colour::Red, Colour::Lime},   {Colour::Red, Colour::Lime},   {Colour::Red, Colour::Lime},
-        {Colour::Lime, Colour::White}, {Colour::Lime, Colour::White},
-    };
-    std::array<Colour, 8> colours{};
-    for (int bit = 0; bit < 8; ++bit) {
-        colours[bit] = (statusBits >> bit) & 1 ? lamps[bit].set : lamps[bit].clear;
-    }
-    return colours;
-}
-
 CastrationDetail DescribeCastration(const CastrationRecord& record,
                                     const RegionalFormats& formats) {
     const uint8_t* body = record.Body;
@@ -76,7 +59,7 @@ CastrationDetail DescribeCastration(const CastrationRecord& record,
     detail.gasSensor = QString::number(BodyU16(body + 12));
     detail.gasVRef = QString::number(BodyU16(body + 14));
     detail.gasStrom = formats.Tenths(BodyU16(body + 16));
-    detail.gasLamps = GasLampColours(body[19]);
+    detail.gasLamps = GasSensorLampColours(body[19]);
     return detail;
 }
 

@@ -16,10 +16,6 @@ QString CastrationListLine(const CastrationRecord& record, const RegionalFormats
 // "Links", "Rechts", "Mitte", or "??" for a channel without a name.
 QString KanalName(int32_t kanal);
 
-// The eight lamps of the gas sensor group for the status byte of a record (body byte 19), from
-// bit 0 "Sensor EIN" to bit 7 "Filter eingesetzt".
-std::array<Colour, 8> GasLampColours(uint8_t statusBits);
-
 // The texts and lamps of the detail view of one castration record. The gas sensor values come
 // straight from the body, so a part received again after completion shows here.
 struct CastrationDetail {

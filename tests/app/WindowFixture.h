@@ -15,7 +15,7 @@ namespace kv4100 {
 
 // Answers the window's dialogs in place of a user and keeps every message shown.
 class ScriptedDialogs final : public Dialogs {
-public:
+  public:
     // The answers to come, in order; a null QString stands for Cancel.
     std::deque<QString> files;
     std::deque<QString> texts;
@@ -32,7 +32,7 @@ public:
     void ShowError(const QString& text) override { errors << text; }
     void ShowInformation(const QString& text) override { infos << text; }
 
-private:
+  private:
     static std::optional<QString> Next(std::deque<QString>& q) {
         if (q.empty()) {
             return std::nullopt;
@@ -52,7 +52,7 @@ inline const QColor Lime(0, 255, 0), Red(255, 0, 0), White(255, 255, 255), Yello
 // A window on a scripted adapter and a fake clock, not shown and with its timers stopped, so a
 // test drives every tick itself.
 class WindowFixture {
-public:
+  public:
     explicit WindowFixture(QStringList arguments = {}, QLocale locale = QLocale(QLocale::German))
         : adapter_(new ScriptedAdapter) {
         TfrmMain::Services s;
@@ -85,7 +85,7 @@ public:
     QStringList opened;
     std::unique_ptr<TfrmMain> window;
 
-private:
+  private:
     ScriptedAdapter* adapter_;  // owned by the window
 };
 

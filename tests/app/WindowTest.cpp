@@ -14,7 +14,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QList<Shape*> AllShapes(TfrmMain& w) { return w.findChildren<Shape*>(); }
+QList<Shape*> AllShapes(TfrmMain& w) {
+    return w.findChildren<Shape*>();
+}
 
 TEST(Window, OpensInItsDefinedStartState) {
     WindowFixture fx;
@@ -53,11 +55,20 @@ TEST(Window, ServiceSwitchOnTheCommandLine) {
         bool service;
     };
     const Case cases[] = {
-        {{"service"}, true},         {{"SERVICE"}, true},   {{"-service"}, true},
-        {{"--Service"}, true},       {{"/service"}, true},  {{"/-/SeRvIcE"}, true},
-        {{"ser-vice"}, true},        {{"services"}, false}, {{"servic"}, false},
-        {{"service x"}, false},      {{}, false},           {{"x", "service", "y"}, true},
-        {{"service", "service"}, true}, {{QString::fromUtf8("ſervice")}, false},
+        {{"service"}, true},
+        {{"SERVICE"}, true},
+        {{"-service"}, true},
+        {{"--Service"}, true},
+        {{"/service"}, true},
+        {{"/-/SeRvIcE"}, true},
+        {{"ser-vice"}, true},
+        {{"services"}, false},
+        {{"servic"}, false},
+        {{"service x"}, false},
+        {{}, false},
+        {{"x", "service", "y"}, true},
+        {{"service", "service"}, true},
+        {{QString::fromUtf8("ſervice")}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(u'|').toStdString());
@@ -243,9 +254,9 @@ TEST(Window, NodeFramesWithoutPayloadChangeNothingButTheirBoard) {
     fx.Tick();
     fx.Receive(Frame(0x023, {0xFD, 0x00, 0x1F}));
     fx.Receive(Frame(0x013, {0x10, 0x27, 0, 0, 0, 0, 0, 0}));
-    fx.Receive(Frame(0x103, {1, 0, 0, 0, 0x40, 0x00}));            // index 64
-    fx.Receive(Frame(0x021, {0xFD, 0x00}));                        // short heater frame
-    fx.Receive(Frame(0x103, {5, 0, 0, 0, 8}));                     // short reply
+    fx.Receive(Frame(0x103, {1, 0, 0, 0, 0x40, 0x00}));  // index 64
+    fx.Receive(Frame(0x021, {0xFD, 0x00}));              // short heater frame
+    fx.Receive(Frame(0x103, {5, 0, 0, 0, 8}));           // short reply
     fx.Receive(Frame(0x103, {0xFD, 0, 0, 0, 8, 0, 0, 0}, FrameType::Extended));
     fx.Tick();
     EXPECT_EQ(f.edHeizTemp->text(), QStringLiteral("00.0"));

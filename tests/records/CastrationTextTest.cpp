@@ -2,6 +2,7 @@
 
 #include "CastrationLog.h"
 #include "CastrationTexts.h"
+#include "LiveStatus.h"
 #include "RecordTestSupport.h"
 #include "RegionalFormats.h"
 
@@ -18,11 +19,11 @@ const QLocale English(QLocale::English, QLocale::UnitedStates);
 
 TEST(GasLampTest, FaultLampsAreLimeWhenClearAndStateLampsWhite) {
     using enum Colour;
-    EXPECT_EQ(GasLampColours(0x00),
+    EXPECT_EQ(GasSensorLampColours(0x00),
               (std::array<Colour, 8>{White, Red, Lime, Lime, Lime, Lime, White, White}));
-    EXPECT_EQ(GasLampColours(0xFF),
+    EXPECT_EQ(GasSensorLampColours(0xFF),
               (std::array<Colour, 8>{Lime, Lime, Red, Red, Red, Red, Lime, Lime}));
-    EXPECT_EQ(GasLampColours(0x43),
+    EXPECT_EQ(GasSensorLampColours(0x43),
               (std::array<Colour, 8>{Lime, Lime, Lime, Lime, Lime, Lime, Lime, White}));
 }
 

@@ -8,9 +8,8 @@
 
 namespace kv4100 {
 
-// The user's regional formats as the record views and exports use them, read once from a
-// locale: the short date and long time for list lines, the time separator and decimal
-// separator inside the fixed patterns.
+// The user's regional formats, read once from a locale and never changed: the short date and
+// long time for list lines, the time separator and decimal separator inside the fixed patterns.
 class RegionalFormats {
   public:
     explicit RegionalFormats(const QLocale& locale = QLocale::system());
@@ -24,6 +23,9 @@ class RegionalFormats {
     QString FixedTime(QTime time) const;
     // "0.0" of a value in tenths: one decimal with the user's decimal separator, no grouping.
     QString Tenths(int64_t tenths) const;
+    // The general number format: shortest form up to 15 significant digits, no grouping, the
+    // user's decimal separator (25.3, 25, 0).
+    QString GeneralNumber(double value) const;
 
     QString TimeSeparator() const { return timeSeparator_; }
     QString LongTimeFormat() const { return longTimeFormat_; }

@@ -79,4 +79,10 @@ QString RegionalFormats::Tenths(int64_t tenths) const {
     return sign + QString::number(magnitude / 10) + decimalPoint_ + QString::number(magnitude % 10);
 }
 
+QString RegionalFormats::GeneralNumber(double value) const {
+    QLocale ungrouped = locale_;
+    ungrouped.setNumberOptions(QLocale::OmitGroupSeparator);
+    return ungrouped.toString(value, 'g', 15);
+}
+
 }  // namespace kv4100
