@@ -27,8 +27,11 @@ QString CannotWriteMessage(const QString& path) {
 bool SaveTextFile(const QString& path, const QStringList& lines, QString* error) {
     QSaveFile file(path);
     const QByteArray bytes = JoinTextLines(lines);
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    // Small files sit in the write buffer until commit(), whose own flush does not report a
+    // short write (disk full, size limit) and would put the cut file in place of the old one.
+    // Flushing first catches that; without commit() the temporary file is discarded.
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+                         file.flush() && file.commit();
     if (!written && error) {
         *error = CannotWriteMessage(path);
     }
