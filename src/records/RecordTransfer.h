@@ -51,6 +51,7 @@ class RecordTransfer {
     // records ends the download at once.
     void Start(uint32_t firstRecord, int count) {
         received_ = 0;
+        aborted_ = false;
         for (Record& r : slots_) {
             r.Status = 0;
             r.Nummer = 0;
@@ -101,6 +102,7 @@ class RecordTransfer {
         if (!mainBoardAlive_()) {
             active_ = false;
             received_ = 0;
+            aborted_ = true;
             return;
         }
         if (!active_ || received_ >= expected_) {
@@ -121,7 +123,10 @@ class RecordTransfer {
 
     // The main board fell silent: the download stops, its slots stay as they are. A record that
     // still completes later makes the download active again while records are missing.
-    void Abort() { active_ = false; }
+    void Abort() {
+        active_ = false;
+        aborted_ = true;
+    }
 
     // The list is filled when the last expected record completes while the main board is up.
     bool ListDue() const { return !active_ && received_ == expected_ && mainBoardAlive_(); }
@@ -165,15 +170,31 @@ class RecordTransfer {
   private:
     void Complete(Record& r) {
         lastCompletion_ = clock_.Monotonic();
-        ++received_;
-        active_ = expected_ > received_;
         r.Status = (r.Status & AllPartsBits) | CompleteBit;
+        if (aborted_) {
+            // A record still arriving after the main board fell silent resumes the download. The
+            // abort set the count to 0, so count what is there; counting on from 0 would never
+            // reach the expected number and leave the download active for good.
+            aborted_ = false;
+            received_ = CompletedRequested();
+        } else {
+            ++received_;
+        }
+        active_ = expected_ > received_;
         if (Crc8(r.Body, BodySize - 1) == r.Body[BodySize - 1]) {
             Shape::Decode(r);
         } else {
             r.Nummer = 0;
         }
         progressVisible_ = active_;
+    }
+
+    int CompletedRequested() const {
+        int count = 0;
+        for (int slot = 0; slot < Capacity; ++slot) {
+            count += Requested(slot) && (slots_[slot].Status & CompleteBit) != 0;
+        }
+        return count;
     }
 
     // Only slots of records that were asked for are fetched again; a slot outside the range
@@ -190,6 +211,7 @@ class RecordTransfer {
     bool active_ = false;
     bool retrying_ = false;
     bool progressVisible_ = false;
+    bool aborted_ = false;  // the main board fell silent since the start
     int received_ = 0;
     int expected_ = 0;
     int firstIndex_ = 0;

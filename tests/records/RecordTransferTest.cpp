@@ -229,12 +229,25 @@ TEST_F(CastrationTransferTest, SilentMainBoardStopsTheDownloadAndALateRecordResu
 
     Deliver(FramesOf(3, 5, MakeCastrationBody()));
     EXPECT_TRUE(log.Active()) << "records are still missing";
-    EXPECT_EQ(log.Received(), 1);
+    EXPECT_EQ(log.Received(), 3) << "every record already there counts";
     bus.alive = true;
     Tick();
     Tick();
     Tick();
     EXPECT_EQ(bus.Requests(), (std::vector<SentRequest>{{100000, 1}}));
+}
+
+TEST_F(CastrationTransferTest, DownloadResumedByALateRecordStillEnds) {
+    log.StartAufzKDownload();
+    DeliverRing(0, /*skipSlot=*/7);
+    bus.alive = false;
+    Tick();
+    EXPECT_EQ(log.Received(), 0);
+    bus.alive = true;
+    Deliver(FramesOf(7, 5, MakeCastrationBody(Numbered(8))));
+    EXPECT_EQ(log.Received(), 4000);
+    EXPECT_FALSE(log.Active());
+    EXPECT_EQ(bus.list.size(), 4000u);
 }
 
 TEST_F(CastrationTransferTest, ListStartsAtTheSmallestNumberAndWraps) {
