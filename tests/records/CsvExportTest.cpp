@@ -75,6 +75,14 @@ TEST_F(DailyCsvTest, SerialNotYetReadLeavesTheTitleOpen) {
     EXPECT_EQ(lines.at(2), "1;24.12.23;1200;30");
 }
 
+}  // namespace
+}  // namespace kv4100
+
+void PrintTo(const QLocale& locale, std::ostream* os) { *os << locale.name().toStdString(); }
+
+namespace kv4100 {
+namespace {
+
 class CastrationCsvTest : public ::testing::TestWithParam<QLocale> {
   protected:
     LogHarness bus;

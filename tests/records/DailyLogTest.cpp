@@ -249,6 +249,7 @@ struct DailyTextCase {
     QLocale locale;
     QString line;
 };
+void PrintTo(const DailyTextCase& c, std::ostream* os) { *os << c.locale.name().toStdString(); }
 
 class DailyTextTest : public ::testing::TestWithParam<DailyTextCase> {};
 

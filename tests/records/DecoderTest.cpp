@@ -29,6 +29,8 @@ struct DailyCase {
     QDate datum;
     int32_t zstand;
 };
+// Test names carry the case; a byte dump of it would only lengthen every listing.
+void PrintTo(const DailyCase& c, std::ostream* os) { *os << c.name; }
 
 class DailyDecoderTest : public ::testing::TestWithParam<DailyCase> {};
 
@@ -82,6 +84,8 @@ struct CastrationCase {
     QDateTime datumZeit;
     int32_t dauerBegas, dauerEingelegt, kanal;
 };
+// Test names carry the case; a byte dump of it would only lengthen every listing.
+void PrintTo(const CastrationCase& c, std::ostream* os) { *os << c.name; }
 
 CastrationFields With(void (*change)(CastrationFields&)) {
     CastrationFields f;

@@ -13,7 +13,6 @@ struct Case {
     uint8_t type;
     QByteArray payload;
 };
-
 // Names the case in test output instead of dumping its bytes.
 void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
