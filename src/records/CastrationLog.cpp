@@ -32,13 +32,8 @@ void CastrationLog::FillAufzKList() {
     if (!transfer_.ListDue() || !links_.appendList) {
         return;
     }
-    std::vector<RecordListLine> lines;
-    const std::vector<int> order = transfer_.ListOrder();
-    lines.reserve(order.size());
-    for (const int slot : order) {
-        lines.push_back({CastrationListLine(transfer_.At(slot), formats_), slot});
-    }
-    links_.appendList(std::move(lines));
+    links_.appendList(transfer_.ListLines(
+        [this](const CastrationRecord& r) { return CastrationListLine(r, formats_); }));
 }
 
 std::optional<CastrationDetail> CastrationLog::DetailTexts(int slot) const {

@@ -69,13 +69,8 @@ void DailyLog::FillAufzList() {
     if (!transfer_.ListDue() || !links_.appendList) {
         return;
     }
-    std::vector<RecordListLine> lines;
-    const std::vector<int> order = transfer_.ListOrder();
-    lines.reserve(order.size());
-    for (const int slot : order) {
-        lines.push_back({DailyListLine(transfer_.At(slot), formats_), slot});
-    }
-    links_.appendList(std::move(lines));
+    links_.appendList(
+        transfer_.ListLines([this](const DailyRecord& r) { return DailyListLine(r, formats_); }));
 }
 
 std::optional<DailyDetail> DailyLog::DetailTexts(int slot) const {

@@ -11,6 +11,7 @@
 #include "Clock.h"
 #include "Crc8.h"
 #include "Protocol.h"
+#include "RecordLogLinks.h"
 
 namespace kv4100 {
 
@@ -152,6 +153,18 @@ class RecordTransfer {
             }
         }
         return order;
+    }
+
+    // The list lines of a finished log in ring order, each made by lineText from its record.
+    template <typename LineText>
+    std::vector<RecordListLine> ListLines(LineText lineText) const {
+        std::vector<RecordListLine> lines;
+        const std::vector<int> order = ListOrder();
+        lines.reserve(order.size());
+        for (const int slot : order) {
+            lines.push_back({lineText(slots_[slot]), slot});
+        }
+        return lines;
     }
 
     // Whether a record of this download sits in `slot` and went through completion.
