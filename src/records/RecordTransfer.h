@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -37,6 +38,7 @@ class RecordTransfer {
     static constexpr uint32_t AllPartsBits = (1u << Shape::PartCount) - 1;
     static constexpr uint32_t CompleteBit = 8;
     static constexpr std::chrono::milliseconds QuietPeriod{200};
+    static constexpr uint8_t CrcAttempts = 3;
 
     static_assert(sizeof(Record::Body) == BodySize);
 
@@ -45,7 +47,8 @@ class RecordTransfer {
         : clock_(clock),
           sendFrame_(std::move(sendFrame)),
           mainBoardAlive_(std::move(mainBoardAlive)),
-          slots_(Capacity) {}
+          slots_(Capacity),
+          crcFailures_(Capacity) {}
 
     // Asks for `count` records from `firstRecord` on. Every slot forgets its state and number,
     // so nothing of an earlier download or another machine can reach the list. Asking for no
@@ -53,6 +56,7 @@ class RecordTransfer {
     void Start(uint32_t firstRecord, int count) {
         received_ = 0;
         aborted_ = false;
+        std::fill(crcFailures_.begin(), crcFailures_.end(), uint8_t(0));
         for (Record& r : slots_) {
             r.Status = 0;
             r.Nummer = 0;
@@ -92,7 +96,9 @@ class RecordTransfer {
         if (r.Status != AllPartsBits) {
             return std::nullopt;
         }
-        Complete(r);
+        if (!Complete(slot)) {
+            return std::nullopt;  // damaged on the way: asked for again
+        }
         return slot;
     }
 
@@ -181,7 +187,18 @@ class RecordTransfer {
     bool ProgressVisible() const { return progressVisible_; }
 
   private:
-    void Complete(Record& r) {
+    // Returns false when the body failed its CRC and the record will be asked for again: a body
+    // damaged on the bus comes back whole on the next try, one damaged in the device's memory
+    // fails every time and, after CrcAttempts tries, counts as received with number 0. Only a
+    // body that names a record (a positive number) is asked for again; an empty slot's erased
+    // memory never fits its CRC and is taken at once.
+    bool Complete(int slot) {
+        Record& r = slots_[slot];
+        const bool crcFits = Crc8(r.Body, BodySize - 1) == r.Body[BodySize - 1];
+        if (!crcFits && NamesARecord(r.Body) && ++crcFailures_[slot] < CrcAttempts) {
+            r.Status = 0;
+            return false;
+        }
         lastCompletion_ = clock_.Monotonic();
         r.Status = (r.Status & AllPartsBits) | CompleteBit;
         if (aborted_) {
@@ -194,12 +211,20 @@ class RecordTransfer {
             ++received_;
         }
         active_ = expected_ > received_;
-        if (Crc8(r.Body, BodySize - 1) == r.Body[BodySize - 1]) {
+        if (crcFits) {
             Shape::Decode(r);
         } else {
             r.Nummer = 0;
         }
         progressVisible_ = active_;
+        return true;
+    }
+
+    static bool NamesARecord(const uint8_t* body) {
+        const int32_t number =
+            static_cast<int32_t>(uint32_t(body[0]) | (uint32_t(body[1]) << 8) |
+                                 (uint32_t(body[2]) << 16) | (uint32_t(body[3]) << 24));
+        return number > 0;
     }
 
     int CompletedRequested() const {
@@ -220,7 +245,8 @@ class RecordTransfer {
     const Clock& clock_;
     std::function<void(const CanMessage&)> sendFrame_;
     std::function<bool()> mainBoardAlive_;
-    std::vector<Record> slots_;  // sized once; nothing is allocated per frame
+    std::vector<Record> slots_;         // sized once; nothing is allocated per frame
+    std::vector<uint8_t> crcFailures_;  // per slot, since the start
     bool active_ = false;
     bool retrying_ = false;
     bool progressVisible_ = false;

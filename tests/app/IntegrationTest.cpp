@@ -100,7 +100,7 @@ int32_t ListableNumber(std::span<const uint8_t> body) {
 
 struct ListCheck {
     int listed = 0;
-    int damagedInTransit = 0;  // arrived with a broken CRC: counted, never listed or fetched again
+    int damagedInTransit = 0;  // a late copy that broke on the way overwrote a listed body
     int damagedInStore = 0;    // stored with an impossible date
 };
 
@@ -149,10 +149,8 @@ ListCheck ExpectListHoldsTheDeviceLog(const QListWidget& list, const Log& tool,
     }
     for (const int slot : expectedSlots) {
         const auto& record = tool.Record(slot);
-        EXPECT_TRUE(transitCrcFaults && (record.Status & 8) && record.Nummer == 0)
-            << "device record " << Le(device.Slot(slot), 0, 4) << " (slot " << slot
-            << ") is missing from the list";
-        ++check.damagedInTransit;
+        ADD_FAILURE() << "device record " << Le(device.Slot(slot), 0, 4) << " (slot " << slot
+                      << ") is missing from the list, status " << record.Status;
     }
     return check;
 }
@@ -593,7 +591,7 @@ TEST(Integration, csvThatCannotBeWrittenGivesAGermanErrorAndKeepsTheOldFile) {
 struct FaultCase {
     const char* name;
     const char* options;
-    bool transitCrcFaults = false;  // records may arrive broken and stay out of the list
+    bool transitCrcFaults = false;  // late broken copies may overwrite bodies already listed
     bool storedDamage = false;      // the device holds records with impossible dates
     bool userMustRestart = false;   // the fault aborts the download; the user clicks again
 };
@@ -621,9 +619,6 @@ TEST_P(FaultMatrix, listsAndCsvFilesHoldExactlyTheDeviceRecords) {
     const ListCheck daily = ExpectListHoldsTheDeviceLog(
         *fx.F().lstAufz, fx.window->Daily(), fx.Device().DailyLog(),
         ListableNumber<DailyRecord, DecodeAufzBody>, c.transitCrcFaults);
-    if (c.transitCrcFaults) {
-        EXPECT_GT(castrations.damagedInTransit + daily.damagedInTransit, 0);
-    }
     if (c.storedDamage) {
         EXPECT_GT(castrations.damagedInStore, 0);
         EXPECT_GT(daily.damagedInStore, 0);

@@ -62,7 +62,9 @@ struct CastrationTextCase {
     QString kanal;
 };
 // Test names carry the case; a byte dump of it would only lengthen every listing.
-void PrintTo(const CastrationTextCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CastrationTextCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 CastrationFields Midnight() {
     CastrationFields f;

@@ -78,7 +78,9 @@ TEST_F(DailyCsvTest, SerialNotYetReadLeavesTheTitleOpen) {
 }  // namespace
 }  // namespace kv4100
 
-void PrintTo(const QLocale& locale, std::ostream* os) { *os << locale.name().toStdString(); }
+void PrintTo(const QLocale& locale, std::ostream* os) {
+    *os << locale.name().toStdString();
+}
 
 namespace kv4100 {
 namespace {

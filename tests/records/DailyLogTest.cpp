@@ -214,7 +214,9 @@ TEST_F(DailyLogTest, ListStartsAtTheOldestRecordAndLeavesOutInvalidOnes) {
     for (int position = 1; position <= 5; ++position) {
         auto body = MakeDailyBody(numbers[position], 0x01, 0x02, 0x24, 7);
         if (position == 2) {
-            body[15] ^= 0xFF;  // damaged on the way
+            body[15] ^= 0xFF;  // damaged in the device's memory: every try fails
+            Deliver(position, body);
+            Deliver(position, body);
         }
         Deliver(position, body);
     }
@@ -249,7 +251,9 @@ struct DailyTextCase {
     QLocale locale;
     QString line;
 };
-void PrintTo(const DailyTextCase& c, std::ostream* os) { *os << c.locale.name().toStdString(); }
+void PrintTo(const DailyTextCase& c, std::ostream* os) {
+    *os << c.locale.name().toStdString();
+}
 
 class DailyTextTest : public ::testing::TestWithParam<DailyTextCase> {};
 

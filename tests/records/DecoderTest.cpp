@@ -30,7 +30,9 @@ struct DailyCase {
     int32_t zstand;
 };
 // Test names carry the case; a byte dump of it would only lengthen every listing.
-void PrintTo(const DailyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DailyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DailyDecoderTest : public ::testing::TestWithParam<DailyCase> {};
 
@@ -85,7 +87,9 @@ struct CastrationCase {
     int32_t dauerBegas, dauerEingelegt, kanal;
 };
 // Test names carry the case; a byte dump of it would only lengthen every listing.
-void PrintTo(const CastrationCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CastrationCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 CastrationFields With(void (*change)(CastrationFields&)) {
     CastrationFields f;

@@ -120,18 +120,39 @@ TEST_F(CastrationTransferTest, DuplicatePartAfterCompletionOnlyRefreshesTheBody)
     EXPECT_EQ(log.DetailTexts(3)->dauerBegas, "12,5");
 }
 
-TEST_F(CastrationTransferTest, DamagedRecordCountsButIsNeitherListedNorFetchedAgain) {
+TEST_F(CastrationTransferTest, RecordDamagedOnTheWayIsFetchedAgainAndListedWhole) {
     log.StartAufzKDownload();
-    auto damaged = MakeCastrationBody(Numbered(7));
+    auto damaged = MakeCastrationBody(Numbered(8));
     damaged[10] ^= 0x01;
     Deliver(FramesOf(7, 5, damaged));
-    EXPECT_EQ(log.Record(7).Nummer, 0);
-    EXPECT_EQ(log.Record(7).Status, 15u);
-    EXPECT_EQ(log.Received(), 1);
+    EXPECT_EQ(log.Record(7).Status, 0u) << "not counted, waiting for another copy";
+    EXPECT_EQ(log.Received(), 0);
 
     DeliverRing(1, 7);
     bus.sent.clear();
     Tick();
+    Tick();
+    Tick();
+    EXPECT_EQ(bus.Requests(), (std::vector<SentRequest>(1, {100007, 1})));
+    Deliver(FramesOf(7, 5, MakeCastrationBody(Numbered(8))));
+    EXPECT_FALSE(log.Active());
+    EXPECT_EQ(log.Record(7).Nummer, 8);
+    EXPECT_EQ(bus.list.size(), 4000u);
+}
+
+TEST_F(CastrationTransferTest, RecordDamagedInMemoryCountsAfterThreeTriesButIsNotListed) {
+    log.StartAufzKDownload();
+    auto damaged = MakeCastrationBody(Numbered(8));
+    damaged[10] ^= 0x01;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        Deliver(FramesOf(7, 5, damaged));
+        EXPECT_EQ(log.Received(), attempt == 3 ? 1 : 0) << attempt;
+    }
+    EXPECT_EQ(log.Record(7).Nummer, 0);
+    EXPECT_EQ(log.Record(7).Status, 15u);
+
+    DeliverRing(1, 7);
+    bus.sent.clear();
     Tick();
     Tick();
     EXPECT_TRUE(bus.sent.empty());
@@ -139,6 +160,15 @@ TEST_F(CastrationTransferTest, DamagedRecordCountsButIsNeitherListedNorFetchedAg
     EXPECT_EQ(bus.list.size(), 3999u);
     const std::vector<int> listed = bus.ListedSlots();
     EXPECT_EQ(std::count(listed.begin(), listed.end(), 7), 0);
+}
+
+TEST_F(CastrationTransferTest, ErasedSlotIsTakenAtOnce) {
+    log.StartAufzKDownload();
+    std::array<uint8_t, 24> erased;
+    erased.fill(0xFF);
+    Deliver(FramesOf(7, 5, erased));
+    EXPECT_EQ(log.Received(), 1);
+    EXPECT_EQ(log.Record(7).Nummer, 0);
 }
 
 TEST_F(CastrationTransferTest, LostPartIsAskedForEveryTickAfterTheQuietPeriodUntilItArrives) {
