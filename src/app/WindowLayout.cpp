@@ -85,6 +85,10 @@ void CompleteForm(Ui::TfrmMain& ui) {
         ui.grdParam->setColumnWidth(column, kParamColumnWidths[column]);
     }
     SetTabShown(*ui.pgMain, *ui.tabLog, false);
+    // Every line of a record list has the same height; knowing it spares a layout pass over
+    // 4000 lines when a download fills the list.
+    ui.lstAufz->setUniformItemSizes(true);
+    ui.lstAufzK->setUniformItemSizes(true);
     InstallAnchors(ui);
 }
 

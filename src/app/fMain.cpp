@@ -29,6 +29,15 @@ const SystemClock& DefaultClock() {
     return clock;
 }
 
+// Status frames repeat the same values many times a second; an edit that is given its own text
+// again would lay it out again for nothing.
+template <typename Widget>
+void ShowText(Widget* widget, const QString& text) {
+    if (widget->text() != text) {
+        widget->setText(text);
+    }
+}
+
 // A lamp lit in `on` while its bit is set and in `off` while it is clear.
 void PaintBit(Shape* shape, uint8_t flags, int bit, Colour on, Colour off) {
     Paint(shape, (flags >> bit) & 1 ? on : off);
@@ -116,10 +125,10 @@ void TfrmMain::FormCreate() {
         clock_,
         ParamTransfer::Link{send, [this] { return link_->AdapterConnected(); }, mainBoardAlive},
         static_cast<ParamView&>(*this), services_.locale);
-    const auto listLinks = [this, send, mainBoardAlive](QListWidget* list) {
+    const auto listLinks = [send, mainBoardAlive](QListWidget* list) {
         return RecordLogLinks{
             send, mainBoardAlive, [list] { list->clear(); },
-            [this, list](std::vector<RecordListLine> lines) { FillList(*list, lines); }};
+            [list](std::vector<RecordListLine> lines) { FillList(*list, lines); }};
     };
     daily_ =
         std::make_unique<DailyLog>(clock_, listLinks(f.lstAufz),
@@ -322,13 +331,13 @@ void TfrmMain::ShowDisplayDigits(const CanMessage& m) {
     QLineEdit* field = m.id == Id::DisplayDigitsLeft    ? ui_->edDispL
                        : m.id == Id::DisplayDigitsRight ? ui_->edDispR
                                                         : ui_->edDispM;
-    field->setText(DecodeDisplayDigits(m));
+    ShowText(field, DecodeDisplayDigits(m));
 }
 
 void TfrmMain::ShowHeaterStatus(const CanMessage& m) {
     const HeaterStatus h = DecodeHeaterStatus(m);
     Ui::TfrmMain& f = *ui_;
-    f.edHeizTemp->setText(formats_.GeneralNumber(h.tenthsCelsius / 10.0));
+    ShowText(f.edHeizTemp, formats_.GeneralNumber(h.tenthsCelsius / 10.0));
     PaintBit(f.shHeiz1, h.flags, 0, Colour::Lime, Colour::White);
     PaintBit(f.shHeiz2, h.flags, 1, Colour::Lime, Colour::Red);
     PaintBit(f.shHeiz3, h.flags, 2, Colour::White, Colour::Lime);
@@ -339,10 +348,10 @@ void TfrmMain::ShowHeaterStatus(const CanMessage& m) {
 void TfrmMain::ShowGasSensorStatus(const CanMessage& m) {
     const GasSensorStatus g = DecodeGasSensorStatus(m);
     Ui::TfrmMain& f = *ui_;
-    f.edGasSensor->setText(QString::number(g.sensorMilliVolt));
-    f.edGasVRef->setText(QString::number(g.referenceMilliVolt));
-    f.edGasStrom->setText(formats_.Tenths(g.currentTenthsMilliAmp));
-    f.edGasID->setText(QString::number(g.sensorId));
+    ShowText(f.edGasSensor, QString::number(g.sensorMilliVolt));
+    ShowText(f.edGasVRef, QString::number(g.referenceMilliVolt));
+    ShowText(f.edGasStrom, formats_.Tenths(g.currentTenthsMilliAmp));
+    ShowText(f.edGasID, QString::number(g.sensorId));
     Shape* lamps[] = {f.shGas1, f.shGas2, f.shGas3, f.shGas4,
                       f.shGas5, f.shGas6, f.shGas7, f.shGas8};
     const auto colours = GasSensorLampColours(g.flags);
@@ -355,11 +364,11 @@ void TfrmMain::ShowClock(const CanMessage& m) {
     // A broadcast that is no real date or time keeps the previous caption.
     if (const auto clock = DecodeClockBroadcast(m)) {
         const QDate d = clock->date();
-        ui_->lbZeit->setText(QStringLiteral("%1.%2.%3 ")
-                                 .arg(d.day(), 2, 10, QLatin1Char('0'))
-                                 .arg(d.month(), 2, 10, QLatin1Char('0'))
-                                 .arg(d.year(), 4, 10, QLatin1Char('0')) +
-                             formats_.FixedTime(clock->time()));
+        ShowText(ui_->lbZeit, QStringLiteral("%1.%2.%3 ")
+                                      .arg(d.day(), 2, 10, QLatin1Char('0'))
+                                      .arg(d.month(), 2, 10, QLatin1Char('0'))
+                                      .arg(d.year(), 4, 10, QLatin1Char('0')) +
+                                  formats_.FixedTime(clock->time()));
     }
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "Clock.h"
+#include "ScriptedAdapter.h"
+#include "fMain.h"
+#include "ui_fMain.h"
+
+namespace kv4100 {
+
+// The real window on a scripted adapter with its timers stopped, so a benchmark drives the
+// ticks and hands frames straight to DispatchMessage.
+class BenchWindow {
+  public:
+    explicit BenchWindow(const Clock& clock);
+
+    TfrmMain& Window() { return *window_; }
+    Ui::TfrmMain& Form() { return window_->Form(); }
+    ScriptedAdapter& Adapter() { return *adapter_; }
+
+    // One main tick that opens the adapter and hears a main-board frame: "Haupt" turns lime,
+    // which a download needs to start and to fill its list.
+    void HearMainBoard();
+
+  private:
+    ScriptedAdapter* adapter_;  // owned by the window
+    std::unique_ptr<TfrmMain> window_;
+};
+
+}  // namespace kv4100

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "fMain.h"
+
+namespace kv4100 {
+
+// Times every main tick of a window. The window's own timer keeps driving the tick at its own
+// interval; the meter only puts a stopwatch around each call.
+class TickMeter {
+  public:
+    struct Tick {
+        double ms = 0;                   // wall time
+        double cpuMs = 0;                // time the tool's thread was on a core
+        int64_t frames = 0;              // frames the tick read from the adapter
+        bool filledCastrations = false;  // the tick in which lstAufzK got its lines
+    };
+
+    // framesRead: the adapter's running count of frames read.
+    TickMeter(TfrmMain& window, std::function<int64_t()> framesRead);
+
+    bool Attached() const { return attached_; }
+    const std::vector<Tick>& Ticks() const { return ticks_; }
+    void Clear() { ticks_.clear(); }
+
+  private:
+    void MeasuredTick();
+
+    TfrmMain& window_;
+    std::function<int64_t()> framesRead_;
+    std::vector<Tick> ticks_;
+    bool attached_ = false;
+};
+
+}  // namespace kv4100

@@ -1,0 +1,244 @@
+// Any frames, in any order, through the live window: a TfrmMain on a scripted adapter gets
+// frames of any identifier, type, length and content through DispatchMessage, main ticks and
+// poll ticks at any spacing, and the clicks that start downloads, read parameters, save and
+// load files and show records. Each input starts from a fresh window, so a finding replays.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <QListWidget>
+#include <QTableWidget>
+#include <array>
+#include <memory>
+
+#include "Crc8.h"
+#include "FakeClock.h"
+#include "FuzzSupport.h"
+#include "Protocol.h"
+#include "ScriptedAdapter.h"
+#include "fMain.h"
+#include "ui_fMain.h"
+
+using namespace kv4100;
+
+namespace {
+
+// Identifiers the tool gives a meaning to, so that the fuzzer reaches the handlers quickly.
+constexpr std::array<uint32_t, 34> KnownIds = {0x000,
+                                               0x00F,
+                                               0x010,
+                                               0x011,
+                                               0x012,
+                                               0x013,
+                                               0x020,
+                                               0x021,
+                                               0x022,
+                                               0x023,
+                                               0x101,
+                                               0x102,
+                                               0x103,
+                                               0x104,
+                                               0x110,
+                                               0x200,
+                                               0x201,
+                                               0x202,
+                                               0x203,
+                                               0x204,
+                                               0x205,
+                                               0x206,
+                                               0x207,
+                                               0x210,
+                                               0x211,
+                                               0x212,
+                                               0x213,
+                                               Id::RecordRequest,
+                                               Id::RecordFrameBase,
+                                               Id::RecordFrameEnd - 1,
+                                               Id::RecordFrameEnd,
+                                               0x01000003,
+                                               0x01000004,
+                                               0xFFFFFFFF};
+
+uint32_t ChooseIdentifier(FuzzedDataProvider& in) {
+    switch (in.ConsumeIntegralInRange(0, 3)) {
+        case 0:
+            return in.ConsumeIntegral<uint32_t>();
+        case 1:
+            return in.PickValueInArray(KnownIds);
+        case 2: {
+            const auto record = in.ConsumeIntegral<uint16_t>();
+            return RecordFrameIdentifier(record, in.ConsumeIntegralInRange<uint8_t>(0, 15));
+        }
+        default:
+            return Id::RecordFrameBase + in.ConsumeIntegralInRange<uint32_t>(0, 0x200);
+    }
+}
+
+CanMessage ChooseFrame(FuzzedDataProvider& in) {
+    CanMessage m;
+    m.id = ChooseIdentifier(in);
+    m.type = in.ConsumeIntegral<uint8_t>();
+    m.length = in.ConsumeBool() ? 8 : in.ConsumeIntegral<uint8_t>();  // also beyond 8
+    for (uint8_t& b : m.data) {
+        b = in.ConsumeIntegral<uint8_t>();
+    }
+    return m;
+}
+
+// A parameter reply as the main board sends it, to reach the transfer's states.
+CanMessage ChooseParamReply(FuzzedDataProvider& in) {
+    const auto index = in.ConsumeIntegralInRange<uint16_t>(0, 70);
+    const auto value = in.ConsumeIntegral<int32_t>();
+    return Frame(Id::ParamReply,
+                 {uint8_t(index), uint8_t(index >> 8), uint8_t(value), uint8_t(value >> 8),
+                  uint8_t(value >> 16), uint8_t(value >> 24), 0, 0});
+}
+
+// The main board answers a whole log at once: every record of the ring with a body from one
+// template whose number counts up and whose CRC is sealed (or, if the fuzzer says so, not).
+void SendWholeLog(TfrmMain& window, FuzzedDataProvider& in, bool castration) {
+    const int pieces = castration ? 3 : 2;
+    const int records = castration ? 4000 : 1500;
+    const uint8_t firstPiece = castration ? 5 : 1;
+    std::array<uint8_t, 24> body{};
+    const auto bytes = in.ConsumeBytes<uint8_t>(size_t(pieces * 8));
+    std::copy(bytes.begin(), bytes.end(), body.begin());
+    const bool sealed = in.ConsumeBool();
+    const int32_t firstNumber = int32_t(body[0] | body[1] << 8 | body[2] << 16 | body[3] << 24);
+    for (int slot = 0; slot < records; ++slot) {
+        const auto number = uint32_t(firstNumber) + uint32_t(slot);
+        for (int i = 0; i < 4; ++i) {
+            body[size_t(i)] = uint8_t(number >> (8 * i));
+        }
+        if (sealed) {
+            body[size_t(pieces * 8 - 1)] = Crc8(body.data(), size_t(pieces * 8 - 1));
+        }
+        for (int p = 0; p < pieces; ++p) {
+            CanMessage m =
+                EncodeRecordFrame(uint16_t(slot), uint8_t(firstPiece + p), body.data() + p * 8);
+            m.type = FrameType::Extended;
+            window.DispatchMessage(m);
+        }
+    }
+}
+
+void Select(QListWidget& list, FuzzedDataProvider& in) {
+    list.setCurrentRow(in.ConsumeIntegralInRange(-1, list.count()));
+}
+
+void Click(TfrmMain& window, FuzzDialogs& dialogs, FuzzedDataProvider& in) {
+    switch (in.ConsumeIntegralInRange(0, 13)) {
+        case 0:
+            window.spAufzKLoadClick();
+            break;
+        case 1:
+            window.spAufzLoadClick();
+            break;
+        case 2:
+            window.spParLeseClick();
+            break;
+        case 3:
+            window.spSetZeitClick();
+            break;
+        case 4:
+            window.lbCANDongleDblClick();
+            break;
+        case 5:
+            window.spAufzSaveClick();
+            break;
+        case 6:
+            window.spAufzKSaveClick();
+            break;
+        case 7:
+            window.spParSaveClick();
+            break;
+        case 8:
+            window.spParLoadClick();
+            break;
+        case 9:
+            window.spParPrintClick();
+            break;
+        case 10:
+            Select(*window.Form().lstAufz, in);
+            break;
+        case 11:
+            Select(*window.Form().lstAufzK, in);
+            break;
+        default: {
+            window.Form().grdParam->setCurrentCell(in.ConsumeIntegralInRange(-1, 64), 2);
+            dialogs.answerText = QString::fromStdString(in.ConsumeRandomLengthString(16));
+            window.grdParamDblClick();
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    StartQtForFuzzing();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider in(data, size);
+    FakeClock clock;
+    FuzzDialogs dialogs;
+    auto* adapter = new ScriptedAdapter;  // owned by the window
+    TfrmMain::Services services;
+    services.createAdapter = [adapter] { return std::unique_ptr<TPCANBasic>(adapter); };
+    services.clock = &clock;
+    services.dialogs = &dialogs;
+    services.locale = in.ConsumeBool() ? QLocale(QLocale::German) : QLocale(QLocale::English);
+    if (in.ConsumeBool()) {
+        services.arguments = {QStringLiteral("service")};
+    }
+    services.openDocument = [](const QString&) { return true; };
+    TfrmMain window(std::move(services));
+    window.Timer1().stop();
+    window.Timer2().stop();
+
+    while (in.remaining_bytes() > 0) {
+        switch (in.ConsumeIntegralInRange(0, 15)) {
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+            case 4:
+            case 5:
+                window.DispatchMessage(ChooseFrame(in));
+                break;
+            case 6:
+                window.DispatchMessage(ChooseParamReply(in));
+                break;
+            case 7:
+            case 8:
+                // Frames wait in the adapter and go through the read pump of the next tick.
+                adapter->incoming.push_back(ChooseFrame(in));
+                [[fallthrough]];
+            case 9:
+                clock.Advance(std::chrono::milliseconds(in.ConsumeIntegralInRange(0, 4000)));
+                window.Timer1Timer();
+                break;
+            case 10:
+                window.Timer2Timer();
+                break;
+            case 11:
+                Click(window, dialogs, in);
+                break;
+            case 12:
+                SendWholeLog(window, in, true);
+                break;
+            case 13:
+                SendWholeLog(window, in, false);
+                break;
+            case 14:
+                adapter->initializeResult = in.ConsumeBool() ? Pcan::Ok : Pcan::HardwareGone;
+                adapter->statusResult = in.ConsumeBool() ? Pcan::Ok : Pcan::HardwareGone;
+                break;
+            default:
+                // The user or a daylight-saving switch moves the wall clock alone.
+                clock.SetLocal(clock.LocalNow().addSecs(in.ConsumeIntegralInRange(-7200, 7200)));
+                break;
+        }
+        adapter->written.clear();
+    }
+    return 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "Dialogs.h"
+
+namespace kv4100 {
+
+// The one application object Qt's widgets need, on the offscreen platform. The print report
+// goes to the current directory: run the fuzzers in a folder of their own (scripts/fuzz.sh does).
+void StartQtForFuzzing();
+
+// A folder for the files the window is told to write and read.
+QString FuzzFolder();
+
+// Answers the window's dialogs in place of a user: every file lies in FuzzFolder(), the value
+// dialog answers whatever text the fuzzer chose last, messages are dropped.
+class FuzzDialogs final : public Dialogs {
+  public:
+    std::optional<QString> answerText;
+
+    std::optional<QString> AskFile(FileDialog which) override;
+    std::optional<QString> AskText(const QString&, const QString&, const QString&) override {
+        return answerText;
+    }
+    void ShowError(const QString&) override {}
+    void ShowInformation(const QString&) override {}
+};
+
+}  // namespace kv4100

@@ -1,0 +1,67 @@
+// Any bytes as a parameter file: read as the tool reads a file (UTF-8, a byte-order mark kept),
+// parsed, and applied to the parameter transfer, which writes the editable values to the device
+// and puts every value text into the grid.
+#include <QLocale>
+#include <QStringDecoder>
+#include <cstdint>
+
+#include "FakeClock.h"
+#include "FuzzSupport.h"
+#include "ParamFile.h"
+#include "ParamTransfer.h"
+
+using namespace kv4100;
+
+namespace {
+
+// Takes what the transfer shows and forgets it.
+class NoView final : public ParamView {
+  public:
+    void ValueTextChanged(int, const QString&) override {}
+    void ExportEnabledChanged(bool) override {}
+    void CounterSumChanged(const QString&) override {}
+    void ServiceRestChanged(const QString&) override {}
+    void ServiceDateChanged(const QString&) override {}
+    void NewestDailyRecordArrived() override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    StartQtForFuzzing();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    // The first byte picks the user's locale and whether the device is there to write to.
+    const uint8_t setting = data[0];
+    const QLocale locale = setting & 1 ? QLocale(QLocale::German) : QLocale(QLocale::English);
+    const bool deviceUp = setting & 2;
+
+    FakeClock clock;
+    NoView view;
+    int sent = 0;
+    ParamTransfer transfer(
+        clock,
+        ParamTransfer::Link{[&sent](const CanMessage&) { ++sent; }, [deviceUp] { return deviceUp; },
+                            [deviceUp] { return deviceUp; }},
+        view, locale);
+
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString text =
+        decode(QByteArrayView(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)));
+    const ParamFileContent content = ParseParamFile(text);
+    const ParamImport import =
+        ApplyParamImport(transfer, content, FuzzFolder() + QStringLiteral("/device.kv4100"));
+    // What the window does next: the read-all, and the messages it would show.
+    if (import.error.isEmpty()) {
+        transfer.spParLeseClick();
+        transfer.ReadAllTick();
+        transfer.SendPendingParamRequest();
+    }
+    (void)import.notWrittenMessage.size();
+    return 0;
+}

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into its own folder
+# (build-asan/, or $KV4100_ASAN_DIR) and runs the whole test suite there. Any sanitizer report,
+# leaks included, fails the test that caused it, and so this script. No suppressions are needed:
+# the suite runs clean with leak detection on.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+dir=${KV4100_ASAN_DIR:-build-asan}
+jobs=${KV4100_JOBS:-$(nproc)}
+
+started=$(date +%s)
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV4100_SANITIZE=ON \
+    -DKV4100_BENCH=OFF >/dev/null
+cmake --build "$dir" -j"$jobs"
+built=$(date +%s)
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Instrumented programs run two to three times slower; the suite still takes about a minute.
+ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 1200
+finished=$(date +%s)
+echo "Sanitizer build: $((built - started)) s, tests: $((finished - built)) s"
