@@ -2,6 +2,8 @@
 // straight into DispatchMessage as the read pump would hand them over.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QListWidget>
 #include <QTabWidget>
@@ -81,13 +83,20 @@ void CastrationBurstWithListFill(benchmark::State& state) {
 }
 BENCHMARK(CastrationBurstWithListFill)->Unit(benchmark::kMillisecond);
 
-// A minute of the boards' own traffic: display, lamps, heater, gas sensor, clock.
+// A minute of the boards' own traffic: display, lamps, heater, gas sensor, clock. The window
+// shows the texts these frames leave once per main tick, after its read pump; a bus at its full
+// rate of about 2,300 frames a second brings about 230 frames to each 100 ms tick.
 void StatusTrafficMix(benchmark::State& state) {
     BenchWindow bench(Wall());
     bench.HearMainBoard();
     const auto& frames = Status();
+    constexpr size_t FramesPerTickAtFullBus = 230;
     for (auto _ : state) {
-        Dispatch(bench.Window(), frames, 0, frames.size());
+        for (size_t from = 0; from < frames.size(); from += FramesPerTickAtFullBus) {
+            Dispatch(bench.Window(), frames, from,
+                     std::min(frames.size(), from + FramesPerTickAtFullBus));
+            bench.Window().ShowStatusTexts();
+        }
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(frames.size()));
     state.counters["frames"] = double(frames.size());

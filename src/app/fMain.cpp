@@ -29,15 +29,6 @@ const SystemClock& DefaultClock() {
     return clock;
 }
 
-// Status frames repeat the same values many times a second; an edit that is given its own text
-// again would lay it out again for nothing.
-template <typename Widget>
-void ShowText(Widget* widget, const QString& text) {
-    if (widget->text() != text) {
-        widget->setText(text);
-    }
-}
-
 // A lamp lit in `on` while its bit is set and in `off` while it is clear.
 void PaintBit(Shape* shape, uint8_t flags, int bit, Colour on, Colour off) {
     Paint(shape, (flags >> bit) & 1 ? on : off);
@@ -206,6 +197,7 @@ void TfrmMain::Timer1Timer() {
         Paint(ui_->shDispPuls, Colour::White);
     }
     link_->Pump([this](const CanMessage& m) { DispatchMessage(m); });
+    ShowStatusTexts();
     if (link_->EvaluateLiveness()) {
         daily_->AbortOnMainBoardTimeout();
         castrations_->AbortOnMainBoardTimeout();
@@ -313,6 +305,10 @@ void TfrmMain::DispatchMessage(const CanMessage& m) {
     }
 }
 
+void TfrmMain::ShowStatusTexts() {
+    statusTexts_.Apply();
+}
+
 void TfrmMain::ShowDisplayIndicators(const CanMessage& m) {
     const DisplayIndicators d = DecodeDisplayIndicators(m);
     Paint(ui_->shDispHeiz, d.heaterLamp ? Colour::Lime : Colour::White);
@@ -331,13 +327,13 @@ void TfrmMain::ShowDisplayDigits(const CanMessage& m) {
     QLineEdit* field = m.id == Id::DisplayDigitsLeft    ? ui_->edDispL
                        : m.id == Id::DisplayDigitsRight ? ui_->edDispR
                                                         : ui_->edDispM;
-    ShowText(field, DecodeDisplayDigits(m));
+    statusTexts_.Set(field, DecodeDisplayDigits(m));
 }
 
 void TfrmMain::ShowHeaterStatus(const CanMessage& m) {
     const HeaterStatus h = DecodeHeaterStatus(m);
     Ui::TfrmMain& f = *ui_;
-    ShowText(f.edHeizTemp, formats_.GeneralNumber(h.tenthsCelsius / 10.0));
+    statusTexts_.Set(f.edHeizTemp, formats_.GeneralNumber(h.tenthsCelsius / 10.0));
     PaintBit(f.shHeiz1, h.flags, 0, Colour::Lime, Colour::White);
     PaintBit(f.shHeiz2, h.flags, 1, Colour::Lime, Colour::Red);
     PaintBit(f.shHeiz3, h.flags, 2, Colour::White, Colour::Lime);
@@ -348,10 +344,10 @@ void TfrmMain::ShowHeaterStatus(const CanMessage& m) {
 void TfrmMain::ShowGasSensorStatus(const CanMessage& m) {
     const GasSensorStatus g = DecodeGasSensorStatus(m);
     Ui::TfrmMain& f = *ui_;
-    ShowText(f.edGasSensor, QString::number(g.sensorMilliVolt));
-    ShowText(f.edGasVRef, QString::number(g.referenceMilliVolt));
-    ShowText(f.edGasStrom, formats_.Tenths(g.currentTenthsMilliAmp));
-    ShowText(f.edGasID, QString::number(g.sensorId));
+    statusTexts_.Set(f.edGasSensor, QString::number(g.sensorMilliVolt));
+    statusTexts_.Set(f.edGasVRef, QString::number(g.referenceMilliVolt));
+    statusTexts_.Set(f.edGasStrom, formats_.Tenths(g.currentTenthsMilliAmp));
+    statusTexts_.Set(f.edGasID, QString::number(g.sensorId));
     Shape* lamps[] = {f.shGas1, f.shGas2, f.shGas3, f.shGas4,
                       f.shGas5, f.shGas6, f.shGas7, f.shGas8};
     const auto colours = GasSensorLampColours(g.flags);
@@ -364,11 +360,11 @@ void TfrmMain::ShowClock(const CanMessage& m) {
     // A broadcast that is no real date or time keeps the previous caption.
     if (const auto clock = DecodeClockBroadcast(m)) {
         const QDate d = clock->date();
-        ShowText(ui_->lbZeit, QStringLiteral("%1.%2.%3 ")
-                                      .arg(d.day(), 2, 10, QLatin1Char('0'))
-                                      .arg(d.month(), 2, 10, QLatin1Char('0'))
-                                      .arg(d.year(), 4, 10, QLatin1Char('0')) +
-                                  formats_.FixedTime(clock->time()));
+        statusTexts_.Set(ui_->lbZeit, QStringLiteral("%1.%2.%3 ")
+                                              .arg(d.day(), 2, 10, QLatin1Char('0'))
+                                              .arg(d.month(), 2, 10, QLatin1Char('0'))
+                                              .arg(d.year(), 4, 10, QLatin1Char('0')) +
+                                          formats_.FixedTime(clock->time()));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "CastrationLog.h"
 #include "Clock.h"
 #include "DailyLog.h"
+#include "DeferredTexts.h"
 #include "Dialogs.h"
 #include "ParamTransfer.h"
 #include "RegionalFormats.h"
@@ -58,6 +59,8 @@ class TfrmMain : public QMainWindow, private ParamView {
     void Timer1Timer();
     void Timer2Timer();
     void DispatchMessage(const CanMessage& message);
+    // Shows the texts the dispatched status frames left; the main tick calls it after its pump.
+    void ShowStatusTexts();
     void lbCANDongleDblClick();
     void spSetZeitClick();
     void spParLeseClick();
@@ -115,6 +118,7 @@ class TfrmMain : public QMainWindow, private ParamView {
     Dialogs* dialogs_ = nullptr;
     const Clock& clock_;
     const RegionalFormats formats_;
+    DeferredTexts statusTexts_;
     QTimer timer1_;
     QTimer timer2_;
     std::unique_ptr<TPCANBasic> adapter_;
