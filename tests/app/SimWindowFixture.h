@@ -99,26 +99,16 @@ class SimWindowFixture {
     explicit SimWindowFixture(const QString& simOptions,
                               QStringList arguments = {QStringLiteral("service")},
                               QLocale locale = QLocale(QLocale::German)) {
-        TfrmMain::Services s;
-        s.createAdapter = [this, simOptions]() -> std::unique_ptr<TPCANBasic> {
-            QString error;
-            auto sim = CreateSimAdapter(clock, simOptions, &error);
-            EXPECT_TRUE(sim) << error.toStdString();
-            auto tapped = std::make_unique<TappedSimAdapter>(std::move(sim), clock, sent);
-            adapter_ = tapped.get();
-            return tapped;
-        };
-        s.clock = &clock;
-        s.dialogs = &dialogs;
-        s.locale = locale;
-        s.arguments = std::move(arguments);
-        s.openDocument = [this](const QString& path) {
-            opened << path;
-            return true;
-        };
-        window = std::make_unique<TfrmMain>(std::move(s));
-        window->Timer1().stop();
-        window->Timer2().stop();
+        window = MakeStoppedWindow(
+            [this, simOptions]() -> std::unique_ptr<TPCANBasic> {
+                QString error;
+                auto sim = CreateSimAdapter(clock, simOptions, &error);
+                EXPECT_TRUE(sim) << error.toStdString();
+                auto tapped = std::make_unique<TappedSimAdapter>(std::move(sim), clock, sent);
+                adapter_ = tapped.get();
+                return tapped;
+            },
+            clock, dialogs, locale, std::move(arguments), opened);
         nextMainTick_ = clock.Monotonic() + milliseconds(window->Timer1().interval());
         nextPollTick_ = clock.Monotonic() + milliseconds(window->Timer2().interval());
     }

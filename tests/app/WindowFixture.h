@@ -49,25 +49,35 @@ class ScriptedDialogs final : public Dialogs {
 inline const QColor Lime(0, 255, 0), Red(255, 0, 0), White(255, 255, 255), Yellow(255, 255, 0),
     Gray(128, 128, 128);
 
+// A window on the given adapter, clock and dialogs, not shown and with its timers stopped, so a
+// test drives every tick itself. Documents it opens are noted in `opened`.
+inline std::unique_ptr<TfrmMain> MakeStoppedWindow(
+    std::function<std::unique_ptr<TPCANBasic>()> createAdapter, const Clock& clock,
+    Dialogs& dialogs, const QLocale& locale, QStringList arguments, QStringList& opened) {
+    TfrmMain::Services s;
+    s.createAdapter = std::move(createAdapter);
+    s.clock = &clock;
+    s.dialogs = &dialogs;
+    s.locale = locale;
+    s.arguments = std::move(arguments);
+    s.openDocument = [&opened](const QString& path) {
+        opened << path;
+        return true;
+    };
+    auto window = std::make_unique<TfrmMain>(std::move(s));
+    window->Timer1().stop();
+    window->Timer2().stop();
+    return window;
+}
+
 // A window on a scripted adapter and a fake clock, not shown and with its timers stopped, so a
 // test drives every tick itself.
 class WindowFixture {
   public:
     explicit WindowFixture(QStringList arguments = {}, QLocale locale = QLocale(QLocale::German))
         : adapter_(new ScriptedAdapter) {
-        TfrmMain::Services s;
-        s.createAdapter = [this] { return std::unique_ptr<TPCANBasic>(adapter_); };
-        s.clock = &clock;
-        s.dialogs = &dialogs;
-        s.locale = locale;
-        s.arguments = std::move(arguments);
-        s.openDocument = [this](const QString& path) {
-            opened << path;
-            return true;
-        };
-        window = std::make_unique<TfrmMain>(std::move(s));
-        window->Timer1().stop();
-        window->Timer2().stop();
+        window = MakeStoppedWindow([this] { return std::unique_ptr<TPCANBasic>(adapter_); }, clock,
+                                   dialogs, locale, std::move(arguments), opened);
     }
 
     ScriptedAdapter& Adapter() { return *adapter_; }
