@@ -177,7 +177,7 @@ void TfrmMain::FormDestroy() {
 }
 
 bool TfrmMain::ServiceMode() const {
-    return ui_->pgMain->isTabVisible(ui_->pgMain->indexOf(ui_->tabParam));
+    return ServiceModeShown(*ui_);
 }
 
 void TfrmMain::DoLog(const QString& text) {

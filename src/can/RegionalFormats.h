@@ -28,7 +28,6 @@ class RegionalFormats {
     QString GeneralNumber(double value) const;
 
     QString TimeSeparator() const { return timeSeparator_; }
-    QString LongTimeFormat() const { return longTimeFormat_; }
 
   private:
     QLocale locale_;

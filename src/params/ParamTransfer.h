@@ -76,7 +76,6 @@ class ParamTransfer {
     bool ReadAllRetry() const { return readAllRetry_; }
     int ReadAllReplies() const { return readAllReplies_; }
     bool ExportEnabled() const { return exportEnabled_; }
-    int PollPosition() const { return pollPosition_; }
     const QLocale& Locale() const { return locale_; }
 
   private:

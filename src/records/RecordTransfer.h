@@ -120,7 +120,7 @@ class RecordTransfer {
         }
         retrying_ = true;
         for (int visited = 0; visited < Capacity; ++visited) {
-            if (Requested(cursor_) && (slots_[cursor_].Status & CompleteBit) == 0) {
+            if (Requested(cursor_) && !CompletedNow(cursor_)) {
                 sendFrame_(EncodeRecordRequest(Shape::RetryRecordNumber(cursor_), 1));
                 return;
             }
@@ -183,7 +183,6 @@ class RecordTransfer {
     bool Retrying() const { return retrying_; }
     int Received() const { return received_; }
     int Expected() const { return expected_; }
-    int Cursor() const { return cursor_; }
     bool ProgressVisible() const { return progressVisible_; }
 
   private:
@@ -230,7 +229,7 @@ class RecordTransfer {
     int CompletedRequested() const {
         int count = 0;
         for (int slot = 0; slot < Capacity; ++slot) {
-            count += Requested(slot) && (slots_[slot].Status & CompleteBit) != 0;
+            count += Requested(slot) && CompletedNow(slot);
         }
         return count;
     }
