@@ -22,7 +22,6 @@ class NoView final : public ParamView {
     void CounterSumChanged(const QString&) override {}
     void ServiceRestChanged(const QString&) override {}
     void ServiceDateChanged(const QString&) override {}
-    void NewestDailyRecordArrived() override {}
 };
 
 }  // namespace

@@ -1,23 +1,14 @@
 #include "fMain.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QHelpEvent>
-#include <QListWidget>
 #include <QTableWidget>
 
-#include "CsvExport.h"
 #include "HintForwarder.h"
 #include "LiveStatus.h"
 #include "ParDefs.h"
-#include "ParamCodec.h"
-#include "ParamFile.h"
-#include "ParamReport.h"
-#include "Protocol.h"
-#include "RegionalFormats.h"
 #include "Shape.h"
 #include "ShapeColours.h"
-#include "TextFile.h"
+#include "Version.h"
 #include "WindowLayout.h"
 #include "ui_fMain.h"
 
@@ -72,7 +63,7 @@ TfrmMain::TfrmMain(Services services, QWidget* parent)
     }
     // Both timers come enabled, as the layout has them; they fire once the event loop runs.
     timer1_.setInterval(CanLink::FastTickMs);
-    timer2_.setInterval(120);
+    timer2_.setInterval(DeviceSession::PollIntervalMs);
     connect(&timer1_, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
     connect(&timer2_, &QTimer::timeout, this, &TfrmMain::Timer2Timer);
     timer1_.start();
@@ -106,27 +97,12 @@ void TfrmMain::ConnectControls() {
 
 void TfrmMain::FormCreate() {
     Ui::TfrmMain& f = *ui_;
-    setWindowTitle(windowTitle() + QStringLiteral("  V") + QLatin1String(Version) +
-                   QStringLiteral("-64"));
-    adapter_ = services_.createAdapter();
-    link_ = std::make_unique<CanLink>(*adapter_, clock_);
-    const auto send = [this](const CanMessage& m) { link_->SendFrame(m); };
-    const auto mainBoardAlive = [this] { return link_->MainBoardAlive(); };
-    params_ = std::make_unique<ParamTransfer>(
-        clock_,
-        ParamTransfer::Link{send, [this] { return link_->AdapterConnected(); }, mainBoardAlive},
-        static_cast<ParamView&>(*this), services_.locale);
-    const auto listLinks = [send, mainBoardAlive](QListWidget* list) {
-        return RecordLogLinks{
-            send, mainBoardAlive, [list] { list->clear(); },
-            [list](std::vector<RecordListLine> lines) { FillList(*list, lines); }};
-    };
-    daily_ =
-        std::make_unique<DailyLog>(clock_, listLinks(f.lstAufz),
-                                   DailyCountSources{[this] { return params_->Value(28).Raw; },
-                                                     [this] { return params_->PieceCountMax(); }},
-                                   services_.locale);
-    castrations_ = std::make_unique<CastrationLog>(clock_, listLinks(f.lstAufzK), services_.locale);
+    setWindowTitle(VersionCaption(windowTitle()));
+    dailyList_.SetList(f.lstAufz);
+    castrationList_.SetList(f.lstAufzK);
+    session_ = std::make_unique<DeviceSession>(
+        services_.createAdapter(), clock_, SessionViews{*this, *this, dailyList_, castrationList_},
+        services_.locale);
 
     f.lstAufz->clear();
     f.lstAufzK->clear();
@@ -171,8 +147,8 @@ void TfrmMain::ApplyCommandLine() {
 
 void TfrmMain::FormDestroy() {
     timer1_.stop();
-    if (link_) {
-        link_->Shutdown();
+    if (session_) {
+        session_->Link().Shutdown();
     }
 }
 
@@ -188,68 +164,54 @@ void TfrmMain::DoLog(const QString& text) {
 // --- main tick -----------------------------------------------------------------------------
 
 void TfrmMain::Timer1Timer() {
-    if (link_->BeginTick() && params_->ClockSetPending()) {
-        params_->SendClock();
-    }
-    link_->OpenIfNotConnected();
-    link_->CheckForLostAdapter();
-    if (link_->AdapterConnected()) {
-        Paint(ui_->shDispPuls, Colour::White);
-    }
-    link_->Pump([this](const CanMessage& m) { DispatchMessage(m); });
+    session_->MainTick();
     ShowStatusTexts();
-    if (link_->EvaluateLiveness()) {
-        daily_->AbortOnMainBoardTimeout();
-        castrations_->AbortOnMainBoardTimeout();
-    }
     RenderLink();
-    daily_->AufzRetryTick();
-    ui_->pgbAufzLoad->setValue(daily_->Received());
-    castrations_->AufzKRetryTick();
-    ui_->pgbAufzKLoad->setValue(castrations_->Received());
-    params_->ReadAllTick();
-    params_->SendPendingParamRequest();
     RenderDownloads();
-    timer1_.setInterval(link_->TickIntervalMs());
-    if (!link_->TickEnabled()) {
+    ApplyTickInterval();
+}
+
+// The interval changes only with the adapter state: setting it restarts the countdown, which
+// would make every tick wait a full interval after the end of the previous one.
+void TfrmMain::ApplyTickInterval() {
+    const CanLink& link = session_->Link();
+    if (!link.TickEnabled()) {
         timer1_.stop();
+    } else if (timer1_.interval() != link.TickIntervalMs()) {
+        timer1_.setInterval(link.TickIntervalMs());
     }
 }
 
 void TfrmMain::RenderLink() {
     Ui::TfrmMain& f = *ui_;
-    Paint(f.shCANDongle, link_->AdapterColour());
-    Paint(f.shHaupt, link_->NodeColour(Node::MainBoard));
-    Paint(f.shDisplay, link_->NodeColour(Node::DisplayNode));
-    Paint(f.shHeizung, link_->NodeColour(Node::HeaterNode));
-    Paint(f.shGassensor, link_->NodeColour(Node::GasSensorNode));
-    if (f.lbCANDongle->toolTip() != link_->AdapterHint()) {
-        f.lbCANDongle->setToolTip(link_->AdapterHint());
+    const CanLink& link = session_->Link();
+    Paint(f.shCANDongle, link.AdapterColour());
+    Paint(f.shHaupt, link.NodeColour(Node::MainBoard));
+    Paint(f.shDisplay, link.NodeColour(Node::DisplayNode));
+    Paint(f.shHeizung, link.NodeColour(Node::HeaterNode));
+    Paint(f.shGassensor, link.NodeColour(Node::GasSensorNode));
+    if (f.lbCANDongle->toolTip() != link.AdapterHint()) {
+        f.lbCANDongle->setToolTip(link.AdapterHint());
     }
 }
 
 void TfrmMain::RenderDownloads() {
     Ui::TfrmMain& f = *ui_;
-    f.pgbAufzLoad->setMaximum(daily_->Expected());
-    f.pgbAufzLoad->setVisible(daily_->ProgressVisible());
-    f.pgbAufzKLoad->setVisible(castrations_->ProgressVisible());
-}
-
-void TfrmMain::FillList(QListWidget& list, const std::vector<RecordListLine>& lines) {
-    list.setUpdatesEnabled(false);
-    for (const RecordListLine& line : lines) {
-        auto* item = new QListWidgetItem(line.text);
-        item->setData(Qt::UserRole, line.slot);
-        list.addItem(item);
-    }
-    list.setUpdatesEnabled(true);
+    const DailyLog& daily = session_->Daily();
+    const CastrationLog& castrations = session_->Castrations();
+    f.pgbAufzLoad->setValue(daily.Received());
+    f.pgbAufzKLoad->setValue(castrations.Received());
+    f.pgbAufzLoad->setMaximum(daily.Expected());
+    f.pgbAufzLoad->setVisible(daily.ProgressVisible());
+    f.pgbAufzKLoad->setVisible(castrations.ProgressVisible());
 }
 
 void TfrmMain::lbCANDongleDblClick() {
-    link_->ToggleByUser();
+    CanLink& link = session_->Link();
+    link.ToggleByUser();
     RenderLink();
-    if (link_->TickEnabled()) {
-        timer1_.setInterval(link_->TickIntervalMs());
+    if (link.TickEnabled()) {
+        timer1_.setInterval(link.TickIntervalMs());
         timer1_.start();
     } else {
         timer1_.stop();
@@ -267,50 +229,14 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 // --- dispatch and live status --------------------------------------------------------------
 
 void TfrmMain::DispatchMessage(const CanMessage& m) {
-    link_->NoteFrame(m.id);
-    const Route route = RouteOf(m.id);
-    if (!HasPayloadFor(m, route)) {
-        return;
-    }
-    switch (route) {
-        case Route::ParamReply:
-            params_->HandleParamReply(m);
-            break;
-        case Route::ClockBroadcast:
-            ShowClock(m);
-            break;
-        case Route::DisplayIndicators:
-            ShowDisplayIndicators(m);
-            break;
-        case Route::DisplayDigits:
-            ShowDisplayDigits(m);
-            break;
-        case Route::PulseIndicator:
-            Paint(ui_->shDispPuls, DecodePulseIndicator(m) ? Colour::Lime : Colour::White);
-            break;
-        case Route::HeaterStatus:
-            ShowHeaterStatus(m);
-            break;
-        case Route::GasSensorStatus:
-            ShowGasSensorStatus(m);
-            break;
-        case Route::DailyRecordFrame:
-            daily_->HandleAufzFrame(m);
-            break;
-        case Route::CastrationRecordFrame:
-            castrations_->HandleAufzKFrame(m);
-            break;
-        case Route::Ignored:
-            break;
-    }
+    session_->Dispatch(m);
 }
 
 void TfrmMain::ShowStatusTexts() {
     statusTexts_.Apply();
 }
 
-void TfrmMain::ShowDisplayIndicators(const CanMessage& m) {
-    const DisplayIndicators d = DecodeDisplayIndicators(m);
+void TfrmMain::DisplayIndicatorsChanged(const DisplayIndicators& d) {
     Paint(ui_->shDispHeiz, d.heaterLamp ? Colour::Lime : Colour::White);
     Colour gas = Colour::White;
     if (d.gasRed && d.gasGreen) {
@@ -323,15 +249,18 @@ void TfrmMain::ShowDisplayIndicators(const CanMessage& m) {
     Paint(ui_->shDispGas, gas);
 }
 
-void TfrmMain::ShowDisplayDigits(const CanMessage& m) {
-    QLineEdit* field = m.id == Id::DisplayDigitsLeft    ? ui_->edDispL
-                       : m.id == Id::DisplayDigitsRight ? ui_->edDispR
-                                                        : ui_->edDispM;
-    statusTexts_.Set(field, DecodeDisplayDigits(m));
+void TfrmMain::DisplayDigitsChanged(DigitGroup field, const QString& digits) {
+    QLineEdit* edit = field == DigitGroup::Left    ? ui_->edDispL
+                      : field == DigitGroup::Right ? ui_->edDispR
+                                                   : ui_->edDispM;
+    statusTexts_.Set(edit, digits);
 }
 
-void TfrmMain::ShowHeaterStatus(const CanMessage& m) {
-    const HeaterStatus h = DecodeHeaterStatus(m);
+void TfrmMain::PulseChanged(bool lit) {
+    Paint(ui_->shDispPuls, lit ? Colour::Lime : Colour::White);
+}
+
+void TfrmMain::HeaterStatusChanged(const HeaterStatus& h) {
     Ui::TfrmMain& f = *ui_;
     statusTexts_.Set(f.edHeizTemp, formats_.GeneralNumber(h.tenthsCelsius / 10.0));
     PaintBit(f.shHeiz1, h.flags, 0, Colour::Lime, Colour::White);
@@ -341,8 +270,7 @@ void TfrmMain::ShowHeaterStatus(const CanMessage& m) {
     PaintBit(f.shHeiz5, h.flags, 4, Colour::Lime, Colour::White);
 }
 
-void TfrmMain::ShowGasSensorStatus(const CanMessage& m) {
-    const GasSensorStatus g = DecodeGasSensorStatus(m);
+void TfrmMain::GasSensorStatusChanged(const GasSensorStatus& g) {
     Ui::TfrmMain& f = *ui_;
     statusTexts_.Set(f.edGasSensor, QString::number(g.sensorMilliVolt));
     statusTexts_.Set(f.edGasVRef, QString::number(g.referenceMilliVolt));
@@ -356,16 +284,12 @@ void TfrmMain::ShowGasSensorStatus(const CanMessage& m) {
     }
 }
 
-void TfrmMain::ShowClock(const CanMessage& m) {
-    // A broadcast that is no real date or time keeps the previous caption.
-    if (const auto clock = DecodeClockBroadcast(m)) {
-        const QDate d = clock->date();
-        statusTexts_.Set(ui_->lbZeit, QStringLiteral("%1.%2.%3 ")
-                                              .arg(d.day(), 2, 10, QLatin1Char('0'))
-                                              .arg(d.month(), 2, 10, QLatin1Char('0'))
-                                              .arg(d.year(), 4, 10, QLatin1Char('0')) +
-                                          formats_.FixedTime(clock->time()));
-    }
+void TfrmMain::DeviceClockChanged(QDate d, QTime time) {
+    statusTexts_.Set(ui_->lbZeit, QStringLiteral("%1.%2.%3 ")
+                                          .arg(d.day(), 2, 10, QLatin1Char('0'))
+                                          .arg(d.month(), 2, 10, QLatin1Char('0'))
+                                          .arg(d.year(), 4, 10, QLatin1Char('0')) +
+                                      formats_.FixedTime(time));
 }
 
 }  // namespace kv4100

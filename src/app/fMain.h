@@ -6,20 +6,17 @@
 #include <functional>
 #include <memory>
 
-#include "CanLink.h"
-#include "CastrationLog.h"
 #include "Clock.h"
-#include "DailyLog.h"
 #include "DeferredTexts.h"
+#include "DeviceSession.h"
 #include "Dialogs.h"
-#include "ParamTransfer.h"
+#include "ListWidgetView.h"
 #include "RegionalFormats.h"
 #include "TPCANBasic.h"
 
 namespace Ui {
 class TfrmMain;
 }
-class QListWidget;
 
 namespace kv4100 {
 
@@ -28,7 +25,7 @@ class HintForwarder;
 
 // The one window of the tool. It owns every subsystem and stays thin: a handler turns a timer
 // or user event into a call on a subsystem and renders what changed.
-class TfrmMain : public QMainWindow, private ParamView {
+class TfrmMain : public QMainWindow, private ParamView, private StatusView {
     Q_OBJECT
 
   public:
@@ -45,8 +42,6 @@ class TfrmMain : public QMainWindow, private ParamView {
         std::function<bool(const QString& path)> openDocument;
     };
 
-    static constexpr auto Version = "1.0.20612";
-
     explicit TfrmMain(Services services, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
@@ -56,18 +51,21 @@ class TfrmMain : public QMainWindow, private ParamView {
     void DoLog(const QString& text);
 
     // Timer and user events, public so that tests can drive them without a mouse.
+    // fMain.cpp: ticks, dispatch, adapter box
     void Timer1Timer();
     void Timer2Timer();
     void DispatchMessage(const CanMessage& message);
     // Shows the texts the dispatched status frames left; the main tick calls it after its pump.
     void ShowStatusTexts();
     void lbCANDongleDblClick();
+    // fMainParams.cpp: parameter page and clock
     void spSetZeitClick();
     void spParLeseClick();
     void spParSaveClick();
     void spParLoadClick();
     void spParPrintClick();
     void grdParamDblClick();
+    // fMainRecords.cpp: daily and castration pages
     void spAufzLoadClick();
     void spAufzSaveClick();
     void spAufzKLoadClick();
@@ -78,11 +76,12 @@ class TfrmMain : public QMainWindow, private ParamView {
     Ui::TfrmMain& Form() { return *ui_; }
     QTimer& Timer1() { return timer1_; }
     QTimer& Timer2() { return timer2_; }
-    CanLink& Link() { return *link_; }
-    ParamTransfer& Params() { return *params_; }
-    DailyLog& Daily() { return *daily_; }
-    CastrationLog& Castrations() { return *castrations_; }
-    bool AufzPending() const { return daily_->Pending(); }
+    DeviceSession& Session() { return *session_; }
+    CanLink& Link() { return session_->Link(); }
+    ParamTransfer& Params() { return session_->Params(); }
+    DailyLog& Daily() { return session_->Daily(); }
+    CastrationLog& Castrations() { return session_->Castrations(); }
+    bool AufzPending() const { return session_->Daily().Pending(); }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -92,25 +91,25 @@ class TfrmMain : public QMainWindow, private ParamView {
     void FormDestroy();
     void ApplyCommandLine();
     void ConnectControls();
-    void StartAufzDownload();
     void RenderLink();
     void RenderDownloads();
-    static void FillList(QListWidget& list, const std::vector<RecordListLine>& lines);
+    void ApplyTickInterval();
     void SaveLines(const QString& path, const QStringList& lines);
 
-    void ShowDisplayIndicators(const CanMessage& m);
-    void ShowDisplayDigits(const CanMessage& m);
-    void ShowHeaterStatus(const CanMessage& m);
-    void ShowGasSensorStatus(const CanMessage& m);
-    void ShowClock(const CanMessage& m);
+    // StatusView (fMain.cpp)
+    void DisplayIndicatorsChanged(const DisplayIndicators& indicators) override;
+    void DisplayDigitsChanged(DigitGroup field, const QString& digits) override;
+    void PulseChanged(bool lit) override;
+    void HeaterStatusChanged(const HeaterStatus& heater) override;
+    void GasSensorStatusChanged(const GasSensorStatus& gasSensor) override;
+    void DeviceClockChanged(QDate date, QTime time) override;
 
-    // ParamView
+    // ParamView (fMainParams.cpp)
     void ValueTextChanged(int index, const QString& text) override;
     void ExportEnabledChanged(bool enabled) override;
     void CounterSumChanged(const QString& text) override;
     void ServiceRestChanged(const QString& text) override;
     void ServiceDateChanged(const QString& text) override;
-    void NewestDailyRecordArrived() override;
 
     Services services_;
     std::unique_ptr<Ui::TfrmMain> ui_;
@@ -121,11 +120,9 @@ class TfrmMain : public QMainWindow, private ParamView {
     DeferredTexts statusTexts_;
     QTimer timer1_;
     QTimer timer2_;
-    std::unique_ptr<TPCANBasic> adapter_;
-    std::unique_ptr<CanLink> link_;
-    std::unique_ptr<ParamTransfer> params_;
-    std::unique_ptr<DailyLog> daily_;
-    std::unique_ptr<CastrationLog> castrations_;
+    ListWidgetView dailyList_;
+    ListWidgetView castrationList_;
+    std::unique_ptr<DeviceSession> session_;
     bool firstCopy_ = true;
 };
 

@@ -13,15 +13,15 @@
 namespace kv4100 {
 
 void TfrmMain::Timer2Timer() {
-    params_->Timer2Timer();
+    session_->PollTick();
 }
 
 void TfrmMain::spParLeseClick() {
-    params_->spParLeseClick();
+    Params().spParLeseClick();
 }
 
 void TfrmMain::spSetZeitClick() {
-    params_->spSetZeitClick();
+    Params().spSetZeitClick();
 }
 
 void TfrmMain::grdParamDblClick() {
@@ -30,21 +30,21 @@ void TfrmMain::grdParamDblClick() {
     if (index < 0 || index >= ParamCount) {
         return;
     }
-    const auto text = params_->EditableText(index);
+    const auto text = Params().EditableText(index);
     if (!text) {
         return;
     }
     const auto edited = dialogs_->AskText(QStringLiteral("Wert ändern"),
                                           QStringLiteral("Parameterwert ändern:"), *text);
     if (edited &&
-        params_->WriteParamText(index, *edited) == ParamTransfer::WriteResult::NotAValue) {
+        Params().WriteParamText(index, *edited) == ParamTransfer::WriteResult::NotAValue) {
         dialogs_->ShowError(InvalidValueMessage(index, services_.locale));
     }
 }
 
 void TfrmMain::spParSaveClick() {
     if (const auto path = dialogs_->AskFile(Dialogs::FileDialog::SaveParam)) {
-        SaveLines(*path, BuildParamFile(params_->ValueTexts()));
+        SaveLines(*path, BuildParamFile(Params().ValueTexts()));
     }
 }
 
@@ -59,14 +59,14 @@ void TfrmMain::spParLoadClick() {
         dialogs_->ShowError(error);
         return;
     }
-    const ParamImport import = ApplyParamImport(*params_, ParseParamFile(*text), *path);
+    const ParamImport import = ApplyParamImport(Params(), ParseParamFile(*text), *path);
     if (!import.error.isEmpty()) {
         dialogs_->ShowError(import.error);  // the lines before it stay applied; no read-all
         return;
     }
     // A due main tick may now send the read-back of the last write before the read-all.
     QApplication::processEvents();
-    params_->spParLeseClick();
+    Params().spParLeseClick();
     if (!import.notWritten.isEmpty()) {
         dialogs_->ShowInformation(import.notWrittenMessage);
     }
@@ -120,12 +120,6 @@ void TfrmMain::ServiceRestChanged(const QString& text) {
 
 void TfrmMain::ServiceDateChanged(const QString& text) {
     ui_->edServiceDatum->setText(text);
-}
-
-void TfrmMain::NewestDailyRecordArrived() {
-    if (daily_->Pending()) {
-        StartAufzDownload();
-    }
 }
 
 }  // namespace kv4100

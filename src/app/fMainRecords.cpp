@@ -34,19 +34,7 @@ void TfrmMain::spAufzLoadClick() {
     f.edAufzNummer->clear();
     f.edAufzDatum->clear();
     f.edAufzZAnzahl->clear();
-    if (daily_->Busy() || !link_->MainBoardAlive()) {
-        return;
-    }
-    params_->ReadParamNow(28);
-    params_->ReadParamNow(31);  // the serial number for the CSV title
-    daily_->SetPending(true);
-    if (params_->Value(28).Valid) {
-        StartAufzDownload();
-    }
-}
-
-void TfrmMain::StartAufzDownload() {
-    daily_->StartAufzDownload(params_->Value(28).Raw);
+    session_->RequestDailyDownload();
     RenderDownloads();
 }
 
@@ -57,11 +45,7 @@ void TfrmMain::spAufzKLoadClick() {
     f.edAufzKDauerBegas->clear();
     f.edAufzKDauerEingelegt->clear();
     f.edAufzKKanal->clear();
-    if (castrations_->Active() || !link_->MainBoardAlive()) {
-        return;
-    }
-    params_->ReadParamNow(31);
-    castrations_->StartAufzKDownload();
+    session_->RequestCastrationDownload();
     RenderDownloads();
 }
 
@@ -70,7 +54,7 @@ void TfrmMain::lstAufzSelectionChange() {
     if (slot < 0) {
         return;
     }
-    if (const auto d = daily_->DetailTexts(slot)) {
+    if (const auto d = Daily().DetailTexts(slot)) {
         ui_->edAufzNummer->setText(d->nummer);
         ui_->edAufzDatum->setText(d->datum);
         ui_->edAufzZAnzahl->setText(d->anzahl);
@@ -82,7 +66,7 @@ void TfrmMain::lstAufzKSelectionChange() {
     if (slot < 0) {
         return;
     }
-    const auto detail = castrations_->DetailTexts(slot);
+    const auto detail = Castrations().DetailTexts(slot);
     if (!detail) {
         return;
     }
@@ -108,8 +92,8 @@ void TfrmMain::spAufzSaveClick() {
         return;
     }
     const QStringList lines =
-        BuildDailyCsv(SlotsOf(*ui_->lstAufz), *daily_, clock_.LocalNow().date(),
-                      params_->ValueText(31), services_.locale);
+        BuildDailyCsv(SlotsOf(*ui_->lstAufz), Daily(), clock_.LocalNow().date(),
+                      Params().ValueText(31), services_.locale);
     if (const auto path = dialogs_->AskFile(Dialogs::FileDialog::SaveCSV)) {
         SaveLines(*path, lines);
     }
@@ -120,8 +104,8 @@ void TfrmMain::spAufzKSaveClick() {
         return;
     }
     const QStringList lines =
-        BuildCastrationCsv(SlotsOf(*ui_->lstAufzK), *castrations_, clock_.LocalNow().date(),
-                           params_->ValueText(31), ServiceMode(), services_.locale);
+        BuildCastrationCsv(SlotsOf(*ui_->lstAufzK), Castrations(), clock_.LocalNow().date(),
+                           Params().ValueText(31), ServiceMode(), services_.locale);
     if (const auto path = dialogs_->AskFile(Dialogs::FileDialog::SaveCSV)) {
         SaveLines(*path, lines);
     }

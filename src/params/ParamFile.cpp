@@ -7,6 +7,7 @@
 #include "ParamCodec.h"
 #include "ParamTransfer.h"
 #include "TextFile.h"
+#include "Version.h"
 
 namespace kv4100 {
 namespace {
@@ -57,7 +58,7 @@ QString QuoteParamField(const QString& field) {
 
 QStringList BuildParamFile(const std::array<QString, ParamCount>& valueTexts) {
     QStringList lines = {QStringLiteral(":Kestrivon4100 Parameterdatei"),
-                         QStringLiteral(":Version 1.0.20612")};
+                         QStringLiteral(":Version ") + QLatin1String(VersionNumber)};
     for (int index = 0; index < ParamCount; ++index) {
         lines.append(QString::number(index) + u';' +
                      QuoteParamField(QString::fromUtf8(ParDefs()[index].Name)) + u';' +

@@ -137,9 +137,6 @@ void ParamTransfer::HandleParamReply(const CanMessage& message) {
     if (def.TypeCode == TypeCode::BcdDate && index == ServiceDateIndex) {
         view_.ServiceDateChanged(valueTexts_[index]);
     }
-    if (index == NewestDailyRecordIndex) {
-        view_.NewestDailyRecordArrived();
-    }
 }
 
 void ParamTransfer::CountReadAllReply() {

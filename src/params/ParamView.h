@@ -13,8 +13,6 @@ class ParamView {
     virtual void CounterSumChanged(const QString& text) = 0;            // edZaehlerSumme
     virtual void ServiceRestChanged(const QString& text) = 0;           // edServiceRestAnz
     virtual void ServiceDateChanged(const QString& text) = 0;           // edServiceDatum
-    // The newest daily record number has just arrived; a waiting daily download starts now.
-    virtual void NewestDailyRecordArrived() = 0;
 };
 
 }  // namespace kv4100

@@ -140,7 +140,6 @@ class ParamImportTest : public testing::Test {
         void CounterSumChanged(const QString&) override {}
         void ServiceRestChanged(const QString&) override {}
         void ServiceDateChanged(const QString&) override {}
-        void NewestDailyRecordArrived() override {}
     };
 
     QString WriteFile(const QByteArray& bytes) {

@@ -20,14 +20,12 @@ class RecordingView final : public ParamView {
     void CounterSumChanged(const QString& text) override { counterSum.push_back(text); }
     void ServiceRestChanged(const QString& text) override { serviceRest.push_back(text); }
     void ServiceDateChanged(const QString& text) override { serviceDate.push_back(text); }
-    void NewestDailyRecordArrived() override { ++newestDailyRecord; }
 
     std::map<int, QString> texts;
     std::vector<bool> exportEnabled;
     QStringList counterSum;
     QStringList serviceRest;
     QStringList serviceDate;
-    int newestDailyRecord = 0;
 };
 
 CanMessage Reply(int index, int32_t raw) {
@@ -217,9 +215,7 @@ TEST_F(ParamTransferTest, RepliesFillTheCacheTextsServiceDateAndHandOverToTheDow
     EXPECT_EQ(transfer.Value(8).Raw, 255);
     EXPECT_TRUE(transfer.Value(8).Valid);
 
-    EXPECT_EQ(view.newestDailyRecord, 0);
     transfer.HandleParamReply(Reply(28, 1234));
-    EXPECT_EQ(view.newestDailyRecord, 1);
     EXPECT_EQ(transfer.Value(28).Raw, 1234);
 
     transfer.HandleParamReply(Reply(64, 1));  // no such parameter

@@ -1,0 +1,161 @@
+#include "CliOptions.h"
+
+#include "Protocol.h"
+
+namespace kv4100 {
+namespace {
+
+struct CommandWords {
+    const char* first;
+    const char* second;  // nullptr for a one-word command
+    CliCommand command;
+    int operands;  // after the command words
+};
+
+constexpr CommandWords Commands[] = {
+    {"status", nullptr, CliCommand::Status, 0},
+    {"params", "read", CliCommand::ParamsRead, 0},
+    {"params", "write", CliCommand::ParamsWrite, 1},
+    {"params", "set", CliCommand::ParamsSet, 2},
+    {"clock", "set", CliCommand::ClockSet, 0},
+    {"records", "castrations", CliCommand::RecordsCastrations, 0},
+    {"records", "daily", CliCommand::RecordsDaily, 0},
+};
+
+std::optional<CliOptions> Fail(QString* error, const QString& text) {
+    *error = text;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QString* error) {
+    CliOptions options;
+    QStringList words;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        const auto value = [&]() -> std::optional<QString> {
+            if (i + 1 >= arguments.size()) {
+                return std::nullopt;
+            }
+            return arguments[++i];
+        };
+        if (a == u"--help" || a == u"-h") {
+            options.command = CliCommand::Help;
+            return options;
+        }
+        if (a == u"--version") {
+            options.command = CliCommand::Version;
+            return options;
+        }
+        if (a == u"--json") {
+            options.json = true;
+        } else if (a == u"--service") {
+            options.serviceColumns = true;
+        } else if (a == u"--can" || a == u"--timeout" || a == u"-o" || a == u"--output") {
+            const auto v = value();
+            if (!v) {
+                return Fail(error, QStringLiteral("Option %1 braucht einen Wert.").arg(a));
+            }
+            if (a == u"--can") {
+                options.can = *v;
+            } else if (a == u"--timeout") {
+                bool ok = false;
+                const double seconds = v->toDouble(&ok);
+                if (!ok || seconds <= 0 || seconds > 86400) {
+                    return Fail(error, QStringLiteral("--timeout erwartet Sekunden zwischen 0 und "
+                                                      "86400, nicht \"%1\".")
+                                           .arg(*v));
+                }
+                options.timeoutMs = static_cast<int>(seconds * 1000);
+            } else {
+                options.output = *v;
+            }
+        } else if (a.startsWith(u'-') && a.size() > 1) {
+            return Fail(error, QStringLiteral("Unbekannte Option: %1").arg(a));
+        } else {
+            words << a;
+        }
+    }
+    if (words.isEmpty()) {
+        return Fail(error, QStringLiteral("Kein Befehl angegeben."));
+    }
+    const CommandWords* match = nullptr;
+    for (const CommandWords& c : Commands) {
+        if (words[0] != QLatin1String(c.first)) {
+            continue;
+        }
+        if (!c.second) {
+            match = &c;
+            break;
+        }
+        if (words.size() > 1 && words[1] == QLatin1String(c.second)) {
+            match = &c;
+            break;
+        }
+    }
+    if (!match) {
+        return Fail(error, QStringLiteral("Unbekannter Befehl: %1").arg(words.join(u' ')));
+    }
+    const int used = match->second ? 2 : 1;
+    const QStringList operands = words.mid(used);
+    if (operands.size() != match->operands) {
+        return Fail(
+            error,
+            operands.size() < match->operands
+                ? QStringLiteral("Zu wenige Angaben für \"%1\".").arg(words.mid(0, used).join(u' '))
+                : QStringLiteral("Unerwartetes Argument: %1").arg(operands[match->operands]));
+    }
+    options.command = match->command;
+    if (options.command == CliCommand::ParamsWrite) {
+        options.file = operands[0];
+    } else if (options.command == CliCommand::ParamsSet) {
+        bool ok = false;
+        const int index = operands[0].toInt(&ok);
+        if (!ok || index < 0 || index >= ParamCount) {
+            return Fail(error, QStringLiteral("Parameter \"%1\" gibt es nicht: erlaubt sind die "
+                                              "Nummern 0 bis %2.")
+                                   .arg(operands[0])
+                                   .arg(ParamCount - 1));
+        }
+        options.paramIndex = index;
+        options.paramValue = operands[1];
+    }
+    return options;
+}
+
+QString CliUsage() {
+    return QStringLiteral(
+        "Aufruf: kv4100-cli [Optionen] BEFEHL\n"
+        "\n"
+        "Servicearbeiten am Kestrivon4100 ohne Fenster.\n"
+        "\n"
+        "Befehle:\n"
+        "  status                     Zustand der Platinen, Geräteuhr, Heizung und Gassensor\n"
+        "  params read [-o DATEI]     alle Parameter lesen und als Parameterdatei schreiben\n"
+        "                             (ohne -o auf die Standardausgabe)\n"
+        "  params write DATEI         Parameterdatei ins Gerät schreiben\n"
+        "  params set N WERT          Parameter N (0 bis 63) ändern und zurücklesen\n"
+        "  clock set                  Geräteuhr auf die Uhrzeit des Rechners stellen\n"
+        "  records castrations [-o DATEI.csv] [--service]\n"
+        "                             Kastrationen laden und als CSV schreiben\n"
+        "                             (--service: mit den Gassensorwerten)\n"
+        "  records daily [-o DATEI.csv]\n"
+        "                             Tagesaufzeichnungen laden und als CSV schreiben\n"
+        "\n"
+        "Optionen:\n"
+        "  --can WERT        CAN-Adapter wie KV4100_CAN: pcan, sim oder PLUGIN:SCHNITTSTELLE\n"
+        "  --timeout S       Sekunden, die auf die Hauptplatine gewartet wird (Vorgabe 10)\n"
+        "  --json            status in maschinenlesbarer Form\n"
+        "  -o DATEI          Ergebnis in DATEI statt auf die Standardausgabe\n"
+        "  --help            diese Hilfe\n"
+        "  --version         Version\n"
+        "\n"
+        "Umgebung: KV4100_CAN wählt den Adapter, KV4100_SIM die Optionen des simulierten\n"
+        "Geräts (siehe kv4100-sim --help).\n"
+        "\n"
+        "Rückgabewert: 0 erledigt; 1 Adapter nicht geöffnet, Hauptplatine antwortet nicht oder\n"
+        "verstummt; 2 falscher Aufruf; 3 erledigt, aber Zeilen oder Parameter ausgelassen.\n");
+}
+
+}  // namespace kv4100

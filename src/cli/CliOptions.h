@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace kv4100 {
+
+enum class CliCommand {
+    Help,
+    Version,
+    Status,
+    ParamsRead,
+    ParamsWrite,
+    ParamsSet,
+    ClockSet,
+    RecordsCastrations,
+    RecordsDaily,
+};
+
+struct CliOptions {
+    CliCommand command = CliCommand::Help;
+    std::optional<QString> can;   // --can, in place of KV4100_CAN
+    int timeoutMs = 10000;        // waiting for the main board
+    bool json = false;            // status
+    QString output;               // -o; empty: standard output
+    QString file;                 // params write
+    int paramIndex = -1;          // params set
+    QString paramValue;           // params set
+    bool serviceColumns = false;  // records castrations --service
+};
+
+// The command line without the program's name. Nothing and *error set on a usage error.
+std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QString* error);
+
+QString CliUsage();
+
+}  // namespace kv4100

@@ -1,0 +1,377 @@
+#include "CliRunner.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include "AdapterFactory.h"
+#include "CsvExport.h"
+#include "ParDefs.h"
+#include "ParamCodec.h"
+#include "ParamFile.h"
+#include "StatusReport.h"
+#include "TextFile.h"
+
+namespace kv4100 {
+namespace {
+
+constexpr int SerialNumberIndex = 31;
+constexpr int AskAgainMs = 500;
+
+const SystemClock& DefaultClock() {
+    static const SystemClock clock;
+    return clock;
+}
+
+}  // namespace
+
+CliRunner::CliRunner(CliOptions options, CliEnvironment environment)
+    : options_(std::move(options)),
+      env_(std::move(environment)),
+      progress_(env_.err, env_.errIsTerminal, env_.clock ? *env_.clock : DefaultClock()) {
+    if (!env_.clock) {
+        env_.clock = &DefaultClock();
+    }
+}
+
+CliRunner::~CliRunner() = default;
+
+void CliRunner::Error(const QString& text) {
+    std::fprintf(env_.err, "%s\n", qPrintable(text));
+    std::fflush(env_.err);
+}
+
+int CliRunner::Run() {
+    const QString choice = options_.can.value_or(env_.canChoice);
+    QString warning;
+    auto adapter = CreateAdapter(choice, env_.simOptions, *env_.clock, &warning);
+    if (!warning.isEmpty()) {
+        Error(warning);
+        return ExitNoDevice;
+    }
+    session_ = std::make_unique<DeviceSession>(
+        std::move(adapter), *env_.clock,
+        SessionViews{views_, views_, views_.dailyList, views_.castrationList}, env_.locale);
+    switch (options_.command) {
+        case CliCommand::Status:
+            return Status();
+        case CliCommand::ParamsRead:
+            return ParamsRead();
+        case CliCommand::ParamsWrite:
+            return ParamsWrite();
+        case CliCommand::ParamsSet:
+            return ParamsSet();
+        case CliCommand::ClockSet:
+            return ClockSet();
+        case CliCommand::RecordsCastrations:
+            return Records(true);
+        case CliCommand::RecordsDaily:
+            return Records(false);
+        case CliCommand::Help:
+        case CliCommand::Version:
+            break;
+    }
+    return ExitUsage;
+}
+
+CliRunner::Wait CliRunner::RunUntil(const std::function<bool()>& done, std::optional<int> timeoutMs,
+                                    bool needsMainBoard, const std::function<void()>& eachTick) {
+    if (done()) {
+        return Wait::Done;
+    }
+    const MonoTime deadline = env_.clock->Monotonic() + milliseconds(timeoutMs.value_or(0));
+    Wait result = Wait::TimedOut;
+    QEventLoop loop;
+    QTimer mainTick;
+    QTimer pollTick;
+    CanLink& link = session_->Link();
+    mainTick.setInterval(link.TickIntervalMs());
+    pollTick.setInterval(DeviceSession::PollIntervalMs);
+    QObject::connect(&pollTick, &QTimer::timeout, [this] { session_->PollTick(); });
+    QObject::connect(&mainTick, &QTimer::timeout, [&] {
+        session_->MainTick();
+        if (eachTick) {
+            eachTick();
+        }
+        if (needsMainBoard && !link.MainBoardAlive()) {
+            result = Wait::MainBoardSilent;
+        } else if (done()) {
+            result = Wait::Done;
+        } else if (timeoutMs && env_.clock->Monotonic() >= deadline) {
+            result = Wait::TimedOut;
+        } else {
+            if (mainTick.interval() != link.TickIntervalMs()) {
+                mainTick.setInterval(link.TickIntervalMs());
+            }
+            return;
+        }
+        loop.quit();
+    });
+    mainTick.start();
+    pollTick.start();
+    loop.exec();
+    return result;
+}
+
+bool CliRunner::WaitForMainBoard() {
+    CanLink& link = session_->Link();
+    if (RunUntil([&link] { return link.MainBoardAlive(); }, options_.timeoutMs, false) ==
+        Wait::Done) {
+        return true;
+    }
+    const double seconds = options_.timeoutMs / 1000.0;
+    if (link.State() != AdapterState::Connected) {
+        Error(
+            QStringLiteral("CAN-Adapter kann nicht geöffnet werden (%1 s versucht).").arg(seconds));
+    } else {
+        Error(QStringLiteral("Die Hauptplatine antwortet nicht (%1 s gewartet).").arg(seconds));
+    }
+    return false;
+}
+
+int CliRunner::Silent() {
+    progress_.Finish();
+    Error(QStringLiteral("Die Hauptplatine ist während der Arbeit verstummt."));
+    return ExitNoDevice;
+}
+
+CliRunner::Wait CliRunner::ReadParam(int index) {
+    ParamTransfer& params = session_->Params();
+    const int before = views_.Replies(index);
+    MonoTime askedAt = env_.clock->Monotonic();
+    params.ReadParamNow(index);
+    return RunUntil([&] { return views_.Replies(index) > before; }, options_.timeoutMs, true,
+                    [&] {
+                        if (env_.clock->Monotonic() - askedAt >= milliseconds(AskAgainMs)) {
+                            askedAt = env_.clock->Monotonic();
+                            params.ReadParamNow(index);
+                        }
+                    });
+}
+
+int CliRunner::WriteResult(const QStringList& lines) {
+    if (options_.output.isEmpty()) {
+        const QByteArray bytes = JoinTextLines(lines);
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), env_.out);
+        std::fflush(env_.out);
+        return ExitDone;
+    }
+    QString error;
+    if (!SaveTextFile(options_.output, lines, &error)) {
+        Error(error);
+        return ExitUsage;
+    }
+    return ExitDone;
+}
+
+int CliRunner::Status() {
+    if (!WaitForMainBoard()) {
+        return ExitNoDevice;
+    }
+    const CanLink& link = session_->Link();
+    const StatusSnapshot& s = views_.Status();
+    const auto everythingSeen = [&] {
+        for (int n = 0; n < NodeCount; ++n) {
+            if (link.StateOf(static_cast<Node>(n)) != NodeState::Alive) {
+                return false;
+            }
+        }
+        return s.clockDate && s.heater && s.gasSensor && s.displayIndicators;
+    };
+    // What has not been heard within the time given is reported as not seen.
+    if (RunUntil(everythingSeen, options_.timeoutMs, true) == Wait::MainBoardSilent) {
+        return Silent();
+    }
+    const QByteArray text = options_.json
+                                ? StatusJson(link, s)
+                                : StatusText(link, s, RegionalFormats(env_.locale)).toUtf8();
+    std::fwrite(text.constData(), 1, size_t(text.size()), env_.out);
+    std::fflush(env_.out);
+    return ExitDone;
+}
+
+int CliRunner::ParamsRead() {
+    if (!WaitForMainBoard()) {
+        return ExitNoDevice;
+    }
+    ParamTransfer& params = session_->Params();
+    params.spParLeseClick();
+    progress_.Start(QStringLiteral("Parameter"));
+    const auto validCount = [&params] {
+        int valid = 0;
+        for (int i = 0; i < ParamCount; ++i) {
+            valid += params.Value(i).Valid;
+        }
+        return valid;
+    };
+    if (RunUntil([&params] { return !params.ReadAllActive(); }, std::nullopt, true,
+                 [&] { progress_.Update(validCount(), ParamCount); }) != Wait::Done) {
+        return Silent();
+    }
+    progress_.Finish();
+    QStringList missing;
+    for (int i = 0; i < ParamCount; ++i) {
+        if (!params.Value(i).Valid) {
+            missing << QString::number(i);
+        }
+    }
+    const int written = WriteResult(BuildParamFile(params.ValueTexts()));
+    if (written != ExitDone) {
+        return written;
+    }
+    if (!missing.isEmpty()) {
+        Error(QStringLiteral("Keine Antwort für Parameter %1.")
+                  .arg(missing.join(QStringLiteral(", "))));
+        return ExitPartly;
+    }
+    return ExitDone;
+}
+
+int CliRunner::ParamsWrite() {
+    QString error;
+    const auto text = ReadTextFile(options_.file, &error);
+    if (!text) {
+        Error(error);
+        return ExitUsage;
+    }
+    if (!WaitForMainBoard()) {
+        return ExitNoDevice;
+    }
+    ParamTransfer& params = session_->Params();
+    const ParamImport import = ApplyParamImport(params, ParseParamFile(*text), options_.file);
+    if (!import.error.isEmpty()) {
+        Error(import.error);  // the lines before it are written; nothing is read back
+        return ExitPartly;
+    }
+    // One tick sends the read-back of the last write, then the read-all shows what the device
+    // took.
+    int ticks = 0;
+    if (RunUntil([&ticks] { return ++ticks > 1; }, std::nullopt, true) != Wait::Done) {
+        return Silent();
+    }
+    params.spParLeseClick();
+    if (RunUntil([&params] { return !params.ReadAllActive(); }, std::nullopt, true) != Wait::Done) {
+        return Silent();
+    }
+    if (!import.notWritten.isEmpty()) {
+        Error(import.notWrittenMessage);
+        return ExitPartly;
+    }
+    return ExitDone;
+}
+
+int CliRunner::ParamsSet() {
+    const int index = options_.paramIndex;
+    if (!WaitForMainBoard()) {
+        return ExitNoDevice;
+    }
+    Wait read = ReadParam(index);
+    if (read == Wait::MainBoardSilent) {
+        return Silent();
+    }
+    if (read == Wait::TimedOut) {
+        Error(QStringLiteral("Parameter %1 wird nicht beantwortet.").arg(index));
+        return ExitNoDevice;
+    }
+    ParamTransfer& params = session_->Params();
+    if (!params.EditableText(index)) {
+        Error(QStringLiteral("Parameter %1 kann nicht geändert werden.").arg(index));
+        return ExitUsage;
+    }
+    if (params.WriteParamText(index, options_.paramValue) != ParamTransfer::WriteResult::Sent) {
+        Error(InvalidValueMessage(index, env_.locale));
+        return ExitUsage;
+    }
+    // The next main tick reads the written parameter back.
+    const int before = views_.Replies(index);
+    read = RunUntil([&] { return views_.Replies(index) > before; }, AskAgainMs, true);
+    if (read == Wait::TimedOut) {
+        read = ReadParam(index);
+    }
+    if (read == Wait::MainBoardSilent) {
+        return Silent();
+    }
+    if (read == Wait::TimedOut) {
+        Error(QStringLiteral("Parameter %1 wird nicht beantwortet.").arg(index));
+        return ExitNoDevice;
+    }
+    std::fprintf(env_.out, "%s\n", qPrintable(params.ValueText(index)));
+    std::fflush(env_.out);
+    return ExitDone;
+}
+
+int CliRunner::ClockSet() {
+    if (!WaitForMainBoard()) {
+        return ExitNoDevice;
+    }
+    ParamTransfer& params = session_->Params();
+    params.spSetZeitClick();
+    if (RunUntil([&params] { return !params.ClockSetPending(); }, std::nullopt, true) !=
+        Wait::Done) {
+        return Silent();
+    }
+    // The broadcast of the second after the set shows the new time whatever the device was busy
+    // with when the frames came.
+    const int before = views_.ClockBroadcasts();
+    const Wait shown =
+        RunUntil([&] { return views_.ClockBroadcasts() >= before + 2; }, options_.timeoutMs, true);
+    if (shown == Wait::MainBoardSilent) {
+        return Silent();
+    }
+    const StatusSnapshot& s = views_.Status();
+    if (shown == Wait::TimedOut || !s.clockDate || !s.clockTime) {
+        Error(
+            QStringLiteral("Die Geräteuhr wurde gestellt, aber das Gerät sendet seine Uhrzeit "
+                           "nicht."));
+        return ExitNoDevice;
+    }
+    std::fprintf(env_.out, "%s %s\n",
+                 qPrintable(s.clockDate->toString(QStringLiteral("dd.MM.yyyy"))),
+                 qPrintable(RegionalFormats(env_.locale).FixedTime(*s.clockTime)));
+    std::fflush(env_.out);
+    return ExitDone;
+}
+
+int CliRunner::Records(bool castrations) {
+    if (!WaitForMainBoard()) {
+        return ExitNoDevice;
+    }
+    DailyLog& daily = session_->Daily();
+    CastrationLog& castrationLog = session_->Castrations();
+    const CliList& list = castrations ? views_.castrationList : views_.dailyList;
+    std::function<bool()> done;
+    std::function<void()> progress;
+    if (castrations) {
+        session_->RequestCastrationDownload();
+        progress_.Start(QStringLiteral("Kastrationen"));
+        done = [&list] { return list.Filled(); };
+        progress = [&] { progress_.Update(castrationLog.Received(), castrationLog.Expected()); };
+    } else {
+        session_->RequestDailyDownload();
+        progress_.Start(QStringLiteral("Tagesaufzeichnungen"));
+        // A device without daily records ends the download at once with an empty list.
+        done = [&] { return !daily.Busy() && (list.Filled() || daily.Expected() == 0); };
+        progress = [&] {
+            if (!daily.Pending()) {
+                progress_.Update(daily.Received(), daily.Expected());
+            }
+        };
+    }
+    if (RunUntil(done, std::nullopt, true, progress) != Wait::Done) {
+        return Silent();
+    }
+    progress_.Finish();
+    ParamTransfer& params = session_->Params();
+    if (!params.Value(SerialNumberIndex).Valid) {
+        if (ReadParam(SerialNumberIndex) == Wait::MainBoardSilent) {
+            return Silent();
+        }
+    }
+    const QDate today = env_.clock->LocalNow().date();
+    const QString serial = params.ValueText(SerialNumberIndex);
+    return WriteResult(castrations
+                           ? BuildCastrationCsv(list.Slots(), castrationLog, today, serial,
+                                                options_.serviceColumns, env_.locale)
+                           : BuildDailyCsv(list.Slots(), daily, today, serial, env_.locale));
+}
+
+}  // namespace kv4100

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QLocale>
+#include <QStringList>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "CliOptions.h"
+#include "CliViews.h"
+#include "Clock.h"
+#include "DeviceSession.h"
+#include "ProgressMeter.h"
+
+namespace kv4100 {
+
+// Exit status of kv4100-cli.
+enum CliExit {
+    ExitDone = 0,
+    ExitNoDevice = 1,  // adapter not opened, main board silent or never heard
+    ExitUsage = 2,     // bad command line, unreadable or unwritable file, bad value
+    ExitPartly = 3,    // done, but lines or parameters were left out
+};
+
+struct CliEnvironment {
+    QString canChoice;   // KV4100_CAN unless --can is given
+    QString simOptions;  // KV4100_SIM
+    const Clock* clock = nullptr;
+    QLocale locale = QLocale::system();
+    std::FILE* out = stdout;
+    std::FILE* err = stderr;
+    bool errIsTerminal = false;
+};
+
+// Runs one command of kv4100-cli on a device session: the same subsystems, codecs and file
+// writers as the window, driven by the same two ticks.
+class CliRunner {
+  public:
+    CliRunner(CliOptions options, CliEnvironment environment);
+    ~CliRunner();
+
+    int Run();
+
+  private:
+    enum class Wait { Done, MainBoardSilent, TimedOut };
+
+    // Runs the ticks until done() holds, the main board falls silent (when it must stay up), or
+    // timeoutMs has passed (when given).
+    Wait RunUntil(const std::function<bool()>& done, std::optional<int> timeoutMs,
+                  bool needsMainBoard, const std::function<void()>& eachTick = {});
+    bool WaitForMainBoard();
+    // Reads one parameter, asking again every half second, until its reply has arrived.
+    Wait ReadParam(int index);
+    int Silent();
+    int Status();
+    int ParamsRead();
+    int ParamsWrite();
+    int ParamsSet();
+    int ClockSet();
+    int Records(bool castrations);
+    int WriteResult(const QStringList& lines);
+    void Error(const QString& text);
+
+    CliOptions options_;
+    CliEnvironment env_;
+    CliViews views_;
+    std::unique_ptr<DeviceSession> session_;
+    ProgressMeter progress_;
+};
+
+}  // namespace kv4100

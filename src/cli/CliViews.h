@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "DeviceSession.h"
+
+namespace kv4100 {
+
+// The last values of the boards' status traffic, as the status command prints them.
+struct StatusSnapshot {
+    std::optional<QDate> clockDate;
+    std::optional<QTime> clockTime;
+    std::optional<HeaterStatus> heater;
+    std::optional<GasSensorStatus> gasSensor;
+    std::optional<DisplayIndicators> displayIndicators;
+    std::array<QString, 3> displayDigits;  // left, middle, right
+};
+
+// A record list as the command line keeps it: the lines of the finished download.
+class CliList final : public RecordListView {
+  public:
+    void ClearList() override {
+        lines_.clear();
+        filled_ = false;
+    }
+    void AppendList(std::vector<RecordListLine> lines) override {
+        lines_ = std::move(lines);
+        filled_ = true;
+    }
+    bool Filled() const { return filled_; }
+    std::vector<int> Slots() const;
+
+  private:
+    std::vector<RecordListLine> lines_;
+    bool filled_ = false;
+};
+
+// What the session reports, kept for the command that waits on it.
+class CliViews final : public ParamView, public StatusView {
+  public:
+    // ParamView
+    void ValueTextChanged(int index, const QString&) override { ++replies_[index]; }
+    void ExportEnabledChanged(bool) override {}
+    void CounterSumChanged(const QString&) override {}
+    void ServiceRestChanged(const QString&) override {}
+    void ServiceDateChanged(const QString&) override {}
+
+    // StatusView
+    void DisplayIndicatorsChanged(const DisplayIndicators& d) override {
+        status_.displayIndicators = d;
+    }
+    void DisplayDigitsChanged(DigitGroup field, const QString& digits) override {
+        status_.displayDigits[static_cast<int>(field)] = digits;
+    }
+    void PulseChanged(bool) override {}
+    void HeaterStatusChanged(const HeaterStatus& h) override { status_.heater = h; }
+    void GasSensorStatusChanged(const GasSensorStatus& g) override { status_.gasSensor = g; }
+    void DeviceClockChanged(QDate date, QTime time) override {
+        status_.clockDate = date;
+        status_.clockTime = time;
+        ++clockBroadcasts_;
+    }
+
+    // Replies with a value text that arrived for an index since the start.
+    int Replies(int index) const { return replies_[index]; }
+    int ClockBroadcasts() const { return clockBroadcasts_; }
+    const StatusSnapshot& Status() const { return status_; }
+
+    CliList dailyList;
+    CliList castrationList;
+
+  private:
+    std::array<int, ParamCount> replies_{};
+    int clockBroadcasts_ = 0;
+    StatusSnapshot status_;
+};
+
+}  // namespace kv4100

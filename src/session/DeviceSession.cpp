@@ -1,0 +1,152 @@
+#include "DeviceSession.h"
+
+namespace kv4100 {
+namespace {
+
+constexpr int NewestDailyRecordIndex = 28;
+constexpr int SerialNumberIndex = 31;
+
+DigitGroup DigitGroupOf(uint32_t id) {
+    switch (id) {
+        case Id::DisplayDigitsLeft:
+            return DigitGroup::Left;
+        case Id::DisplayDigitsRight:
+            return DigitGroup::Right;
+        default:
+            return DigitGroup::Middle;
+    }
+}
+
+RecordLogLinks ListLinks(CanLink& link, RecordListView& list) {
+    return RecordLogLinks{
+        [&link](const CanMessage& m) { link.SendFrame(m); },
+        [&link] { return link.MainBoardAlive(); }, [&list] { list.ClearList(); },
+        [&list](std::vector<RecordListLine> lines) { list.AppendList(std::move(lines)); }};
+}
+
+}  // namespace
+
+DeviceSession::DeviceSession(std::unique_ptr<TPCANBasic> adapter, const Clock& clock,
+                             SessionViews views, const QLocale& locale)
+    : views_(views), adapter_(std::move(adapter)) {
+    link_ = std::make_unique<CanLink>(*adapter_, clock);
+    CanLink& link = *link_;
+    params_ = std::make_unique<ParamTransfer>(
+        clock,
+        ParamTransfer::Link{[&link](const CanMessage& m) { link.SendFrame(m); },
+                            [&link] { return link.AdapterConnected(); },
+                            [&link] { return link.MainBoardAlive(); }},
+        views_.params, locale);
+    daily_ = std::make_unique<DailyLog>(
+        clock, ListLinks(link, views_.dailyList),
+        DailyCountSources{[this] { return params_->Value(NewestDailyRecordIndex).Raw; },
+                          [this] { return params_->PieceCountMax(); }},
+        locale);
+    castrations_ =
+        std::make_unique<CastrationLog>(clock, ListLinks(link, views_.castrationList), locale);
+}
+
+DeviceSession::~DeviceSession() {
+    link_->Shutdown();
+}
+
+void DeviceSession::MainTick() {
+    if (link_->BeginTick() && params_->ClockSetPending()) {
+        params_->SendClock();
+    }
+    link_->OpenIfNotConnected();
+    link_->CheckForLostAdapter();
+    if (link_->AdapterConnected()) {
+        views_.status.PulseChanged(false);
+    }
+    link_->Pump([this](const CanMessage& m) { Dispatch(m); });
+    if (link_->EvaluateLiveness()) {
+        daily_->AbortOnMainBoardTimeout();
+        castrations_->AbortOnMainBoardTimeout();
+    }
+    daily_->AufzRetryTick();
+    castrations_->AufzKRetryTick();
+    params_->ReadAllTick();
+    params_->SendPendingParamRequest();
+}
+
+void DeviceSession::PollTick() {
+    params_->Timer2Timer();
+}
+
+void DeviceSession::Dispatch(const CanMessage& m) {
+    link_->NoteFrame(m.id);
+    const Route route = RouteOf(m.id);
+    if (!HasPayloadFor(m, route)) {
+        return;
+    }
+    StatusView& status = views_.status;
+    switch (route) {
+        case Route::ParamReply:
+            HandleParamReply(m);
+            break;
+        case Route::ClockBroadcast:
+            // A broadcast that is no real date or time changes nothing.
+            if (const auto clock = DecodeClockBroadcast(m)) {
+                status.DeviceClockChanged(clock->date(), clock->time());
+            }
+            break;
+        case Route::DisplayIndicators:
+            status.DisplayIndicatorsChanged(DecodeDisplayIndicators(m));
+            break;
+        case Route::DisplayDigits:
+            status.DisplayDigitsChanged(DigitGroupOf(m.id), DecodeDisplayDigits(m));
+            break;
+        case Route::PulseIndicator:
+            status.PulseChanged(DecodePulseIndicator(m));
+            break;
+        case Route::HeaterStatus:
+            status.HeaterStatusChanged(DecodeHeaterStatus(m));
+            break;
+        case Route::GasSensorStatus:
+            status.GasSensorStatusChanged(DecodeGasSensorStatus(m));
+            break;
+        case Route::DailyRecordFrame:
+            daily_->HandleAufzFrame(m);
+            break;
+        case Route::CastrationRecordFrame:
+            castrations_->HandleAufzKFrame(m);
+            break;
+        case Route::Ignored:
+            break;
+    }
+}
+
+void DeviceSession::HandleParamReply(const CanMessage& m) {
+    params_->HandleParamReply(m);
+    // The newest daily record number is what a waiting daily download needs to start.
+    if (DecodeParamReply(m).index == NewestDailyRecordIndex && daily_->Pending()) {
+        StartDailyDownload();
+    }
+}
+
+void DeviceSession::RequestDailyDownload() {
+    if (daily_->Busy() || !link_->MainBoardAlive()) {
+        return;
+    }
+    params_->ReadParamNow(NewestDailyRecordIndex);
+    params_->ReadParamNow(SerialNumberIndex);  // the serial number for the CSV title
+    daily_->SetPending(true);
+    if (params_->Value(NewestDailyRecordIndex).Valid) {
+        StartDailyDownload();
+    }
+}
+
+void DeviceSession::StartDailyDownload() {
+    daily_->StartAufzDownload(params_->Value(NewestDailyRecordIndex).Raw);
+}
+
+void DeviceSession::RequestCastrationDownload() {
+    if (castrations_->Active() || !link_->MainBoardAlive()) {
+        return;
+    }
+    params_->ReadParamNow(SerialNumberIndex);
+    castrations_->StartAufzKDownload();
+}
+
+}  // namespace kv4100
