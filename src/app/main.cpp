@@ -1,13 +1,54 @@
 #include <QApplication>
 #include <QFont>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 
 #include "AdapterFactory.h"
 #include "DocumentOpener.h"
 #include "SingleInstance.h"
+#include "Version.h"
 #include "fMain.h"
 
+namespace {
+
+const char Usage[] =
+    "Aufruf: kv4100 [service]\n"
+    "\n"
+    "Das Servicewerkzeug für den Kestrivon4100.\n"
+    "\n"
+    "  service     zeigt auch die Seiten Parameter und Log und die Gassensorwerte der\n"
+    "              Kastrationen (auch -service, /service)\n"
+    "  --help      diese Hilfe\n"
+    "  --version   Version\n"
+    "\n"
+    "Umgebung: KV4100_CAN wählt den CAN-Adapter (pcan, sim oder PLUGIN:SCHNITTSTELLE),\n"
+    "KV4100_SIM die Optionen des simulierten Geräts (siehe kv4100-sim --help).\n"
+    "Ohne Fenster: kv4100-cli --help.\n";
+
+// --help and --version answer on standard output without opening a window.
+std::optional<int> AnswerWithoutWindow(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf(
+                "%s\n",
+                qPrintable(kv4100::VersionCaption(QStringLiteral("Wendolux Kestrivon4100"))));
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (const auto answered = AnswerWithoutWindow(argc, argv)) {
+        return *answered;
+    }
     QApplication app(argc, argv);
 #ifndef Q_OS_WIN
     // The window's fixed sizes were laid out for the Windows default font; the wider default

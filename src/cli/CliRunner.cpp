@@ -15,6 +15,7 @@ namespace kv4100 {
 namespace {
 
 constexpr int SerialNumberIndex = 31;
+constexpr int PieceCounterCount = 8;
 constexpr int AskAgainMs = 500;
 
 const SystemClock& DefaultClock() {
@@ -346,6 +347,12 @@ int CliRunner::Records(bool castrations) {
         done = [&list] { return list.Filled(); };
         progress = [&] { progress_.Update(castrationLog.Received(), castrationLog.Expected()); };
     } else {
+        // The newest day's count is the piece counters' reading less its own.
+        for (int counter = 0; counter < PieceCounterCount; ++counter) {
+            if (ReadParam(counter) != Wait::Done) {
+                return Silent();
+            }
+        }
         session_->RequestDailyDownload();
         progress_.Start(QStringLiteral("Tagesaufzeichnungen"));
         // A device without daily records ends the download at once with an empty list.

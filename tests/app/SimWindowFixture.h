@@ -96,9 +96,12 @@ inline ParamAsk ReadParamRequest(const CanMessage& m) {
 // interval the link asks for) and the poll tick every 120 ms of fake time, in time order.
 class SimWindowFixture {
   public:
+    // `start` is the local time at which the tool and the machine start (a fixed day unless
+    // given).
     explicit SimWindowFixture(const QString& simOptions,
                               QStringList arguments = {QStringLiteral("service")},
-                              QLocale locale = QLocale(QLocale::German)) {
+                              QLocale locale = QLocale(QLocale::German), QDateTime start = {})
+        : clock(start.isValid() ? FakeClock(start) : FakeClock()) {
         window = MakeStoppedWindow(
             [this, simOptions]() -> std::unique_ptr<TPCANBasic> {
                 QString error;

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "CliOptions.h"
+#include "ProgressMeter.h"
+
+namespace kv4100 {
+namespace {
+
+struct GoodLine {
+    const char* name;
+    QStringList arguments;
+    CliCommand command;
+};
+
+class CliGoodLine : public testing::TestWithParam<GoodLine> {};
+
+TEST_P(CliGoodLine, NamesItsCommand) {
+    QString error;
+    const auto options = ParseCliArguments(GetParam().arguments, &error);
+    ASSERT_TRUE(options) << error.toStdString();
+    EXPECT_EQ(options->command, GetParam().command);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliGoodLine,
+    testing::Values(
+        GoodLine{"status", {"status"}, CliCommand::Status},
+        GoodLine{"statusJson", {"--json", "status"}, CliCommand::Status},
+        GoodLine{"paramsRead", {"params", "read", "-o", "x.kv4100"}, CliCommand::ParamsRead},
+        GoodLine{"paramsWrite", {"params", "write", "x.kv4100"}, CliCommand::ParamsWrite},
+        GoodLine{"paramsSet", {"params", "set", "8", "25,5"}, CliCommand::ParamsSet},
+        GoodLine{"clockSet", {"clock", "set", "--can", "sim"}, CliCommand::ClockSet},
+        GoodLine{"castrations",
+                 {"records", "castrations", "-o", "k.csv", "--service"},
+                 CliCommand::RecordsCastrations},
+        GoodLine{"daily", {"records", "daily"}, CliCommand::RecordsDaily},
+        GoodLine{"helpWinsOverACommand", {"status", "--help"}, CliCommand::Help},
+        GoodLine{"version", {"--version"}, CliCommand::Version}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Cli, OptionsCarryTheirValues) {
+    QString error;
+    const auto o = ParseCliArguments({"--timeout", "2.5", "--can", "virtualcan:can0", "params",
+                                      "set", "24", "01.02.25", "--json"},
+                                     &error);
+    ASSERT_TRUE(o) << error.toStdString();
+    EXPECT_EQ(o->timeoutMs, 2500);
+    EXPECT_EQ(o->can, QStringLiteral("virtualcan:can0"));
+    EXPECT_EQ(o->paramIndex, 24);
+    EXPECT_EQ(o->paramValue, QStringLiteral("01.02.25"));
+    EXPECT_TRUE(o->json);
+}
+
+TEST(Cli, UsageErrorsSayWhatIsWrong) {
+    const struct {
+        QStringList arguments;
+        const char* message;
+    } cases[] = {
+        {{}, "Kein Befehl angegeben."},
+        {{"frob"}, "Unbekannter Befehl: frob"},
+        {{"params"}, "Unbekannter Befehl: params"},
+        {{"params", "set", "99", "x"}, "Parameter \"99\" gibt es nicht"},
+        {{"params", "set", "-1", "x"}, "Unbekannte Option: -1"},
+        {{"params", "set", "8"}, "Zu wenige Angaben für \"params set\"."},
+        {{"status", "extra"}, "Unerwartetes Argument: extra"},
+        {{"params", "read", "-o"}, "Option -o braucht einen Wert."},
+        {{"status", "--timeout", "0"}, "--timeout erwartet Sekunden"},
+        {{"status", "--timeout", "zehn"}, "--timeout erwartet Sekunden"},
+        {{"status", "--bogus"}, "Unbekannte Option: --bogus"},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        EXPECT_FALSE(ParseCliArguments(c.arguments, &error)) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.message))) << error.toStdString();
+    }
+}
+
+TEST(Cli, ProgressLineShowsCountRateAndTimeLeft) {
+    EXPECT_EQ(ProgressBarLine("Kastrationen", 0, 4000, 0.1),
+              QStringLiteral("Kastrationen [--------------------] 0/4000"));
+    EXPECT_EQ(ProgressBarLine("Kastrationen", 2000, 4000, 4.0),
+              QStringLiteral("Kastrationen [##########----------] 2000/4000 500/s noch 4 s"));
+    EXPECT_EQ(ProgressBarLine("Parameter", 64, 64, 1.0),
+              QStringLiteral("Parameter [####################] 64/64 64/s"));
+    // Nothing to fetch divides by nothing.
+    EXPECT_EQ(ProgressBarLine("Tagesaufzeichnungen", 0, 0, 2.0),
+              QStringLiteral("Tagesaufzeichnungen [--------------------] 0/0"));
+}
+
+}  // namespace
+}  // namespace kv4100

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace kv4100 {
+
+struct CliResult {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+// kv4100-cli run to its end with the adapter choice and simulator options given, in a German
+// regional format unless told otherwise.
+inline CliResult RunCli(const QStringList& arguments, const QString& can,
+                        const QString& simOptions = {},
+                        const QString& locale = QStringLiteral("de_DE.UTF-8"), int waitMs = 60000) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KV4100_CAN"), can);
+    env.insert(QStringLiteral("KV4100_SIM"), simOptions);
+    env.insert(QStringLiteral("LC_ALL"), locale);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KV4100_CLI_PROGRAM), arguments);
+    if (!p.waitForFinished(waitMs)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// A port of our own for the loopback bus, so parallel test programs don't hear each other.
+inline QString PrivateVirtualBus(int offset = 0) {
+    const int port = 38000 + int(QCoreApplication::applicationPid() % 2000) + offset;
+    return QStringLiteral("virtualcan:tcp://127.0.0.1:%1/can0").arg(port);
+}
+
+}  // namespace kv4100

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "CliProgram.h"
+#include "TextFile.h"
+
+namespace kv4100 {
+namespace {
+
+const QString Sim = QStringLiteral("sim");
+
+QByteArray ReadBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int DataLines(const QByteArray& csv) {
+    return int(csv.count("\r\n")) - 2;  // title and column names
+}
+
+TEST(CliProgram, HelpVersionAndUsageErrors) {
+    CliResult r = RunCli({"--help"}, Sim);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.contains("records castrations"));
+    r = RunCli({"--version"}, Sim);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "kv4100-cli 1.0.20612\n");
+    for (const QStringList& bad :
+         {QStringList{"frob"}, QStringList{"params", "set", "99", "x"}, QStringList{}}) {
+        r = RunCli(bad, Sim);
+        EXPECT_EQ(r.exitCode, 2) << bad.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("Aufruf: kv4100-cli")) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+}
+
+TEST(CliProgram, StatusShowsEveryBoardAndTheirValues) {
+    CliResult r = RunCli({"status"}, Sim);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString text = QString::fromUtf8(r.out);
+    for (const char* line :
+         {"Hauptplatine: aktiv", "Display: aktiv", "Heizung: aktiv", "Gassensor: aktiv",
+          "Geräteuhr: ", "Heizung Temperatur: ", "Gassensor Sensorstrom: "}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << r.out.data();
+    }
+    r = RunCli({"status", "--json"}, Sim);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(r.out).object();
+    EXPECT_TRUE(json["boards"].toObject()["mainBoard"].toBool());
+    EXPECT_TRUE(json["heater"].toObject().contains("temperatureCelsius"));
+    EXPECT_TRUE(
+        json["deviceClock"].toString().contains(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT")));
+}
+
+TEST(CliProgram, ParamsReadWritesTheParameterFileOrStandardOutput) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("device.kv4100");
+    CliResult r = RunCli({"params", "read", "-o", path}, Sim, "loss=0.05");
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+    const QByteArray file = ReadBytes(path);
+    EXPECT_TRUE(file.startsWith(":Kestrivon4100 Parameterdatei\r\n:Version 1.0.20612\r\n"));
+    EXPECT_EQ(file.count("\r\n"), 66);
+    EXPECT_TRUE(file.contains("\r\n8;\"Sollwert Temperatur für Heizung\";"));
+
+    r = RunCli({"params", "read"}, Sim);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.count("\r\n"), 66);
+}
+
+TEST(CliProgram, ParamsSetWritesAndShowsTheReadBack) {
+    CliResult r = RunCli({"params", "set", "8", "41,5"}, Sim);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "41,5\n");
+
+    r = RunCli({"params", "set", "8", "heiß"}, Sim);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.startsWith("Ungültiger Wert für Parameter 8")) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+
+    r = RunCli({"params", "set", "0", "5"}, Sim);  // a piece counter is never written
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("Parameter 0 kann nicht geändert werden.")) << r.err.toStdString();
+}
+
+TEST(CliProgram, ParamsWriteListsSkippedLinesAndEndsWithThree) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("edit.kv4100");
+    QString error;
+    ASSERT_TRUE(SaveTextFile(
+        path,
+        {":Kestrivon4100 Parameterdatei", ":Version 1.0.20612", "8;x;39,5", "9;y;", "13;z;80"},
+        &error));
+    CliResult r = RunCli({"params", "write", path}, Sim);
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Zeile 4")) << r.err.toStdString();
+
+    ASSERT_TRUE(SaveTextFile(path, {"8;x;39,5", "13;z;80"}, &error));
+    r = RunCli({"params", "write", path}, Sim);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    r = RunCli({"params", "write", dir.filePath("missing.kv4100")}, Sim);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("missing.kv4100")) << r.err.toStdString();
+}
+
+TEST(CliProgram, ClockSetPrintsTheClockTheDeviceBroadcastsAfterwards) {
+    const CliResult r = RunCli({"clock", "set"}, Sim);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString shown = QString::fromUtf8(r.out).trimmed();
+    const QDateTime device = QDateTime::fromString(shown, QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    ASSERT_TRUE(device.isValid()) << shown.toStdString();
+    EXPECT_LT(std::abs(device.secsTo(QDateTime::currentDateTime())), 5);
+}
+
+TEST(CliProgram, DownloadsWriteCsvFilesAlsoWithFrameLoss) {
+    QTemporaryDir dir;
+    const QString castrations = dir.filePath("k.csv");
+    CliResult r = RunCli({"records", "castrations", "-o", castrations}, Sim,
+                         "fullspeed,activity=0,loss=0.01,castrations=700");
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QByteArray csv = ReadBytes(castrations);
+    EXPECT_TRUE(csv.startsWith("Aufzeichnung von Kastrationen: "));
+    EXPECT_EQ(DataLines(csv), 700);
+    EXPECT_TRUE(r.err.contains("Kastrationen: 4000 von 4000")) << r.err.toStdString();
+
+    r = RunCli({"records", "daily"}, Sim, "fullspeed,activity=0,loss=0.01,days=90");
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("Aufzeichnung von Tageswerte: "));
+    EXPECT_EQ(DataLines(r.out), 90);
+}
+
+TEST(CliProgram, NoAdapterOrNoDeviceEndsWithOneAndSaysWhy) {
+    CliResult r = RunCli({"status", "--timeout", "1"}, QStringLiteral("nosuchplugin:can0"));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("CAN-Adapter kann nicht geöffnet werden")) << r.err.toStdString();
+
+    r = RunCli({"params", "read", "--timeout", "1.5"}, Sim, "silent=main@0s");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("Die Hauptplatine antwortet nicht")) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+}
+
+TEST(CliProgram, MainBoardFallingSilentMidDownloadEndsWithOne) {
+    QTemporaryDir dir;
+    const CliResult r = RunCli({"records", "castrations", "-o", dir.filePath("k.csv")}, Sim,
+                               "activity=0,silent=main@2s");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("verstummt")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("k.csv")));
+}
+
+TEST(CliProgram, WorksBesideTheSimulatorProgramOnTheLoopbackBus) {
+    const QString bus = PrivateVirtualBus();
+    QProcess sim;
+    sim.start(QStringLiteral(KV4100_SIM_PROGRAM), {"--bus", bus, "--fullspeed", "--activity", "0",
+                                                   "--castrations", "300", "--quit-after", "60"});
+    ASSERT_TRUE(sim.waitForStarted());
+    QTest::qWait(500);  // the simulator opens the bus's server
+
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("k.csv");
+    CliResult r = RunCli({"records", "castrations", "-o", csv, "--can", bus}, QString());
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(DataLines(ReadBytes(csv)), 300);
+    r = RunCli({"params", "read", "--can", bus}, QString());
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.count("\r\n"), 66);
+    sim.kill();
+    sim.waitForFinished();
+}
+
+}  // namespace
+}  // namespace kv4100
