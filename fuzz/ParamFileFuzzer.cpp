@@ -23,6 +23,7 @@ class NoView final : public ParamView {
     void ServiceRestChanged(const QString&) override {}
     void ServiceDateChanged(const QString&) override {}
     void NewestDailyRecordArrived() override {}
+    void ReadAllIncomplete(const QList<int>&) override {}
 };
 
 }  // namespace

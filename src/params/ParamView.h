@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace kv4100 {
@@ -15,6 +16,9 @@ class ParamView {
     virtual void ServiceDateChanged(const QString& text) = 0;           // edServiceDatum
     // The newest daily record number has just arrived; a waiting daily download starts now.
     virtual void NewestDailyRecordArrived() = 0;
+    // A read-all ended without these indices: the main board never answered them. Their rows
+    // stay marked until a value arrives (ValueTextChanged).
+    virtual void ReadAllIncomplete(const QList<int>& missing) = 0;
 };
 
 }  // namespace kv4100

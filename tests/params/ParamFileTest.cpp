@@ -141,6 +141,7 @@ class ParamImportTest : public testing::Test {
         void ServiceRestChanged(const QString&) override {}
         void ServiceDateChanged(const QString&) override {}
         void NewestDailyRecordArrived() override {}
+        void ReadAllIncomplete(const QList<int>&) override {}
     };
 
     QString WriteFile(const QByteArray& bytes) {
