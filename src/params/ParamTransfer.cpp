@@ -134,7 +134,7 @@ ParamTransfer::WriteResult ParamTransfer::WriteParamText(int index, const QStrin
     if (!IsParamIndex(index) || !HasTextForm(ParDefs()[index].TypeCode)) {
         return WriteResult::NotWritable;
     }
-    const auto raw = ParseParamText(index, text, locale_);
+    const auto raw = ParseEnteredParamText(index, text, locale_);
     if (!raw) {
         return WriteResult::NotAValue;
     }

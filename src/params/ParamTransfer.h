@@ -54,6 +54,7 @@ class ParamTransfer {
     void ReadParamNow(int index);                 // replaces whatever was pending
     void Timer2Timer();                           // poll timer, every 120 ms
 
+    // For the edit dialog and the import; the text is read by ParseEnteredParamText.
     // Sent: the write went out. NotAValue: the text is no value of the parameter's type; nothing
     // was sent, InvalidValueMessage says what is expected. NotWritable: the type has no text form.
     enum class WriteResult { Sent, NotAValue, NotWritable };

@@ -209,6 +209,24 @@ TEST_F(ParamImportTest, WritesEditableValuesShowsAllTextsAndListsWhatItDidNotWri
                            "Zeile 5, Parameter 24: kein Wert"));
 }
 
+TEST_F(ParamImportTest, UnquotedNamesWithBlanksAreListedNotWrittenAsNeinOrDateZero) {
+    // Field 2 is then a word of the name.
+    const QString path = WriteFile(
+        "20;Erlauben Begasung ohne Gassensor;Ja\r\n"
+        "24;Service Datum;15.04.24\r\n"
+        "31;Seriennummer;41007\r\n");
+    const ParamImport outcome = Import(path);
+    using W = std::pair<int, int32_t>;
+    EXPECT_THAT(Writes(), ElementsAre(W{31, 41007}));
+    EXPECT_EQ(outcome.notWrittenMessage,
+              QStringLiteral("Nicht in das Gerät geschrieben aus ") + path +
+                  QStringLiteral(":\n"
+                                 "Zeile 1, Parameter 20: „Begasung“ ist ungültig, erwartet wird "
+                                 "Ja oder Nein\n"
+                                 "Zeile 2, Parameter 24: „Datum“ ist ungültig, erwartet wird ein "
+                                 "Datum wie 15.04.24"));
+}
+
 TEST_F(ParamImportTest, ExportThenImportWritesTheSameNineteenValues) {
     for (int i = 0; i < ParamCount; ++i) {
         CanMessage reply;

@@ -309,6 +309,11 @@ TEST_F(ParamTransferTest, TextThatIsNoValueSendsNothing) {
     EXPECT_EQ(transfer.WriteParamText(8, QStringLiteral("abc")),
               ParamTransfer::WriteResult::NotAValue);
     EXPECT_EQ(transfer.WriteParamText(31, QString()), ParamTransfer::WriteResult::NotAValue);
+    // Typed slips that once went out as Nein and 00.00.00.
+    EXPECT_EQ(transfer.WriteParamText(20, QStringLiteral("Ja!")),
+              ParamTransfer::WriteResult::NotAValue);
+    EXPECT_EQ(transfer.WriteParamText(24, QStringLiteral("heute")),
+              ParamTransfer::WriteResult::NotAValue);
     EXPECT_THAT(sent, IsEmpty());
     EXPECT_EQ(transfer.PendingParamIndex(), ParamTransfer::NoPending);
 }
