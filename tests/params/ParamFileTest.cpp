@@ -261,6 +261,20 @@ TEST_F(ParamImportTest, ShortLineStopsAfterApplyingTheLinesBefore) {
     EXPECT_EQ(sent.size(), 1u);
 }
 
+TEST_F(ParamImportTest, ShortLineMessageAlsoListsTheLinesNotWrittenBeforeIt) {
+    const QString path = WriteFile("9;x;abc\r\n24;x;\r\n31;x;41007\r\n5;x\r\n");
+    const ParamImport outcome = Import(path);
+    EXPECT_EQ(outcome.error, path +
+                                 QStringLiteral(", Zeile 4: zu wenige Felder\n\n"
+                                                "Nicht in das Gerät geschrieben aus ") +
+                                 path +
+                                 QStringLiteral(":\n"
+                                                "Zeile 1, Parameter 9: „abc“ ist ungültig, "
+                                                "erwartet wird eine ganze Zahl wie 42\n"
+                                                "Zeile 2, Parameter 24: kein Wert"));
+    EXPECT_EQ(sent.size(), 1u);
+}
+
 TEST_F(ParamImportTest, ByteOrderMarkInFrontOfAnIndexSkipsThatLine) {
     const QString path = WriteFile(
         "\xEF\xBB\xBF"
