@@ -22,6 +22,7 @@ class NoView final : public ParamView {
     void CounterSumChanged(const QString&) override {}
     void ServiceRestChanged(const QString&) override {}
     void ServiceDateChanged(const QString&) override {}
+    void ReadAllIncomplete(const QList<int>&) override {}
 };
 
 }  // namespace

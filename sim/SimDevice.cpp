@@ -253,7 +253,7 @@ void SimDevice::HandleParamRequest(const CanMessage& frame, MonoTime at) {
 }
 
 void SimDevice::Reply(int index, MonoTime at) {
-    if (faults_.LoseReply()) {
+    if (index == options_.unansweredParam || faults_.LoseReply()) {
         return;
     }
     CanMessage m = Standard(Id::ParamReply);

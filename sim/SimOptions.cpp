@@ -36,6 +36,10 @@ constexpr std::array kOptions = {
     SimOptionInfo{"silent", "PLATINE@ZEIT",
                   "Platine (main, display, heater, gas) verstummt zur Zeit nach dem Start"},
     SimOptionInfo{"silentfor", "DAUER", "Dauer der Stille; ohne Angabe bleibt die Platine stumm"},
+    SimOptionInfo{
+        "unanswered", "N",
+        "Parameter N (0 bis 63) wird nie beantwortet, weder einzeln noch beim Lesen aller "
+        "Parameter"},
     SimOptionInfo{"unplug", "ZEIT", "Adapter wird zur Zeit nach dem Start abgezogen"},
     SimOptionInfo{"plugin", "ZEIT", "Adapter wird zur Zeit nach dem Start wieder eingesteckt"},
 };
@@ -118,6 +122,14 @@ bool Apply(SimOptions& o, const QString& key, const QString& value, QString* err
             return bad(QString("erwartet eine ganze Zahl von 0 bis %1").arg(max));
         }
         (key == "days" ? o.days : o.castrations) = *v;
+        return true;
+    }
+    if (key == "unanswered") {
+        const auto v = ParseCount(value, ParamCount - 1);
+        if (!v) {
+            return bad(QString("erwartet eine Parameternummer von 0 bis %1").arg(ParamCount - 1));
+        }
+        o.unansweredParam = *v;
         return true;
     }
     if (key == "fullspeed") {

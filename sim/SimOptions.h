@@ -39,6 +39,9 @@ struct SimOptions {
     std::chrono::milliseconds silentAt{0};
     std::optional<std::chrono::milliseconds> silentFor;
 
+    // The main board never answers a read of this parameter index, alone or in a read-all.
+    std::optional<int> unansweredParam;
+
     // The adapter is pulled at unplugAt and, if plugInAt is given, plugged in again then.
     std::optional<std::chrono::milliseconds> unplugAt;
     std::optional<std::chrono::milliseconds> plugInAt;

@@ -110,6 +110,8 @@ class TfrmMain : public QMainWindow, private ParamView, private StatusView {
     void CounterSumChanged(const QString& text) override;
     void ServiceRestChanged(const QString& text) override;
     void ServiceDateChanged(const QString& text) override;
+    void ReadAllIncomplete(const QList<int>& missing) override;
+    void MarkMissingRow(int index, bool missing);
 
     Services services_;
     std::unique_ptr<Ui::TfrmMain> ui_;

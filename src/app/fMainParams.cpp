@@ -1,7 +1,9 @@
 // The parameter page's handlers of the main window.
 #include <QApplication>
+#include <QColor>
 #include <QFile>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "ParamCodec.h"
 #include "ParamFile.h"
@@ -103,6 +105,7 @@ void TfrmMain::SaveLines(const QString& path, const QStringList& lines) {
 
 void TfrmMain::ValueTextChanged(int index, const QString& text) {
     ui_->grdParam->item(index, 2)->setText(text);
+    MarkMissingRow(index, false);
 }
 
 void TfrmMain::ExportEnabledChanged(bool enabled) {
@@ -120,6 +123,29 @@ void TfrmMain::ServiceRestChanged(const QString& text) {
 
 void TfrmMain::ServiceDateChanged(const QString& text) {
     ui_->edServiceDatum->setText(text);
+}
+
+void TfrmMain::ReadAllIncomplete(const QList<int>& missing) {
+    for (const int index : missing) {
+        MarkMissingRow(index, true);
+    }
+    // Shown after the main tick: a modal box inside it would hold the tick, and with it the
+    // read pump, until the user closes the box.
+    QTimer::singleShot(0, this, [this, message = ReadAllIncompleteMessage(missing)] {
+        dialogs_->ShowError(message);
+    });
+}
+
+void TfrmMain::MarkMissingRow(int index, bool missing) {
+    QTableWidget& grid = *ui_->grdParam;
+    for (int column = 0; column < grid.columnCount(); ++column) {
+        QTableWidgetItem* item = grid.item(index, column);
+        if (!item || item->data(Qt::BackgroundRole).isValid() == missing) {
+            continue;
+        }
+        item->setData(Qt::BackgroundRole,
+                      missing ? QVariant(QColor(0xFF, 0xC0, 0xC0)) : QVariant());
+    }
 }
 
 }  // namespace kv4100

@@ -209,19 +209,12 @@ int CliRunner::ParamsRead() {
         return Silent();
     }
     progress_.Finish();
-    QStringList missing;
-    for (int i = 0; i < ParamCount; ++i) {
-        if (!params.Value(i).Valid) {
-            missing << QString::number(i);
-        }
-    }
     const int written = WriteResult(BuildParamFile(params.ValueTexts()));
     if (written != ExitDone) {
         return written;
     }
-    if (!missing.isEmpty()) {
-        Error(QStringLiteral("Keine Antwort für Parameter %1.")
-                  .arg(missing.join(QStringLiteral(", "))));
+    if (!views_.Unanswered().isEmpty()) {
+        Error(ReadAllIncompleteMessage(views_.Unanswered()));
         return ExitPartly;
     }
     return ExitDone;

@@ -45,6 +45,7 @@ class CliViews final : public ParamView, public StatusView {
     void CounterSumChanged(const QString&) override {}
     void ServiceRestChanged(const QString&) override {}
     void ServiceDateChanged(const QString&) override {}
+    void ReadAllIncomplete(const QList<int>& missing) override { unanswered_ = missing; }
 
     // StatusView
     void DisplayIndicatorsChanged(const DisplayIndicators& d) override {
@@ -65,6 +66,8 @@ class CliViews final : public ParamView, public StatusView {
     // Replies with a value text that arrived for an index since the start.
     int Replies(int index) const { return replies_[index]; }
     int ClockBroadcasts() const { return clockBroadcasts_; }
+    // The indices the last read-all gave up on.
+    const QList<int>& Unanswered() const { return unanswered_; }
     const StatusSnapshot& Status() const { return status_; }
 
     CliList dailyList;
@@ -73,6 +76,7 @@ class CliViews final : public ParamView, public StatusView {
   private:
     std::array<int, ParamCount> replies_{};
     int clockBroadcasts_ = 0;
+    QList<int> unanswered_;
     StatusSnapshot status_;
 };
 

@@ -167,6 +167,25 @@ std::optional<int32_t> ParseBcdGroups(const QString& text, bool date) {
     return static_cast<int32_t>(raw);
 }
 
+std::optional<int32_t> ParseYesNoWord(const QString& text) {
+    const QString word = AsciiLower(text.trimmed());
+    if (word == u"ja" || word == u"yes" || word == u"1") {
+        return 1;
+    }
+    if (word == u"nein" || word == u"no" || word == u"0") {
+        return 0;
+    }
+    return std::nullopt;
+}
+
+bool IsDigitGroupText(const QString& text) {
+    const auto allowed = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == u'.' || c == u':' || c == u'/' || c == u'-' ||
+               c == u' ' || c == u'\t';
+    };
+    return std::all_of(text.cbegin(), text.cend(), allowed) && !SplitDigitGroups(text).isEmpty();
+}
+
 }  // namespace
 
 bool HasTextForm(int32_t typeCode) {
@@ -276,6 +295,23 @@ std::optional<int32_t> ParseParamText(int index, const QString& text, const QLoc
         return ParseScaled(text, def.Scale, locale);
     }
     return std::nullopt;
+}
+
+std::optional<int32_t> ParseEnteredParamText(int index, const QString& text,
+                                             const QLocale& locale) {
+    switch (ParDefs()[index].TypeCode) {
+        case TypeCode::YesNo:
+            return ParseYesNoWord(text);
+        case TypeCode::BcdDate:
+        case TypeCode::BcdTime:
+            if (!IsDigitGroupText(text)) {
+                return std::nullopt;
+            }
+            break;
+        default:
+            break;
+    }
+    return ParseParamText(index, text, locale);
 }
 
 uint32_t BcdDigits(int32_t v) {

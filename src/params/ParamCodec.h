@@ -21,6 +21,12 @@ std::optional<QString> FormatParamValue(int index, int32_t raw, double scaled,
 // (also: integers and quotients outside 32 bits, date or time groups beyond 32 bits).
 std::optional<int32_t> ParseParamText(int index, const QString& text, const QLocale& locale);
 
+// ParseParamText for what a user types or a parameter file holds, where a slip must not reach
+// the device as Nein or 00.00.00: a yes/no text counts only as ja, yes, 1, nein, no or 0 (any
+// letter case, blanks around it dropped), a date or time only when it holds a digit group and
+// nothing but digits, the separators . : / - and blanks. Every other text is no value.
+std::optional<int32_t> ParseEnteredParamText(int index, const QString& text, const QLocale& locale);
+
 // The integer form the device's tools have always accepted: leading blanks and tabs, an
 // optional sign, an optional base prefix ("$", "x", "0x" hex, "%" binary, "&" octal) and digits
 // to the very end. Hex, binary and octal give the 32-bit pattern ("$FFFFFFFF" is -1).

@@ -154,10 +154,14 @@ ParamImport ApplyParamImport(ParamTransfer& transfer, const ParamFileContent& co
             result.notWritten.append({line.lineNumber, line.index, line.value});
         }
     }
-    if (content.shortLineNumber != 0) {
-        result.error = ShortLineMessage(path, content.shortLineNumber);
-    }
     result.notWrittenMessage = NotWrittenMessage(path, result.notWritten, transfer.Locale());
+    if (content.shortLineNumber != 0) {
+        // The import ends here with one message, which must not hide the lines passed over.
+        result.error = ShortLineMessage(path, content.shortLineNumber);
+        if (!result.notWrittenMessage.isEmpty()) {
+            result.error += QStringLiteral("\n\n") + result.notWrittenMessage;
+        }
+    }
     return result;
 }
 

@@ -47,7 +47,9 @@ struct NotWrittenLine {
 };
 
 struct ParamImport {
-    QString error;  // a data line with too few fields; the lines before it are applied
+    // A data line with too few fields; the lines before it are applied. Holds the
+    // notWrittenMessage too, as the one message of an import that stops there.
+    QString error;
     QList<NotWrittenLine> notWritten;
     QString notWrittenMessage;  // one message for all of notWritten; empty when it is empty
 };

@@ -33,6 +33,9 @@ void ParamTransfer::spParLeseClick() {
     readAllActive_ = true;
     readAllRetry_ = false;
     readAllCursor_ = 0;
+    readAllProgress_ = readAllStart_;
+    retriesSinceProgress_ = 0;
+    retriesAtCursor_ = 0;
 }
 
 void ParamTransfer::ReadAllTick() {
@@ -47,15 +50,52 @@ void ParamTransfer::ReadAllTick() {
     if (!readAllRetry_ && clock_.Monotonic() - readAllStart_ <= QuietPeriod) {
         return;
     }
-    // One missing index per tick, the same one until its reply has arrived.
     readAllRetry_ = true;
+    if (ReadAllStalled()) {
+        EndIncompleteReadAll();
+        return;
+    }
+    // The read-back of a write goes out first; the retry waits for the next tick.
+    if (pendingIndex_ != NoPending) {
+        return;
+    }
+    // One missing index per tick, the same one until its reply has arrived or it has had its
+    // turn; then the next missing one, so that an index the board never answers does not keep
+    // the others from being asked again.
+    if (retriesAtCursor_ >= RetriesPerTurn) {
+        readAllCursor_ = (readAllCursor_ + 1) % ParamCount;
+        retriesAtCursor_ = 0;
+    }
     for (int step = 0; step < ParamCount; ++step) {
         if (!values_[readAllCursor_].Valid) {
             pendingIndex_ = readAllCursor_;
+            ++retriesAtCursor_;
+            ++retriesSinceProgress_;
             return;
         }
         readAllCursor_ = (readAllCursor_ + 1) % ParamCount;
+        retriesAtCursor_ = 0;
     }
+}
+
+bool ParamTransfer::ReadAllStalled() const {
+    const int missing = ParamCount - validCount_;
+    return clock_.Monotonic() - readAllProgress_ >= GiveUpAfter &&
+           retriesSinceProgress_ >= missing * RetriesPerTurn;
+}
+
+void ParamTransfer::EndIncompleteReadAll() {
+    readAllActive_ = false;
+    readAllRetry_ = false;
+    // What did arrive can be saved and printed; the missing rows stay empty.
+    SetExportEnabled(true);
+    QList<int> missing;
+    for (int index = 0; index < ParamCount; ++index) {
+        if (!values_[index].Valid) {
+            missing.append(index);
+        }
+    }
+    view_.ReadAllIncomplete(missing);
 }
 
 void ParamTransfer::SendParamRead(int index) {
@@ -94,7 +134,7 @@ ParamTransfer::WriteResult ParamTransfer::WriteParamText(int index, const QStrin
     if (!IsParamIndex(index) || !HasTextForm(ParDefs()[index].TypeCode)) {
         return WriteResult::NotWritable;
     }
-    const auto raw = ParseParamText(index, text, locale_);
+    const auto raw = ParseEnteredParamText(index, text, locale_);
     if (!raw) {
         return WriteResult::NotAValue;
     }
@@ -121,6 +161,8 @@ void ParamTransfer::HandleParamReply(const CanMessage& message) {
     ParamValue& value = values_[index];
     if (!value.Valid) {
         ++validCount_;
+        readAllProgress_ = clock_.Monotonic();
+        retriesSinceProgress_ = 0;
     }
     value = {reply.raw, reply.raw * def.Scale, true};
 
@@ -178,6 +220,15 @@ void ParamTransfer::SetExportEnabled(bool enabled) {
 void ParamTransfer::SetValueText(int index, const QString& text) {
     valueTexts_[index] = text;
     view_.ValueTextChanged(index, text);
+}
+
+QString ReadAllIncompleteMessage(const QList<int>& missing) {
+    QStringList numbers;
+    for (const int index : missing) {
+        numbers.append(QString::number(index));
+    }
+    return QStringLiteral("Keine Antwort vom Gerät für Parameter ") +
+           numbers.join(QStringLiteral(", "));
 }
 
 void ParamTransfer::spSetZeitClick() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QLocale>
 #include <QString>
 #include <array>
@@ -35,6 +36,10 @@ class ParamTransfer {
     static constexpr int NoPending = -1;
     static constexpr int PollCycleLength = 11;
     static constexpr milliseconds QuietPeriod{200};
+    // A read-all gives up on an index the main board never answers once this long has passed
+    // without a new index arriving and every missing index has had its turns of retries.
+    static constexpr milliseconds GiveUpAfter{3000};
+    static constexpr int RetriesPerTurn = 3;  // ticks in a row for one missing index
 
     ParamTransfer(const Clock& clock, Link link, ParamView& view, QLocale locale);
 
@@ -49,6 +54,7 @@ class ParamTransfer {
     void ReadParamNow(int index);                 // replaces whatever was pending
     void Timer2Timer();                           // poll timer, every 120 ms
 
+    // For the edit dialog and the import; the text is read by ParseEnteredParamText.
     // Sent: the write went out. NotAValue: the text is no value of the parameter's type; nothing
     // was sent, InvalidValueMessage says what is expected. NotWritable: the type has no text form.
     enum class WriteResult { Sent, NotAValue, NotWritable };
@@ -80,6 +86,8 @@ class ParamTransfer {
 
   private:
     bool AllValid() const { return validCount_ == ParamCount; }
+    bool ReadAllStalled() const;
+    void EndIncompleteReadAll();
     void CountReadAllReply();
     void UpdateCounters(int index, int32_t raw);
     void SetExportEnabled(bool enabled);
@@ -95,6 +103,9 @@ class ParamTransfer {
     int readAllReplies_ = 0;
     int readAllCursor_ = 0;
     MonoTime readAllStart_{};
+    MonoTime readAllProgress_{};  // when the last index still missing arrived
+    int retriesSinceProgress_ = 0;
+    int retriesAtCursor_ = 0;
     bool exportEnabled_ = false;
 
     std::array<ParamValue, ParamCount> values_{};
@@ -108,5 +119,8 @@ class ParamTransfer {
     bool clockSetPending_ = false;
     int pollPosition_ = 0;
 };
+
+// "Keine Antwort vom Gerät für Parameter 12, 40"
+QString ReadAllIncompleteMessage(const QList<int>& missing);
 
 }  // namespace kv4100

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace kv4100 {
@@ -13,6 +14,9 @@ class ParamView {
     virtual void CounterSumChanged(const QString& text) = 0;            // edZaehlerSumme
     virtual void ServiceRestChanged(const QString& text) = 0;           // edServiceRestAnz
     virtual void ServiceDateChanged(const QString& text) = 0;           // edServiceDatum
+    // A read-all ended without these indices: the main board never answered them. Their rows
+    // stay marked until a value arrives (ValueTextChanged).
+    virtual void ReadAllIncomplete(const QList<int>& missing) = 0;
 };
 
 }  // namespace kv4100

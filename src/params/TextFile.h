@@ -10,7 +10,8 @@ namespace kv4100 {
 // The tool's text files: UTF-8 without byte-order mark, CR LF after every line, the last too.
 QByteArray JoinTextLines(const QStringList& lines);
 
-// Writes through a temporary file, so a failed write leaves an existing file as it was.
+// Writes through a temporary file, so a failed write leaves an existing file as it was; where
+// the folder allows no new file, writes the existing file in place.
 // On failure *error (if given) holds a German sentence naming the file.
 bool SaveTextFile(const QString& path, const QStringList& lines, QString* error);
 

@@ -291,6 +291,38 @@ TEST(Integration, editedParameterIsWrittenRawAndTheCellShowsTheReadBack) {
     EXPECT_TRUE(fx.dialogs.errors.isEmpty());
 }
 
+TEST(Integration, readAllEndsWhenAnIndexIsNeverAnsweredAndAnEditMeanwhileIsReadBack) {
+    SimWindowFixture fx(QStringLiteral("seed=5,fullspeed,activity=0,unanswered=12"));
+    fx.Connect();
+    const MonoTime click = fx.clock.Monotonic();
+    fx.window->spParLeseClick();
+    fx.Run(600ms);
+    ASSERT_TRUE(fx.window->Params().ReadAllRetry()) << "asking again for parameter 12";
+
+    fx.F().grdParam->setCurrentCell(8, 2);
+    fx.dialogs.texts.push_back(QStringLiteral("25,5"));
+    fx.window->grdParamDblClick();
+    ASSERT_EQ(fx.ParamWritesSince(0).size(), 1u);
+
+    ASSERT_TRUE(fx.RunUntil([&] { return !fx.window->Params().ReadAllActive(); }, 20s));
+    EXPECT_LE(fx.clock.Monotonic() - click, 5s);
+    EXPECT_TRUE(fx.F().spParPrint->isEnabled());
+    EXPECT_TRUE(fx.F().spParSave->isEnabled());
+    EXPECT_EQ(fx.Device().Parameter(8), 255);
+    EXPECT_EQ(Cell(fx, 8), QStringLiteral("25,5")) << "the edit was read back";
+
+    const auto marked = [&](int index) {
+        return fx.F().grdParam->item(index, 2)->data(Qt::BackgroundRole).isValid();
+    };
+    for (int i = 0; i < ParamCount; ++i) {
+        EXPECT_EQ(marked(i), i == 12) << "row of parameter " << i;
+        EXPECT_EQ(Cell(fx, i).isEmpty(), i == 12) << "row of parameter " << i;
+    }
+    EXPECT_TRUE(fx.dialogs.errors.isEmpty()) << "the message waits until the tick is over";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fx.dialogs.errors, QStringList{"Keine Antwort vom Gerät für Parameter 12"});
+}
+
 TEST(Integration, exportThenImportWritesTheSameValuesBackAndTheGridEndsAsItWas) {
     SimWindowFixture fx(QStringLiteral("seed=6,fullspeed,activity=0"));
     fx.Connect();

@@ -72,6 +72,12 @@ TEST(CliProgram, ParamsReadWritesTheParameterFileOrStandardOutput) {
     r = RunCli({"params", "read"}, Sim);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out.count("\r\n"), 66);
+
+    // An index the main board never answers: the file without its value, the index named, 3.
+    r = RunCli({"params", "read"}, Sim, "unanswered=12");
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("\r\n12;\"Zeit Lüfter AUS nach letzter Begasung\";\r\n"));
+    EXPECT_TRUE(r.err.contains("Parameter 12")) << r.err.toStdString();
 }
 
 TEST(CliProgram, ParamsSetWritesAndShowsTheReadBack) {

@@ -164,6 +164,41 @@ TEST(ParamCodec, DatesAndTimesFromDigitGroups) {
     ExpectParses(cases, Dot);
 }
 
+TEST(ParamCodec, EnteredYesNoDateAndTimeMustBeAValueOfTheirType) {
+    const std::vector<ParseCase> cases = {
+        {YesNoRow, "Ja", 1},
+        {YesNoRow, " yes\t", 1},
+        {YesNoRow, "1", 1},
+        {YesNoRow, "NEIN", 0},
+        {YesNoRow, "No", 0},
+        {YesNoRow, " 0 ", 0},
+        {YesNoRow, "Ja!", std::nullopt},
+        {YesNoRow, "Begasung", std::nullopt},
+        {YesNoRow, "true", std::nullopt},
+        {YesNoRow, "", std::nullopt},
+        {DateRow, "15.04.24", 0x240415},
+        {DateRow, " 5/12/23 ", 0x231205},
+        {DateRow, "05.12.", 0x001205},
+        {DateRow, "1.1.2024", 0x20240101},  // otherwise read as any date text is
+        {DateRow, "Datum", std::nullopt},
+        {DateRow, "heute", std::nullopt},
+        {DateRow, "15.04.24x", std::nullopt},
+        {DateRow, "..", std::nullopt},
+        {DateRow, "", std::nullopt},
+        {TimeRow, "14:30", 0x143000},
+        {TimeRow, "14 30 07", 0x143007},
+        {TimeRow, "-7:5", 0x070500},
+        {TimeRow, "14h30", std::nullopt},
+        {IntegerRow, " 42", 42},  // the other types read as always
+        {IntegerRow, "42 ", std::nullopt},
+        {TenthsRow, "25,5", 255},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "index " << c.index << " text \"" << c.text << '"');
+        EXPECT_EQ(ParseEnteredParamText(c.index, QString::fromUtf8(c.text), Dot), c.raw);
+    }
+}
+
 TEST(ParamCodec, ScaledAcceptsEitherDecimalMarkInBothRegions) {
     const std::vector<ParseCase> cases = {
         {TenthsRow, "12.3", 123},

@@ -1,7 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/fsuid.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "FakeClock.h"
@@ -140,6 +145,7 @@ class ParamImportTest : public testing::Test {
         void CounterSumChanged(const QString&) override {}
         void ServiceRestChanged(const QString&) override {}
         void ServiceDateChanged(const QString&) override {}
+        void ReadAllIncomplete(const QList<int>&) override {}
     };
 
     QString WriteFile(const QByteArray& bytes) {
@@ -207,6 +213,24 @@ TEST_F(ParamImportTest, WritesEditableValuesShowsAllTextsAndListsWhatItDidNotWri
                            "Zeile 5, Parameter 24: kein Wert"));
 }
 
+TEST_F(ParamImportTest, UnquotedNamesWithBlanksAreListedNotWrittenAsNeinOrDateZero) {
+    // Field 2 is then a word of the name.
+    const QString path = WriteFile(
+        "20;Erlauben Begasung ohne Gassensor;Ja\r\n"
+        "24;Service Datum;15.04.24\r\n"
+        "31;Seriennummer;41007\r\n");
+    const ParamImport outcome = Import(path);
+    using W = std::pair<int, int32_t>;
+    EXPECT_THAT(Writes(), ElementsAre(W{31, 41007}));
+    EXPECT_EQ(outcome.notWrittenMessage,
+              QStringLiteral("Nicht in das Gerät geschrieben aus ") + path +
+                  QStringLiteral(":\n"
+                                 "Zeile 1, Parameter 20: „Begasung“ ist ungültig, erwartet wird "
+                                 "Ja oder Nein\n"
+                                 "Zeile 2, Parameter 24: „Datum“ ist ungültig, erwartet wird ein "
+                                 "Datum wie 15.04.24"));
+}
+
 TEST_F(ParamImportTest, ExportThenImportWritesTheSameNineteenValues) {
     for (int i = 0; i < ParamCount; ++i) {
         CanMessage reply;
@@ -241,6 +265,20 @@ TEST_F(ParamImportTest, ShortLineStopsAfterApplyingTheLinesBefore) {
     EXPECT_EQ(sent.size(), 1u);
 }
 
+TEST_F(ParamImportTest, ShortLineMessageAlsoListsTheLinesNotWrittenBeforeIt) {
+    const QString path = WriteFile("9;x;abc\r\n24;x;\r\n31;x;41007\r\n5;x\r\n");
+    const ParamImport outcome = Import(path);
+    EXPECT_EQ(outcome.error, path +
+                                 QStringLiteral(", Zeile 4: zu wenige Felder\n\n"
+                                                "Nicht in das Gerät geschrieben aus ") +
+                                 path +
+                                 QStringLiteral(":\n"
+                                                "Zeile 1, Parameter 9: „abc“ ist ungültig, "
+                                                "erwartet wird eine ganze Zahl wie 42\n"
+                                                "Zeile 2, Parameter 24: kein Wert"));
+    EXPECT_EQ(sent.size(), 1u);
+}
+
 TEST_F(ParamImportTest, ByteOrderMarkInFrontOfAnIndexSkipsThatLine) {
     const QString path = WriteFile(
         "\xEF\xBB\xBF"
@@ -264,6 +302,76 @@ TEST(TextFile, FailedWriteNamesTheFile) {
     QString error;
     EXPECT_FALSE(SaveTextFile(path, {QStringLiteral("x")}, &error));
     EXPECT_EQ(error, QStringLiteral("Datei kann nicht geschrieben werden: ") + path);
+}
+
+// File access of this thread as an ordinary user's account has it. Root may create files in any
+// folder, so under root the file-system checks run with the id of "nobody" until the end of
+// the scope; other users meet the folder's permissions anyway.
+class OrdinaryUserFileAccess {
+  public:
+    OrdinaryUserFileAccess() {
+        if (geteuid() == 0) {
+            setfsuid(NobodyId);
+        }
+    }
+    ~OrdinaryUserFileAccess() {
+        if (geteuid() == 0) {
+            setfsuid(0);
+        }
+    }
+
+  private:
+    static constexpr uid_t NobodyId = 65534;
+};
+
+TEST(TextFile, FolderThatTakesNoNewFileGetsTheFileWrittenInPlace) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Gerät.kv4100"));
+    const QString link = dir.filePath(QStringLiteral("Verweis.kv4100"));
+    QString error;
+    ASSERT_TRUE(SaveTextFile(path, {QStringLiteral("alt")}, &error));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+    const auto everyoneReadsAndWrites = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                        QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    ASSERT_TRUE(QFile::setPermissions(path, everyoneReadsAndWrites));
+    const auto writableAgain = qScopeGuard([&] {
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner |
+                                                      QFile::ReadGroup | QFile::ExeGroup |
+                                                      QFile::ReadOther | QFile::ExeOther));
+    bool saved = false;
+    QByteArray contentViaLink;
+    bool cutShortReported = false;
+    {
+        const OrdinaryUserFileAccess asUser;
+        QFile probe(dir.filePath(QStringLiteral("neu.txt")));
+        ASSERT_FALSE(probe.open(QIODevice::WriteOnly)) << "the folder must take no new file";
+
+        saved = SaveTextFile(path, {QStringLiteral("neu"), QStringLiteral("zwei")}, &error);
+        QFile viaLink(link);  // the same file under its other name
+        ASSERT_TRUE(viaLink.open(QIODevice::ReadOnly));
+        contentViaLink = viaLink.readAll();
+        viaLink.close();
+
+        // A write cut short in place is still reported.
+        rlimit before{};
+        getrlimit(RLIMIT_FSIZE, &before);
+        const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit small = before;
+        small.rlim_cur = 4;
+        setrlimit(RLIMIT_FSIZE, &small);
+        QString cutError;
+        cutShortReported = !SaveTextFile(link, {QStringLiteral("zu lang")}, &cutError) &&
+                           cutError == CannotWriteMessage(link);
+        setrlimit(RLIMIT_FSIZE, &before);
+        signal(SIGXFSZ, oldHandler);
+    }
+
+    EXPECT_TRUE(saved) << error.toStdString();
+    EXPECT_EQ(contentViaLink, QByteArray("neu\r\nzwei\r\n"));
+    EXPECT_EQ(QFile::permissions(path) & everyoneReadsAndWrites, everyoneReadsAndWrites);
+    EXPECT_TRUE(cutShortReported);
 }
 
 TEST(TextFile, SplitsAtEveryLineBreakKind) {

@@ -20,12 +20,14 @@ class RecordingView final : public ParamView {
     void CounterSumChanged(const QString& text) override { counterSum.push_back(text); }
     void ServiceRestChanged(const QString& text) override { serviceRest.push_back(text); }
     void ServiceDateChanged(const QString& text) override { serviceDate.push_back(text); }
+    void ReadAllIncomplete(const QList<int>& missing) override { incomplete.push_back(missing); }
 
     std::map<int, QString> texts;
     std::vector<bool> exportEnabled;
     QStringList counterSum;
     QStringList serviceRest;
     QStringList serviceDate;
+    std::vector<QList<int>> incomplete;
 };
 
 CanMessage Reply(int index, int32_t raw) {
@@ -152,6 +154,59 @@ TEST_F(ParamTransferTest, ReadAllEndsOnlyWhenEveryIndexHoldsAValue) {
     EXPECT_THAT(TakeReads(), IsEmpty());
 }
 
+TEST_F(ParamTransferTest, ReadAllGivesUpOnAnIndexTheBoardNeverAnswersAndNamesIt) {
+    // The board answers every read at once, except index 12; the read-all's answer to index 40
+    // is lost on the way.
+    transfer.spParLeseClick();
+    std::vector<int> reads;
+    const MonoTime start = clock.Monotonic();
+    while (transfer.ReadAllActive() && clock.Monotonic() - start < milliseconds(30000)) {
+        MainTick();
+        for (const int index : TakeReads()) {
+            reads.push_back(index);
+            for (int i = 0; i < ParamCount; ++i) {
+                const bool answered = index == ReadAllIndex ? i != 12 && i != 40 : i == index;
+                if (answered && i != 12) {
+                    transfer.HandleParamReply(Reply(i, 0));
+                }
+            }
+        }
+    }
+    EXPECT_FALSE(transfer.ReadAllActive());
+    EXPECT_LE(clock.Monotonic() - start, milliseconds(4000)) << "3 s after index 40 came";
+    EXPECT_THAT(std::vector<int>(reads.begin(), reads.begin() + 5),
+                ElementsAre(ReadAllIndex, 12, 12, 12, 40))
+        << "the silent index must not keep the lost one from being asked";
+    EXPECT_TRUE(transfer.Value(40).Valid);
+    EXPECT_THAT(view.incomplete, ElementsAre(QList<int>{12}));
+    EXPECT_TRUE(transfer.ExportEnabled());
+    EXPECT_EQ(ReadAllIncompleteMessage({12, 40}),
+              QStringLiteral("Keine Antwort vom Gerät für Parameter 12, 40"));
+
+    MainTick();
+    EXPECT_THAT(TakeReads(), IsEmpty()) << "no more retries once it gave up";
+}
+
+TEST_F(ParamTransferTest, ReadBackOfAWriteGoesOutWhileTheReadAllRetries) {
+    transfer.spParLeseClick();
+    MainTick();
+    for (int i = 0; i < ParamCount; ++i) {
+        if (i != 12) {
+            transfer.HandleParamReply(Reply(i, 0));
+        }
+    }
+    MainTick();
+    MainTick();
+    EXPECT_THAT(TakeReads(), ElementsAre(ReadAllIndex, 12)) << "retrying index 12";
+
+    ASSERT_EQ(transfer.WriteParamText(8, QStringLiteral("25.5")), ParamTransfer::WriteResult::Sent);
+    sent.clear();
+    MainTick();
+    EXPECT_THAT(TakeReads(), ElementsAre(8));
+    MainTick();
+    EXPECT_THAT(TakeReads(), ElementsAre(12));
+}
+
 TEST_F(ParamTransferTest, ReadAllIsCancelledWithoutMainBoardButItsRequestStillGoesOut) {
     mainBoardAlive = false;
     transfer.spParLeseClick();
@@ -250,6 +305,11 @@ TEST_F(ParamTransferTest, TextThatIsNoValueSendsNothing) {
     EXPECT_EQ(transfer.WriteParamText(8, QStringLiteral("abc")),
               ParamTransfer::WriteResult::NotAValue);
     EXPECT_EQ(transfer.WriteParamText(31, QString()), ParamTransfer::WriteResult::NotAValue);
+    // Typed slips that once went out as Nein and 00.00.00.
+    EXPECT_EQ(transfer.WriteParamText(20, QStringLiteral("Ja!")),
+              ParamTransfer::WriteResult::NotAValue);
+    EXPECT_EQ(transfer.WriteParamText(24, QStringLiteral("heute")),
+              ParamTransfer::WriteResult::NotAValue);
     EXPECT_THAT(sent, IsEmpty());
     EXPECT_EQ(transfer.PendingParamIndex(), ParamTransfer::NoPending);
 }
