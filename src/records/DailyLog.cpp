@@ -69,8 +69,8 @@ void DailyLog::FillAufzList() {
     if (!transfer_.ListDue() || !links_.appendList) {
         return;
     }
-    links_.appendList(
-        transfer_.ListLines([this](const DailyRecord& r) { return DailyListLine(r, formats_); }));
+    links_.appendList(transfer_.TakeListLines(
+        [this](const DailyRecord& r) { return DailyListLine(r, formats_); }));
 }
 
 std::optional<DailyDetail> DailyLog::DetailTexts(int slot) const {

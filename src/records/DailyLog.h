@@ -50,6 +50,7 @@ class DailyLog {
     int Received() const { return transfer_.Received(); }  // progress bar position
     int Expected() const { return transfer_.Expected(); }  // progress bar maximum
     bool ProgressVisible() const { return transfer_.ProgressVisible(); }
+    int BrokenCopies(int slot) const { return transfer_.BrokenCopies(slot); }
 
     const DailyRecord& Record(int slot) const { return transfer_.At(slot); }
     // Nothing for a slot outside the store.

@@ -30,9 +30,8 @@ struct DailyShape {
     static constexpr int PartCount = 2;
     static constexpr uint32_t LastAcceptedId = 0x010FFFF3;
     static constexpr uint32_t RecordNumberBase = 0;
-    // Records 1 to 1500 are asked for; record 1500 lives in slot 0, and the device holds no
-    // record 0.
-    static uint32_t RetryRecordNumber(int slot) { return slot == 0 ? Capacity : slot; }
+    // A retry names the slot, 0 to 1499: slot 0 holds the record at position 1500.
+    static uint32_t RetryRecordNumber(int slot) { return uint32_t(slot); }
     static void Decode(DailyRecord& record) { DecodeAufzBody(record); }
 };
 

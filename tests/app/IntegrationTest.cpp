@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -102,6 +104,7 @@ struct ListCheck {
     int listed = 0;
     int damagedInTransit = 0;  // a late copy that broke on the way overwrote a listed body
     int damagedInStore = 0;    // stored with an impossible date
+    int brokenEveryTry = 0;    // every copy the tool was allowed to fetch broke on the way
 };
 
 template <typename Record>
@@ -111,10 +114,10 @@ bool CrcFits(const Record& r) {
 
 // The list shows every record the device holds that has a valid body, once each, oldest first
 // (ring order from the smallest number), with the device's bytes behind each line. Records that
-// arrive damaged are the one allowed difference: a record whose first complete copy had a broken
-// CRC counts as received with number 0 and is neither listed nor fetched again; and a damaged
-// copy that comes after the record was complete (the answer to a retry that was overtaken)
-// overwrites the stored bytes but not the decoded fields.
+// arrive damaged are the one allowed difference: a record is fetched again until a whole copy
+// arrives, and only one whose every try broke on the way counts as received with number 0 and
+// is not listed; and a damaged copy that comes after the record was complete (the answer to a
+// retry that was overtaken) overwrites the stored bytes but not the decoded fields.
 template <typename Log>
 ListCheck ExpectListHoldsTheDeviceLog(const QListWidget& list, const Log& tool,
                                       const RecordLog& device,
@@ -148,9 +151,15 @@ ListCheck ExpectListHoldsTheDeviceLog(const QListWidget& list, const Log& tool,
         ++check.listed;
     }
     for (const int slot : expectedSlots) {
+        if (transitCrcFaults &&
+            tool.BrokenCopies(slot) >= RecordTransfer<DailyShape>::CrcAttempts) {
+            ++check.brokenEveryTry;
+            continue;
+        }
         const auto& record = tool.Record(slot);
         ADD_FAILURE() << "device record " << Le(device.Slot(slot), 0, 4) << " (slot " << slot
-                      << ") is missing from the list, status " << record.Status;
+                      << ") is missing from the list, status " << record.Status << ", "
+                      << tool.BrokenCopies(slot) << " broken copies";
     }
     return check;
 }
@@ -594,17 +603,15 @@ struct FaultCase {
     bool transitCrcFaults = false;  // late broken copies may overwrite bodies already listed
     bool storedDamage = false;      // the device holds records with impossible dates
     bool userMustRestart = false;   // the fault aborts the download; the user clicks again
+    int seeds = 1;                  // runs; run k adds 100 k to the seed given
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class FaultMatrix : public ::testing::TestWithParam<FaultCase> {};
-
-TEST_P(FaultMatrix, listsAndCsvFilesHoldExactlyTheDeviceRecords) {
-    const FaultCase& c = GetParam();
-    SimWindowFixture fx(QStringLiteral("activity=0,") + QLatin1String(c.options));
+void DownloadWithFaults(const FaultCase& c, const QString& options) {
+    SimWindowFixture fx(QStringLiteral("activity=0,") + options);
     fx.Connect();
     const Clicks clicks = DownloadBothLogs(fx);
     if (c.userMustRestart) {
@@ -633,19 +640,36 @@ TEST_P(FaultMatrix, listsAndCsvFilesHoldExactlyTheDeviceRecords) {
     ExpectDailyCsvHoldsTheList(fx, SaveCsv(fx, dir.filePath("t.csv"), false));
 }
 
+class FaultMatrix : public ::testing::TestWithParam<FaultCase> {};
+
+// Where luck decides which bits break, one seed could pass by chance: such cases run over
+// several seeds.
+TEST_P(FaultMatrix, listsAndCsvFilesHoldExactlyTheDeviceRecords) {
+    const FaultCase& c = GetParam();
+    for (int run = 0; run < c.seeds; ++run) {
+        QString options = QLatin1String(c.options);
+        const QRegularExpression seed(QStringLiteral("seed=(\\d+)"));
+        const int firstSeed = seed.match(options).captured(1).toInt();
+        options.replace(seed, QStringLiteral("seed=%1").arg(firstSeed + 100 * run));
+        SCOPED_TRACE(options.toStdString());
+        DownloadWithFaults(c, options);
+    }
+}
+
 const FaultCase FaultCases[] = {
     {"fullRingsPacedLikeTheBus", "seed=21,castrations=4000,days=400"},
     {"wrappedRings", "seed=22,fullspeed,wrap"},
     {"frameLoss2Percent", "seed=23,fullspeed,loss=0.02,castrations=4000,days=400"},
     {"frameLoss5Percent", "seed=24,fullspeed,loss=0.05,castrations=4000,days=400"},
     {"frameLoss10Percent", "seed=25,fullspeed,loss=0.10,castrations=4000,days=400"},
-    {"crcCorruptionOnTheWay", "seed=26,fullspeed,crc=0.03,castrations=4000,days=400", true},
+    {"crcCorruptionOnTheWay", "seed=26,fullspeed,crc=0.03,castrations=4000,days=400", true, false,
+     false, 3},
     {"duplicatedParts", "seed=27,fullspeed,dup=0.2,castrations=4000,days=400"},
     {"reorderedParts", "seed=28,fullspeed,reorder=0.3,castrations=4000,days=400"},
     {"storedRecordsWithImpossibleDates", "seed=29,fullspeed,baddate=0.02,wrap", false, true},
     {"everyFaultAtOncePaced",
      "seed=30,loss=0.05,crc=0.02,dup=0.05,reorder=0.1,baddate=0.01,castrations=4000,days=400", true,
-     true},
+     true, false, 3},
     {"mainBoardSilentMidDownloadAndBack",
      "seed=31,fullspeed,loss=0.05,castrations=4000,days=1500,silent=main@5s,silentfor=5s", false,
      false, true},

@@ -59,17 +59,20 @@ TEST_F(DailyLogTest, StartAsksForRecordsOneToTheNewestAtMost1500) {
     }
 }
 
-TEST_F(DailyLogTest, NoRecordsEndsTheDownloadAtOnce) {
+TEST_F(DailyLogTest, NoRecordsIsStillAskedForAndEndsTheDownloadAtOnce) {
     bus.list.push_back({"alt", 3});
     for (const int32_t param28 : {0, -4}) {
+        bus.sent.clear();
         log.SetPending(true);
         log.StartAufzDownload(param28);
+        EXPECT_EQ(bus.Requests(), (std::vector<SentRequest>{{1, 0}})) << param28;
         EXPECT_FALSE(log.Active());
         EXPECT_FALSE(log.ProgressVisible());
         EXPECT_FALSE(log.Pending());
         EXPECT_TRUE(bus.list.empty());
         EXPECT_EQ(log.Expected(), 0);
     }
+    bus.sent.clear();
     for (int i = 0; i < 5; ++i) {
         Tick();
     }
@@ -119,7 +122,9 @@ TEST_F(DailyLogTest, RetriesOnlyRecordsThatWereAskedFor) {
     EXPECT_EQ(bus.list.size(), 5u);
 }
 
-TEST_F(DailyLogTest, MissingRecord1500IsAskedForByItsNumberNotBySlotZero) {
+// A retry names the slot, 0 to 1499, as the castration retry does: slot 0 holds the record at
+// position 1500, and the main board need not answer a request for 1500.
+TEST_F(DailyLogTest, MissingRecordOfSlotZeroIsAskedForBySlotNumber) {
     log.StartAufzDownload(1500);
     for (int position = 1; position < 1500; ++position) {
         Deliver(position);
@@ -128,7 +133,10 @@ TEST_F(DailyLogTest, MissingRecord1500IsAskedForByItsNumberNotBySlotZero) {
     for (int i = 0; i < 3; ++i) {
         Tick();
     }
-    EXPECT_EQ(bus.Requests(), (std::vector<SentRequest>{{1500, 1}}));
+    EXPECT_EQ(bus.Requests(), (std::vector<SentRequest>{{0, 1}}));
+    Deliver(0, Day(1500));
+    EXPECT_FALSE(log.Active());
+    EXPECT_EQ(bus.list.size(), 1500u);
 }
 
 TEST_F(DailyLogTest, NewestRecordCountsUpToThePieceCounters) {
@@ -224,14 +232,27 @@ TEST_F(DailyLogTest, ListStartsAtTheOldestRecordAndLeavesOutInvalidOnes) {
     EXPECT_EQ(bus.ListedSlots(), (std::vector<int>{4, 1, 3}));
 }
 
-TEST_F(DailyLogTest, LastRecordWhileTheMainBoardIsDownFillsNoList) {
-    log.StartAufzDownload(2);
+// The main board's lamp is only re-evaluated after the frames of a tick are read, so the record
+// that ends a resumed download may arrive while it still shows red.
+TEST_F(DailyLogTest, LastRecordWhileTheLampIsStillRedFillsTheListOnce) {
+    newest = 3;
+    log.StartAufzDownload(3);
     Deliver(1);
-    bus.alive = false;
     Deliver(2);
+    bus.alive = false;
+    Tick();
+    log.AbortOnMainBoardTimeout();
+    Deliver(3);
     EXPECT_FALSE(log.Active());
-    EXPECT_EQ(log.Received(), 2);
-    EXPECT_EQ(bus.batches, 0);
+    EXPECT_EQ(log.Received(), 3);
+    EXPECT_EQ(bus.ListedSlots(), (std::vector<int>{1, 2, 3}));
+
+    Tick();      // still red: the count falls to 0
+    Deliver(7);  // a record nobody asked for changes nothing of the finished list
+    bus.alive = true;
+    Tick();
+    EXPECT_EQ(bus.batches, 1);
+    EXPECT_EQ(bus.list.size(), 3u);
 }
 
 TEST_F(DailyLogTest, MainBoardTimeoutEndsAWaitingOrRunningDownload) {
