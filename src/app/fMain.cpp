@@ -55,6 +55,15 @@ bool IsServiceSwitch(QString argument) {
     return true;
 }
 
+// The list items carry the slot of their record.
+void ReplaceListLine(QListWidget& list, const RecordListLine& line) {
+    for (int i = 0; i < list.count(); ++i) {
+        if (list.item(i)->data(Qt::UserRole).toInt() == line.slot) {
+            list.item(i)->setText(line.text);
+        }
+    }
+}
+
 }  // namespace
 
 TfrmMain::TfrmMain(Services services, QWidget* parent)
@@ -117,15 +126,23 @@ void TfrmMain::FormCreate() {
         ParamTransfer::Link{send, [this] { return link_->AdapterConnected(); }, mainBoardAlive},
         static_cast<ParamView&>(*this), services_.locale);
     const auto listLinks = [send, mainBoardAlive](QListWidget* list) {
-        return RecordLogLinks{
-            send, mainBoardAlive, [list] { list->clear(); },
-            [list](std::vector<RecordListLine> lines) { FillList(*list, lines); }};
+        return RecordLogLinks{send, mainBoardAlive, [list] { list->clear(); },
+                              [list](std::vector<RecordListLine> lines) { FillList(*list, lines); },
+                              [list](const RecordListLine& line) { ReplaceListLine(*list, line); }};
     };
-    daily_ =
-        std::make_unique<DailyLog>(clock_, listLinks(f.lstAufz),
-                                   DailyCountSources{[this] { return params_->Value(28).Raw; },
-                                                     [this] { return params_->PieceCountMax(); }},
-                                   services_.locale);
+    // The piece counters are parameters 0 to 7; their maximum means something once all are read.
+    const auto pieceCountMax = [this]() -> std::optional<int32_t> {
+        for (int index = 0; index < 8; ++index) {
+            if (!params_->Value(index).Valid) {
+                return std::nullopt;
+            }
+        }
+        return params_->PieceCountMax();
+    };
+    daily_ = std::make_unique<DailyLog>(
+        clock_, listLinks(f.lstAufz),
+        DailyCountSources{[this] { return params_->Value(28).Raw; }, pieceCountMax},
+        services_.locale);
     castrations_ = std::make_unique<CastrationLog>(clock_, listLinks(f.lstAufzK), services_.locale);
 
     f.lstAufz->clear();
@@ -230,7 +247,6 @@ void TfrmMain::RenderLink() {
 
 void TfrmMain::RenderDownloads() {
     Ui::TfrmMain& f = *ui_;
-    f.pgbAufzLoad->setMaximum(daily_->Expected());
     f.pgbAufzLoad->setVisible(daily_->ProgressVisible());
     f.pgbAufzKLoad->setVisible(castrations_->ProgressVisible());
 }

@@ -112,6 +112,7 @@ void TfrmMain::ExportEnabledChanged(bool enabled) {
 
 void TfrmMain::CounterSumChanged(const QString& text) {
     ui_->edZaehlerSumme->setText(text);
+    daily_->PieceCountersChanged();
 }
 
 void TfrmMain::ServiceRestChanged(const QString& text) {

@@ -47,6 +47,7 @@ void TfrmMain::spAufzLoadClick() {
 
 void TfrmMain::StartAufzDownload() {
     daily_->StartAufzDownload(params_->Value(28).Raw);
+    ui_->pgbAufzLoad->setMaximum(daily_->Expected());
     RenderDownloads();
 }
 

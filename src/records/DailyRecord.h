@@ -14,8 +14,9 @@ struct DailyRecord {
     int32_t Nummer = 0;  // 0: failed CRC or not yet received, -1: failed validity tests
     QDate Datum;         // null stands for the device's zero date
     int32_t ZStand = 0;
-    int32_t ZStandNext = 0;  // counter at the start of the following day
-    int32_t Anzahl = 0;      // castrations of the day
+    int32_t ZStandNext = 0;    // counter at the start of the following day
+    int32_t Anzahl = 0;        // castrations of the day
+    bool AnzahlKnown = false;  // both counter readings behind Anzahl are real
 };
 
 // Sets Nummer, Datum and ZStand from a body whose CRC matched. A negative number leaves the

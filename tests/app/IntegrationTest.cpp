@@ -214,17 +214,40 @@ QStringList SaveCsv(SimWindowFixture& fx, const QString& path, bool castrations)
     return ReadLines(path);
 }
 
-// Each record line carries the listed record, its fields taken from the device's bytes.
+// Each record line carries the listed record, its fields taken from the device's bytes. A day's
+// count is the counter growth to the following day, and is known only when that day is listed
+// too; the newest day counts up to the highest piece counter once all of them were read.
 void ExpectDailyCsvHoldsTheList(SimWindowFixture& fx, const QStringList& lines) {
     const QListWidget& list = *fx.F().lstAufz;
     ASSERT_EQ(lines.size(), list.count() + 2);
+    std::set<int> listed;
     for (int i = 0; i < list.count(); ++i) {
-        const auto body = fx.Device().DailyLog().Slot(list.item(i)->data(Qt::UserRole).toInt());
+        listed.insert(list.item(i)->data(Qt::UserRole).toInt());
+    }
+    const ParamTransfer& params = fx.window->Params();
+    bool countersRead = true;
+    for (int index = 0; index < 8; ++index) {
+        countersRead = countersRead && params.Value(index).Valid;
+    }
+    const RecordLog& device = fx.Device().DailyLog();
+    for (int i = 0; i < list.count(); ++i) {
+        const int slot = list.item(i)->data(Qt::UserRole).toInt();
+        const auto body = device.Slot(slot);
         const QStringList fields = lines[i + 2].split(u';');
         ASSERT_EQ(fields.size(), 4) << lines[i + 2].toStdString();
         EXPECT_EQ(fields[0], QString::number(int32_t(Le(body, 0, 4))));
         EXPECT_EQ(fields[1], Bcd(body[4]) + u'.' + Bcd(body[5]) + u'.' + Bcd(body[6]));
         EXPECT_EQ(fields[2], QString::number(int32_t(Le(body, 8, 4))));
+        const int successor = (slot + 1) % device.Capacity();
+        QString count;
+        if (int32_t(Le(body, 0, 4)) == params.Value(28).Raw) {
+            if (countersRead) {
+                count = QString::number(int32_t(uint32_t(params.PieceCountMax()) - Le(body, 8, 4)));
+            }
+        } else if (listed.count(successor) != 0) {
+            count = QString::number(int32_t(Le(device.Slot(successor), 8, 4) - Le(body, 8, 4)));
+        }
+        EXPECT_EQ(fields[3].toStdString(), count.toStdString()) << "line " << i + 3;
     }
 }
 
@@ -559,6 +582,43 @@ TEST(Integration, csvFilesCarryTitleSerialAndTheColumnsOfTheMode) {
         }
         EXPECT_EQ(daily.last().split(u';')[3], QStringLiteral("0"));
     }
+}
+
+TEST(Integration, dailyProgressBarKeepsItsMaximumUntilADownloadStarts) {
+    SimWindowFixture fx(QStringLiteral("seed=14,fullspeed,activity=0,castrations=300,days=60"));
+    fx.Connect();
+    fx.Run(1000ms);
+    EXPECT_EQ(fx.F().pgbAufzLoad->maximum(), 1500);
+    fx.window->spAufzLoadClick();
+    ASSERT_TRUE(fx.RunUntil([&] { return !fx.window->AufzPending(); }, 2s));
+    EXPECT_EQ(fx.F().pgbAufzLoad->maximum(), 60);
+}
+
+// A download that ends before the poll has read every piece counter cannot know the newest
+// day's count yet; the line shows it as soon as the counters are in.
+TEST(Integration, newestDayShowsItsCountOnceThePieceCountersAreRead) {
+    SimWindowFixture fx(QStringLiteral("seed=15,fullspeed,activity=0,castrations=300,days=60"));
+    fx.Connect();
+    fx.window->spAufzLoadClick();
+    ASSERT_TRUE(fx.RunUntil([&] { return DailyDone(fx); }, 5s));
+    ASSERT_FALSE(fx.window->Params().Value(7).Valid) << "the counters came too early to show it";
+    QListWidget& list = *fx.F().lstAufz;
+    ASSERT_EQ(list.count(), 60);
+    const int32_t zstand = int32_t(Le(fx.Device().DailyLog().Slot(60), 8, 4));
+    EXPECT_EQ(list.item(59)->text().section(u' ', 2), QStringLiteral("Z %1 Cnt ?").arg(zstand));
+    list.setCurrentRow(59);
+    EXPECT_EQ(fx.F().edAufzZAnzahl->text(), QString());
+    EXPECT_EQ(list.item(58)->text().section(u' ', 4, 4), QStringLiteral("Cnt"));
+    EXPECT_NE(list.item(58)->text().section(u' ', 5), QStringLiteral("?"));
+
+    fx.Run(3s);
+    const int32_t counters = fx.window->Params().PieceCountMax();
+    ASSERT_TRUE(fx.window->Params().Value(7).Valid);
+    EXPECT_EQ(list.item(59)->text().section(u' ', 2),
+              QStringLiteral("Z %1 Cnt %2").arg(zstand).arg(counters - zstand));
+    list.setCurrentRow(58);
+    list.setCurrentRow(59);
+    EXPECT_EQ(fx.F().edAufzZAnzahl->text(), QString::number(counters - zstand));
 }
 
 TEST(Integration, csvThatCannotBeWrittenGivesAGermanErrorAndKeepsTheOldFile) {
