@@ -18,4 +18,12 @@ void ListWidgetView::AppendList(std::vector<RecordListLine> lines) {
     list_->setUpdatesEnabled(true);
 }
 
+void ListWidgetView::ReplaceLine(const RecordListLine& line) {
+    for (int i = 0; i < list_->count(); ++i) {
+        if (list_->item(i)->data(Qt::UserRole).toInt() == line.slot) {
+            list_->item(i)->setText(line.text);
+        }
+    }
+}
+
 }  // namespace kv4100

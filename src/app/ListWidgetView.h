@@ -12,6 +12,7 @@ class ListWidgetView final : public RecordListView {
     void SetList(QListWidget* list) { list_ = list; }
     void ClearList() override;
     void AppendList(std::vector<RecordListLine> lines) override;
+    void ReplaceLine(const RecordListLine& line) override;
 
   private:
     QListWidget* list_ = nullptr;

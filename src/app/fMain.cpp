@@ -201,7 +201,10 @@ void TfrmMain::RenderDownloads() {
     const CastrationLog& castrations = session_->Castrations();
     f.pgbAufzLoad->setValue(daily.Received());
     f.pgbAufzKLoad->setValue(castrations.Received());
-    f.pgbAufzLoad->setMaximum(daily.Expected());
+    // The layout's maximum stands until a download gives its own.
+    if (daily.ProgressVisible()) {
+        f.pgbAufzLoad->setMaximum(daily.Expected());
+    }
     f.pgbAufzLoad->setVisible(daily.ProgressVisible());
     f.pgbAufzKLoad->setVisible(castrations.ProgressVisible());
 }

@@ -28,6 +28,13 @@ class CliList final : public RecordListView {
         lines_ = std::move(lines);
         filled_ = true;
     }
+    void ReplaceLine(const RecordListLine& line) override {
+        for (RecordListLine& listed : lines_) {
+            if (listed.slot == line.slot) {
+                listed.text = line.text;
+            }
+        }
+    }
     bool Filled() const { return filled_; }
     std::vector<int> Slots() const;
 

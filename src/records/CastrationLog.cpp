@@ -32,7 +32,7 @@ void CastrationLog::FillAufzKList() {
     if (!transfer_.ListDue() || !links_.appendList) {
         return;
     }
-    links_.appendList(transfer_.ListLines(
+    links_.appendList(transfer_.TakeListLines(
         [this](const CastrationRecord& r) { return CastrationListLine(r, formats_); }));
 }
 

@@ -34,6 +34,8 @@ class CastrationLog {
     int Received() const { return transfer_.Received(); }  // progress bar position
     int Expected() const { return transfer_.Expected(); }
     bool ProgressVisible() const { return transfer_.ProgressVisible(); }
+    // Copies of the record in `slot` that failed their CRC in this download.
+    int BrokenCopies(int slot) const { return transfer_.BrokenCopies(slot); }
 
     const CastrationRecord& Record(int slot) const { return transfer_.At(slot); }
     // Nothing for a slot outside the store.

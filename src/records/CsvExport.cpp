@@ -6,6 +6,7 @@
 #include "CastrationLog.h"
 #include "CastrationTexts.h"
 #include "DailyLog.h"
+#include "DailyTexts.h"
 #include "RegionalFormats.h"
 
 namespace kv4100 {
@@ -51,7 +52,7 @@ QStringList BuildDailyCsv(const std::vector<int>& listedSlots, const DailyLog& l
         }
         const DailyRecord& r = log.Record(slot);
         lines.append(CsvLine({QString::number(r.Nummer), RegionalFormats::FixedDate(r.Datum),
-                              QString::number(r.ZStand), QString::number(r.Anzahl)}));
+                              QString::number(r.ZStand), AnzahlText(r)}));
     }
     return lines;
 }

@@ -46,31 +46,58 @@ void DailyLog::UpdateAufzCounts(int slot) {
     DeriveCounts((slot + Capacity - 1) % Capacity);
 }
 
+// A count is known only when both readings are real: the successor's own, decoded from a sound
+// body, or for the newest day the piece counters'. A damaged successor reads 0, which would
+// give the negated counter reading as the day's count.
 void DailyLog::DeriveCounts(int slot) {
     DailyRecord& record = transfer_.At(slot);
     if (record.Nummer <= 0) {
         return;
     }
+    bool known = false;
     if (record.Nummer == counts_.newestRecordNumber()) {
         // The newest day is still running: its count grows up to the piece counters' reading.
-        record.ZStandNext = counts_.pieceCountMax();
+        const std::optional<int32_t> counters = counts_.pieceCountMax();
+        record.ZStandNext = counters.value_or(0);
+        known = counters.has_value();
     } else {
         const int successor = (slot + 1) % Capacity;
         if (!transfer_.CompletedNow(successor)) {
+            record.AnzahlKnown = false;  // settled when the successor arrives
             return;
         }
-        record.ZStandNext = transfer_.At(successor).ZStand;
+        const DailyRecord& next = transfer_.At(successor);
+        record.ZStandNext = next.ZStand;
+        known = next.Nummer > 0;
     }
     // Counter readings wrap like the device's 32-bit counter.
     record.Anzahl = static_cast<int32_t>(uint32_t(record.ZStandNext) - uint32_t(record.ZStand));
+    record.AnzahlKnown = known;
+}
+
+void DailyLog::PieceCountersChanged() {
+    const int32_t newest = counts_.newestRecordNumber();
+    if (newest <= 0) {
+        return;
+    }
+    for (int slot = 0; slot < Capacity; ++slot) {
+        const DailyRecord& record = transfer_.At(slot);
+        if (record.Nummer != newest || record.AnzahlKnown) {
+            continue;
+        }
+        DeriveCounts(slot);
+        if (record.AnzahlKnown && links_.replaceLine) {
+            links_.replaceLine({DailyListLine(record, formats_), slot});
+        }
+    }
 }
 
 void DailyLog::FillAufzList() {
     if (!transfer_.ListDue() || !links_.appendList) {
         return;
     }
-    links_.appendList(
-        transfer_.ListLines([this](const DailyRecord& r) { return DailyListLine(r, formats_); }));
+    links_.appendList(transfer_.TakeListLines(
+        [this](const DailyRecord& r) { return DailyListLine(r, formats_); }));
 }
 
 std::optional<DailyDetail> DailyLog::DetailTexts(int slot) const {

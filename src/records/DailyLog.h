@@ -15,10 +15,11 @@
 namespace kv4100 {
 
 // Where the daily counts of the newest record come from: the cached raw value of parameter 28
-// (the number of the newest daily record) and the highest piece counter read so far.
+// (the number of the newest daily record) and the highest piece counter, nothing until all
+// piece counters have been read.
 struct DailyCountSources {
     std::function<int32_t()> newestRecordNumber;
-    std::function<int32_t()> pieceCountMax;
+    std::function<std::optional<int32_t>()> pieceCountMax;
 };
 
 // The daily log: download of up to 1500 day summaries, their derived daily counts, the list
@@ -44,12 +45,16 @@ class DailyLog {
     void AufzRetryTick();
     // The main board fell silent: neither a waiting nor a running download goes on.
     void AbortOnMainBoardTimeout();
+    // The piece counters were read: a newest record whose count was still unknown gets it now,
+    // in its list line too.
+    void PieceCountersChanged();
 
     bool Active() const { return transfer_.Active(); }
     bool Retrying() const { return transfer_.Retrying(); }
     int Received() const { return transfer_.Received(); }  // progress bar position
     int Expected() const { return transfer_.Expected(); }  // progress bar maximum
     bool ProgressVisible() const { return transfer_.ProgressVisible(); }
+    int BrokenCopies(int slot) const { return transfer_.BrokenCopies(slot); }
 
     const DailyRecord& Record(int slot) const { return transfer_.At(slot); }
     // Nothing for a slot outside the store.

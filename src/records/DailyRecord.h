@@ -14,8 +14,9 @@ struct DailyRecord {
     int32_t Nummer = 0;  // 0: failed CRC or not yet received, -1: failed validity tests
     QDate Datum;         // null stands for the device's zero date
     int32_t ZStand = 0;
-    int32_t ZStandNext = 0;  // counter at the start of the following day
-    int32_t Anzahl = 0;      // castrations of the day
+    int32_t ZStandNext = 0;    // counter at the start of the following day
+    int32_t Anzahl = 0;        // castrations of the day
+    bool AnzahlKnown = false;  // both counter readings behind Anzahl are real
 };
 
 // Sets Nummer, Datum and ZStand from a body whose CRC matched. A negative number leaves the
@@ -30,9 +31,8 @@ struct DailyShape {
     static constexpr int PartCount = 2;
     static constexpr uint32_t LastAcceptedId = 0x010FFFF3;
     static constexpr uint32_t RecordNumberBase = 0;
-    // Records 1 to 1500 are asked for; record 1500 lives in slot 0, and the device holds no
-    // record 0.
-    static uint32_t RetryRecordNumber(int slot) { return slot == 0 ? Capacity : slot; }
+    // A retry names the slot, 0 to 1499: slot 0 holds the record at position 1500.
+    static uint32_t RetryRecordNumber(int slot) { return uint32_t(slot); }
     static void Decode(DailyRecord& record) { DecodeAufzBody(record); }
 };
 

@@ -7,8 +7,11 @@
 
 namespace kv4100 {
 
-// "<Nummer> <short date> Z <ZStand> Cnt <Anzahl>"
+// "<Nummer> <short date> Z <ZStand> Cnt <Anzahl>"; an unknown count shows as "?".
 QString DailyListLine(const DailyRecord& record, const RegionalFormats& formats);
+
+// The day's count in decimal, or empty while it is unknown (the detail edit and the CSV field).
+QString AnzahlText(const DailyRecord& record);
 
 // The texts of the detail edits of one daily record.
 struct DailyDetail {

@@ -13,6 +13,8 @@ class RecordListView {
     virtual ~RecordListView() = default;
     virtual void ClearList() = 0;
     virtual void AppendList(std::vector<RecordListLine> lines) = 0;
+    // A listed record's text changed: the line showing `line.slot` gets the new text.
+    virtual void ReplaceLine(const RecordListLine& line) = 0;
 };
 
 }  // namespace kv4100

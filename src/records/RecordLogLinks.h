@@ -23,6 +23,8 @@ struct RecordLogLinks {
     // A start empties the list; a finished download appends all its lines in one batch.
     std::function<void()> clearList;
     std::function<void(std::vector<RecordListLine>)> appendList;
+    // A listed record's text changed: the line showing `slot` gets the new text, if there is one.
+    std::function<void(const RecordListLine&)> replaceLine;
 };
 
 }  // namespace kv4100

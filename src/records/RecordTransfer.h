@@ -52,10 +52,11 @@ class RecordTransfer {
 
     // Asks for `count` records from `firstRecord` on. Every slot forgets its state and number,
     // so nothing of an earlier download or another machine can reach the list. Asking for no
-    // records ends the download at once.
+    // records still sends the request and ends the download at once.
     void Start(uint32_t firstRecord, int count) {
         received_ = 0;
         aborted_ = false;
+        listFilled_ = false;
         std::fill(crcFailures_.begin(), crcFailures_.end(), uint8_t(0));
         for (Record& r : slots_) {
             r.Status = 0;
@@ -67,6 +68,7 @@ class RecordTransfer {
         cursor_ = 0;
         lastCompletion_ = clock_.Monotonic();
         if (count <= 0) {
+            sendFrame_(EncodeRecordRequest(firstRecord, 0));
             expected_ = 0;
             active_ = false;
             progressVisible_ = false;
@@ -135,8 +137,10 @@ class RecordTransfer {
         aborted_ = true;
     }
 
-    // The list is filled when the last expected record completes while the main board is up.
-    bool ListDue() const { return !active_ && received_ == expected_ && mainBoardAlive_(); }
+    // The list is filled once, by the completion that ends the download, whatever the main
+    // board's lamp shows then: the record that ends a resumed download may arrive while the lamp
+    // is still red, and a complete log must not be thrown away.
+    bool ListDue() const { return !active_ && received_ == expected_ && !listFilled_; }
 
     // Slots with a positive number, in ring order from the smallest number (the oldest record
     // still in the device); the lowest slot wins a tie.
@@ -162,8 +166,10 @@ class RecordTransfer {
     }
 
     // The list lines of a finished log in ring order, each made by lineText from its record.
+    // Taking them settles the list of this download.
     template <typename LineText>
-    std::vector<RecordListLine> ListLines(LineText lineText) const {
+    std::vector<RecordListLine> TakeListLines(LineText lineText) {
+        listFilled_ = true;
         std::vector<RecordListLine> lines;
         const std::vector<int> order = ListOrder();
         lines.reserve(order.size());
@@ -175,6 +181,8 @@ class RecordTransfer {
 
     // Whether a record of this download sits in `slot` and went through completion.
     bool CompletedNow(int slot) const { return (slots_[slot].Status & CompleteBit) != 0; }
+    // Copies of the record in `slot` that failed their CRC in this download.
+    int BrokenCopies(int slot) const { return crcFailures_[slot]; }
 
     const Record& At(int slot) const { return slots_[slot]; }
     Record& At(int slot) { return slots_[slot]; }
@@ -188,13 +196,14 @@ class RecordTransfer {
   private:
     // Returns false when the body failed its CRC and the record will be asked for again: a body
     // damaged on the bus comes back whole on the next try, one damaged in the device's memory
-    // fails every time and, after CrcAttempts tries, counts as received with number 0. Only a
-    // body that names a record (a positive number) is asked for again; an empty slot's erased
-    // memory never fits its CRC and is taken at once.
+    // fails every time and, after CrcAttempts tries, counts as received with number 0. The
+    // decision rests on what a bus error cannot fake: the tries so far, and whether the body is
+    // erased memory (all 0xFF), which never fits its CRC and is taken at once. The number in a
+    // damaged body may itself be the damaged part.
     bool Complete(int slot) {
         Record& r = slots_[slot];
         const bool crcFits = Crc8(r.Body, BodySize - 1) == r.Body[BodySize - 1];
-        if (!crcFits && NamesARecord(r.Body) && ++crcFailures_[slot] < CrcAttempts) {
+        if (!crcFits && !Erased(r.Body) && ++crcFailures_[slot] < CrcAttempts) {
             r.Status = 0;
             return false;
         }
@@ -219,11 +228,8 @@ class RecordTransfer {
         return true;
     }
 
-    static bool NamesARecord(const uint8_t* body) {
-        const int32_t number =
-            static_cast<int32_t>(uint32_t(body[0]) | (uint32_t(body[1]) << 8) |
-                                 (uint32_t(body[2]) << 16) | (uint32_t(body[3]) << 24));
-        return number > 0;
+    static bool Erased(const uint8_t* body) {
+        return std::all_of(body, body + BodySize, [](uint8_t b) { return b == 0xFF; });
     }
 
     int CompletedRequested() const {
@@ -249,7 +255,8 @@ class RecordTransfer {
     bool active_ = false;
     bool retrying_ = false;
     bool progressVisible_ = false;
-    bool aborted_ = false;  // the main board fell silent since the start
+    bool aborted_ = false;     // the main board fell silent since the start
+    bool listFilled_ = false;  // this download's list has been filled
     int received_ = 0;
     int expected_ = 0;
     int firstIndex_ = 0;

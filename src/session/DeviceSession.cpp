@@ -5,6 +5,7 @@ namespace {
 
 constexpr int NewestDailyRecordIndex = 28;
 constexpr int SerialNumberIndex = 31;
+constexpr int PieceCounterCount = 8;  // parameters 0 to 7
 
 DigitGroup DigitGroupOf(uint32_t id) {
     switch (id) {
@@ -21,7 +22,8 @@ RecordLogLinks ListLinks(CanLink& link, RecordListView& list) {
     return RecordLogLinks{
         [&link](const CanMessage& m) { link.SendFrame(m); },
         [&link] { return link.MainBoardAlive(); }, [&list] { list.ClearList(); },
-        [&list](std::vector<RecordListLine> lines) { list.AppendList(std::move(lines)); }};
+        [&list](std::vector<RecordListLine> lines) { list.AppendList(std::move(lines)); },
+        [&list](const RecordListLine& line) { list.ReplaceLine(line); }};
 }
 
 }  // namespace
@@ -40,7 +42,15 @@ DeviceSession::DeviceSession(std::unique_ptr<TPCANBasic> adapter, const Clock& c
     daily_ = std::make_unique<DailyLog>(
         clock, ListLinks(link, views_.dailyList),
         DailyCountSources{[this] { return params_->Value(NewestDailyRecordIndex).Raw; },
-                          [this] { return params_->PieceCountMax(); }},
+                          [this]() -> std::optional<int32_t> {
+                              // Their maximum means something once every counter is read.
+                              for (int index = 0; index < PieceCounterCount; ++index) {
+                                  if (!params_->Value(index).Valid) {
+                                      return std::nullopt;
+                                  }
+                              }
+                              return params_->PieceCountMax();
+                          }},
         locale);
     castrations_ =
         std::make_unique<CastrationLog>(clock, ListLinks(link, views_.castrationList), locale);
@@ -119,9 +129,14 @@ void DeviceSession::Dispatch(const CanMessage& m) {
 
 void DeviceSession::HandleParamReply(const CanMessage& m) {
     params_->HandleParamReply(m);
+    const int index = DecodeParamReply(m).index;
     // The newest daily record number is what a waiting daily download needs to start.
-    if (DecodeParamReply(m).index == NewestDailyRecordIndex && daily_->Pending()) {
+    if (index == NewestDailyRecordIndex && daily_->Pending()) {
         StartDailyDownload();
+    }
+    // The newest day's count is the piece counters' reading less its own.
+    if (index < PieceCounterCount) {
+        daily_->PieceCountersChanged();
     }
 }
 

@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -102,6 +104,7 @@ struct ListCheck {
     int listed = 0;
     int damagedInTransit = 0;  // a late copy that broke on the way overwrote a listed body
     int damagedInStore = 0;    // stored with an impossible date
+    int brokenEveryTry = 0;    // every copy the tool was allowed to fetch broke on the way
 };
 
 template <typename Record>
@@ -111,10 +114,10 @@ bool CrcFits(const Record& r) {
 
 // The list shows every record the device holds that has a valid body, once each, oldest first
 // (ring order from the smallest number), with the device's bytes behind each line. Records that
-// arrive damaged are the one allowed difference: a record whose first complete copy had a broken
-// CRC counts as received with number 0 and is neither listed nor fetched again; and a damaged
-// copy that comes after the record was complete (the answer to a retry that was overtaken)
-// overwrites the stored bytes but not the decoded fields.
+// arrive damaged are the one allowed difference: a record is fetched again until a whole copy
+// arrives, and only one whose every try broke on the way counts as received with number 0 and
+// is not listed; and a damaged copy that comes after the record was complete (the answer to a
+// retry that was overtaken) overwrites the stored bytes but not the decoded fields.
 template <typename Log>
 ListCheck ExpectListHoldsTheDeviceLog(const QListWidget& list, const Log& tool,
                                       const RecordLog& device,
@@ -148,9 +151,15 @@ ListCheck ExpectListHoldsTheDeviceLog(const QListWidget& list, const Log& tool,
         ++check.listed;
     }
     for (const int slot : expectedSlots) {
+        if (transitCrcFaults &&
+            tool.BrokenCopies(slot) >= RecordTransfer<DailyShape>::CrcAttempts) {
+            ++check.brokenEveryTry;
+            continue;
+        }
         const auto& record = tool.Record(slot);
         ADD_FAILURE() << "device record " << Le(device.Slot(slot), 0, 4) << " (slot " << slot
-                      << ") is missing from the list, status " << record.Status;
+                      << ") is missing from the list, status " << record.Status << ", "
+                      << tool.BrokenCopies(slot) << " broken copies";
     }
     return check;
 }
@@ -205,17 +214,40 @@ QStringList SaveCsv(SimWindowFixture& fx, const QString& path, bool castrations)
     return ReadLines(path);
 }
 
-// Each record line carries the listed record, its fields taken from the device's bytes.
+// Each record line carries the listed record, its fields taken from the device's bytes. A day's
+// count is the counter growth to the following day, and is known only when that day is listed
+// too; the newest day counts up to the highest piece counter once all of them were read.
 void ExpectDailyCsvHoldsTheList(SimWindowFixture& fx, const QStringList& lines) {
     const QListWidget& list = *fx.F().lstAufz;
     ASSERT_EQ(lines.size(), list.count() + 2);
+    std::set<int> listed;
     for (int i = 0; i < list.count(); ++i) {
-        const auto body = fx.Device().DailyLog().Slot(list.item(i)->data(Qt::UserRole).toInt());
+        listed.insert(list.item(i)->data(Qt::UserRole).toInt());
+    }
+    const ParamTransfer& params = fx.window->Params();
+    bool countersRead = true;
+    for (int index = 0; index < 8; ++index) {
+        countersRead = countersRead && params.Value(index).Valid;
+    }
+    const RecordLog& device = fx.Device().DailyLog();
+    for (int i = 0; i < list.count(); ++i) {
+        const int slot = list.item(i)->data(Qt::UserRole).toInt();
+        const auto body = device.Slot(slot);
         const QStringList fields = lines[i + 2].split(u';');
         ASSERT_EQ(fields.size(), 4) << lines[i + 2].toStdString();
         EXPECT_EQ(fields[0], QString::number(int32_t(Le(body, 0, 4))));
         EXPECT_EQ(fields[1], Bcd(body[4]) + u'.' + Bcd(body[5]) + u'.' + Bcd(body[6]));
         EXPECT_EQ(fields[2], QString::number(int32_t(Le(body, 8, 4))));
+        const int successor = (slot + 1) % device.Capacity();
+        QString count;
+        if (int32_t(Le(body, 0, 4)) == params.Value(28).Raw) {
+            if (countersRead) {
+                count = QString::number(int32_t(uint32_t(params.PieceCountMax()) - Le(body, 8, 4)));
+            }
+        } else if (listed.count(successor) != 0) {
+            count = QString::number(int32_t(Le(device.Slot(successor), 8, 4) - Le(body, 8, 4)));
+        }
+        EXPECT_EQ(fields[3].toStdString(), count.toStdString()) << "line " << i + 3;
     }
 }
 
@@ -584,6 +616,43 @@ TEST(Integration, csvFilesCarryTitleSerialAndTheColumnsOfTheMode) {
     }
 }
 
+TEST(Integration, dailyProgressBarKeepsItsMaximumUntilADownloadStarts) {
+    SimWindowFixture fx(QStringLiteral("seed=14,fullspeed,activity=0,castrations=300,days=60"));
+    fx.Connect();
+    fx.Run(1000ms);
+    EXPECT_EQ(fx.F().pgbAufzLoad->maximum(), 1500);
+    fx.window->spAufzLoadClick();
+    ASSERT_TRUE(fx.RunUntil([&] { return !fx.window->AufzPending(); }, 2s));
+    EXPECT_EQ(fx.F().pgbAufzLoad->maximum(), 60);
+}
+
+// A download that ends before the poll has read every piece counter cannot know the newest
+// day's count yet; the line shows it as soon as the counters are in.
+TEST(Integration, newestDayShowsItsCountOnceThePieceCountersAreRead) {
+    SimWindowFixture fx(QStringLiteral("seed=15,fullspeed,activity=0,castrations=300,days=60"));
+    fx.Connect();
+    fx.window->spAufzLoadClick();
+    ASSERT_TRUE(fx.RunUntil([&] { return DailyDone(fx); }, 5s));
+    ASSERT_FALSE(fx.window->Params().Value(7).Valid) << "the counters came too early to show it";
+    QListWidget& list = *fx.F().lstAufz;
+    ASSERT_EQ(list.count(), 60);
+    const int32_t zstand = int32_t(Le(fx.Device().DailyLog().Slot(60), 8, 4));
+    EXPECT_EQ(list.item(59)->text().section(u' ', 2), QStringLiteral("Z %1 Cnt ?").arg(zstand));
+    list.setCurrentRow(59);
+    EXPECT_EQ(fx.F().edAufzZAnzahl->text(), QString());
+    EXPECT_EQ(list.item(58)->text().section(u' ', 4, 4), QStringLiteral("Cnt"));
+    EXPECT_NE(list.item(58)->text().section(u' ', 5), QStringLiteral("?"));
+
+    fx.Run(3s);
+    const int32_t counters = fx.window->Params().PieceCountMax();
+    ASSERT_TRUE(fx.window->Params().Value(7).Valid);
+    EXPECT_EQ(list.item(59)->text().section(u' ', 2),
+              QStringLiteral("Z %1 Cnt %2").arg(zstand).arg(counters - zstand));
+    list.setCurrentRow(58);
+    list.setCurrentRow(59);
+    EXPECT_EQ(fx.F().edAufzZAnzahl->text(), QString::number(counters - zstand));
+}
+
 TEST(Integration, csvThatCannotBeWrittenGivesAGermanErrorAndKeepsTheOldFile) {
     SimWindowFixture fx(QStringLiteral("seed=13,fullspeed,activity=0,castrations=300,days=60"));
     fx.Connect();
@@ -626,17 +695,15 @@ struct FaultCase {
     bool transitCrcFaults = false;  // late broken copies may overwrite bodies already listed
     bool storedDamage = false;      // the device holds records with impossible dates
     bool userMustRestart = false;   // the fault aborts the download; the user clicks again
+    int seeds = 1;                  // runs; run k adds 100 k to the seed given
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class FaultMatrix : public ::testing::TestWithParam<FaultCase> {};
-
-TEST_P(FaultMatrix, listsAndCsvFilesHoldExactlyTheDeviceRecords) {
-    const FaultCase& c = GetParam();
-    SimWindowFixture fx(QStringLiteral("activity=0,") + QLatin1String(c.options));
+void DownloadWithFaults(const FaultCase& c, const QString& options) {
+    SimWindowFixture fx(QStringLiteral("activity=0,") + options);
     fx.Connect();
     const Clicks clicks = DownloadBothLogs(fx);
     if (c.userMustRestart) {
@@ -665,19 +732,36 @@ TEST_P(FaultMatrix, listsAndCsvFilesHoldExactlyTheDeviceRecords) {
     ExpectDailyCsvHoldsTheList(fx, SaveCsv(fx, dir.filePath("t.csv"), false));
 }
 
+class FaultMatrix : public ::testing::TestWithParam<FaultCase> {};
+
+// Where luck decides which bits break, one seed could pass by chance: such cases run over
+// several seeds.
+TEST_P(FaultMatrix, listsAndCsvFilesHoldExactlyTheDeviceRecords) {
+    const FaultCase& c = GetParam();
+    for (int run = 0; run < c.seeds; ++run) {
+        QString options = QLatin1String(c.options);
+        const QRegularExpression seed(QStringLiteral("seed=(\\d+)"));
+        const int firstSeed = seed.match(options).captured(1).toInt();
+        options.replace(seed, QStringLiteral("seed=%1").arg(firstSeed + 100 * run));
+        SCOPED_TRACE(options.toStdString());
+        DownloadWithFaults(c, options);
+    }
+}
+
 const FaultCase FaultCases[] = {
     {"fullRingsPacedLikeTheBus", "seed=21,castrations=4000,days=400"},
     {"wrappedRings", "seed=22,fullspeed,wrap"},
     {"frameLoss2Percent", "seed=23,fullspeed,loss=0.02,castrations=4000,days=400"},
     {"frameLoss5Percent", "seed=24,fullspeed,loss=0.05,castrations=4000,days=400"},
     {"frameLoss10Percent", "seed=25,fullspeed,loss=0.10,castrations=4000,days=400"},
-    {"crcCorruptionOnTheWay", "seed=26,fullspeed,crc=0.03,castrations=4000,days=400", true},
+    {"crcCorruptionOnTheWay", "seed=26,fullspeed,crc=0.03,castrations=4000,days=400", true, false,
+     false, 3},
     {"duplicatedParts", "seed=27,fullspeed,dup=0.2,castrations=4000,days=400"},
     {"reorderedParts", "seed=28,fullspeed,reorder=0.3,castrations=4000,days=400"},
     {"storedRecordsWithImpossibleDates", "seed=29,fullspeed,baddate=0.02,wrap", false, true},
     {"everyFaultAtOncePaced",
      "seed=30,loss=0.05,crc=0.02,dup=0.05,reorder=0.1,baddate=0.01,castrations=4000,days=400", true,
-     true},
+     true, false, 3},
     {"mainBoardSilentMidDownloadAndBack",
      "seed=31,fullspeed,loss=0.05,castrations=4000,days=1500,silent=main@5s,silentfor=5s", false,
      false, true},

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "Bcd.h"
+#include "CsvExport.h"
 #include "DailyLog.h"
 #include "RecordTestSupport.h"
 
@@ -23,7 +24,7 @@ class DailyLogTest : public ::testing::Test {
   protected:
     LogHarness bus;
     int32_t newest = 0;
-    int32_t pieceMax = 0;
+    std::optional<int32_t> pieceMax = 0;
     DailyLog log{bus.clock, bus.Links(),
                  DailyCountSources{[this] { return newest; }, [this] { return pieceMax; }}, German};
 
@@ -59,17 +60,20 @@ TEST_F(DailyLogTest, StartAsksForRecordsOneToTheNewestAtMost1500) {
     }
 }
 
-TEST_F(DailyLogTest, NoRecordsEndsTheDownloadAtOnce) {
+TEST_F(DailyLogTest, NoRecordsIsStillAskedForAndEndsTheDownloadAtOnce) {
     bus.list.push_back({"alt", 3});
     for (const int32_t param28 : {0, -4}) {
+        bus.sent.clear();
         log.SetPending(true);
         log.StartAufzDownload(param28);
+        EXPECT_EQ(bus.Requests(), (std::vector<SentRequest>{{1, 0}})) << param28;
         EXPECT_FALSE(log.Active());
         EXPECT_FALSE(log.ProgressVisible());
         EXPECT_FALSE(log.Pending());
         EXPECT_TRUE(bus.list.empty());
         EXPECT_EQ(log.Expected(), 0);
     }
+    bus.sent.clear();
     for (int i = 0; i < 5; ++i) {
         Tick();
     }
@@ -119,7 +123,9 @@ TEST_F(DailyLogTest, RetriesOnlyRecordsThatWereAskedFor) {
     EXPECT_EQ(bus.list.size(), 5u);
 }
 
-TEST_F(DailyLogTest, MissingRecord1500IsAskedForByItsNumberNotBySlotZero) {
+// A retry names the slot, 0 to 1499, as the castration retry does: slot 0 holds the record at
+// position 1500, and the main board need not answer a request for 1500.
+TEST_F(DailyLogTest, MissingRecordOfSlotZeroIsAskedForBySlotNumber) {
     log.StartAufzDownload(1500);
     for (int position = 1; position < 1500; ++position) {
         Deliver(position);
@@ -128,7 +134,10 @@ TEST_F(DailyLogTest, MissingRecord1500IsAskedForByItsNumberNotBySlotZero) {
     for (int i = 0; i < 3; ++i) {
         Tick();
     }
-    EXPECT_EQ(bus.Requests(), (std::vector<SentRequest>{{1500, 1}}));
+    EXPECT_EQ(bus.Requests(), (std::vector<SentRequest>{{0, 1}}));
+    Deliver(0, Day(1500));
+    EXPECT_FALSE(log.Active());
+    EXPECT_EQ(bus.list.size(), 1500u);
 }
 
 TEST_F(DailyLogTest, NewestRecordCountsUpToThePieceCounters) {
@@ -142,11 +151,63 @@ TEST_F(DailyLogTest, NewestRecordCountsUpToThePieceCounters) {
     EXPECT_EQ(log.Record(2).Anzahl, 10);
     EXPECT_EQ(log.Record(3).ZStandNext, 1075);
     EXPECT_EQ(log.Record(3).Anzahl, 45);
+    EXPECT_EQ(bus.list.at(2).text, "3 03.01.24 Z 1030 Cnt 45");
 
-    pieceMax = 0;  // no piece counter read yet
+    pieceMax = 2000;  // a later counter reading leaves a known count as it is
+    log.PieceCountersChanged();
+    EXPECT_EQ(log.Record(3).Anzahl, 45);
+    EXPECT_EQ(bus.list.at(2).text, "3 03.01.24 Z 1030 Cnt 45");
+}
+
+// Until every piece counter has been read the newest day has no second reading: its count is
+// unknown, and it is filled in, list line included, when the counters arrive.
+TEST_F(DailyLogTest, NewestRecordCountIsUnknownUntilThePieceCountersAreRead) {
+    newest = 3;
+    pieceMax = std::nullopt;
     log.StartAufzDownload(3);
+    Deliver(1);
+    Deliver(2);
     Deliver(3);
-    EXPECT_EQ(log.Record(3).Anzahl, -1030);
+    ASSERT_EQ(bus.list.size(), 3u);
+    EXPECT_EQ(bus.list[2].text, "3 03.01.24 Z 1030 Cnt ?");
+    EXPECT_EQ(log.DetailTexts(3)->anzahl, "");
+    EXPECT_EQ(bus.list[1].text, "2 02.01.24 Z 1020 Cnt 10");
+
+    log.PieceCountersChanged();  // still not all read
+    EXPECT_EQ(bus.list[2].text, "3 03.01.24 Z 1030 Cnt ?");
+
+    pieceMax = 1075;
+    log.PieceCountersChanged();
+    EXPECT_EQ(bus.list[2].text, "3 03.01.24 Z 1030 Cnt 45");
+    EXPECT_EQ(log.DetailTexts(3)->anzahl, "45");
+    EXPECT_EQ(bus.list[1].text, "2 02.01.24 Z 1020 Cnt 10");
+}
+
+// A day whose successor holds no real reading (its body failed the CRC every time, or holds an
+// impossible date) has no count: the list shows "?", the detail edit and the CSV field stay
+// empty. The predecessor of the damaged day is unaffected.
+TEST_F(DailyLogTest, DayBeforeADamagedDayHasAnUnknownCount) {
+    newest = 4;
+    pieceMax = 1100;
+    auto brokenCrc = Day(3);
+    brokenCrc[15] ^= 0x01;
+    const test::DailyBody damaged[] = {brokenCrc, MakeDailyBody(3, 0x31, 0x02, 0x24, 1030)};
+    for (const test::DailyBody& third : damaged) {
+        log.StartAufzDownload(4);
+        Deliver(1);
+        Deliver(2);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Deliver(3, third);
+        }
+        Deliver(4);
+        ASSERT_EQ(bus.ListedSlots(), (std::vector<int>{1, 2, 4}));
+        EXPECT_EQ(bus.list[0].text, "1 01.01.24 Z 1010 Cnt 10");
+        EXPECT_EQ(bus.list[1].text, "2 02.01.24 Z 1020 Cnt ?");
+        EXPECT_EQ(bus.list[2].text, "4 04.01.24 Z 1040 Cnt 60");
+        EXPECT_EQ(log.DetailTexts(2)->anzahl, "");
+        EXPECT_EQ(BuildDailyCsv(bus.ListedSlots(), log, QDate(2024, 3, 7), "41007").mid(2),
+                  (QStringList{"1;01.01.24;1010;10", "2;02.01.24;1020;", "4;04.01.24;1040;60"}));
+    }
 }
 
 // The counts of every record must not depend on the order in which the records complete: a
@@ -162,10 +223,12 @@ TEST_F(DailyLogTest, CountsDoNotDependOnTheCompletionOrder) {
         const auto reading = [scale](int position) { return 1000 * scale + 10 * scale * position; };
         pieceMax = reading(5) + 30;
         // ZStandNext of slots 1 to 5 after an ascending download; slot 3 is invalid.
-        const int32_t next[] = {0, reading(2), 0, 0, reading(5), pieceMax};
+        const int32_t next[] = {0, reading(2), 0, 0, reading(5), *pieceMax};
+        // Record 2's successor is invalid: its count stays unknown.
         const auto settled = [&](int slot) {
             const DailyRecord& r = log.Record(slot);
-            return r.ZStandNext == next[slot] && r.Anzahl == next[slot] - reading(slot);
+            return r.ZStandNext == next[slot] && r.Anzahl == next[slot] - reading(slot) &&
+                   r.AnzahlKnown == (slot != 2);
         };
 
         log.StartAufzDownload(5);
@@ -188,6 +251,7 @@ TEST_F(DailyLogTest, CountsDoNotDependOnTheCompletionOrder) {
         ++scale;
     } while (std::next_permutation(order.begin(), order.end()));
     EXPECT_EQ(log.Record(2).Anzahl, -log.Record(2).ZStand) << "an invalid successor reads 0";
+    EXPECT_FALSE(log.Record(2).AnzahlKnown);
     EXPECT_EQ(log.Record(5).Anzahl, 30);
 }
 
@@ -224,14 +288,27 @@ TEST_F(DailyLogTest, ListStartsAtTheOldestRecordAndLeavesOutInvalidOnes) {
     EXPECT_EQ(bus.ListedSlots(), (std::vector<int>{4, 1, 3}));
 }
 
-TEST_F(DailyLogTest, LastRecordWhileTheMainBoardIsDownFillsNoList) {
-    log.StartAufzDownload(2);
+// The main board's lamp is only re-evaluated after the frames of a tick are read, so the record
+// that ends a resumed download may arrive while it still shows red.
+TEST_F(DailyLogTest, LastRecordWhileTheLampIsStillRedFillsTheListOnce) {
+    newest = 3;
+    log.StartAufzDownload(3);
     Deliver(1);
-    bus.alive = false;
     Deliver(2);
+    bus.alive = false;
+    Tick();
+    log.AbortOnMainBoardTimeout();
+    Deliver(3);
     EXPECT_FALSE(log.Active());
-    EXPECT_EQ(log.Received(), 2);
-    EXPECT_EQ(bus.batches, 0);
+    EXPECT_EQ(log.Received(), 3);
+    EXPECT_EQ(bus.ListedSlots(), (std::vector<int>{1, 2, 3}));
+
+    Tick();      // still red: the count falls to 0
+    Deliver(7);  // a record nobody asked for changes nothing of the finished list
+    bus.alive = true;
+    Tick();
+    EXPECT_EQ(bus.batches, 1);
+    EXPECT_EQ(bus.list.size(), 3u);
 }
 
 TEST_F(DailyLogTest, MainBoardTimeoutEndsAWaitingOrRunningDownload) {

@@ -114,6 +114,13 @@ struct LogHarness {
                 [this](std::vector<RecordListLine> lines) {
                     ++batches;
                     list.insert(list.end(), lines.begin(), lines.end());
+                },
+                [this](const RecordListLine& changed) {
+                    for (RecordListLine& line : list) {
+                        if (line.slot == changed.slot) {
+                            line.text = changed.text;
+                        }
+                    }
                 }};
     }
     std::vector<SentRequest> Requests() const {

@@ -140,6 +140,30 @@ TEST_F(CastrationTransferTest, RecordDamagedOnTheWayIsFetchedAgainAndListedWhole
     EXPECT_EQ(bus.list.size(), 4000u);
 }
 
+// Whatever bit a bus error flips, the record is asked for again: the number in a damaged body
+// may itself be damaged, into a negative number or into 0.
+TEST_F(CastrationTransferTest, DamagedCopyIsAskedForAgainWhereverTheDamageSits) {
+    struct Damage {
+        const char* where;
+        int byte;
+        uint8_t mask;
+    };
+    for (const Damage d :
+         {Damage{"sign bit of the number", 3, 0x80}, Damage{"number turned into 0", 0, 0x08},
+          Damage{"hours", 10, 0x01}, Damage{"CRC byte", 23, 0x40}}) {
+        SCOPED_TRACE(d.where);
+        log.StartAufzKDownload();
+        auto damaged = MakeCastrationBody(Numbered(8));
+        damaged[size_t(d.byte)] ^= d.mask;
+        Deliver(FramesOf(7, 5, damaged));
+        EXPECT_EQ(log.Received(), 0);
+        EXPECT_EQ(log.Record(7).Status, 0u);
+        Deliver(FramesOf(7, 5, MakeCastrationBody(Numbered(8))));
+        EXPECT_EQ(log.Received(), 1);
+        EXPECT_EQ(log.Record(7).Nummer, 8);
+    }
+}
+
 TEST_F(CastrationTransferTest, RecordDamagedInMemoryCountsAfterThreeTriesButIsNotListed) {
     log.StartAufzKDownload();
     auto damaged = MakeCastrationBody(Numbered(8));

@@ -72,6 +72,22 @@ TEST(SimRecords, RequestNumbersFileBackIntoTheirSlot) {
     }
 }
 
+// The tool asks again for a missing daily record by its slot, 0 to 1499: a request for 0 brings
+// the record stored in slot 0, the one a request for position 1500 brings.
+TEST(SimRecords, DailyRequestForSlotZeroBringsTheRecordStoredThere) {
+    auto device = MakeDevice("fullspeed,days=1500");
+    const auto bySlot = Assemble(Ask(*device, 0, 1), 1500, 1, 16);
+    const auto byPosition = Assemble(Ask(*device, 1500, 1), 1500, 1, 16);
+    ASSERT_EQ(bySlot.size(), 1u);
+    ASSERT_EQ(bySlot.count(0), 1u);
+    const Assembled& record = bySlot.at(0);
+    EXPECT_EQ(record.pieces, 2);
+    EXPECT_EQ(record.frameNumber, 0);
+    EXPECT_EQ(Le32(record.body, 0), 1500);
+    EXPECT_TRUE(CrcFits(record.body));
+    EXPECT_EQ(record.body, byPosition.at(0).body);
+}
+
 class CastrationRing : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CastrationRing, FullRequestYieldsEverySlotOnceWithValidCrc) {
