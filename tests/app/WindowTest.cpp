@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "LocalTimeZone.h"
 #include "WindowFixture.h"
 
 namespace kv4100 {
@@ -236,6 +237,15 @@ TEST(Window, ClockBroadcastThatIsNoDateKeepsThePreviousCaption) {
     fx.Receive(Frame(0x104, {0x15, 0x06, 0x24, 0, 0x45, 0x60, 0x13, 0}));
     fx.Tick();
     EXPECT_EQ(fx.F().lbZeit->text(), QStringLiteral("15.06.2024 13:30:45"));
+}
+
+TEST(Window, ClockCaptionShowsTheDeviceDigitsInTheNightTheClocksGoForward) {
+    const ScopedLocalTimeZone berlin("Europe/Berlin");
+    WindowFixture fx;
+    fx.Tick();
+    fx.Receive(Frame(0x104, {0x31, 0x03, 0x24, 0, 0x00, 0x30, 0x02, 0}));
+    fx.Tick();
+    EXPECT_EQ(fx.F().lbZeit->text(), QStringLiteral("31.03.2024 02:30:00"));
 }
 
 TEST(Window, PulseLampIsLitUntilTheNextTick) {
