@@ -210,7 +210,10 @@ void TfrmMain::Timer1Timer() {
     params_->ReadAllTick();
     params_->SendPendingParamRequest();
     RenderDownloads();
-    timer1_.setInterval(link_->TickIntervalMs());
+    // Setting the interval restarts the countdown, so it is set only when it changes.
+    if (timer1_.interval() != link_->TickIntervalMs()) {
+        timer1_.setInterval(link_->TickIntervalMs());
+    }
     if (!link_->TickEnabled()) {
         timer1_.stop();
     }

@@ -5,6 +5,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 
 #include "LocalTimeZone.h"
@@ -246,6 +247,25 @@ TEST(Window, ClockCaptionShowsTheDeviceDigitsInTheNightTheClocksGoForward) {
     fx.Receive(Frame(0x104, {0x31, 0x03, 0x24, 0, 0x00, 0x30, 0x02, 0}));
     fx.Tick();
     EXPECT_EQ(fx.F().lbZeit->text(), QStringLiteral("31.03.2024 02:30:00"));
+}
+
+TEST(Window, MainTickLeavesTheCountdownRunningUntilTheAdapterChangesThePace) {
+    WindowFixture fx;
+    QTimer& timer = fx.window->Timer1();
+    fx.Tick();
+    timer.start();
+    QThread::msleep(60);
+    fx.Tick();
+    EXPECT_EQ(timer.interval(), 100);
+    EXPECT_LT(timer.remainingTime(), 60) << "the tick restarted its own countdown";
+    // Unplugged: the tick slows to once a second, counted from this tick.
+    fx.Adapter().statusResult = Pcan::HardwareGone;
+    fx.Tick();
+    EXPECT_EQ(timer.interval(), 1000);
+    EXPECT_GT(timer.remainingTime(), 900);
+    QThread::msleep(200);
+    fx.Tick();
+    EXPECT_LT(timer.remainingTime(), 900);
 }
 
 TEST(Window, PulseLampIsLitUntilTheNextTick) {
