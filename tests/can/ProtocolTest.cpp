@@ -127,7 +127,6 @@ TEST(Protocol, RecordFrameIdentifiersRouteAndSplit) {
             EXPECT_EQ(SplitRecordFrameIdentifier(c.id).piece, c.piece);
         }
     }
-    EXPECT_EQ(65535 % 4000, 1535);
     EXPECT_EQ(RecordFrameIdentifier(18, 1), 0x01000121u);
 }
 
