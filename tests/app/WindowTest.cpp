@@ -2,6 +2,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
@@ -18,6 +20,16 @@ using namespace std::chrono_literals;
 
 QList<Shape*> AllShapes(TfrmMain& w) {
     return w.findChildren<Shape*>();
+}
+
+// The cell the user sees at a point of the grid, whichever view paints it there.
+QModelIndex CellShownAt(QTableWidget& grid, QPoint at) {
+    QWidget* shown = grid.childAt(at);
+    auto* view = shown ? qobject_cast<QAbstractItemView*>(shown->parentWidget()) : nullptr;
+    if (!view || shown != view->viewport()) {
+        return {};
+    }
+    return view->indexAt(shown->mapFrom(&grid, at));
 }
 
 TEST(Window, OpensInItsDefinedStartState) {
@@ -266,6 +278,52 @@ TEST(Window, MainTickLeavesTheCountdownRunningUntilTheAdapterChangesThePace) {
     QThread::msleep(200);
     fx.Tick();
     EXPECT_LT(timer.remainingTime(), 900);
+}
+
+TEST(Window, ParameterGridKeepsNumberAndNameInViewAndOutOfTheSelection) {
+    WindowFixture fx({"service"});
+    Ui::TfrmMain& f = fx.F();
+    fx.window->resize(520, fx.window->height());
+    f.pgMain->setCurrentWidget(f.tabParam);
+    fx.window->show();
+    QTableWidget& grid = *f.grdParam;
+    QScrollBar& sideways = *grid.horizontalScrollBar();
+    ASSERT_GT(sideways.maximum(), 0) << "the grid must be narrower than its columns";
+    sideways.setValue(sideways.maximum());
+
+    const QPoint row0 = grid.viewport()->geometry().topLeft() + QPoint(5, 5);
+    const QPoint row8 = row0 + QPoint(0, grid.rowHeight(0) * 8);
+    const int fixedWidth = grid.columnWidth(0) + grid.columnWidth(1);
+    EXPECT_EQ(CellShownAt(grid, row0).data().toString().toStdString(), "0");
+    EXPECT_EQ(
+        CellShownAt(grid, row0 + QPoint(grid.columnWidth(0), 0)).data().toString().toStdString(),
+        "Stückzähler 1");
+    // A value scrolled into view comes out beside the fixed columns, not under them.
+    grid.scrollTo(grid.model()->index(8, 2));
+    EXPECT_GE(grid.columnViewportPosition(2), fixedWidth);
+    EXPECT_EQ(CellShownAt(grid, row8 + QPoint(fixedWidth, 0)), grid.model()->index(8, 2));
+
+    // A click selects the row's value and unit only; a click on a fixed cell selects nothing,
+    // and a double click there is the grid's double click.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                      grid.viewport()->mapFrom(&grid, row8 + QPoint(fixedWidth + 5, 0)));
+    QList<int> columns;
+    for (const QModelIndex& index : grid.selectionModel()->selectedIndexes()) {
+        EXPECT_EQ(index.row(), 8);
+        columns << index.column();
+    }
+    std::sort(columns.begin(), columns.end());
+    EXPECT_EQ(columns, QList<int>({2, 3}));
+    grid.selectRow(5);
+    EXPECT_EQ(grid.selectionModel()->selectedIndexes().size(), 2);
+    QWidget* fixedCells = grid.childAt(row0);
+    ASSERT_NE(fixedCells, grid.viewport());
+    QSignalSpy doubleClicks(&grid, &QTableWidget::cellDoubleClicked);
+    QTest::mouseClick(fixedCells, Qt::LeftButton, {}, fixedCells->mapFrom(&grid, row8));
+    EXPECT_EQ(grid.selectedRanges().first().topRow(), 5);
+    QTest::mouseDClick(fixedCells, Qt::LeftButton, {}, fixedCells->mapFrom(&grid, row8));
+    ASSERT_EQ(doubleClicks.size(), 1);
+    EXPECT_EQ(doubleClicks.first().first().toInt(), 8);
 }
 
 TEST(Window, PulseLampIsLitUntilTheNextTick) {
