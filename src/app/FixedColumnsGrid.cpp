@@ -45,8 +45,18 @@ void FixedColumnsGrid::SetFixedColumnCount(int count) {
     }
     fixedCount_ = count;
     QItemSelectionModel* formerSelection = selectionModel();
-    setSelectionModel(new SelectionRightOfFixedColumns(model(), count, this));
+    auto* selection = new SelectionRightOfFixedColumns(model(), count, this);
+    setSelectionModel(selection);
     delete formerSelection;
+    // The table widget tied its selection signals to the selection model it was made with.
+    connect(selection, &QItemSelectionModel::selectionChanged, this,
+            &QTableWidget::itemSelectionChanged);
+    connect(selection, &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+                emit currentItemChanged(itemFromIndex(current), itemFromIndex(previous));
+                emit currentCellChanged(current.row(), current.column(), previous.row(),
+                                        previous.column());
+            });
 
     fixedView_ = new QTableView(this);
     fixedView_->setObjectName(objectName() + QStringLiteral("Fixed"));

@@ -314,8 +314,10 @@ TEST(Window, ParameterGridKeepsNumberAndNameInViewAndOutOfTheSelection) {
     }
     std::sort(columns.begin(), columns.end());
     EXPECT_EQ(columns, QList<int>({2, 3}));
+    QSignalSpy selectionChanges(&grid, &QTableWidget::itemSelectionChanged);
     grid.selectRow(5);
     EXPECT_EQ(grid.selectionModel()->selectedIndexes().size(), 2);
+    EXPECT_EQ(selectionChanges.size(), 1);
     QWidget* fixedCells = grid.childAt(row0);
     ASSERT_NE(fixedCells, grid.viewport());
     QSignalSpy doubleClicks(&grid, &QTableWidget::cellDoubleClicked);
