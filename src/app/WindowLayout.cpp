@@ -23,6 +23,8 @@ constexpr int kHeaderGapBelowBox = 12;
 
 constexpr QPoint kWindowStartPosition{601, 293};
 constexpr int kParamColumnWidths[] = {33, 411, 164, 64};
+// Number and name stay in view and out of the selection.
+constexpr int kParamFixedColumns = 2;
 
 // Re-places one child whenever its container changes size; form files cannot anchor children
 // that are placed by coordinates.
@@ -84,6 +86,7 @@ void CompleteForm(Ui::TfrmMain& ui) {
     for (int column = 0; column < 4; ++column) {
         ui.grdParam->setColumnWidth(column, kParamColumnWidths[column]);
     }
+    ui.grdParam->SetFixedColumnCount(kParamFixedColumns);
     SetTabShown(*ui.pgMain, *ui.tabLog, false);
     // Every line of a record list has the same height; knowing it spares a layout pass over
     // 4000 lines when a download fills the list.

@@ -16,8 +16,8 @@ void BuildMainForm(QMainWindow& window, Ui::TfrmMain& ui);
 // registered on their own; needed once before the first setupUi.
 void LoadFormResources();
 
-// The parts of the layout a form file cannot hold: the grid's column widths, the hidden Log tab
-// and the anchors of InstallAnchors. Call once right after setupUi.
+// The parts of the layout a form file cannot hold: the grid's column widths and fixed columns,
+// the hidden Log tab and the anchors of InstallAnchors. Call once right after setupUi.
 void CompleteForm(Ui::TfrmMain& ui);
 
 // Keeps grpAufz stretched between the panel's edges (6 px each side) and spSetZeit at the right

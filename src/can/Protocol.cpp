@@ -175,7 +175,7 @@ std::optional<QDateTime> DecodeClockBroadcast(const CanMessage& m) {
     if (!date.isValid() || !time.isValid()) {
         return std::nullopt;
     }
-    return QDateTime(date, time);
+    return QDateTime(date, time, Qt::UTC);
 }
 
 DisplayIndicators DecodeDisplayIndicators(const CanMessage& m) {

@@ -74,7 +74,9 @@ struct ParamReply {
 };
 ParamReply DecodeParamReply(const CanMessage& m);
 
-// Nothing when a byte is not packed BCD or the fields name no real date or time.
+// Nothing when a byte is not packed BCD or the fields name no real date or time. The device's
+// clock knows no time zone: its digits are held in UTC, so that no daylight-saving rule of this
+// PC moves or drops them (02:30 on the night the clocks go forward is a real device time).
 std::optional<QDateTime> DecodeClockBroadcast(const CanMessage& m);
 
 struct DisplayIndicators {

@@ -8,6 +8,10 @@
 #include <QLocalSocket>
 #include <QThread>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 namespace kv4100 {
 
 namespace {
@@ -18,11 +22,38 @@ const QByteArray kRaiseRequest = QByteArrayLiteral("raise\n");
 constexpr int kConnectPatienceMs = 2000;
 constexpr int kConnectRetryMs = 50;
 constexpr int kWriteTimeoutMs = 1000;
+// The first copy answers from its event loop; a busy first copy is still asked to raise.
+constexpr int kAnswerPatienceMs = 2000;
 
 QString KeyFor(const QString& caption) {
     const QByteArray hash =
         QCryptographicHash::hash(caption.toUtf8(), QCryptographicHash::Sha256).toHex();
     return QStringLiteral("kv4100-") + QString::fromLatin1(hash.left(24));
+}
+
+// Windows keeps a background process from taking the foreground unless the foreground process
+// (this later copy, just started by the user) allows it.
+void LetTakeTheForeground(qint64 processId) {
+#ifdef Q_OS_WIN
+    if (processId > 0) {
+        AllowSetForegroundWindow(static_cast<DWORD>(processId));
+    }
+#else
+    Q_UNUSED(processId);
+#endif
+}
+
+// The process id line the first copy sends on every connection, or 0 if none came in time.
+qint64 ReadProcessId(QLocalSocket& socket) {
+    const QDeadlineTimer deadline(kAnswerPatienceMs);
+    while (!socket.canReadLine()) {
+        if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime()))) {
+            return 0;
+        }
+    }
+    bool ok = false;
+    const qint64 processId = socket.readLine().trimmed().toLongLong(&ok);
+    return ok && processId > 0 ? processId : 0;
 }
 
 }  // namespace
@@ -70,6 +101,7 @@ void SingleInstance::ListenForLaterCopies(const QString& caption) {
 void SingleInstance::AcceptRaiseRequest() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        socket->write(QByteArray::number(QCoreApplication::applicationPid()) + '\n');
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (!socket->canReadLine()) {
                 return;
@@ -95,6 +127,8 @@ void SingleInstance::AskFirstCopyToRaise(const QString& caption) {
         }
         QThread::msleep(kConnectRetryMs);
     }
+    firstCopyPid_ = ReadProcessId(socket);
+    LetTakeTheForeground(firstCopyPid_);
     socket.write(kRaiseRequest);
     socket.waitForBytesWritten(kWriteTimeoutMs);
     socket.disconnectFromServer();

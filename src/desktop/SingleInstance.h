@@ -16,6 +16,10 @@ namespace kv4100 {
 // asks the first copy to come to the front and leaves. A copy with another caption (another
 // version) uses other names and runs beside it. A lock left behind by a crashed copy is taken
 // over because its process no longer exists.
+//
+// On connecting, a later copy first hears the first copy's process id; it hands that process
+// the right to take the foreground (Windows lets only the foreground process give it) and only
+// then sends its raise request.
 class SingleInstance : public QObject {
   public:
     SingleInstance(const QString& caption, std::function<void()> raiseFirstWindow,
@@ -23,6 +27,8 @@ class SingleInstance : public QObject {
     ~SingleInstance() override;
 
     bool isFirstCopy() const { return firstCopy_; }
+    // In a later copy: the process id the first copy answered with, or 0 when it did not answer.
+    qint64 FirstCopyProcessId() const { return firstCopyPid_; }
 
     // Names derived from the caption, so that any text (blanks, slashes, umlauts) is usable.
     static QString LockFilePathFor(const QString& caption);
@@ -31,12 +37,13 @@ class SingleInstance : public QObject {
   private:
     void ListenForLaterCopies(const QString& caption);
     void AcceptRaiseRequest();
-    static void AskFirstCopyToRaise(const QString& caption);
+    void AskFirstCopyToRaise(const QString& caption);
 
     std::function<void()> raiseFirstWindow_;
     QLockFile lock_;
     QLocalServer* server_ = nullptr;
     bool firstCopy_ = true;
+    qint64 firstCopyPid_ = 0;
 };
 
 // Returns true in the first copy, which keeps the guard until the application object goes away

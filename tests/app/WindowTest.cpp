@@ -2,11 +2,15 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 
+#include "LocalTimeZone.h"
 #include "WindowFixture.h"
 
 namespace kv4100 {
@@ -16,6 +20,16 @@ using namespace std::chrono_literals;
 
 QList<Shape*> AllShapes(TfrmMain& w) {
     return w.findChildren<Shape*>();
+}
+
+// The cell the user sees at a point of the grid, whichever view paints it there.
+QModelIndex CellShownAt(QTableWidget& grid, QPoint at) {
+    QWidget* shown = grid.childAt(at);
+    auto* view = shown ? qobject_cast<QAbstractItemView*>(shown->parentWidget()) : nullptr;
+    if (!view || shown != view->viewport()) {
+        return {};
+    }
+    return view->indexAt(shown->mapFrom(&grid, at));
 }
 
 TEST(Window, OpensInItsDefinedStartState) {
@@ -236,6 +250,82 @@ TEST(Window, ClockBroadcastThatIsNoDateKeepsThePreviousCaption) {
     fx.Receive(Frame(0x104, {0x15, 0x06, 0x24, 0, 0x45, 0x60, 0x13, 0}));
     fx.Tick();
     EXPECT_EQ(fx.F().lbZeit->text(), QStringLiteral("15.06.2024 13:30:45"));
+}
+
+TEST(Window, ClockCaptionShowsTheDeviceDigitsInTheNightTheClocksGoForward) {
+    const ScopedLocalTimeZone berlin("Europe/Berlin");
+    WindowFixture fx;
+    fx.Tick();
+    fx.Receive(Frame(0x104, {0x31, 0x03, 0x24, 0, 0x00, 0x30, 0x02, 0}));
+    fx.Tick();
+    EXPECT_EQ(fx.F().lbZeit->text(), QStringLiteral("31.03.2024 02:30:00"));
+}
+
+TEST(Window, MainTickLeavesTheCountdownRunningUntilTheAdapterChangesThePace) {
+    WindowFixture fx;
+    QTimer& timer = fx.window->Timer1();
+    fx.Tick();
+    timer.start();
+    QThread::msleep(60);
+    fx.Tick();
+    EXPECT_EQ(timer.interval(), 100);
+    EXPECT_LT(timer.remainingTime(), 60) << "the tick restarted its own countdown";
+    // Unplugged: the tick slows to once a second, counted from this tick.
+    fx.Adapter().statusResult = Pcan::HardwareGone;
+    fx.Tick();
+    EXPECT_EQ(timer.interval(), 1000);
+    EXPECT_GT(timer.remainingTime(), 900);
+    QThread::msleep(200);
+    fx.Tick();
+    EXPECT_LT(timer.remainingTime(), 900);
+}
+
+TEST(Window, ParameterGridKeepsNumberAndNameInViewAndOutOfTheSelection) {
+    WindowFixture fx({"service"});
+    Ui::TfrmMain& f = fx.F();
+    fx.window->resize(520, fx.window->height());
+    f.pgMain->setCurrentWidget(f.tabParam);
+    fx.window->show();
+    QTableWidget& grid = *f.grdParam;
+    QScrollBar& sideways = *grid.horizontalScrollBar();
+    ASSERT_GT(sideways.maximum(), 0) << "the grid must be narrower than its columns";
+    sideways.setValue(sideways.maximum());
+
+    const QPoint row0 = grid.viewport()->geometry().topLeft() + QPoint(5, 5);
+    const QPoint row8 = row0 + QPoint(0, grid.rowHeight(0) * 8);
+    const int fixedWidth = grid.columnWidth(0) + grid.columnWidth(1);
+    EXPECT_EQ(CellShownAt(grid, row0).data().toString().toStdString(), "0");
+    EXPECT_EQ(
+        CellShownAt(grid, row0 + QPoint(grid.columnWidth(0), 0)).data().toString().toStdString(),
+        "Stückzähler 1");
+    // A value scrolled into view comes out beside the fixed columns, not under them.
+    grid.scrollTo(grid.model()->index(8, 2));
+    EXPECT_GE(grid.columnViewportPosition(2), fixedWidth);
+    EXPECT_EQ(CellShownAt(grid, row8 + QPoint(fixedWidth, 0)), grid.model()->index(8, 2));
+
+    // A click selects the row's value and unit only; a click on a fixed cell selects nothing,
+    // and a double click there is the grid's double click.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                      grid.viewport()->mapFrom(&grid, row8 + QPoint(fixedWidth + 5, 0)));
+    QList<int> columns;
+    for (const QModelIndex& index : grid.selectionModel()->selectedIndexes()) {
+        EXPECT_EQ(index.row(), 8);
+        columns << index.column();
+    }
+    std::sort(columns.begin(), columns.end());
+    EXPECT_EQ(columns, QList<int>({2, 3}));
+    QSignalSpy selectionChanges(&grid, &QTableWidget::itemSelectionChanged);
+    grid.selectRow(5);
+    EXPECT_EQ(grid.selectionModel()->selectedIndexes().size(), 2);
+    EXPECT_EQ(selectionChanges.size(), 1);
+    QWidget* fixedCells = grid.childAt(row0);
+    ASSERT_NE(fixedCells, grid.viewport());
+    QSignalSpy doubleClicks(&grid, &QTableWidget::cellDoubleClicked);
+    QTest::mouseClick(fixedCells, Qt::LeftButton, {}, fixedCells->mapFrom(&grid, row8));
+    EXPECT_EQ(grid.selectedRanges().first().topRow(), 5);
+    QTest::mouseDClick(fixedCells, Qt::LeftButton, {}, fixedCells->mapFrom(&grid, row8));
+    ASSERT_EQ(doubleClicks.size(), 1);
+    EXPECT_EQ(doubleClicks.first().first().toInt(), 8);
 }
 
 TEST(Window, PulseLampIsLitUntilTheNextTick) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Bcd.h"
+#include "LocalTimeZone.h"
 #include "Protocol.h"
 #include "ScriptedAdapter.h"
 
@@ -60,7 +61,7 @@ TEST(Protocol, ReceivedPayloadsDecode) {
     const auto clock =
         DecodeClockBroadcast(Frame(0x104, {0x15, 0x06, 0x24, 0, 0x45, 0x30, 0x13, 0}));
     ASSERT_TRUE(clock.has_value());
-    EXPECT_EQ(*clock, QDateTime(QDate(2024, 6, 15), QTime(13, 30, 45)));
+    EXPECT_EQ(*clock, QDateTime(QDate(2024, 6, 15), QTime(13, 30, 45), Qt::UTC));
 
     EXPECT_EQ(DecodeHeaterStatus(Frame(0x021, {0xFD, 0x00, 0})).tenthsCelsius, 253);
     EXPECT_EQ(DecodeHeaterStatus(Frame(0x021, {0x00, 0x01, 0})).tenthsCelsius, 256);
@@ -70,6 +71,17 @@ TEST(Protocol, ReceivedPayloadsDecode) {
     EXPECT_EQ(DecodeDisplayDigits(Frame(0x202, {0, 0x02, 0x34, 0x32})), QStringLiteral("4.2 "));
     EXPECT_EQ(DecodeDisplayDigits(Frame(0x204, {0, 0x03, 0x31, 0x30})), QStringLiteral("1.0."));
     EXPECT_EQ(DecodeDisplayDigits(Frame(0x204, {0, 0x00, 0x00, 0x41})), QStringLiteral("  A "));
+}
+
+TEST(Protocol, ClockBroadcastKeepsItsDigitsInTheNightTheClocksGoForward) {
+    // 02:30 on 31 March 2024 does not exist on a Berlin wall clock, but the device shows it.
+    const ScopedLocalTimeZone berlin("Europe/Berlin");
+    const auto clock =
+        DecodeClockBroadcast(Frame(0x104, {0x31, 0x03, 0x24, 0, 0x00, 0x30, 0x02, 0}));
+    ASSERT_TRUE(clock.has_value());
+    EXPECT_TRUE(clock->isValid());
+    EXPECT_EQ(clock->date(), QDate(2024, 3, 31));
+    EXPECT_EQ(clock->time(), QTime(2, 30, 0));
 }
 
 TEST(Protocol, ClockBroadcastThatIsNoDateOrTimeGivesNothing) {
@@ -115,7 +127,6 @@ TEST(Protocol, RecordFrameIdentifiersRouteAndSplit) {
             EXPECT_EQ(SplitRecordFrameIdentifier(c.id).piece, c.piece);
         }
     }
-    EXPECT_EQ(65535 % 4000, 1535);
     EXPECT_EQ(RecordFrameIdentifier(18, 1), 0x01000121u);
 }
 

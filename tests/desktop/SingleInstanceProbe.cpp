@@ -1,6 +1,7 @@
 // Takes the single-instance guard for the caption given as the first argument. It prints "first"
 // and keeps running (printing "raised" for every later copy) for the number of milliseconds in the
-// second argument, or prints "second" and ends with the exit code the tool uses.
+// second argument, or prints "second" and the process id the first copy told it, and ends with the
+// exit code the tool uses.
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -23,8 +24,11 @@ int main(int argc, char** argv) {
     if (arguments.size() < 3) {
         return 2;
     }
-    if (!kv4100::EnsureSingleInstance(arguments.at(1), [] { Say("raised"); })) {
-        Say("second");
+    auto* guard = new kv4100::SingleInstance(
+        arguments.at(1), [] { Say("raised"); }, &app);
+    if (!guard->isFirstCopy()) {
+        std::printf("second %lld\n", static_cast<long long>(guard->FirstCopyProcessId()));
+        std::fflush(stdout);
         return 0;
     }
     Say("first");

@@ -61,8 +61,10 @@ class SingleInstanceTest : public ::testing::Test {
         return QString::fromUtf8(copy.readLine()).trimmed();
     }
 
-    static void ExpectLeftAsSecondCopy(QProcess& copy) {
-        EXPECT_EQ(NextLine(copy), "second");
+    // The later copy has heard the first copy's process id, which it needs to let that process
+    // take the foreground, before it asked it to raise.
+    static void ExpectLeftAsSecondCopy(QProcess& copy, const QProcess& first) {
+        EXPECT_EQ(NextLine(copy), QStringLiteral("second %1").arg(first.processId()));
         ASSERT_TRUE(copy.waitForFinished(kWaitMs));
         EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(copy.exitCode(), 0);
@@ -76,11 +78,11 @@ TEST_F(SingleInstanceTest, SecondCopyAsksTheFirstToRaiseAndEndsWithZero) {
     QProcess& first = Start(Caption("same"));
     ASSERT_EQ(NextLine(first), "first");
 
-    ExpectLeftAsSecondCopy(Start(Caption("same")));
+    ExpectLeftAsSecondCopy(Start(Caption("same")), first);
     EXPECT_EQ(NextLine(first), "raised");
     EXPECT_EQ(first.state(), QProcess::Running);
 
-    ExpectLeftAsSecondCopy(Start(Caption("same")));
+    ExpectLeftAsSecondCopy(Start(Caption("same")), first);
     EXPECT_EQ(NextLine(first), "raised");
 }
 
@@ -100,7 +102,7 @@ TEST_F(SingleInstanceTest, LockOfACrashedCopyIsTakenOver) {
 
     QProcess& next = Start(Caption("crash"));
     EXPECT_EQ(NextLine(next), "first");
-    ExpectLeftAsSecondCopy(Start(Caption("crash")));
+    ExpectLeftAsSecondCopy(Start(Caption("crash")), next);
     EXPECT_EQ(NextLine(next), "raised");
 }
 

@@ -77,8 +77,8 @@ TEST(SimDevice, ClockSetShowsInTheNextBroadcastAndRunsOn) {
         }
     }
     ASSERT_GE(broadcasts.size(), 3u);
-    EXPECT_EQ(broadcasts[0], QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)));
-    EXPECT_EQ(broadcasts[2], QDateTime(QDate(2025, 1, 1), QTime(0, 0, 0)));
+    EXPECT_EQ(broadcasts[0], QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58), Qt::UTC));
+    EXPECT_EQ(broadcasts[2], QDateTime(QDate(2025, 1, 1), QTime(0, 0, 0), Qt::UTC));
     // The set is stamped; the jump to 31 December and then the new year each opened a record.
     const MonoTime later = at + seconds(5);
     EXPECT_EQ(ReadParam(*device, 21, later), 0x241231);
