@@ -35,7 +35,7 @@ const std::vector<CanMessage>& Status() {
 // A fresh download of the whole castration log: every slot empty, the list cleared. The log's
 // own start, because the load button refuses while a download still runs.
 void StartCastrationDownload(BenchWindow& bench) {
-    bench.Window().Castrations().StartAufzKDownload();
+    bench.Window().Castrations().Start();
     bench.Adapter().written.clear();
 }
 

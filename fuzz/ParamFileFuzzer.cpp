@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ApplyParamImport(transfer, content, FuzzFolder() + QStringLiteral("/device.kv4100"));
     // What the window does next: the read-all, and the messages it would show.
     if (import.error.isEmpty()) {
-        transfer.spParLeseClick();
+        transfer.StartReadAll();
         transfer.ReadAllTick();
         transfer.SendPendingParamRequest();
     }

@@ -114,8 +114,4 @@ void ApplyServiceMode(Ui::TfrmMain& ui, bool on) {
     }
 }
 
-bool ServiceModeShown(const Ui::TfrmMain& ui) {
-    return ui.pgMain->isTabVisible(ui.pgMain->indexOf(ui.tabParam));
-}
-
 }  // namespace kv4100

@@ -33,7 +33,5 @@ void ApplyHeaderHeights(Ui::TfrmMain& ui);
 // side; switching it off only hides (the mode is chosen once at start).
 void ApplyServiceMode(Ui::TfrmMain& ui, bool on);
 
-// Service mode is the visibility of the Parameter tab.
-bool ServiceModeShown(const Ui::TfrmMain& ui);
 
 }  // namespace kv4100

@@ -139,6 +139,7 @@ void TfrmMain::FormCreate() {
 void TfrmMain::ApplyCommandLine() {
     for (const QString& argument : services_.arguments) {
         if (IsServiceSwitch(argument)) {
+            serviceMode_ = true;
             ApplyServiceMode(*ui_, true);
             return;
         }
@@ -150,10 +151,6 @@ void TfrmMain::FormDestroy() {
     if (session_) {
         session_->Link().Shutdown();
     }
-}
-
-bool TfrmMain::ServiceMode() const {
-    return ServiceModeShown(*ui_);
 }
 
 void TfrmMain::DoLog(const QString& text) {

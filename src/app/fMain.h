@@ -47,7 +47,9 @@ class TfrmMain : public QMainWindow, private ParamView, private StatusView {
 
     // False when another copy of this version already runs; the program then ends with 0.
     bool IsFirstCopy() const { return firstCopy_; }
-    bool ServiceMode() const;
+    // Set once at start by the command line; it shows the Parameter and Log tabs and the
+    // castration records' gas-sensor values.
+    bool ServiceMode() const { return serviceMode_; }
     void DoLog(const QString& text);
 
     // Timer and user events, public so that tests can drive them without a mouse.
@@ -126,6 +128,7 @@ class TfrmMain : public QMainWindow, private ParamView, private StatusView {
     ListWidgetView castrationList_;
     std::unique_ptr<DeviceSession> session_;
     bool firstCopy_ = true;
+    bool serviceMode_ = false;
 };
 
 }  // namespace kv4100

@@ -19,11 +19,11 @@ void TfrmMain::Timer2Timer() {
 }
 
 void TfrmMain::spParLeseClick() {
-    Params().spParLeseClick();
+    Params().StartReadAll();
 }
 
 void TfrmMain::spSetZeitClick() {
-    Params().spSetZeitClick();
+    Params().RequestClockSet();
 }
 
 void TfrmMain::grdParamDblClick() {
@@ -68,7 +68,7 @@ void TfrmMain::spParLoadClick() {
     }
     // A due main tick may now send the read-back of the last write before the read-all.
     QApplication::processEvents();
-    Params().spParLeseClick();
+    Params().StartReadAll();
     if (!import.notWritten.isEmpty()) {
         dialogs_->ShowInformation(import.notWrittenMessage);
     }

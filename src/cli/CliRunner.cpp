@@ -195,7 +195,7 @@ int CliRunner::ParamsRead() {
         return ExitNoDevice;
     }
     ParamTransfer& params = session_->Params();
-    params.spParLeseClick();
+    params.StartReadAll();
     progress_.Start(QStringLiteral("Parameter"));
     const auto validCount = [&params] {
         int valid = 0;
@@ -242,7 +242,7 @@ int CliRunner::ParamsWrite() {
     if (RunUntil([&ticks] { return ++ticks > 1; }, std::nullopt, true) != Wait::Done) {
         return Silent();
     }
-    params.spParLeseClick();
+    params.StartReadAll();
     if (RunUntil([&params] { return !params.ReadAllActive(); }, std::nullopt, true) != Wait::Done) {
         return Silent();
     }
@@ -298,7 +298,7 @@ int CliRunner::ClockSet() {
         return ExitNoDevice;
     }
     ParamTransfer& params = session_->Params();
-    params.spSetZeitClick();
+    params.RequestClockSet();
     if (RunUntil([&params] { return !params.ClockSetPending(); }, std::nullopt, true) !=
         Wait::Done) {
         return Silent();

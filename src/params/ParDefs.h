@@ -26,6 +26,10 @@ inline constexpr int32_t BcdDate = 3;
 inline constexpr int32_t BcdTime = 4;
 inline constexpr int32_t ScaledFirst = 10;  // 10 + number of decimal places
 inline constexpr int32_t ScaledLast = 19;
+// A scaled value shown with `places` decimal places (0 to 9).
+constexpr int32_t Decimals(int32_t places) {
+    return ScaledFirst + places;
+}
 }  // namespace TypeCode
 
 // Indexed by the parameter index 0 to 63; row i has Nr i. Constant for the whole run.

@@ -25,7 +25,7 @@ bool IsParamIndex(int index) {
 ParamTransfer::ParamTransfer(const Clock& clock, Link link, ParamView& view, QLocale locale)
     : clock_(clock), link_(std::move(link)), view_(view), locale_(std::move(locale)) {}
 
-void ParamTransfer::spParLeseClick() {
+void ParamTransfer::StartReadAll() {
     // Earlier replies stay valid, so a repeated read-all asks again only for what is missing.
     pendingIndex_ = ReadAllIndex;
     readAllReplies_ = 0;
@@ -122,7 +122,7 @@ void ParamTransfer::ReadParamNow(int index) {
     SendPendingParamRequest();
 }
 
-void ParamTransfer::Timer2Timer() {
+void ParamTransfer::PollTick() {
     if (!link_.adapterConnected() || !link_.mainBoardAlive()) {
         return;
     }
@@ -231,7 +231,7 @@ QString ReadAllIncompleteMessage(const QList<int>& missing) {
            numbers.join(QStringLiteral(", "));
 }
 
-void ParamTransfer::spSetZeitClick() {
+void ParamTransfer::RequestClockSet() {
     clockSetPending_ = true;
 }
 

@@ -24,7 +24,7 @@ struct ParamValue {
 // The tool's copy of the 64 device parameters and every parameter request it sends: the
 // read-all with its retries, the poll cycle, writes with their read-back and the clock set.
 // Driven by the window's main tick (SendClock, ReadAllTick, SendPendingParamRequest), its poll
-// timer (Timer2Timer) and the replies the dispatcher hands over.
+// timer (PollTick) and the replies the dispatcher hands over.
 class ParamTransfer {
   public:
     struct Link {
@@ -44,7 +44,7 @@ class ParamTransfer {
     ParamTransfer(const Clock& clock, Link link, ParamView& view, QLocale locale);
 
     // --- read-all ---
-    void spParLeseClick();
+    void StartReadAll();
     void ReadAllTick();  // main tick, before SendPendingParamRequest
 
     // --- requests ---
@@ -52,7 +52,7 @@ class ParamTransfer {
     void SendParamWrite(int index, int32_t raw);  // the next main tick reads it back
     void SendPendingParamRequest();               // main tick, last step
     void ReadParamNow(int index);                 // replaces whatever was pending
-    void Timer2Timer();                           // poll timer, every 120 ms
+    void PollTick();                              // poll timer, every 120 ms
 
     // For the edit dialog and the import; the text is read by ParseEnteredParamText.
     // Sent: the write went out. NotAValue: the text is no value of the parameter's type; nothing
@@ -67,7 +67,7 @@ class ParamTransfer {
     void HandleParamReply(const CanMessage& message);
 
     // --- clock set ---
-    void spSetZeitClick();
+    void RequestClockSet();
     bool ClockSetPending() const { return clockSetPending_; }
     void SendClock();  // main tick, first step, at the first tick of a new second
 

@@ -7,20 +7,20 @@ CastrationLog::CastrationLog(const Clock& clock, RecordLogLinks links, const QLo
       links_(std::move(links)),
       formats_(locale) {}
 
-void CastrationLog::StartAufzKDownload() {
+void CastrationLog::Start() {
     if (links_.clearList) {
         links_.clearList();
     }
     transfer_.Start(FirstRecordNumber, Capacity);
 }
 
-void CastrationLog::HandleAufzKFrame(const CanMessage& frame) {
+void CastrationLog::HandleFrame(const CanMessage& frame) {
     if (transfer_.Accept(frame)) {
-        FillAufzKList();
+        FillList();
     }
 }
 
-void CastrationLog::AufzKRetryTick() {
+void CastrationLog::RetryTick() {
     transfer_.RetryTick();
 }
 
@@ -28,7 +28,7 @@ void CastrationLog::AbortOnMainBoardTimeout() {
     transfer_.Abort();
 }
 
-void CastrationLog::FillAufzKList() {
+void CastrationLog::FillList() {
     if (!transfer_.ListDue() || !links_.appendList) {
         return;
     }

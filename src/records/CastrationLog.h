@@ -16,17 +16,17 @@ namespace kv4100 {
 // the detail texts with the gas sensor snapshot.
 class CastrationLog {
   public:
-    static constexpr int Capacity = CastrationShape::Capacity;
-    static constexpr uint32_t FirstRecordNumber = CastrationShape::RecordNumberBase + 1;
+    static constexpr int Capacity = CastrationLogTraits::Capacity;
+    static constexpr uint32_t FirstRecordNumber = CastrationLogTraits::RecordNumberBase + 1;
 
     CastrationLog(const Clock& clock, RecordLogLinks links,
                   const QLocale& locale = QLocale::system());
 
     // Asks for the whole ring. The load button checks first that no download runs and that the
     // main board is alive, and reads the serial number.
-    void StartAufzKDownload();
-    void HandleAufzKFrame(const CanMessage& frame);
-    void AufzKRetryTick();
+    void Start();
+    void HandleFrame(const CanMessage& frame);
+    void RetryTick();
     void AbortOnMainBoardTimeout();
 
     bool Active() const { return transfer_.Active(); }
@@ -43,9 +43,9 @@ class CastrationLog {
     const RegionalFormats& Formats() const { return formats_; }
 
   private:
-    void FillAufzKList();
+    void FillList();
 
-    RecordTransfer<CastrationShape> transfer_;
+    RecordTransfer<CastrationLogTraits> transfer_;
     RecordLogLinks links_;
     RegionalFormats formats_;
 };

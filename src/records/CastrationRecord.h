@@ -27,7 +27,7 @@ struct CastrationRecord {
 void DecodeAufzKBody(CastrationRecord& record);
 
 // The castration log's constants for the record engine.
-struct CastrationShape {
+struct CastrationLogTraits {
     using Record = CastrationRecord;
     static constexpr int Capacity = 4000;
     static constexpr uint8_t FirstPart = 5;

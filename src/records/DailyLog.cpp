@@ -11,7 +11,7 @@ DailyLog::DailyLog(const Clock& clock, RecordLogLinks links, DailyCountSources c
       counts_(std::move(counts)),
       formats_(locale) {}
 
-void DailyLog::StartAufzDownload(int32_t newestRecordNumber) {
+void DailyLog::Start(int32_t newestRecordNumber) {
     if (links_.clearList) {
         links_.clearList();
     }
@@ -20,16 +20,16 @@ void DailyLog::StartAufzDownload(int32_t newestRecordNumber) {
     pending_ = false;
 }
 
-void DailyLog::HandleAufzFrame(const CanMessage& frame) {
+void DailyLog::HandleFrame(const CanMessage& frame) {
     const std::optional<int> completed = transfer_.Accept(frame);
     if (!completed) {
         return;
     }
-    UpdateAufzCounts(*completed);
-    FillAufzList();
+    UpdateCounts(*completed);
+    FillList();
 }
 
-void DailyLog::AufzRetryTick() {
+void DailyLog::RetryTick() {
     transfer_.RetryTick();
 }
 
@@ -41,7 +41,7 @@ void DailyLog::AbortOnMainBoardTimeout() {
 // A day's count needs the counter reading of the following day, so a completion settles the
 // completed record and its predecessor. Whatever order the records arrive in, both end up as
 // an ascending download leaves them.
-void DailyLog::UpdateAufzCounts(int slot) {
+void DailyLog::UpdateCounts(int slot) {
     DeriveCounts(slot);
     DeriveCounts((slot + Capacity - 1) % Capacity);
 }
@@ -92,7 +92,7 @@ void DailyLog::PieceCountersChanged() {
     }
 }
 
-void DailyLog::FillAufzList() {
+void DailyLog::FillList() {
     if (!transfer_.ListDue() || !links_.appendList) {
         return;
     }

@@ -26,7 +26,7 @@ struct DailyCountSources {
 // lines and the detail texts.
 class DailyLog {
   public:
-    static constexpr int Capacity = DailyShape::Capacity;
+    static constexpr int Capacity = DailyLogTraits::Capacity;
     static constexpr uint32_t FirstRecordNumber = 1;
 
     DailyLog(const Clock& clock, RecordLogLinks links, DailyCountSources counts,
@@ -40,9 +40,9 @@ class DailyLog {
 
     // Asks for records 1 to the newest record number (at most 1500). With no records the
     // download ends at once with an empty list.
-    void StartAufzDownload(int32_t newestRecordNumber);
-    void HandleAufzFrame(const CanMessage& frame);
-    void AufzRetryTick();
+    void Start(int32_t newestRecordNumber);
+    void HandleFrame(const CanMessage& frame);
+    void RetryTick();
     // The main board fell silent: neither a waiting nor a running download goes on.
     void AbortOnMainBoardTimeout();
     // The piece counters were read: a newest record whose count was still unknown gets it now,
@@ -62,11 +62,11 @@ class DailyLog {
     const RegionalFormats& Formats() const { return formats_; }
 
   private:
-    void UpdateAufzCounts(int slot);
+    void UpdateCounts(int slot);
     void DeriveCounts(int slot);
-    void FillAufzList();
+    void FillList();
 
-    RecordTransfer<DailyShape> transfer_;
+    RecordTransfer<DailyLogTraits> transfer_;
     RecordLogLinks links_;
     DailyCountSources counts_;
     RegionalFormats formats_;

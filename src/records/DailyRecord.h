@@ -24,7 +24,7 @@ struct DailyRecord {
 void DecodeAufzBody(DailyRecord& record);
 
 // The daily log's constants for the record engine.
-struct DailyShape {
+struct DailyLogTraits {
     using Record = DailyRecord;
     static constexpr int Capacity = 1500;
     static constexpr uint8_t FirstPart = 1;

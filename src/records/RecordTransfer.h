@@ -18,7 +18,7 @@ namespace kv4100 {
 
 // The download machinery both logs share: the slot store, the assembly of record frames into
 // bodies, the completion with its CRC check, the single-record retries after a quiet period and
-// the ring order of a finished log. A Shape supplies what differs between the logs:
+// the ring order of a finished log. The LogTraits supply what differs between the logs:
 //
 //   using Record;                            // begins with Status, Body[PartCount * 8], Nummer
 //   static constexpr int Capacity;           // slots in the device's ring
@@ -28,14 +28,14 @@ namespace kv4100 {
 //   static constexpr uint32_t RecordNumberBase;  // request number of record index 0
 //   static uint32_t RetryRecordNumber(int slot);
 //   static void Decode(Record&);             // runs only when the CRC matched
-template <typename Shape>
+template <typename LogTraits>
 class RecordTransfer {
   public:
-    using Record = typename Shape::Record;
-    static constexpr int Capacity = Shape::Capacity;
-    static constexpr int BodySize = Shape::PartCount * 8;
+    using Record = typename LogTraits::Record;
+    static constexpr int Capacity = LogTraits::Capacity;
+    static constexpr int BodySize = LogTraits::PartCount * 8;
     // Status bits: one per received part, bit 3 once the record went through completion.
-    static constexpr uint32_t AllPartsBits = (1u << Shape::PartCount) - 1;
+    static constexpr uint32_t AllPartsBits = (1u << LogTraits::PartCount) - 1;
     static constexpr uint32_t CompleteBit = 8;
     static constexpr std::chrono::milliseconds QuietPeriod{200};
     static constexpr uint8_t CrcAttempts = 3;
@@ -62,7 +62,7 @@ class RecordTransfer {
             r.Status = 0;
             r.Nummer = 0;
         }
-        firstIndex_ = static_cast<int>(firstRecord - Shape::RecordNumberBase);
+        firstIndex_ = static_cast<int>(firstRecord - LogTraits::RecordNumberBase);
         expected_ = count;
         retrying_ = false;
         cursor_ = 0;
@@ -82,12 +82,12 @@ class RecordTransfer {
     // Files one received frame into its slot. Returns the slot when this frame completed its
     // record (the CRC is checked and the body decoded by then); parts may come in any order.
     std::optional<int> Accept(const CanMessage& frame) {
-        if (frame.id < Id::RecordFrameBase || frame.id > Shape::LastAcceptedId) {
+        if (frame.id < Id::RecordFrameBase || frame.id > LogTraits::LastAcceptedId) {
             return std::nullopt;
         }
         const RecordFrameId where = SplitRecordFrameIdentifier(frame.id);
-        const int part = int(where.piece) - int(Shape::FirstPart);
-        if (part < 0 || part >= Shape::PartCount) {
+        const int part = int(where.piece) - int(LogTraits::FirstPart);
+        if (part < 0 || part >= LogTraits::PartCount) {
             return std::nullopt;
         }
         const int slot = where.record % Capacity;
@@ -123,7 +123,7 @@ class RecordTransfer {
         retrying_ = true;
         for (int visited = 0; visited < Capacity; ++visited) {
             if (Requested(cursor_) && !CompletedNow(cursor_)) {
-                sendFrame_(EncodeRecordRequest(Shape::RetryRecordNumber(cursor_), 1));
+                sendFrame_(EncodeRecordRequest(LogTraits::RetryRecordNumber(cursor_), 1));
                 return;
             }
             cursor_ = (cursor_ + 1) % Capacity;
@@ -220,7 +220,7 @@ class RecordTransfer {
         }
         active_ = expected_ > received_;
         if (crcFits) {
-            Shape::Decode(r);
+            LogTraits::Decode(r);
         } else {
             r.Nummer = 0;
         }

@@ -74,14 +74,14 @@ void DeviceSession::MainTick() {
         daily_->AbortOnMainBoardTimeout();
         castrations_->AbortOnMainBoardTimeout();
     }
-    daily_->AufzRetryTick();
-    castrations_->AufzKRetryTick();
+    daily_->RetryTick();
+    castrations_->RetryTick();
     params_->ReadAllTick();
     params_->SendPendingParamRequest();
 }
 
 void DeviceSession::PollTick() {
-    params_->Timer2Timer();
+    params_->PollTick();
 }
 
 void DeviceSession::Dispatch(const CanMessage& m) {
@@ -117,10 +117,10 @@ void DeviceSession::Dispatch(const CanMessage& m) {
             status.GasSensorStatusChanged(DecodeGasSensorStatus(m));
             break;
         case Route::DailyRecordFrame:
-            daily_->HandleAufzFrame(m);
+            daily_->HandleFrame(m);
             break;
         case Route::CastrationRecordFrame:
-            castrations_->HandleAufzKFrame(m);
+            castrations_->HandleFrame(m);
             break;
         case Route::Ignored:
             break;
@@ -153,7 +153,7 @@ void DeviceSession::RequestDailyDownload() {
 }
 
 void DeviceSession::StartDailyDownload() {
-    daily_->StartAufzDownload(params_->Value(NewestDailyRecordIndex).Raw);
+    daily_->Start(params_->Value(NewestDailyRecordIndex).Raw);
 }
 
 void DeviceSession::RequestCastrationDownload() {
@@ -161,7 +161,7 @@ void DeviceSession::RequestCastrationDownload() {
         return;
     }
     params_->ReadParamNow(SerialNumberIndex);
-    castrations_->StartAufzKDownload();
+    castrations_->Start();
 }
 
 }  // namespace kv4100

@@ -152,7 +152,7 @@ ListCheck ExpectListHoldsTheDeviceLog(const QListWidget& list, const Log& tool,
     }
     for (const int slot : expectedSlots) {
         if (transitCrcFaults &&
-            tool.BrokenCopies(slot) >= RecordTransfer<DailyShape>::CrcAttempts) {
+            tool.BrokenCopies(slot) >= RecordTransfer<DailyLogTraits>::CrcAttempts) {
             ++check.brokenEveryTry;
             continue;
         }

@@ -288,7 +288,6 @@ TEST_F(LayoutTest, HeaderHeightsFollowTheDetailBoxes) {
         EXPECT_EQ(form.grpAufzKGassensor->isVisible(), c.service);
         EXPECT_EQ(form.pgMain->isTabVisible(form.pgMain->indexOf(form.tabParam)), c.service);
         EXPECT_EQ(form.pgMain->isTabVisible(form.pgMain->indexOf(form.tabLog)), c.service);
-        EXPECT_EQ(ServiceModeShown(form), c.service);
     }
 }
 

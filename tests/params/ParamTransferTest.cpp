@@ -86,7 +86,7 @@ class ParamTransferTest : public testing::Test {
 
 TEST_F(ParamTransferTest, ReadAllWithEverythingCachedSendsOneRequestAndEndsAt64Replies) {
     ReplyAll();
-    transfer.spParLeseClick();
+    transfer.StartReadAll();
     EXPECT_THAT(TakeReads(), IsEmpty()) << "the click itself sends nothing";
 
     MainTick();
@@ -107,7 +107,7 @@ TEST_F(ParamTransferTest, ReadAllWithEverythingCachedSendsOneRequestAndEndsAt64R
 }
 
 TEST_F(ParamTransferTest, AfterTheQuietPeriodEachTickAsksForTheFirstMissingIndex) {
-    transfer.spParLeseClick();
+    transfer.StartReadAll();
     MainTick();  // 100 ms: sends the read-all
     EXPECT_THAT(TakeReads(), ElementsAre(ReadAllIndex));
     for (int i = 0; i < 10; ++i) {
@@ -129,7 +129,7 @@ TEST_F(ParamTransferTest, AfterTheQuietPeriodEachTickAsksForTheFirstMissingIndex
 }
 
 TEST_F(ParamTransferTest, ReadAllEndsOnlyWhenEveryIndexHoldsAValue) {
-    transfer.spParLeseClick();
+    transfer.StartReadAll();
     MainTick();
     TakeReads();
     // 64 replies counted, but index 63 never answered: poll replies fill the count.
@@ -157,7 +157,7 @@ TEST_F(ParamTransferTest, ReadAllEndsOnlyWhenEveryIndexHoldsAValue) {
 TEST_F(ParamTransferTest, ReadAllGivesUpOnAnIndexTheBoardNeverAnswersAndNamesIt) {
     // The board answers every read at once, except index 12; the read-all's answer to index 40
     // is lost on the way.
-    transfer.spParLeseClick();
+    transfer.StartReadAll();
     std::vector<int> reads;
     const MonoTime start = clock.Monotonic();
     while (transfer.ReadAllActive() && clock.Monotonic() - start < milliseconds(30000)) {
@@ -188,7 +188,7 @@ TEST_F(ParamTransferTest, ReadAllGivesUpOnAnIndexTheBoardNeverAnswersAndNamesIt)
 }
 
 TEST_F(ParamTransferTest, ReadBackOfAWriteGoesOutWhileTheReadAllRetries) {
-    transfer.spParLeseClick();
+    transfer.StartReadAll();
     MainTick();
     for (int i = 0; i < ParamCount; ++i) {
         if (i != 12) {
@@ -209,7 +209,7 @@ TEST_F(ParamTransferTest, ReadBackOfAWriteGoesOutWhileTheReadAllRetries) {
 
 TEST_F(ParamTransferTest, ReadAllIsCancelledWithoutMainBoardButItsRequestStillGoesOut) {
     mainBoardAlive = false;
-    transfer.spParLeseClick();
+    transfer.StartReadAll();
     MainTick();
     EXPECT_FALSE(transfer.ReadAllActive());
     EXPECT_THAT(TakeReads(), ElementsAre(ReadAllIndex));
@@ -223,16 +223,16 @@ TEST_F(ParamTransferTest, ReadAllIsCancelledWithoutMainBoardButItsRequestStillGo
 
 TEST_F(ParamTransferTest, PollCycleReadsElevenIndicesAndPausesWithoutLink) {
     for (int t = 0; t < 3; ++t) {
-        transfer.Timer2Timer();
+        transfer.PollTick();
     }
     mainBoardAlive = false;
-    transfer.Timer2Timer();
+    transfer.PollTick();
     mainBoardAlive = true;
     adapterConnected = false;
-    transfer.Timer2Timer();
+    transfer.PollTick();
     adapterConnected = true;
     for (int t = 0; t < 9; ++t) {
-        transfer.Timer2Timer();
+        transfer.PollTick();
     }
     EXPECT_THAT(TakeReads(), ElementsAre(24, 25, 0, 1, 2, 3, 4, 5, 6, 7, 28, 24));
 }
@@ -315,7 +315,7 @@ TEST_F(ParamTransferTest, TextThatIsNoValueSendsNothing) {
 }
 
 TEST_F(ParamTransferTest, ReadNowReplacesThePendingRead) {
-    transfer.spParLeseClick();
+    transfer.StartReadAll();
     transfer.ReadParamNow(31);
     EXPECT_THAT(TakeReads(), ElementsAre(31));
     transfer.SendPendingParamRequest();
@@ -324,7 +324,7 @@ TEST_F(ParamTransferTest, ReadNowReplacesThePendingRead) {
 
 TEST_F(ParamTransferTest, ClockSetSendsDateAndTimeFromTheLocalClock) {
     // 7 March 2024, 09:05:30
-    transfer.spSetZeitClick();
+    transfer.RequestClockSet();
     EXPECT_TRUE(transfer.ClockSetPending());
     EXPECT_THAT(sent, IsEmpty());
     transfer.SendClock();
@@ -337,7 +337,7 @@ TEST_F(ParamTransferTest, ClockSetSendsDateAndTimeFromTheLocalClock) {
 
 TEST_F(ParamTransferTest, ClockSetWithoutAdapterIsForgotten) {
     adapterConnected = false;
-    transfer.spSetZeitClick();
+    transfer.RequestClockSet();
     transfer.SendClock();
     EXPECT_FALSE(transfer.ClockSetPending());
     EXPECT_THAT(sent, IsEmpty());

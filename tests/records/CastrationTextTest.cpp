@@ -85,9 +85,9 @@ TEST_P(CastrationTextTest, ListLineAndDetails) {
     const CastrationTextCase& c = GetParam();
     LogHarness bus;
     CastrationLog log(bus.clock, bus.Links(), c.locale);
-    log.StartAufzKDownload();
+    log.Start();
     for (const CanMessage& m : FramesOf(30, 5, MakeCastrationBody(c.fields))) {
-        log.HandleAufzKFrame(m);
+        log.HandleFrame(m);
     }
     const RegionalFormats formats(c.locale);
     EXPECT_EQ(CastrationListLine(log.Record(30), formats), c.line);

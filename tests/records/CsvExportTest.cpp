@@ -49,12 +49,12 @@ class DailyCsvTest : public ::testing::Test {
     DailyLog log{bus.clock, bus.Links(), {[] { return 2; }, [] { return 1250; }}, German};
 
     void SetUp() override {
-        log.StartAufzDownload(2);
+        log.Start(2);
         for (const CanMessage& m : FramesOf(1, 1, MakeDailyBody(1, 0x24, 0x12, 0x23, 1200))) {
-            log.HandleAufzFrame(m);
+            log.HandleFrame(m);
         }
         for (const CanMessage& m : FramesOf(2, 1, MakeDailyBody(2, 0x25, 0x12, 0x23, 1230))) {
-            log.HandleAufzFrame(m);
+            log.HandleFrame(m);
         }
     }
 };
@@ -91,7 +91,7 @@ class CastrationCsvTest : public ::testing::TestWithParam<QLocale> {
     CastrationLog log{bus.clock, bus.Links(), GetParam()};
 
     void SetUp() override {
-        log.StartAufzKDownload();
+        log.Start();
         CastrationFields second;
         second.nummer = 43;
         second.kanalByte = 0;
@@ -101,7 +101,7 @@ class CastrationCsvTest : public ::testing::TestWithParam<QLocale> {
         for (const auto& body : {MakeCastrationBody(), MakeCastrationBody(second)}) {
             const uint16_t position = body[0] == 42 ? 5 : 6;
             for (const CanMessage& m : FramesOf(position, 5, body)) {
-                log.HandleAufzKFrame(m);
+                log.HandleFrame(m);
             }
         }
     }

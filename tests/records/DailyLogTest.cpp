@@ -37,13 +37,13 @@ class DailyLogTest : public ::testing::Test {
     }
     void Deliver(int position, const test::DailyBody& body) {
         for (const CanMessage& m : FramesOf(uint16_t(position), 1, body)) {
-            log.HandleAufzFrame(m);
+            log.HandleFrame(m);
         }
     }
     void Deliver(int position) { Deliver(position, Day(position)); }
     void Tick() {
         bus.clock.Advance(100ms);
-        log.AufzRetryTick();
+        log.RetryTick();
     }
 };
 
@@ -51,7 +51,7 @@ TEST_F(DailyLogTest, StartAsksForRecordsOneToTheNewestAtMost1500) {
     for (const auto& [param28, count] : {std::pair{7, 7}, {1500, 1500}, {2000, 1500}}) {
         bus.sent.clear();
         log.SetPending(true);
-        log.StartAufzDownload(param28);
+        log.Start(param28);
         EXPECT_EQ(bus.Requests(), (std::vector<SentRequest>{{1, uint16_t(count)}}));
         EXPECT_EQ(log.Expected(), count);
         EXPECT_TRUE(log.Active());
@@ -65,7 +65,7 @@ TEST_F(DailyLogTest, NoRecordsIsStillAskedForAndEndsTheDownloadAtOnce) {
     for (const int32_t param28 : {0, -4}) {
         bus.sent.clear();
         log.SetPending(true);
-        log.StartAufzDownload(param28);
+        log.Start(param28);
         EXPECT_EQ(bus.Requests(), (std::vector<SentRequest>{{1, 0}})) << param28;
         EXPECT_FALSE(log.Active());
         EXPECT_FALSE(log.ProgressVisible());
@@ -82,7 +82,7 @@ TEST_F(DailyLogTest, NoRecordsIsStillAskedForAndEndsTheDownloadAtOnce) {
 
 TEST_F(DailyLogTest, RecordsLandInTheirSlotsAndTheLastOneFillsTheList) {
     newest = 1500;
-    log.StartAufzDownload(1500);
+    log.Start(1500);
     for (int position = 1; position <= 1500; ++position) {
         Deliver(position);
     }
@@ -96,11 +96,11 @@ TEST_F(DailyLogTest, RecordsLandInTheirSlotsAndTheLastOneFillsTheList) {
 }
 
 TEST_F(DailyLogTest, PartTwoBeforePartOneAssemblesTheSameRecord) {
-    log.StartAufzDownload(3);
+    log.Start(3);
     const auto frames = FramesOf(2, 1, Day(2));
-    log.HandleAufzFrame(frames[1]);
+    log.HandleFrame(frames[1]);
     EXPECT_EQ(log.Record(2).Status, 2u);
-    log.HandleAufzFrame(frames[0]);
+    log.HandleFrame(frames[0]);
     EXPECT_EQ(log.Record(2).Status, 11u);
     EXPECT_EQ(log.Record(2).Nummer, 2);
     EXPECT_EQ(log.Record(2).Datum, QDate(2024, 1, 2));
@@ -108,7 +108,7 @@ TEST_F(DailyLogTest, PartTwoBeforePartOneAssemblesTheSameRecord) {
 }
 
 TEST_F(DailyLogTest, RetriesOnlyRecordsThatWereAskedFor) {
-    log.StartAufzDownload(5);
+    log.Start(5);
     Deliver(1);
     Deliver(2);
     Deliver(4);
@@ -126,7 +126,7 @@ TEST_F(DailyLogTest, RetriesOnlyRecordsThatWereAskedFor) {
 // A retry names the slot, 0 to 1499, as the castration retry does: slot 0 holds the record at
 // position 1500, and the main board need not answer a request for 1500.
 TEST_F(DailyLogTest, MissingRecordOfSlotZeroIsAskedForBySlotNumber) {
-    log.StartAufzDownload(1500);
+    log.Start(1500);
     for (int position = 1; position < 1500; ++position) {
         Deliver(position);
     }
@@ -143,7 +143,7 @@ TEST_F(DailyLogTest, MissingRecordOfSlotZeroIsAskedForBySlotNumber) {
 TEST_F(DailyLogTest, NewestRecordCountsUpToThePieceCounters) {
     newest = 3;
     pieceMax = 1075;
-    log.StartAufzDownload(3);
+    log.Start(3);
     Deliver(1);
     Deliver(2);
     Deliver(3);
@@ -164,7 +164,7 @@ TEST_F(DailyLogTest, NewestRecordCountsUpToThePieceCounters) {
 TEST_F(DailyLogTest, NewestRecordCountIsUnknownUntilThePieceCountersAreRead) {
     newest = 3;
     pieceMax = std::nullopt;
-    log.StartAufzDownload(3);
+    log.Start(3);
     Deliver(1);
     Deliver(2);
     Deliver(3);
@@ -193,7 +193,7 @@ TEST_F(DailyLogTest, DayBeforeADamagedDayHasAnUnknownCount) {
     brokenCrc[15] ^= 0x01;
     const test::DailyBody damaged[] = {brokenCrc, MakeDailyBody(3, 0x31, 0x02, 0x24, 1030)};
     for (const test::DailyBody& third : damaged) {
-        log.StartAufzDownload(4);
+        log.Start(4);
         Deliver(1);
         Deliver(2);
         for (int attempt = 0; attempt < 3; ++attempt) {
@@ -231,7 +231,7 @@ TEST_F(DailyLogTest, CountsDoNotDependOnTheCompletionOrder) {
                    r.AnzahlKnown == (slot != 2);
         };
 
-        log.StartAufzDownload(5);
+        log.Start(5);
         for (const int position : order) {
             Deliver(position, position == 3
                                   ? MakeDailyBody(3, 0x31, 0x04, 0x24, reading(3))
@@ -257,13 +257,13 @@ TEST_F(DailyLogTest, CountsDoNotDependOnTheCompletionOrder) {
 
 TEST_F(DailyLogTest, ANewDownloadListsNothingOfTheLastOne) {
     newest = 5;
-    log.StartAufzDownload(5);
+    log.Start(5);
     for (int position = 1; position <= 5; ++position) {
         Deliver(position);
     }
     ASSERT_EQ(bus.list.size(), 5u);
 
-    log.StartAufzDownload(3);
+    log.Start(3);
     EXPECT_EQ(log.Record(4).Nummer, 0);
     for (int position = 1; position <= 3; ++position) {
         Deliver(position);
@@ -273,7 +273,7 @@ TEST_F(DailyLogTest, ANewDownloadListsNothingOfTheLastOne) {
 
 TEST_F(DailyLogTest, ListStartsAtTheOldestRecordAndLeavesOutInvalidOnes) {
     newest = 5;
-    log.StartAufzDownload(5);
+    log.Start(5);
     const int32_t numbers[] = {0, 1498, 1499, 1500, 1, -1};
     for (int position = 1; position <= 5; ++position) {
         auto body = MakeDailyBody(numbers[position], 0x01, 0x02, 0x24, 7);
@@ -292,7 +292,7 @@ TEST_F(DailyLogTest, ListStartsAtTheOldestRecordAndLeavesOutInvalidOnes) {
 // that ends a resumed download may arrive while it still shows red.
 TEST_F(DailyLogTest, LastRecordWhileTheLampIsStillRedFillsTheListOnce) {
     newest = 3;
-    log.StartAufzDownload(3);
+    log.Start(3);
     Deliver(1);
     Deliver(2);
     bus.alive = false;
@@ -317,7 +317,7 @@ TEST_F(DailyLogTest, MainBoardTimeoutEndsAWaitingOrRunningDownload) {
     log.AbortOnMainBoardTimeout();
     EXPECT_FALSE(log.Busy());
 
-    log.StartAufzDownload(5);
+    log.Start(5);
     EXPECT_TRUE(log.Busy());
     log.AbortOnMainBoardTimeout();
     EXPECT_FALSE(log.Active());
@@ -338,12 +338,12 @@ TEST_P(DailyTextTest, ListLineUsesTheShortDateAndDetailsUseFixedPatterns) {
     LogHarness bus;
     DailyLog log(bus.clock, bus.Links(), {[] { return 2; }, [] { return 1234605; }},
                  GetParam().locale);
-    log.StartAufzDownload(2);
+    log.Start(2);
     for (const CanMessage& m : FramesOf(1, 1, MakeDailyBody(1, 0x23, 0x12, 0x24, 1234500))) {
-        log.HandleAufzFrame(m);
+        log.HandleFrame(m);
     }
     for (const CanMessage& m : FramesOf(2, 1, MakeDailyBody(2, 0x24, 0x12, 0x24, 1234567))) {
-        log.HandleAufzFrame(m);
+        log.HandleFrame(m);
     }
     ASSERT_EQ(bus.list.size(), 2u);
     EXPECT_EQ(bus.list[1].text, GetParam().line);

@@ -31,7 +31,7 @@ class CastrationTransferTest : public ::testing::Test {
     }
     void Deliver(const std::vector<CanMessage>& frames) {
         for (const CanMessage& m : frames) {
-            log.HandleAufzKFrame(m);
+            log.HandleFrame(m);
         }
     }
     // The whole ring as the main board sends it: positions 1 to 4000, record n in slot n % 4000,
@@ -48,12 +48,12 @@ class CastrationTransferTest : public ::testing::Test {
     }
     void Tick() {
         bus.clock.Advance(100ms);
-        log.AufzKRetryTick();
+        log.RetryTick();
     }
 };
 
 TEST_F(CastrationTransferTest, StartAsksForTheWholeRing) {
-    log.StartAufzKDownload();
+    log.Start();
     EXPECT_EQ(bus.Requests(), (std::vector<SentRequest>{{100001, 4000}}));
     EXPECT_EQ(bus.sent.at(0).type, FrameType::Extended);
     EXPECT_TRUE(log.Active());
@@ -62,7 +62,7 @@ TEST_F(CastrationTransferTest, StartAsksForTheWholeRing) {
 }
 
 TEST_F(CastrationTransferTest, PartsAssembleInAnyOrder) {
-    log.StartAufzKDownload();
+    log.Start();
     const auto frames = FramesOf(12, 5, MakeCastrationBody());
     std::vector<int> order = {0, 1, 2};
     uint16_t position = 100;
@@ -70,7 +70,7 @@ TEST_F(CastrationTransferTest, PartsAssembleInAnyOrder) {
         for (int i : order) {
             CanMessage m = frames[i];
             m.id = RecordFrameIdentifier(position, uint8_t(5 + i));
-            log.HandleAufzKFrame(m);
+            log.HandleFrame(m);
         }
         const CastrationRecord& r = log.Record(position);
         EXPECT_EQ(r.Status, 15u);
@@ -83,25 +83,25 @@ TEST_F(CastrationTransferTest, PartsAssembleInAnyOrder) {
 }
 
 TEST_F(CastrationTransferTest, ForeignFramesChangeNothing) {
-    log.StartAufzKDownload();
+    log.Start();
     const auto body = MakeCastrationBody();
     CanMessage m = EncodeRecordFrame(9, 5, body.data());
     for (uint32_t id :
          {RecordFrameIdentifier(9, 1), RecordFrameIdentifier(9, 4), RecordFrameIdentifier(9, 8),
           RecordFrameIdentifier(9, 15), 0x010FFFF8u, 0x00FFFFF5u, 0x02000005u}) {
         m.id = id;
-        log.HandleAufzKFrame(m);
+        log.HandleFrame(m);
     }
     EXPECT_EQ(log.Record(9).Status, 0u);
     EXPECT_EQ(log.Record(1535).Status, 0u);
     // The highest identifier of the range is piece 5 of position 65535, slot 1535.
     m.id = 0x010FFFF5;
-    log.HandleAufzKFrame(m);
+    log.HandleFrame(m);
     EXPECT_EQ(log.Record(1535).Status, 1u);
 }
 
 TEST_F(CastrationTransferTest, DuplicatePartAfterCompletionOnlyRefreshesTheBody) {
-    log.StartAufzKDownload();
+    log.Start();
     Deliver(FramesOf(3, 5, MakeCastrationBody()));
     ASSERT_EQ(log.Received(), 1);
 
@@ -121,7 +121,7 @@ TEST_F(CastrationTransferTest, DuplicatePartAfterCompletionOnlyRefreshesTheBody)
 }
 
 TEST_F(CastrationTransferTest, RecordDamagedOnTheWayIsFetchedAgainAndListedWhole) {
-    log.StartAufzKDownload();
+    log.Start();
     auto damaged = MakeCastrationBody(Numbered(8));
     damaged[10] ^= 0x01;
     Deliver(FramesOf(7, 5, damaged));
@@ -152,7 +152,7 @@ TEST_F(CastrationTransferTest, DamagedCopyIsAskedForAgainWhereverTheDamageSits) 
          {Damage{"sign bit of the number", 3, 0x80}, Damage{"number turned into 0", 0, 0x08},
           Damage{"hours", 10, 0x01}, Damage{"CRC byte", 23, 0x40}}) {
         SCOPED_TRACE(d.where);
-        log.StartAufzKDownload();
+        log.Start();
         auto damaged = MakeCastrationBody(Numbered(8));
         damaged[size_t(d.byte)] ^= d.mask;
         Deliver(FramesOf(7, 5, damaged));
@@ -165,7 +165,7 @@ TEST_F(CastrationTransferTest, DamagedCopyIsAskedForAgainWhereverTheDamageSits) 
 }
 
 TEST_F(CastrationTransferTest, RecordDamagedInMemoryCountsAfterThreeTriesButIsNotListed) {
-    log.StartAufzKDownload();
+    log.Start();
     auto damaged = MakeCastrationBody(Numbered(8));
     damaged[10] ^= 0x01;
     for (int attempt = 1; attempt <= 3; ++attempt) {
@@ -187,7 +187,7 @@ TEST_F(CastrationTransferTest, RecordDamagedInMemoryCountsAfterThreeTriesButIsNo
 }
 
 TEST_F(CastrationTransferTest, ErasedSlotIsTakenAtOnce) {
-    log.StartAufzKDownload();
+    log.Start();
     std::array<uint8_t, 24> erased;
     erased.fill(0xFF);
     Deliver(FramesOf(7, 5, erased));
@@ -196,11 +196,11 @@ TEST_F(CastrationTransferTest, ErasedSlotIsTakenAtOnce) {
 }
 
 TEST_F(CastrationTransferTest, LostPartIsAskedForEveryTickAfterTheQuietPeriodUntilItArrives) {
-    log.StartAufzKDownload();
+    log.Start();
     const auto missing = FramesOf(17, 5, MakeCastrationBody(Numbered(17)));
     DeliverRing(1, 17);
-    log.HandleAufzKFrame(missing[0]);
-    log.HandleAufzKFrame(missing[2]);  // the middle piece is lost
+    log.HandleFrame(missing[0]);
+    log.HandleFrame(missing[2]);  // the middle piece is lost
     bus.sent.clear();
 
     Tick();  // 100 ms since the last completed record
@@ -215,7 +215,7 @@ TEST_F(CastrationTransferTest, LostPartIsAskedForEveryTickAfterTheQuietPeriodUnt
     EXPECT_TRUE(log.Retrying());
     EXPECT_TRUE(bus.list.empty());
 
-    log.HandleAufzKFrame(missing[1]);
+    log.HandleFrame(missing[1]);
     EXPECT_FALSE(log.Active());
     EXPECT_FALSE(log.ProgressVisible());
     EXPECT_EQ(log.Received(), 4000);
@@ -226,23 +226,23 @@ TEST_F(CastrationTransferTest, LostPartIsAskedForEveryTickAfterTheQuietPeriodUnt
 }
 
 TEST_F(CastrationTransferTest, QuietPeriodRunsFromTheLastCompletedRecordNotTheLastFrame) {
-    log.StartAufzKDownload();
+    log.Start();
     bus.clock.Advance(150ms);
     Deliver(FramesOf(1, 5, MakeCastrationBody()));
     bus.clock.Advance(150ms);
     const auto second = FramesOf(2, 5, MakeCastrationBody());
-    log.HandleAufzKFrame(second[0]);  // a frame, but no completed record
+    log.HandleFrame(second[0]);  // a frame, but no completed record
     bus.clock.Advance(50ms);
-    log.AufzKRetryTick();  // exactly 200 ms after the completion
+    log.RetryTick();  // exactly 200 ms after the completion
     EXPECT_EQ(bus.Requests().size(), 1u);
 
     bus.clock.Advance(1ms);
-    log.AufzKRetryTick();
+    log.RetryTick();
     EXPECT_EQ(bus.Requests().back(), (SentRequest{100000, 1})) << "slot 0 is the first gap";
 }
 
 TEST_F(CastrationTransferTest, RetryScanMovesOnInAscendingSlotOrder) {
-    log.StartAufzKDownload();
+    log.Start();
     for (int position = 1; position <= 4000; ++position) {
         if (position != 5 && position != 9 && position != 4000) {
             Deliver(FramesOf(uint16_t(position), 5, MakeCastrationBody(Numbered(position))));
@@ -265,7 +265,7 @@ TEST_F(CastrationTransferTest, RetryScanMovesOnInAscendingSlotOrder) {
 }
 
 TEST_F(CastrationTransferTest, SilentMainBoardStopsTheDownloadAndALateRecordResumesIt) {
-    log.StartAufzKDownload();
+    log.Start();
     Deliver(FramesOf(1, 5, MakeCastrationBody()));
     Deliver(FramesOf(2, 5, MakeCastrationBody()));
     bus.alive = false;
@@ -292,7 +292,7 @@ TEST_F(CastrationTransferTest, SilentMainBoardStopsTheDownloadAndALateRecordResu
 }
 
 TEST_F(CastrationTransferTest, DownloadResumedByALateRecordStillEnds) {
-    log.StartAufzKDownload();
+    log.Start();
     DeliverRing(0, /*skipSlot=*/7);
     bus.alive = false;
     Tick();
@@ -305,7 +305,7 @@ TEST_F(CastrationTransferTest, DownloadResumedByALateRecordStillEnds) {
 }
 
 TEST_F(CastrationTransferTest, ListStartsAtTheSmallestNumberAndWraps) {
-    log.StartAufzKDownload();
+    log.Start();
     DeliverRing(3990);
     ASSERT_EQ(bus.list.size(), 4000u);
     EXPECT_EQ(bus.list.front().slot, 3990);
@@ -316,10 +316,10 @@ TEST_F(CastrationTransferTest, ListStartsAtTheSmallestNumberAndWraps) {
 }
 
 TEST_F(CastrationTransferTest, NewStartForgetsTheLastDownload) {
-    log.StartAufzKDownload();
+    log.Start();
     DeliverRing(0);
     ASSERT_EQ(bus.list.size(), 4000u);
-    log.StartAufzKDownload();
+    log.Start();
     EXPECT_TRUE(bus.list.empty());
     EXPECT_EQ(log.Received(), 0);
     EXPECT_EQ(log.Record(5).Nummer, 0);
