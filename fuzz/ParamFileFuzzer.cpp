@@ -15,6 +15,18 @@ using namespace kv4100;
 namespace {
 
 // Takes what the transfer shows and forgets it.
+// A device that is either up and takes every frame, or not there at all.
+class DeviceStandIn final : public DeviceLink {
+  public:
+    explicit DeviceStandIn(bool up) : up_(up) {}
+    void SendFrame(const CanMessage&) override {}
+    bool AdapterConnected() const override { return up_; }
+    bool MainBoardAlive() const override { return up_; }
+
+  private:
+    bool up_;
+};
+
 class NoView final : public ParamView {
   public:
     void ValueTextChanged(int, const QString&) override {}
@@ -43,12 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FakeClock clock;
     NoView view;
-    int sent = 0;
-    ParamTransfer transfer(
-        clock,
-        ParamTransfer::Link{[&sent](const CanMessage&) { ++sent; }, [deviceUp] { return deviceUp; },
-                            [deviceUp] { return deviceUp; }},
-        view, locale);
+    DeviceStandIn device{deviceUp};
+    ParamTransfer transfer(clock, device, view, locale);
 
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     const QString text =

@@ -8,6 +8,7 @@
 #include "CanMessage.h"
 #include "Clock.h"
 #include "Colour.h"
+#include "DeviceLink.h"
 #include "Protocol.h"
 #include "TPCANBasic.h"
 
@@ -19,7 +20,7 @@ enum class NodeState { NotSeen, Alive, TimedOut };
 // The link to the USB CAN adapter and the liveness of the four boards: the adapter-facing steps
 // of the 100 ms main tick. It owns no timer; it says which interval the main tick should run at
 // and whether it runs at all, and the window applies that after each step.
-class CanLink {
+class CanLink final : public DeviceLink {
   public:
     static constexpr int FastTickMs = 100;
     static constexpr int SlowTickMs = 1000;
@@ -44,7 +45,7 @@ class CanLink {
     // Stamps the board whose identifier this is as heard now.
     void NoteFrame(uint32_t id);
     // Hands a frame to the adapter; the result is not looked at (the pacing steps repeat).
-    void SendFrame(const CanMessage& message);
+    void SendFrame(const CanMessage& message) override;
     // Double-click on the adapter box: close while connected, otherwise try again at once.
     void ToggleByUser();
     // Window teardown: close the channel whatever the state.
@@ -54,8 +55,8 @@ class CanLink {
     NodeState StateOf(Node node) const { return nodes_[Index(node)].state; }
     Colour AdapterColour() const { return adapterColour_; }
     Colour NodeColour(Node node) const { return nodes_[Index(node)].colour; }
-    bool AdapterConnected() const { return adapterColour_ == Colour::Lime; }
-    bool MainBoardAlive() const { return NodeColour(Node::MainBoard) == Colour::Lime; }
+    bool AdapterConnected() const override { return adapterColour_ == Colour::Lime; }
+    bool MainBoardAlive() const override { return NodeColour(Node::MainBoard) == Colour::Lime; }
 
     bool TickEnabled() const { return tickEnabled_; }
     int TickIntervalMs() const { return tickIntervalMs_; }

@@ -22,8 +22,8 @@ bool IsParamIndex(int index) {
 
 }  // namespace
 
-ParamTransfer::ParamTransfer(const Clock& clock, Link link, ParamView& view, QLocale locale)
-    : clock_(clock), link_(std::move(link)), view_(view), locale_(std::move(locale)) {}
+ParamTransfer::ParamTransfer(const Clock& clock, DeviceLink& link, ParamView& view, QLocale locale)
+    : clock_(clock), link_(link), view_(view), locale_(std::move(locale)) {}
 
 void ParamTransfer::StartReadAll() {
     // Earlier replies stay valid, so a repeated read-all asks again only for what is missing.
@@ -39,7 +39,7 @@ void ParamTransfer::StartReadAll() {
 }
 
 void ParamTransfer::ReadAllTick() {
-    if (!link_.mainBoardAlive()) {
+    if (!link_.MainBoardAlive()) {
         readAllActive_ = false;
         readAllReplies_ = 0;
         return;
@@ -100,12 +100,12 @@ void ParamTransfer::EndIncompleteReadAll() {
 
 void ParamTransfer::SendParamRead(int index) {
     if (index >= 0) {
-        link_.send(EncodeParamRead(static_cast<uint16_t>(index)));
+        link_.SendFrame(EncodeParamRead(static_cast<uint16_t>(index)));
     }
 }
 
 void ParamTransfer::SendParamWrite(int index, int32_t raw) {
-    link_.send(EncodeParamWrite(static_cast<uint16_t>(index), raw));
+    link_.SendFrame(EncodeParamWrite(static_cast<uint16_t>(index), raw));
     pendingIndex_ = index;
 }
 
@@ -123,7 +123,7 @@ void ParamTransfer::ReadParamNow(int index) {
 }
 
 void ParamTransfer::PollTick() {
-    if (!link_.adapterConnected() || !link_.mainBoardAlive()) {
+    if (!link_.AdapterConnected() || !link_.MainBoardAlive()) {
         return;
     }
     SendParamRead(PollSequence[pollPosition_]);
@@ -237,12 +237,12 @@ void ParamTransfer::RequestClockSet() {
 
 void ParamTransfer::SendClock() {
     clockSetPending_ = false;
-    if (!link_.adapterConnected()) {
+    if (!link_.AdapterConnected()) {
         return;  // dropped; the user clicks again
     }
-    link_.send(EncodeClockDate(clock_.LocalNow().date()));
+    link_.SendFrame(EncodeClockDate(clock_.LocalNow().date()));
     // Read anew: midnight may have passed between the two frames.
-    link_.send(EncodeClockTime(clock_.LocalNow().time()));
+    link_.SendFrame(EncodeClockTime(clock_.LocalNow().time()));
 }
 
 }  // namespace kv4100

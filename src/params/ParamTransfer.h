@@ -5,11 +5,11 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 #include "CanMessage.h"
 #include "Clock.h"
+#include "DeviceLink.h"
 #include "ParamView.h"
 #include "Protocol.h"
 
@@ -27,12 +27,6 @@ struct ParamValue {
 // timer (PollTick) and the replies the dispatcher hands over.
 class ParamTransfer {
   public:
-    struct Link {
-        std::function<void(const CanMessage&)> send;
-        std::function<bool()> adapterConnected;
-        std::function<bool()> mainBoardAlive;
-    };
-
     static constexpr int NoPending = -1;
     static constexpr int PollCycleLength = 11;
     static constexpr milliseconds QuietPeriod{200};
@@ -41,7 +35,7 @@ class ParamTransfer {
     static constexpr milliseconds GiveUpAfter{3000};
     static constexpr int RetriesPerTurn = 3;  // ticks in a row for one missing index
 
-    ParamTransfer(const Clock& clock, Link link, ParamView& view, QLocale locale);
+    ParamTransfer(const Clock& clock, DeviceLink& link, ParamView& view, QLocale locale);
 
     // --- read-all ---
     void StartReadAll();
@@ -93,7 +87,7 @@ class ParamTransfer {
     void SetExportEnabled(bool enabled);
 
     const Clock& clock_;
-    Link link_;
+    DeviceLink& link_;
     ParamView& view_;
     QLocale locale_;
 

@@ -2,15 +2,12 @@
 
 namespace kv4100 {
 
-CastrationLog::CastrationLog(const Clock& clock, RecordLogLinks links, const QLocale& locale)
-    : transfer_(clock, links.sendFrame, links.mainBoardAlive),
-      links_(std::move(links)),
-      formats_(locale) {}
+CastrationLog::CastrationLog(const Clock& clock, DeviceLink& link, RecordListView& list,
+                             const QLocale& locale)
+    : transfer_(clock, link), list_(list), formats_(locale) {}
 
 void CastrationLog::Start() {
-    if (links_.clearList) {
-        links_.clearList();
-    }
+    list_.ClearList();
     transfer_.Start(FirstRecordNumber, Capacity);
 }
 
@@ -29,10 +26,10 @@ void CastrationLog::AbortOnMainBoardTimeout() {
 }
 
 void CastrationLog::FillList() {
-    if (!transfer_.ListDue() || !links_.appendList) {
+    if (!transfer_.ListDue()) {
         return;
     }
-    links_.appendList(transfer_.TakeListLines(
+    list_.AppendList(transfer_.TakeListLines(
         [this](const CastrationRecord& r) { return CastrationListLine(r, formats_); }));
 }
 

@@ -6,7 +6,8 @@
 #include "CastrationRecord.h"
 #include "CastrationTexts.h"
 #include "Clock.h"
-#include "RecordLogLinks.h"
+#include "DeviceLink.h"
+#include "RecordListView.h"
 #include "RecordTransfer.h"
 #include "RegionalFormats.h"
 
@@ -19,7 +20,7 @@ class CastrationLog {
     static constexpr int Capacity = CastrationLogTraits::Capacity;
     static constexpr uint32_t FirstRecordNumber = CastrationLogTraits::RecordNumberBase + 1;
 
-    CastrationLog(const Clock& clock, RecordLogLinks links,
+    CastrationLog(const Clock& clock, DeviceLink& link, RecordListView& list,
                   const QLocale& locale = QLocale::system());
 
     // Asks for the whole ring. The load button checks first that no download runs and that the
@@ -46,7 +47,7 @@ class CastrationLog {
     void FillList();
 
     RecordTransfer<CastrationLogTraits> transfer_;
-    RecordLogLinks links_;
+    RecordListView& list_;
     RegionalFormats formats_;
 };
 

@@ -4,17 +4,12 @@
 
 namespace kv4100 {
 
-DailyLog::DailyLog(const Clock& clock, RecordLogLinks links, DailyCountSources counts,
-                   const QLocale& locale)
-    : transfer_(clock, links.sendFrame, links.mainBoardAlive),
-      links_(std::move(links)),
-      counts_(std::move(counts)),
-      formats_(locale) {}
+DailyLog::DailyLog(const Clock& clock, DeviceLink& link, RecordListView& list,
+                   const DailyCountSource& counts, const QLocale& locale)
+    : transfer_(clock, link), list_(list), counts_(counts), formats_(locale) {}
 
 void DailyLog::Start(int32_t newestRecordNumber) {
-    if (links_.clearList) {
-        links_.clearList();
-    }
+    list_.ClearList();
     const int count = std::clamp<int32_t>(newestRecordNumber, 0, Capacity);
     transfer_.Start(FirstRecordNumber, count);
     pending_ = false;
@@ -55,9 +50,9 @@ void DailyLog::DeriveCounts(int slot) {
         return;
     }
     bool known = false;
-    if (record.Nummer == counts_.newestRecordNumber()) {
+    if (record.Nummer == counts_.NewestRecordNumber()) {
         // The newest day is still running: its count grows up to the piece counters' reading.
-        const std::optional<int32_t> counters = counts_.pieceCountMax();
+        const std::optional<int32_t> counters = counts_.PieceCountMax();
         record.ZStandNext = counters.value_or(0);
         known = counters.has_value();
     } else {
@@ -76,7 +71,7 @@ void DailyLog::DeriveCounts(int slot) {
 }
 
 void DailyLog::PieceCountersChanged() {
-    const int32_t newest = counts_.newestRecordNumber();
+    const int32_t newest = counts_.NewestRecordNumber();
     if (newest <= 0) {
         return;
     }
@@ -86,17 +81,17 @@ void DailyLog::PieceCountersChanged() {
             continue;
         }
         DeriveCounts(slot);
-        if (record.AnzahlKnown && links_.replaceLine) {
-            links_.replaceLine({DailyListLine(record, formats_), slot});
+        if (record.AnzahlKnown) {
+            list_.ReplaceLine({DailyListLine(record, formats_), slot});
         }
     }
 }
 
 void DailyLog::FillList() {
-    if (!transfer_.ListDue() || !links_.appendList) {
+    if (!transfer_.ListDue()) {
         return;
     }
-    links_.appendList(transfer_.TakeListLines(
+    list_.AppendList(transfer_.TakeListLines(
         [this](const DailyRecord& r) { return DailyListLine(r, formats_); }));
 }
 

@@ -2,13 +2,13 @@
 
 #include <QLocale>
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 #include "Clock.h"
 #include "DailyRecord.h"
 #include "DailyTexts.h"
-#include "RecordLogLinks.h"
+#include "DeviceLink.h"
+#include "RecordListView.h"
 #include "RecordTransfer.h"
 #include "RegionalFormats.h"
 
@@ -17,9 +17,11 @@ namespace kv4100 {
 // Where the daily counts of the newest record come from: the cached raw value of parameter 28
 // (the number of the newest daily record) and the highest piece counter, nothing until all
 // piece counters have been read.
-struct DailyCountSources {
-    std::function<int32_t()> newestRecordNumber;
-    std::function<std::optional<int32_t>()> pieceCountMax;
+class DailyCountSource {
+  public:
+    virtual ~DailyCountSource() = default;
+    virtual int32_t NewestRecordNumber() const = 0;
+    virtual std::optional<int32_t> PieceCountMax() const = 0;
 };
 
 // The daily log: download of up to 1500 day summaries, their derived daily counts, the list
@@ -29,8 +31,8 @@ class DailyLog {
     static constexpr int Capacity = DailyLogTraits::Capacity;
     static constexpr uint32_t FirstRecordNumber = 1;
 
-    DailyLog(const Clock& clock, RecordLogLinks links, DailyCountSources counts,
-             const QLocale& locale = QLocale::system());
+    DailyLog(const Clock& clock, DeviceLink& link, RecordListView& list,
+             const DailyCountSource& counts, const QLocale& locale = QLocale::system());
 
     // Waiting for parameter 28 before a download can start. Set by the load button.
     bool Pending() const { return pending_; }
@@ -67,8 +69,8 @@ class DailyLog {
     void FillList();
 
     RecordTransfer<DailyLogTraits> transfer_;
-    RecordLogLinks links_;
-    DailyCountSources counts_;
+    RecordListView& list_;
+    const DailyCountSource& counts_;
     RegionalFormats formats_;
     bool pending_ = false;
 };

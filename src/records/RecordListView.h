@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QString>
 #include <vector>
 
-#include "RecordLogLinks.h"
-
 namespace kv4100 {
+
+// One line of a record list: its text and the slot of the record it shows. The detail view and
+// the CSV export find the record through the slot.
+struct RecordListLine {
+    QString text;
+    int slot = 0;
+};
 
 // Where a log's list lines go: a start empties the list, a finished download appends all its
 // lines in one batch.

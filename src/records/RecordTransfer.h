@@ -4,15 +4,15 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <optional>
 #include <vector>
 
 #include "CanMessage.h"
 #include "Clock.h"
 #include "Crc8.h"
+#include "DeviceLink.h"
 #include "Protocol.h"
-#include "RecordLogLinks.h"
+#include "RecordListView.h"
 
 namespace kv4100 {
 
@@ -42,13 +42,8 @@ class RecordTransfer {
 
     static_assert(sizeof(Record::Body) == BodySize);
 
-    RecordTransfer(const Clock& clock, std::function<void(const CanMessage&)> sendFrame,
-                   std::function<bool()> mainBoardAlive)
-        : clock_(clock),
-          sendFrame_(std::move(sendFrame)),
-          mainBoardAlive_(std::move(mainBoardAlive)),
-          slots_(Capacity),
-          crcFailures_(Capacity) {}
+    RecordTransfer(const Clock& clock, DeviceLink& link)
+        : clock_(clock), link_(link), slots_(Capacity), crcFailures_(Capacity) {}
 
     // Asks for `count` records from `firstRecord` on. Every slot forgets its state and number,
     // so nothing of an earlier download or another machine can reach the list. Asking for no
@@ -68,13 +63,13 @@ class RecordTransfer {
         cursor_ = 0;
         lastCompletion_ = clock_.Monotonic();
         if (count <= 0) {
-            sendFrame_(EncodeRecordRequest(firstRecord, 0));
+            link_.SendFrame(EncodeRecordRequest(firstRecord, 0));
             expected_ = 0;
             active_ = false;
             progressVisible_ = false;
             return;
         }
-        sendFrame_(EncodeRecordRequest(firstRecord, static_cast<uint16_t>(count)));
+        link_.SendFrame(EncodeRecordRequest(firstRecord, static_cast<uint16_t>(count)));
         active_ = true;
         progressVisible_ = true;
     }
@@ -108,7 +103,7 @@ class RecordTransfer {
     // for the quiet period, each tick asks for exactly one missing record; the cursor stays on
     // it until it arrives, so the scan walks the ring in ascending order without a retry limit.
     void RetryTick() {
-        if (!mainBoardAlive_()) {
+        if (!link_.MainBoardAlive()) {
             active_ = false;
             received_ = 0;
             aborted_ = true;
@@ -123,7 +118,7 @@ class RecordTransfer {
         retrying_ = true;
         for (int visited = 0; visited < Capacity; ++visited) {
             if (Requested(cursor_) && !CompletedNow(cursor_)) {
-                sendFrame_(EncodeRecordRequest(LogTraits::RetryRecordNumber(cursor_), 1));
+                link_.SendFrame(EncodeRecordRequest(LogTraits::RetryRecordNumber(cursor_), 1));
                 return;
             }
             cursor_ = (cursor_ + 1) % Capacity;
@@ -248,8 +243,7 @@ class RecordTransfer {
     }
 
     const Clock& clock_;
-    std::function<void(const CanMessage&)> sendFrame_;
-    std::function<bool()> mainBoardAlive_;
+    DeviceLink& link_;
     std::vector<Record> slots_;         // sized once; nothing is allocated per frame
     std::vector<uint8_t> crcFailures_;  // per slot, since the start
     bool active_ = false;

@@ -18,42 +18,30 @@ DigitGroup DigitGroupOf(uint32_t id) {
     }
 }
 
-RecordLogLinks ListLinks(CanLink& link, RecordListView& list) {
-    return RecordLogLinks{
-        [&link](const CanMessage& m) { link.SendFrame(m); },
-        [&link] { return link.MainBoardAlive(); }, [&list] { list.ClearList(); },
-        [&list](std::vector<RecordListLine> lines) { list.AppendList(std::move(lines)); },
-        [&list](const RecordListLine& line) { list.ReplaceLine(line); }};
-}
-
 }  // namespace
 
 DeviceSession::DeviceSession(std::unique_ptr<TPCANBasic> adapter, const Clock& clock,
                              SessionViews views, const QLocale& locale)
     : views_(views), adapter_(std::move(adapter)) {
     link_ = std::make_unique<CanLink>(*adapter_, clock);
-    CanLink& link = *link_;
-    params_ = std::make_unique<ParamTransfer>(
-        clock,
-        ParamTransfer::Link{[&link](const CanMessage& m) { link.SendFrame(m); },
-                            [&link] { return link.AdapterConnected(); },
-                            [&link] { return link.MainBoardAlive(); }},
-        views_.params, locale);
-    daily_ = std::make_unique<DailyLog>(
-        clock, ListLinks(link, views_.dailyList),
-        DailyCountSources{[this] { return params_->Value(NewestDailyRecordIndex).Raw; },
-                          [this]() -> std::optional<int32_t> {
-                              // Their maximum means something once every counter is read.
-                              for (int index = 0; index < PieceCounterCount; ++index) {
-                                  if (!params_->Value(index).Valid) {
-                                      return std::nullopt;
-                                  }
-                              }
-                              return params_->PieceCountMax();
-                          }},
-        locale);
-    castrations_ =
-        std::make_unique<CastrationLog>(clock, ListLinks(link, views_.castrationList), locale);
+    params_ = std::make_unique<ParamTransfer>(clock, *link_, views_.params, locale);
+    const DailyCountSource& counts = *this;
+    daily_ = std::make_unique<DailyLog>(clock, *link_, views_.dailyList, counts, locale);
+    castrations_ = std::make_unique<CastrationLog>(clock, *link_, views_.castrationList, locale);
+}
+
+int32_t DeviceSession::NewestRecordNumber() const {
+    return params_->Value(NewestDailyRecordIndex).Raw;
+}
+
+std::optional<int32_t> DeviceSession::PieceCountMax() const {
+    // Their maximum means something once every counter is read.
+    for (int index = 0; index < PieceCounterCount; ++index) {
+        if (!params_->Value(index).Valid) {
+            return std::nullopt;
+        }
+    }
+    return params_->PieceCountMax();
 }
 
 DeviceSession::~DeviceSession() {

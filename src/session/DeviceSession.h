@@ -27,7 +27,7 @@ struct SessionViews {
 // parameter transfer and both logs, wires them to one another and runs the steps of the two
 // periodic ticks. A front end owns the timers that call MainTick and PollTick, turns its user's
 // actions into the Request/Start calls below and renders the views and the state accessors.
-class DeviceSession {
+class DeviceSession final : private DailyCountSource {
   public:
     static constexpr int PollIntervalMs = 120;
 
@@ -60,6 +60,10 @@ class DeviceSession {
     const CastrationLog& Castrations() const { return *castrations_; }
 
   private:
+    // DailyCountSource: parameter 28 and the piece counters, for the newest day's count.
+    int32_t NewestRecordNumber() const override;
+    std::optional<int32_t> PieceCountMax() const override;
+
     void HandleParamReply(const CanMessage& message);
     void StartDailyDownload();
 

@@ -137,8 +137,13 @@ TEST(ParamFileImport, StopsAtAShortLineOrABlankLine) {
     EXPECT_THAT(headerOnly.lines, IsEmpty());
 }
 
-class ParamImportTest : public testing::Test {
+// The test stands in for a connected device link and keeps what is sent.
+class ParamImportTest : public testing::Test, public DeviceLink {
   protected:
+    void SendFrame(const CanMessage& m) override { sent.push_back(m); }
+    bool AdapterConnected() const override { return true; }
+    bool MainBoardAlive() const override { return true; }
+
     struct NoView final : ParamView {
         void ValueTextChanged(int, const QString&) override {}
         void ExportEnabledChanged(bool) override {}
@@ -178,11 +183,7 @@ class ParamImportTest : public testing::Test {
     FakeClock clock;
     NoView view;
     std::vector<CanMessage> sent;
-    ParamTransfer transfer{clock,
-                           {[this](const CanMessage& m) { sent.push_back(m); }, [] { return true; },
-                            [] { return true; }},
-                           view,
-                           QLocale(QLocale::English)};
+    ParamTransfer transfer{clock, *this, view, QLocale(QLocale::English)};
 };
 
 TEST_F(ParamImportTest, WritesEditableValuesShowsAllTextsAndListsWhatItDidNotWrite) {

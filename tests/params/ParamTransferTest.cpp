@@ -44,12 +44,12 @@ CanMessage Reply(int index, int32_t raw) {
     return m;
 }
 
-class ParamTransferTest : public testing::Test {
+// The test stands in for the adapter link: it keeps what is sent and says how the link is.
+class ParamTransferTest : public testing::Test, public DeviceLink {
   protected:
-    ParamTransfer::Link MakeLink() {
-        return {[this](const CanMessage& m) { sent.push_back(m); },
-                [this] { return adapterConnected; }, [this] { return mainBoardAlive; }};
-    }
+    void SendFrame(const CanMessage& m) override { sent.push_back(m); }
+    bool AdapterConnected() const override { return adapterConnected; }
+    bool MainBoardAlive() const override { return mainBoardAlive; }
 
     // The parameter steps of one main tick, in the tick's order.
     void MainTick() {
@@ -81,7 +81,7 @@ class ParamTransferTest : public testing::Test {
     std::vector<CanMessage> sent;
     bool adapterConnected = true;
     bool mainBoardAlive = true;
-    ParamTransfer transfer{clock, MakeLink(), view, QLocale(QLocale::English)};
+    ParamTransfer transfer{clock, *this, view, QLocale(QLocale::English)};
 };
 
 TEST_F(ParamTransferTest, ReadAllWithEverythingCachedSendsOneRequestAndEndsAt64Replies) {

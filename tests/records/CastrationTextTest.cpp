@@ -84,7 +84,7 @@ class CastrationTextTest : public ::testing::TestWithParam<CastrationTextCase> {
 TEST_P(CastrationTextTest, ListLineAndDetails) {
     const CastrationTextCase& c = GetParam();
     LogHarness bus;
-    CastrationLog log(bus.clock, bus.Links(), c.locale);
+    CastrationLog log(bus.clock, bus, bus, c.locale);
     log.Start();
     for (const CanMessage& m : FramesOf(30, 5, MakeCastrationBody(c.fields))) {
         log.HandleFrame(m);

@@ -46,7 +46,8 @@ TEST(CsvFieldTest, QuotesOnlyWhatASpreadsheetWouldSplit) {
 class DailyCsvTest : public ::testing::Test {
   protected:
     LogHarness bus;
-    DailyLog log{bus.clock, bus.Links(), {[] { return 2; }, [] { return 1250; }}, German};
+    test::FixedCounts counts{2, 1250};
+    DailyLog log{bus.clock, bus, bus, counts, German};
 
     void SetUp() override {
         log.Start(2);
@@ -88,7 +89,7 @@ namespace {
 class CastrationCsvTest : public ::testing::TestWithParam<QLocale> {
   protected:
     LogHarness bus;
-    CastrationLog log{bus.clock, bus.Links(), GetParam()};
+    CastrationLog log{bus.clock, bus, bus, GetParam()};
 
     void SetUp() override {
         log.Start();

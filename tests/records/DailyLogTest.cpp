@@ -23,10 +23,10 @@ const QLocale English(QLocale::English, QLocale::UnitedStates);
 class DailyLogTest : public ::testing::Test {
   protected:
     LogHarness bus;
-    int32_t newest = 0;
-    std::optional<int32_t> pieceMax = 0;
-    DailyLog log{bus.clock, bus.Links(),
-                 DailyCountSources{[this] { return newest; }, [this] { return pieceMax; }}, German};
+    test::FixedCounts counts{0, 0};
+    int32_t& newest = counts.newest;
+    std::optional<int32_t>& pieceMax = counts.pieceMax;
+    DailyLog log{bus.clock, bus, bus, counts, German};
 
     // Record at `position` numbered like its position, one day per record from 01.01.2024,
     // with the counter reading 1000 + 10 * position.
@@ -336,8 +336,8 @@ class DailyTextTest : public ::testing::TestWithParam<DailyTextCase> {};
 
 TEST_P(DailyTextTest, ListLineUsesTheShortDateAndDetailsUseFixedPatterns) {
     LogHarness bus;
-    DailyLog log(bus.clock, bus.Links(), {[] { return 2; }, [] { return 1234605; }},
-                 GetParam().locale);
+    test::FixedCounts counts(2, 1234605);
+    DailyLog log(bus.clock, bus, bus, counts, GetParam().locale);
     log.Start(2);
     for (const CanMessage& m : FramesOf(1, 1, MakeDailyBody(1, 0x23, 0x12, 0x24, 1234500))) {
         log.HandleFrame(m);

@@ -6,9 +6,11 @@
 
 #include "CanMessage.h"
 #include "Crc8.h"
+#include "DailyLog.h"
+#include "DeviceLink.h"
 #include "FakeClock.h"
 #include "Protocol.h"
-#include "RecordLogLinks.h"
+#include "RecordListView.h"
 
 namespace kv4100::test {
 
@@ -101,27 +103,27 @@ inline SentRequest RequestOf(const CanMessage& m) {
 
 // The tool around a log as the log sees it: a clock, the bus, the main board's liveness and
 // the list widget.
-struct LogHarness {
+struct LogHarness final : DeviceLink, RecordListView {
     FakeClock clock;
     bool alive = true;
     std::vector<CanMessage> sent;
     std::vector<RecordListLine> list;
     int batches = 0;
 
-    RecordLogLinks Links() {
-        return {[this](const CanMessage& m) { sent.push_back(m); }, [this] { return alive; },
-                [this] { list.clear(); },
-                [this](std::vector<RecordListLine> lines) {
-                    ++batches;
-                    list.insert(list.end(), lines.begin(), lines.end());
-                },
-                [this](const RecordListLine& changed) {
-                    for (RecordListLine& line : list) {
-                        if (line.slot == changed.slot) {
-                            line.text = changed.text;
-                        }
-                    }
-                }};
+    void SendFrame(const CanMessage& m) override { sent.push_back(m); }
+    bool AdapterConnected() const override { return true; }
+    bool MainBoardAlive() const override { return alive; }
+    void ClearList() override { list.clear(); }
+    void AppendList(std::vector<RecordListLine> lines) override {
+        ++batches;
+        list.insert(list.end(), lines.begin(), lines.end());
+    }
+    void ReplaceLine(const RecordListLine& changed) override {
+        for (RecordListLine& line : list) {
+            if (line.slot == changed.slot) {
+                line.text = changed.text;
+            }
+        }
     }
     std::vector<SentRequest> Requests() const {
         std::vector<SentRequest> out;
@@ -139,6 +141,17 @@ struct LogHarness {
         }
         return listed;
     }
+};
+
+// The newest record number and piece counters a daily log reads, as a test sets them.
+struct FixedCounts final : DailyCountSource {
+    FixedCounts(int32_t newestNumber, std::optional<int32_t> counters)
+        : newest(newestNumber), pieceMax(counters) {}
+    int32_t NewestRecordNumber() const override { return newest; }
+    std::optional<int32_t> PieceCountMax() const override { return pieceMax; }
+
+    int32_t newest;
+    std::optional<int32_t> pieceMax;
 };
 
 }  // namespace kv4100::test

@@ -22,7 +22,7 @@ const QLocale German(QLocale::German, QLocale::Germany);
 class CastrationTransferTest : public ::testing::Test {
   protected:
     LogHarness bus;
-    CastrationLog log{bus.clock, bus.Links(), German};
+    CastrationLog log{bus.clock, bus, bus, German};
 
     static CastrationFields Numbered(int32_t nummer) {
         CastrationFields f;
