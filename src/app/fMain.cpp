@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QListWidget>
 #include <QTableWidget>
+#include <cstdio>
 
 #include "CsvExport.h"
 #include "HintForwarder.h"
@@ -223,8 +224,20 @@ void TfrmMain::RenderLink() {
     Paint(f.shDisplay, link_->NodeColour(Node::DisplayNode));
     Paint(f.shHeizung, link_->NodeColour(Node::HeaterNode));
     Paint(f.shGassensor, link_->NodeColour(Node::GasSensorNode));
-    if (f.lbCANDongle->toolTip() != link_->AdapterHint()) {
-        f.lbCANDongle->setToolTip(link_->AdapterHint());
+    const QString hint = link_->AdapterHint();
+    if (f.lbCANDongle->toolTip() != hint) {
+        f.lbCANDongle->setToolTip(hint);
+    }
+    if (const QString failure = link_->TakeFailureReport(); !failure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
+        DoLog(failure);
+        f.stBar->showMessage(failure);
+        adapterFailureShown_ = failure;
+    } else if (link_->AdapterConnected() && !adapterFailureShown_.isEmpty()) {
+        if (f.stBar->currentMessage() == adapterFailureShown_) {
+            f.stBar->clearMessage();
+        }
+        adapterFailureShown_.clear();
     }
 }
 

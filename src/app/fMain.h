@@ -127,6 +127,7 @@ class TfrmMain : public QMainWindow, private ParamView {
     std::unique_ptr<DailyLog> daily_;
     std::unique_ptr<CastrationLog> castrations_;
     bool firstCopy_ = true;
+    QString adapterFailureShown_;  // in the status line until the adapter is connected
 };
 
 }  // namespace kv4100

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "AdapterReason.h"
 #include "CanMessage.h"
 #include "Clock.h"
 #include "Colour.h"
@@ -59,8 +60,12 @@ class CanLink {
 
     bool TickEnabled() const { return tickEnabled_; }
     int TickIntervalMs() const { return tickIntervalMs_; }
-    // Hint of the adapter box once the adapter paces its sent frames.
-    const QString& AdapterHint() const { return adapterHint_; }
+    // Hint of the adapter box: why the adapter cannot be opened or was lost while that is so,
+    // otherwise the send-delay note once the adapter paces its sent frames.
+    QString AdapterHint() const;
+    // Why the adapter cannot be opened or was lost, once per reason: empty on later ticks that
+    // fail for the same reason. A link that has carried frames since forgets what it reported.
+    QString TakeFailureReport();
 
     TPCANHandle Channel() const { return channel_; }
 
@@ -73,6 +78,7 @@ class CanLink {
     static int Index(Node node) { return static_cast<int>(node); }
     void EnableSendDelay();
     void SetState(AdapterState state, Colour colour, int intervalMs);
+    QString DriverReason(TPCANStatus status) const;
 
     TPCANBasic& adapter_;
     const Clock& clock_;
@@ -85,6 +91,9 @@ class CanLink {
     bool tickEnabled_ = true;
     int tickIntervalMs_ = FastTickMs;
     QString adapterHint_;
+    const AdapterReason* reason_;  // null: the driver offers no words
+    QString failure_;              // empty unless the state is Failed
+    QString reportedFailure_;
 };
 
 }  // namespace kv4100
