@@ -55,7 +55,7 @@ TPCANStatus QtCanBusDriver::CAN_Initialize(TPCANHandle, TPCANBaudrate, uint8_t, 
                 .arg(interface_);
         return kOpenFailed;
     }
-    lastError_ = InterfaceProblem();
+    lastError_ = InterfaceProblem(plugin_, interface_);
     if (!lastError_.isEmpty()) {
         return kOpenFailed;
     }
@@ -178,19 +178,19 @@ void QtCanBusDriver::Close() {
 
 // Qt's virtual bus warns about a name it cannot use and then joins its default bus all the
 // same, so a mistyped interface would sit on another bus; every name is checked first.
-QString QtCanBusDriver::InterfaceProblem() const {
+QString QtCanBusDriver::InterfaceProblem(const QString& plugin, const QString& interface) {
     QCanBus* bus = QCanBus::instance();
-    if (!bus->plugins().contains(plugin_)) {
+    if (!bus->plugins().contains(plugin)) {
         return QStringLiteral("CAN-Plugin „%1“ nicht vorhanden; %2")
-            .arg(plugin_, DescribeAvailable());
+            .arg(plugin, DescribeAvailable());
     }
     QStringList names;
-    for (const QCanBusDeviceInfo& info : bus->availableDevices(plugin_)) {
+    for (const QCanBusDeviceInfo& info : bus->availableDevices(plugin)) {
         names << info.name();
     }
-    QString name = interface_;
-    const QUrl url(interface_, QUrl::StrictMode);
-    if (plugin_ == QLatin1String("virtualcan") && url.scheme() == QLatin1String("tcp") &&
+    QString name = interface;
+    const QUrl url(interface, QUrl::StrictMode);
+    if (plugin == QLatin1String("virtualcan") && url.scheme() == QLatin1String("tcp") &&
         !url.host().isEmpty() && url.port() > 0 && url.userInfo().isEmpty() && !url.hasQuery() &&
         !url.hasFragment() && url.path().startsWith(QLatin1Char('/'))) {
         name = url.path().mid(1);  // tcp://HOST:PORT/canN: the bus server's address, then canN
@@ -199,11 +199,11 @@ QString QtCanBusDriver::InterfaceProblem() const {
         return {};
     }
     QString known = names.isEmpty() ? QStringLiteral("keine") : names.join(QStringLiteral(", "));
-    if (plugin_ == QLatin1String("virtualcan")) {
+    if (plugin == QLatin1String("virtualcan")) {
         known += QStringLiteral(", auch als tcp://HOST:PORT/canN");
     }
     return QStringLiteral("CAN-Schnittstelle „%1“ gibt es bei %2 nicht (vorhanden: %3)")
-        .arg(interface_, plugin_, known);
+        .arg(interface, plugin, known);
 }
 
 void QtCanBusDriver::OnStateChanged(QCanBusDevice::CanBusDeviceState state) {

@@ -49,12 +49,15 @@ class QtCanBusDriver final : public TPCANBasic, public AdapterReason {
     QString LastError() const { return lastError_; }
     QString FailureReason() const override { return lastError_; }
 
+    // Why PLUGIN:INTERFACE cannot be opened, in German; empty for an interface the plugin lists
+    // (the virtual bus also as tcp://HOST:PORT/canN).
+    static QString InterfaceProblem(const QString& plugin, const QString& interface);
+
     // The Qt CAN bus plugins and the interfaces they find, for error messages.
     static QString DescribeAvailable();
 
   private:
     void Close();
-    QString InterfaceProblem() const;
     void OnStateChanged(QCanBusDevice::CanBusDeviceState state);
     void OnError(QCanBusDevice::CanBusError error);
     void OnConnectTimeout();
