@@ -1,7 +1,9 @@
 // Any frames, in any order, through the live window: a TfrmMain on a scripted adapter gets
 // frames of any identifier, type, length and content through DispatchMessage, main ticks and
 // poll ticks at any spacing, and the clicks that start downloads, read parameters, save and
-// load files and show records. Each input starts from a fresh window, so a finding replays.
+// load files and show records, and downloads carried to their end so that the record bodies
+// reach the lists, the detail views and the CSV files. Each input starts from a fresh window, so
+// a finding replays.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <QListWidget>
@@ -124,6 +126,44 @@ void Select(QListWidget& list, FuzzedDataProvider& in) {
     list.setCurrentRow(in.ConsumeIntegralInRange(-1, list.count()));
 }
 
+// A download that runs to its end, so that fuzzed record bodies reach the list lines, the
+// detail views and the CSV files: the adapter opens and the main board is heard, the user starts
+// the download (the daily one waits for parameter 28, the newest record's number), the main
+// board answers the whole log, the ticks go on, a record is shown and the list is exported.
+// Left to chance, these steps almost never line up.
+void CompleteDownload(TfrmMain& window, ScriptedAdapter& adapter, FakeClock& clock,
+                      FuzzedDataProvider& in, bool castration) {
+    const auto tick = [&] {
+        clock.Advance(std::chrono::milliseconds(100));
+        window.Timer1Timer();
+    };
+    adapter.initializeResult = Pcan::Ok;
+    adapter.statusResult = Pcan::Ok;
+    adapter.incoming.push_back(Frame(0x010, {0}));  // the main board's status
+    tick();
+    if (castration) {
+        window.spAufzKLoadClick();
+    } else {
+        window.spAufzLoadClick();
+        const auto newest = in.ConsumeIntegralInRange<int32_t>(1, 1500);
+        window.DispatchMessage(
+            Frame(Id::ParamReply, {28, 0, uint8_t(newest), uint8_t(newest >> 8),
+                                   uint8_t(newest >> 16), uint8_t(newest >> 24), 0, 0}));
+    }
+    SendWholeLog(window, in, castration);
+    adapter.incoming.push_back(Frame(0x010, {0}));
+    tick();
+    QListWidget& list = castration ? *window.Form().lstAufzK : *window.Form().lstAufz;
+    if (list.count() > 0) {
+        list.setCurrentRow(in.ConsumeIntegralInRange(0, list.count() - 1));
+    }
+    if (castration) {
+        window.spAufzKSaveClick();
+    } else {
+        window.spAufzSaveClick();
+    }
+}
+
 void Click(TfrmMain& window, FuzzDialogs& dialogs, FuzzedDataProvider& in) {
     switch (in.ConsumeIntegralInRange(0, 13)) {
         case 0:
@@ -196,7 +236,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     window.Timer2().stop();
 
     while (in.remaining_bytes() > 0) {
-        switch (in.ConsumeIntegralInRange(0, 15)) {
+        const int op = in.ConsumeIntegralInRange(0, 17);
+        switch (op) {
             case 0:
             case 1:
             case 2:
@@ -232,6 +273,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 14:
                 adapter->initializeResult = in.ConsumeBool() ? Pcan::Ok : Pcan::HardwareGone;
                 adapter->statusResult = in.ConsumeBool() ? Pcan::Ok : Pcan::HardwareGone;
+                break;
+            case 16:
+            case 17:
+                CompleteDownload(window, *adapter, clock, in, op == 16);
                 break;
             default:
                 // The user or a daylight-saving switch moves the wall clock alone.
