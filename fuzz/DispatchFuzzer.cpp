@@ -1,7 +1,9 @@
 // Any frames, in any order, through the live window: a TfrmMain on a scripted adapter gets
 // frames of any identifier, type, length and content through DispatchMessage, main ticks and
 // poll ticks at any spacing, and the clicks that start downloads, read parameters, save and
-// load files and show records. Each input starts from a fresh window, so a finding replays.
+// load files and show records, and downloads carried to their end so that the record bodies
+// reach the lists, the detail views and the CSV files. Each input starts from a fresh window, so
+// a finding replays.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <QListWidget>
@@ -83,25 +85,43 @@ CanMessage ChooseFrame(FuzzedDataProvider& in) {
     return m;
 }
 
-// A parameter reply as the main board sends it, to reach the transfer's states.
+// A parameter reply as the main board sends it (value, then index), to reach the transfer's
+// states.
+CanMessage ParamReplyFrame(uint16_t index, int32_t value) {
+    return Frame(Id::ParamReply, {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
+                                  uint8_t(value >> 24), uint8_t(index), uint8_t(index >> 8), 0, 0});
+}
+
 CanMessage ChooseParamReply(FuzzedDataProvider& in) {
     const auto index = in.ConsumeIntegralInRange<uint16_t>(0, 70);
-    const auto value = in.ConsumeIntegral<int32_t>();
-    return Frame(Id::ParamReply,
-                 {uint8_t(index), uint8_t(index >> 8), uint8_t(value), uint8_t(value >> 8),
-                  uint8_t(value >> 16), uint8_t(value >> 24), 0, 0});
+    return ParamReplyFrame(index, in.ConsumeIntegral<int32_t>());
 }
 
 // The main board answers a whole log at once: every record of the ring with a body from one
 // template whose number counts up and whose CRC is sealed (or, if the fuzzer says so, not).
-void SendWholeLog(TfrmMain& window, FuzzedDataProvider& in, bool castration) {
+// With `plausible` the records are ones the lists show: sealed, a positive number, a valid date
+// (and time) in BCD; every other byte stays the fuzzer's.
+void SendWholeLog(TfrmMain& window, FuzzedDataProvider& in, bool castration,
+                  bool plausible = false) {
     const int pieces = castration ? 3 : 2;
     const int records = castration ? 4000 : 1500;
     const uint8_t firstPiece = castration ? 5 : 1;
     std::array<uint8_t, 24> body{};
     const auto bytes = in.ConsumeBytes<uint8_t>(size_t(pieces * 8));
     std::copy(bytes.begin(), bytes.end(), body.begin());
-    const bool sealed = in.ConsumeBool();
+    const bool sealed = plausible || in.ConsumeBool();
+    if (plausible) {
+        const auto bcd = [](int v) { return uint8_t((v / 10) << 4 | v % 10); };
+        body[3] &= 0x1F;
+        body[4] = bcd(1 + body[4] % 28);
+        body[5] = bcd(1 + body[5] % 12);
+        body[6] = bcd(body[6] % 100);
+        if (castration) {
+            body[8] = bcd(body[8] % 60);
+            body[9] = bcd(body[9] % 60);
+            body[10] = bcd(body[10] % 24);
+        }
+    }
     const int32_t firstNumber = int32_t(body[0] | body[1] << 8 | body[2] << 16 | body[3] << 24);
     for (int slot = 0; slot < records; ++slot) {
         const auto number = uint32_t(firstNumber) + uint32_t(slot);
@@ -122,6 +142,42 @@ void SendWholeLog(TfrmMain& window, FuzzedDataProvider& in, bool castration) {
 
 void Select(QListWidget& list, FuzzedDataProvider& in) {
     list.setCurrentRow(in.ConsumeIntegralInRange(-1, list.count()));
+}
+
+// A download that runs to its end, so that fuzzed record bodies reach the list lines, the
+// detail views and the CSV files: the adapter opens and the main board is heard, the user starts
+// the download (the daily one waits for parameter 28, the newest record's number), the main
+// board answers the whole log, the ticks go on, a record is shown and the list is exported.
+// Left to chance, these steps almost never line up.
+void CompleteDownload(TfrmMain& window, ScriptedAdapter& adapter, FakeClock& clock,
+                      FuzzedDataProvider& in, bool castration) {
+    const auto tick = [&] {
+        clock.Advance(std::chrono::milliseconds(100));
+        window.Timer1Timer();
+    };
+    adapter.initializeResult = Pcan::Ok;
+    adapter.statusResult = Pcan::Ok;
+    adapter.incoming.push_back(Frame(0x010, {0}));  // the main board's status
+    tick();
+    if (castration) {
+        window.spAufzKLoadClick();
+    } else {
+        window.spAufzLoadClick();
+        const auto newest = in.ConsumeIntegralInRange<int32_t>(1, 1500);
+        window.DispatchMessage(ParamReplyFrame(28, newest));
+    }
+    SendWholeLog(window, in, castration, true);  // broken bodies are the other steps' part
+    adapter.incoming.push_back(Frame(0x010, {0}));
+    tick();
+    QListWidget& list = castration ? *window.Form().lstAufzK : *window.Form().lstAufz;
+    if (list.count() > 0) {
+        list.setCurrentRow(in.ConsumeIntegralInRange(0, list.count() - 1));
+    }
+    if (castration) {
+        window.spAufzKSaveClick();
+    } else {
+        window.spAufzSaveClick();
+    }
 }
 
 void Click(TfrmMain& window, FuzzDialogs& dialogs, FuzzedDataProvider& in) {
@@ -195,8 +251,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     window.Timer1().stop();
     window.Timer2().stop();
 
+    std::array<bool, 2> downloadsCompleted{};
     while (in.remaining_bytes() > 0) {
-        switch (in.ConsumeIntegralInRange(0, 15)) {
+        const int op = in.ConsumeIntegralInRange(0, 17);
+        switch (op) {
             case 0:
             case 1:
             case 2:
@@ -232,6 +290,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 14:
                 adapter->initializeResult = in.ConsumeBool() ? Pcan::Ok : Pcan::HardwareGone;
                 adapter->statusResult = in.ConsumeBool() ? Pcan::Ok : Pcan::HardwareGone;
+                break;
+            case 16:
+            case 17:
+                // One of each per input: a whole download with its list and CSV file takes a
+                // second or more under the sanitizers, and more of them find nothing new.
+                if (!downloadsCompleted[op - 16]) {
+                    downloadsCompleted[op - 16] = true;
+                    CompleteDownload(window, *adapter, clock, in, op == 16);
+                }
                 break;
             default:
                 // The user or a daylight-saving switch moves the wall clock alone.

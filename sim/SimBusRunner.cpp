@@ -3,6 +3,8 @@
 #include <QCanBus>
 #include <QCanBusFrame>
 
+#include "QtCanBusDriver.h"
+
 namespace kv4100 {
 namespace {
 
@@ -39,38 +41,123 @@ SimBusRunner::SimBusRunner(const SimOptions& options, QObject* parent)
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(1);
     connect(&timer_, &QTimer::timeout, this, &SimBusRunner::Tick);
+    reconnect_.setInterval(ReconnectMs);
+    connect(&reconnect_, &QTimer::timeout, this, &SimBusRunner::TryReconnect);
 }
 
 SimBusRunner::~SimBusRunner() {
     if (bus_) {
-        bus_->disconnectDevice();
+        bus_->disconnect(this);
+        if (bus_->state() != QCanBusDevice::UnconnectedState) {
+            bus_->disconnectDevice();
+        }
     }
 }
 
 bool SimBusRunner::Start(const QString& plugin, const QString& interface, QString* error) {
-    QString why;
-    bus_.reset(QCanBus::instance()->createDevice(plugin, interface, &why));
-    if (!bus_) {
-        *error = QString("CAN-Bus %1:%2 nicht verfügbar: %3").arg(plugin, interface, why);
-        return false;
-    }
-    // Interfaces of the kernel and the loopback bus get their bit rate elsewhere.
-    if (plugin != "socketcan" && plugin != "virtualcan") {
-        bus_->setConfigurationParameter(QCanBusDevice::BitRateKey, 250000);
-    }
-    connect(bus_.get(), &QCanBusDevice::framesReceived, this, &SimBusRunner::TakeReceived);
-    connect(bus_.get(), &QCanBusDevice::errorOccurred, this, [this](QCanBusDevice::CanBusError e) {
-        if (e == QCanBusDevice::ConnectionError) {
-            emit Failed(QString("CAN-Bus getrennt: %1").arg(bus_->errorString()));
-        }
-    });
-    if (!bus_->connectDevice()) {
-        *error = QString("CAN-Bus %1:%2 lässt sich nicht öffnen: %3")
-                     .arg(plugin, interface, bus_->errorString());
+    plugin_ = plugin;
+    interface_ = interface;
+    if (!Open(error)) {
         return false;
     }
     timer_.start();
     return true;
+}
+
+bool SimBusRunner::Open(QString* error) {
+    QString why = QtCanBusDriver::InterfaceProblem(plugin_, interface_);
+    if (!why.isEmpty()) {
+        *error = why;
+        return false;
+    }
+    bus_.reset(QCanBus::instance()->createDevice(plugin_, interface_, &why));
+    if (!bus_) {
+        *error = QString("CAN-Bus %1:%2 nicht verfügbar: %3").arg(plugin_, interface_, why);
+        return false;
+    }
+    // Interfaces of the kernel and the loopback bus get their bit rate elsewhere.
+    if (plugin_ != "socketcan" && plugin_ != "virtualcan") {
+        bus_->setConfigurationParameter(QCanBusDevice::BitRateKey, 250000);
+    }
+    QCanBusDevice* bus = bus_.get();
+    connect(bus, &QCanBusDevice::framesReceived, this, &SimBusRunner::TakeReceived);
+    if (!bus->connectDevice()) {
+        *error = QString("CAN-Bus %1:%2 lässt sich nicht öffnen: %3")
+                     .arg(plugin_, interface_, bus->errorString());
+        Drop();
+        return false;
+    }
+    // Watched only once open, so a refused opening is reported once, by the caller.
+    connect(bus, &QCanBusDevice::errorOccurred, this, [this, bus](QCanBusDevice::CanBusError e) {
+        if (e == QCanBusDevice::ConnectionError) {
+            OnLost(bus->errorString());
+        }
+    });
+    connect(bus, &QCanBusDevice::stateChanged, this,
+            [this](QCanBusDevice::CanBusDeviceState state) {
+                if (state == QCanBusDevice::UnconnectedState) {
+                    OnLost(QString("Verbindung beendet"));
+                } else if (state == QCanBusDevice::ConnectedState) {
+                    OnConnected();
+                }
+            });
+    if (bus->state() == QCanBusDevice::ConnectedState) {
+        OnConnected();
+    }
+    return true;
+}
+
+void SimBusRunner::OnConnected() {
+    if (!lost_) {
+        return;
+    }
+    lost_ = false;
+    lastReconnectFailure_.clear();
+    reconnect_.stop();
+    emit Notice(QString("CAN-Bus %1:%2 wieder verbunden").arg(plugin_, interface_));
+}
+
+// Our own closing is no loss: the device stops talking to us before it is closed. A device
+// that reports its loss from inside one of its signals is deleted once that signal is done.
+void SimBusRunner::Drop() {
+    if (!bus_) {
+        return;
+    }
+    QCanBusDevice* bus = bus_.release();
+    bus->disconnect(this);
+    if (bus->state() == QCanBusDevice::ConnectedState ||
+        bus->state() == QCanBusDevice::ConnectingState) {
+        bus->disconnectDevice();
+    }
+    bus->deleteLater();
+}
+
+void SimBusRunner::OnLost(const QString& reason) {
+    Drop();
+    if (lost_) {
+        // A reconnecting attempt that failed: tell only a new reason.
+        if (reason != lastReconnectFailure_) {
+            lastReconnectFailure_ = reason;
+            emit Notice(QString("CAN-Bus %1:%2 weiter nicht erreichbar: %3")
+                            .arg(plugin_, interface_, reason));
+        }
+        return;
+    }
+    lost_ = true;
+    lastReconnectFailure_ = reason;
+    emit Notice(QString("CAN-Bus %1:%2 getrennt: %3; neuer Versuch jede Sekunde")
+                    .arg(plugin_, interface_, reason));
+    reconnect_.start();
+}
+
+void SimBusRunner::TryReconnect() {
+    if (bus_) {
+        return;  // an attempt is still connecting
+    }
+    QString why;
+    if (!Open(&why)) {
+        OnLost(why);
+    }
 }
 
 bool SimBusRunner::Unplugged() const {
@@ -79,7 +166,7 @@ bool SimBusRunner::Unplugged() const {
 }
 
 void SimBusRunner::Tick() {
-    const bool sending = bus_->state() == QCanBusDevice::ConnectedState && !Unplugged();
+    const bool sending = bus_ && bus_->state() == QCanBusDevice::ConnectedState && !Unplugged();
     CanMessage m;
     while (device_.Pop(m, Now())) {
         if (sending) {
@@ -89,6 +176,9 @@ void SimBusRunner::Tick() {
 }
 
 void SimBusRunner::TakeReceived() {
+    if (!bus_) {
+        return;
+    }
     const bool listening = !Unplugged();
     for (const QCanBusFrame& frame : bus_->readAllFrames()) {
         if (listening && frame.frameType() == QCanBusFrame::DataFrame) {

@@ -19,13 +19,22 @@ class SimBusRunner : public QObject {
     explicit SimBusRunner(const SimOptions& options, QObject* parent = nullptr);
     ~SimBusRunner() override;
 
-    // Opens PLUGIN:INTERFACE; false with a German sentence in *error when that fails.
+    static constexpr int ReconnectMs = 1000;
+
+    // Opens PLUGIN:INTERFACE; false with a German sentence in *error when that fails. A bus
+    // lost later is opened again once a second, as the service tool does with its adapter.
     bool Start(const QString& plugin, const QString& interface, QString* error);
 
   signals:
-    void Failed(const QString& reason);
+    // A German sentence about the bus: lost, still not back (once per reason), back again.
+    void Notice(const QString& text);
 
   private:
+    bool Open(QString* error);
+    void Drop();
+    void OnLost(const QString& reason);
+    void OnConnected();
+    void TryReconnect();
     void Tick();
     void TakeReceived();
     bool Unplugged() const;
@@ -33,8 +42,13 @@ class SimBusRunner : public QObject {
     SimOptions options_;
     MonoTime start_;
     SimDevice device_;
+    QString plugin_;
+    QString interface_;
     std::unique_ptr<QCanBusDevice> bus_;
     QTimer timer_;
+    QTimer reconnect_;
+    bool lost_ = false;
+    QString lastReconnectFailure_;
 };
 
 }  // namespace kv4100

@@ -1,8 +1,13 @@
 #include "SimCommandLine.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
+#include <limits>
 
 namespace kv4100 {
+
+using std::chrono::milliseconds;
+
 namespace {
 
 const char* const Description =
@@ -47,6 +52,28 @@ std::optional<SimCommand> ParseSimCommandLine(const QStringList& arguments, QStr
         *error = parser.errorText();
         return std::nullopt;
     }
+    // "--loss --bus x" gives --loss the value "--bus" and leaves "x" over; name the option that
+    // lacks its value rather than the argument left over.
+    QList<QCommandLineOption> all = {help, bus, quitAfter, text};
+    all.append(machine);
+    QStringList names;
+    for (const QCommandLineOption& option : std::as_const(all)) {
+        names << option.names();
+    }
+    for (const QCommandLineOption& option : std::as_const(all)) {
+        if (option.valueName().isEmpty()) {
+            continue;
+        }
+        for (const QString& value : parser.values(option)) {
+            const QString name = value.section('=', 0, 0);
+            if (name.startsWith('-') &&
+                names.contains(QString(name).remove(QRegularExpression("^--?")))) {
+                *error = QString("--%1 erwartet %2, nicht die Option \"%3\".")
+                             .arg(option.names().first(), option.valueName(), name);
+                return std::nullopt;
+            }
+        }
+    }
     SimCommand command;
     if (parser.isSet(help)) {
         command.showHelp = true;
@@ -73,6 +100,14 @@ std::optional<SimCommand> ParseSimCommandLine(const QStringList& arguments, QStr
         if (!command.quitAfter) {
             *error = QString("--quit-after erwartet Sekunden, nicht \"%1\".")
                          .arg(parser.value(quitAfter));
+            return std::nullopt;
+        }
+        // The program quits through a timer, which holds whole milliseconds in an int.
+        if (*command.quitAfter > milliseconds(std::numeric_limits<int>::max())) {
+            *error =
+                QString("--quit-after erlaubt höchstens %1 Sekunden (gut 24 Tage), nicht \"%2\".")
+                    .arg(std::numeric_limits<int>::max() / 1000)
+                    .arg(parser.value(quitAfter));
             return std::nullopt;
         }
     }

@@ -33,9 +33,9 @@ int main(int argc, char** argv) {
     }
 
     SimBusRunner runner(command->options);
-    QObject::connect(&runner, &SimBusRunner::Failed, &app, [](const QString& reason) {
-        Fail(reason);
-        QCoreApplication::exit(1);
+    QObject::connect(&runner, &SimBusRunner::Notice, &app, [](const QString& text) {
+        std::fprintf(stderr, "kv4100-sim: %s\n", qPrintable(text));
+        std::fflush(stderr);
     });
     if (!runner.Start(command->plugin, command->interface, &error)) {
         return Fail(error);

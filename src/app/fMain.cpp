@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTableWidget>
+#include <cstdio>
 
 #include "HintForwarder.h"
 #include "LiveStatus.h"
@@ -187,8 +188,20 @@ void TfrmMain::RenderLink() {
     Paint(f.shDisplay, link.NodeColour(Node::DisplayNode));
     Paint(f.shHeizung, link.NodeColour(Node::HeaterNode));
     Paint(f.shGassensor, link.NodeColour(Node::GasSensorNode));
-    if (f.lbCANDongle->toolTip() != link.AdapterHint()) {
-        f.lbCANDongle->setToolTip(link.AdapterHint());
+    const QString hint = link.AdapterHint();
+    if (f.lbCANDongle->toolTip() != hint) {
+        f.lbCANDongle->setToolTip(hint);
+    }
+    if (const QString failure = session_->Link().TakeFailureReport(); !failure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
+        DoLog(failure);
+        f.stBar->showMessage(failure);
+        adapterFailureShown_ = failure;
+    } else if (link.AdapterConnected() && !adapterFailureShown_.isEmpty()) {
+        if (f.stBar->currentMessage() == adapterFailureShown_) {
+            f.stBar->clearMessage();
+        }
+        adapterFailureShown_.clear();
     }
 }
 

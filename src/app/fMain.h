@@ -129,6 +129,7 @@ class TfrmMain : public QMainWindow, private ParamView, private StatusView {
     std::unique_ptr<DeviceSession> session_;
     bool firstCopy_ = true;
     bool serviceMode_ = false;
+    QString adapterFailureShown_;  // in the status line until the adapter is connected
 };
 
 }  // namespace kv4100

@@ -65,13 +65,11 @@ int main(int argc, char** argv) {
     services.clock = &clock;
     services.arguments = QApplication::arguments().mid(1);
     services.createAdapter = [&clock] {
+        // A choice that gives no adapter is reported by the window's first tick, as any adapter
+        // that cannot be opened.
         QString warning;
-        auto adapter = kv4100::CreateAdapter(qEnvironmentVariable("KV4100_CAN"),
-                                             qEnvironmentVariable("KV4100_SIM"), clock, &warning);
-        if (!warning.isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(warning));
-        }
-        return adapter;
+        return kv4100::CreateAdapter(qEnvironmentVariable("KV4100_CAN"),
+                                     qEnvironmentVariable("KV4100_SIM"), clock, &warning);
     };
     services.ensureSingleInstance = kv4100::EnsureSingleInstance;
     services.openDocument = kv4100::ShellOpenDocument;

@@ -2,7 +2,8 @@
 
 namespace kv4100 {
 
-CanLink::CanLink(TPCANBasic& adapter, const Clock& clock) : adapter_(adapter), clock_(clock) {}
+CanLink::CanLink(TPCANBasic& adapter, const Clock& clock)
+    : adapter_(adapter), clock_(clock), reason_(dynamic_cast<const AdapterReason*>(&adapter)) {}
 
 bool CanLink::BeginTick() {
     // Whole seconds since the epoch: a daylight-saving switch does not move them.
@@ -22,11 +23,15 @@ void CanLink::OpenIfNotConnected() {
     if (state_ == AdapterState::Connected) {
         return;
     }
-    if (adapter_.CAN_Initialize(channel_, bitrate_, 0, 0, 0) != Pcan::Ok) {
+    const TPCANStatus status = adapter_.CAN_Initialize(channel_, bitrate_, 0, 0, 0);
+    if (status != Pcan::Ok) {
         SetState(AdapterState::Failed, Colour::Red, SlowTickMs);
+        failure_ =
+            QStringLiteral("CAN-Adapter kann nicht geöffnet werden: %1").arg(DriverReason(status));
         return;
     }
     SetState(AdapterState::Connected, Colour::Lime, FastTickMs);
+    failure_.clear();
     EnableSendDelay();
 }
 
@@ -50,9 +55,35 @@ void CanLink::CheckForLostAdapter() {
         return;
     }
     if (state_ == AdapterState::Connected) {
+        // Asked before closing: closing may wipe what the driver knows about the loss.
+        failure_ = QStringLiteral("CAN-Adapter nicht mehr verfügbar: %1")
+                       .arg(DriverReason(Pcan::HardwareGone));
         adapter_.CAN_Uninitialize(channel_);
+    } else if (failure_.isEmpty()) {
+        failure_ = QStringLiteral("CAN-Adapter kann nicht geöffnet werden: %1")
+                       .arg(DriverReason(Pcan::HardwareGone));
     }
     SetState(AdapterState::Failed, Colour::Red, SlowTickMs);
+}
+
+QString CanLink::DriverReason(TPCANStatus status) const {
+    const QString words = reason_ ? reason_->FailureReason() : QString();
+    if (!words.isEmpty()) {
+        return words;
+    }
+    return QStringLiteral("Status 0x%1").arg(QString::number(status, 16).toUpper());
+}
+
+QString CanLink::AdapterHint() const {
+    return state_ == AdapterState::Failed && !failure_.isEmpty() ? failure_ : adapterHint_;
+}
+
+QString CanLink::TakeFailureReport() {
+    if (state_ != AdapterState::Failed || failure_ == reportedFailure_) {
+        return {};
+    }
+    reportedFailure_ = failure_;
+    return failure_;
 }
 
 int CanLink::Pump(const std::function<void(const CanMessage&)>& dispatch) {
@@ -64,6 +95,9 @@ int CanLink::Pump(const std::function<void(const CanMessage&)>& dispatch) {
     while (adapter_.CAN_Read(channel_, message) == Pcan::Ok) {
         dispatch(message);
         ++count;
+    }
+    if (count > 0) {
+        reportedFailure_.clear();  // the link worked: a later failure is news again
     }
     return count;
 }

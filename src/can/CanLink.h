@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "AdapterReason.h"
 #include "CanMessage.h"
 #include "Clock.h"
 #include "Colour.h"
@@ -60,8 +61,14 @@ class CanLink final : public DeviceLink {
 
     bool TickEnabled() const { return tickEnabled_; }
     int TickIntervalMs() const { return tickIntervalMs_; }
-    // Hint of the adapter box once the adapter paces its sent frames.
-    const QString& AdapterHint() const { return adapterHint_; }
+    // Hint of the adapter box: why the adapter cannot be opened or was lost while that is so,
+    // otherwise the send-delay note once the adapter paces its sent frames.
+    QString AdapterHint() const;
+    // Why the adapter cannot be opened or was lost, once per reason: empty on later ticks that
+    // fail for the same reason. A link that has carried frames since forgets what it reported.
+    QString TakeFailureReport();
+    // Why the adapter cannot be opened or was lost; empty while it works.
+    const QString& Failure() const { return failure_; }
 
     TPCANHandle Channel() const { return channel_; }
 
@@ -74,6 +81,7 @@ class CanLink final : public DeviceLink {
     static int Index(Node node) { return static_cast<int>(node); }
     void EnableSendDelay();
     void SetState(AdapterState state, Colour colour, int intervalMs);
+    QString DriverReason(TPCANStatus status) const;
 
     TPCANBasic& adapter_;
     const Clock& clock_;
@@ -86,6 +94,9 @@ class CanLink final : public DeviceLink {
     bool tickEnabled_ = true;
     int tickIntervalMs_ = FastTickMs;
     QString adapterHint_;
+    const AdapterReason* reason_;  // null: the driver offers no words
+    QString failure_;              // empty unless the state is Failed
+    QString reportedFailure_;
 };
 
 }  // namespace kv4100

@@ -92,13 +92,10 @@ bool PcanBasicDriver::EnsureLoaded() {
         }
         failures << failure;
     }
-    const QString error = QStringLiteral("PCAN-Basic-Bibliothek nicht verfügbar: %1")
-                              .arg(failures.join(QStringLiteral("; ")));
-    if (error != loadError_) {
-        // Opening is retried every second; report a failure only when its reason changes.
-        qCInfo(lcPcanBasic).noquote() << error;
-        loadError_ = error;
-    }
+    // The versioned names often fail with the same words as the plain one.
+    failures.removeDuplicates();
+    loadError_ = QStringLiteral("PCAN-Basic-Bibliothek nicht verfügbar: %1")
+                     .arg(failures.join(QStringLiteral("; ")));
     return false;
 }
 
@@ -138,7 +135,20 @@ TPCANStatus PcanBasicDriver::CAN_Initialize(TPCANHandle channel, TPCANBaudrate b
     if (!EnsureLoaded()) {
         return Pcan::NotInitialized;
     }
-    return entries_->initialize(channel, bitrate, hardwareType, ioPort, interrupt);
+    initializeStatus_ = entries_->initialize(channel, bitrate, hardwareType, ioPort, interrupt);
+    return initializeStatus_;
+}
+
+QString PcanBasicDriver::FailureReason() const {
+    if (!entries_) {
+        return loadError_;
+    }
+    if (initializeStatus_ == Pcan::HardwareGone) {
+        return QStringLiteral(
+            "PCAN-USB-Adapter nicht gefunden oder nicht nutzbar (PCAN-Basic-Status 0x1400)");
+    }
+    return QStringLiteral("PCAN-Basic-Status 0x%1")
+        .arg(QString::number(initializeStatus_, 16).toUpper());
 }
 
 TPCANStatus PcanBasicDriver::CAN_Uninitialize(TPCANHandle channel) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "AdapterReason.h"
 #include "TPCANBasic.h"
 
 namespace kv4100 {
@@ -13,7 +14,7 @@ namespace kv4100 {
 // The library is looked for again on every CAN_Initialize until it has been found, so a
 // driver package installed while the tool runs is picked up by the next opening attempt.
 // Without a usable library every call answers Pcan::NotInitialized; nothing crashes.
-class PcanBasicDriver final : public TPCANBasic {
+class PcanBasicDriver final : public TPCANBasic, public AdapterReason {
   public:
     // Searches the library under its usual names on this system.
     PcanBasicDriver();
@@ -39,6 +40,8 @@ class PcanBasicDriver final : public TPCANBasic {
     bool IsLoaded() const;
     // Why the last load attempt failed, in German; empty once the library is loaded.
     QString LoadError() const { return loadError_; }
+    // The load failure, or the status the library gave the last opening attempt.
+    QString FailureReason() const override;
 
   private:
     struct Candidate {
@@ -55,6 +58,7 @@ class PcanBasicDriver final : public TPCANBasic {
     QLibrary library_;
     std::unique_ptr<Entries> entries_;  // resolved functions; null while no library is loaded
     QString loadError_;
+    TPCANStatus initializeStatus_ = Pcan::Ok;
 };
 
 }  // namespace kv4100

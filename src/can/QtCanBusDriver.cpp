@@ -55,6 +55,10 @@ TPCANStatus QtCanBusDriver::CAN_Initialize(TPCANHandle, TPCANBaudrate, uint8_t, 
                 .arg(interface_);
         return kOpenFailed;
     }
+    lastError_ = InterfaceProblem(plugin_, interface_);
+    if (!lastError_.isEmpty()) {
+        return kOpenFailed;
+    }
     QString error;
     device_.reset(QCanBus::instance()->createDevice(plugin_, interface_, &error));
     if (!device_) {
@@ -172,6 +176,36 @@ void QtCanBusDriver::Close() {
     lost_ = false;
 }
 
+// Qt's virtual bus warns about a name it cannot use and then joins its default bus all the
+// same, so a mistyped interface would sit on another bus; every name is checked first.
+QString QtCanBusDriver::InterfaceProblem(const QString& plugin, const QString& interface) {
+    QCanBus* bus = QCanBus::instance();
+    if (!bus->plugins().contains(plugin)) {
+        return QStringLiteral("CAN-Plugin „%1“ nicht vorhanden; %2")
+            .arg(plugin, DescribeAvailable());
+    }
+    QStringList names;
+    for (const QCanBusDeviceInfo& info : bus->availableDevices(plugin)) {
+        names << info.name();
+    }
+    QString name = interface;
+    const QUrl url(interface, QUrl::StrictMode);
+    if (plugin == QLatin1String("virtualcan") && url.scheme() == QLatin1String("tcp") &&
+        !url.host().isEmpty() && url.port() > 0 && url.userInfo().isEmpty() && !url.hasQuery() &&
+        !url.hasFragment() && url.path().startsWith(QLatin1Char('/'))) {
+        name = url.path().mid(1);  // tcp://HOST:PORT/canN: the bus server's address, then canN
+    }
+    if (names.contains(name)) {
+        return {};
+    }
+    QString known = names.isEmpty() ? QStringLiteral("keine") : names.join(QStringLiteral(", "));
+    if (plugin == QLatin1String("virtualcan")) {
+        known += QStringLiteral(", auch als tcp://HOST:PORT/canN");
+    }
+    return QStringLiteral("CAN-Schnittstelle „%1“ gibt es bei %2 nicht (vorhanden: %3)")
+        .arg(interface, plugin, known);
+}
+
 void QtCanBusDriver::OnStateChanged(QCanBusDevice::CanBusDeviceState state) {
     if (state == QCanBusDevice::ConnectedState) {
         SendHeldBackFrames();
@@ -210,8 +244,9 @@ void QtCanBusDriver::OnConnectTimeout() {
 }
 
 void QtCanBusDriver::MarkLost(const QString& reason) {
+    // The link reports the reason once; here it is only traced.
     if (!lost_) {
-        qCWarning(lcQtCanBus).noquote() << reason;
+        qCDebug(lcQtCanBus).noquote() << reason;
     }
     lost_ = true;
     lastError_ = reason;

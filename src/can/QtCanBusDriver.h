@@ -8,18 +8,20 @@
 #include <chrono>
 #include <memory>
 
+#include "AdapterReason.h"
 #include "TPCANBasic.h"
 
 namespace kv4100 {
 
 // The seven adapter calls served by a Qt CAN bus device, named "PLUGIN:INTERFACE"
 // (socketcan:can0, peakcan:usb0, virtualcan:can0). The channel handle and bit-rate code of the
-// calls are not used: the device is the one named, always at 250 kbit/s.
+// calls are not used: the device is the one named, always at 250 kbit/s. Only an interface the
+// plugin lists is opened (for the virtual bus also as tcp://HOST:PORT/canN).
 //
 // Received frames arrive through the Qt event loop, so the caller's loop must run between two
 // reads (the main tick runs in it). Frames written while the device is still connecting (the
 // virtual bus connects over TCP) are held back and sent once it is connected.
-class QtCanBusDriver final : public TPCANBasic {
+class QtCanBusDriver final : public TPCANBasic, public AdapterReason {
   public:
     static constexpr uint32_t BitRate = 250000;
 
@@ -45,6 +47,11 @@ class QtCanBusDriver final : public TPCANBasic {
 
     // Why opening failed or the device was lost, in German; empty while all is well.
     QString LastError() const { return lastError_; }
+    QString FailureReason() const override { return lastError_; }
+
+    // Why PLUGIN:INTERFACE cannot be opened, in German; empty for an interface the plugin lists
+    // (the virtual bus also as tcp://HOST:PORT/canN).
+    static QString InterfaceProblem(const QString& plugin, const QString& interface);
 
     // The Qt CAN bus plugins and the interfaces they find, for error messages.
     static QString DescribeAvailable();

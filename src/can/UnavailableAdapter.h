@@ -1,14 +1,20 @@
 #pragma once
 
+#include <utility>
+
+#include "AdapterReason.h"
 #include "TPCANBasic.h"
 
 namespace kv4100 {
 
 // Stands in for an adapter that cannot be had (an unknown KV4100_CAN choice): every call fails,
-// so the adapter box shows red and the tool keeps trying once a second.
-class UnavailableAdapter final : public TPCANBasic {
+// so the adapter box shows red and the tool keeps trying once a second; the reason says why.
+class UnavailableAdapter final : public TPCANBasic, public AdapterReason {
   public:
     static constexpr TPCANStatus NoDriver = 0x4000000;
+
+    explicit UnavailableAdapter(QString reason = {}) : reason_(std::move(reason)) {}
+    QString FailureReason() const override { return reason_; }
 
     TPCANStatus CAN_Initialize(TPCANHandle, TPCANBaudrate, uint8_t, uint32_t, uint16_t) override {
         return NoDriver;
@@ -19,6 +25,9 @@ class UnavailableAdapter final : public TPCANBasic {
     TPCANStatus CAN_Write(TPCANHandle, const CanMessage&) override { return NoDriver; }
     TPCANStatus CAN_GetValue(TPCANHandle, uint8_t, void*, uint32_t) override { return NoDriver; }
     TPCANStatus CAN_SetValue(TPCANHandle, uint8_t, void*, uint32_t) override { return NoDriver; }
+
+  private:
+    QString reason_;
 };
 
 }  // namespace kv4100

@@ -121,8 +121,10 @@ bool CliRunner::WaitForMainBoard() {
     }
     const double seconds = options_.timeoutMs / 1000.0;
     if (link.State() != AdapterState::Connected) {
-        Error(
-            QStringLiteral("CAN-Adapter kann nicht geöffnet werden (%1 s versucht).").arg(seconds));
+        const QString why = link.Failure().isEmpty()
+                                ? QStringLiteral("CAN-Adapter kann nicht geöffnet werden")
+                                : link.Failure();
+        Error(QStringLiteral("%1 (%2 s versucht).").arg(why).arg(seconds));
     } else {
         Error(QStringLiteral("Die Hauptplatine antwortet nicht (%1 s gewartet).").arg(seconds));
     }

@@ -19,7 +19,7 @@ std::unique_ptr<TPCANBasic> CreateAdapter(const QString& choice, const QString& 
             return sim;
         }
         *warning = QStringLiteral("KV4100_SIM=\"%1\": %2").arg(simOptions, error);
-        return std::make_unique<UnavailableAdapter>();
+        return std::make_unique<UnavailableAdapter>(*warning);
     }
     const int colon = c.indexOf(u':');
     if (colon > 0 && colon < c.size() - 1) {
@@ -30,7 +30,7 @@ std::unique_ptr<TPCANBasic> CreateAdapter(const QString& choice, const QString& 
                    "sim (simuliertes Gerät) oder PLUGIN:SCHNITTSTELLE, z. B. socketcan:can0, "
                    "peakcan:usb0, virtualcan:can0.")
                    .arg(choice);
-    return std::make_unique<UnavailableAdapter>();
+    return std::make_unique<UnavailableAdapter>(*warning);
 }
 
 }  // namespace kv4100

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AdapterFactory.h"
+#include "AdapterReason.h"
 #include "FakeClock.h"
 
 namespace kv4100 {
@@ -14,6 +15,9 @@ TEST(AdapterFactory, UnknownChoiceWarnsWithTheAcceptedFormsAndNeverOpens) {
         auto adapter = CreateAdapter(QString::fromLatin1(choice), QString(), clock, &warning);
         ASSERT_TRUE(adapter);
         EXPECT_NE(adapter->CAN_Initialize(Pcan::FirstUsbChannel, Pcan::Baud250k), Pcan::Ok);
+        const auto* reason = dynamic_cast<const AdapterReason*>(adapter.get());
+        ASSERT_TRUE(reason);
+        EXPECT_EQ(reason->FailureReason(), warning);
         for (const char* form : {"pcan", "sim", "socketcan:can0", "virtualcan:can0"}) {
             EXPECT_TRUE(warning.contains(QLatin1String(form))) << warning.toStdString();
         }
@@ -27,7 +31,8 @@ TEST(AdapterFactory, SimulatedDeviceOpensAndBadOptionsAreReported) {
     EXPECT_TRUE(warning.isEmpty());
     EXPECT_EQ(sim->CAN_Initialize(Pcan::FirstUsbChannel, Pcan::Baud250k), Pcan::Ok);
 
-    auto broken = CreateAdapter(QStringLiteral("SIM"), QStringLiteral("loss=lots"), clock, &warning);
+    auto broken =
+        CreateAdapter(QStringLiteral("SIM"), QStringLiteral("loss=lots"), clock, &warning);
     EXPECT_TRUE(warning.contains(QLatin1String("KV4100_SIM"))) << warning.toStdString();
     EXPECT_NE(broken->CAN_Initialize(Pcan::FirstUsbChannel, Pcan::Baud250k), Pcan::Ok);
 }

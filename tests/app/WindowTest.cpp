@@ -142,6 +142,34 @@ TEST(Window, FirstTickOpensTheAdapterAndBoardsLightUpWhenHeard) {
     EXPECT_EQ(f.shGassensor->brushColor(), Red);
 }
 
+TEST(Window, AdapterFailureIsShownAsHintAndStatusAndLoggedOnceUntilItsReasonChanges) {
+    WindowFixture fx({QStringLiteral("service")});
+    Ui::TfrmMain& f = fx.F();
+    const QString reason = QStringLiteral(
+        "CAN-Adapter kann nicht geöffnet werden: CAN-Plugin „nosuch“ nicht vorhanden");
+    fx.Adapter().initializeResult = 0x1400;
+    fx.Adapter().reason = QStringLiteral("CAN-Plugin „nosuch“ nicht vorhanden");
+    for (int i = 0; i < 5; ++i) {
+        fx.Tick(1000ms);
+    }
+    EXPECT_EQ(f.shCANDongle->brushColor(), Red);
+    EXPECT_EQ(f.lbCANDongle->toolTip(), reason);
+    EXPECT_EQ(f.stBar->currentMessage(), reason);
+    EXPECT_EQ(f.memLog->toPlainText().count(reason), 1) << f.memLog->toPlainText().toStdString();
+
+    fx.Adapter().reason = QStringLiteral("Kanal belegt");
+    fx.Tick(1000ms);
+    fx.Tick(1000ms);
+    EXPECT_EQ(f.memLog->toPlainText().count(QStringLiteral("Kanal belegt")), 1);
+    EXPECT_EQ(f.memLog->toPlainText().count(u'\n'), 1);  // two lines
+
+    fx.Adapter().initializeResult = Pcan::Ok;
+    fx.Tick(1000ms);
+    EXPECT_EQ(f.shCANDongle->brushColor(), Lime);
+    EXPECT_EQ(f.lbCANDongle->toolTip(), QStringLiteral("CAN Send-Delay 200µS"));
+    EXPECT_TRUE(f.stBar->currentMessage().isEmpty());
+}
+
 TEST(Window, DoubleClickOnTheAdapterBoxDisconnectsAndReconnects) {
     WindowFixture fx;
     Ui::TfrmMain& f = fx.F();

@@ -109,6 +109,58 @@ TEST_F(CanLinkTest, LostHardwareWhileNotConnectedStaysFailedWithoutClosing) {
     EXPECT_EQ(adapter.uninitializeCalls, 0);
 }
 
+// Opening is retried every second: the reason is told once, and again only when it changes or
+// after the link has carried frames.
+TEST_F(CanLinkTest, FailureReasonIsReportedOncePerReasonAndShownAsTheHint) {
+    const QString cannotOpen = QStringLiteral("CAN-Adapter kann nicht geöffnet werden: ");
+    adapter.initializeResult = 0x1;
+    adapter.reason = QStringLiteral("Bibliothek fehlt");
+    Tick();
+    EXPECT_EQ(link.TakeFailureReport(), cannotOpen + "Bibliothek fehlt");
+    EXPECT_EQ(link.AdapterHint(), cannotOpen + "Bibliothek fehlt");
+    for (int i = 0; i < 3; ++i) {
+        Tick();
+        EXPECT_EQ(link.TakeFailureReport(), QString()) << i;
+    }
+    adapter.reason = QStringLiteral("Kanal belegt");
+    Tick();
+    EXPECT_EQ(link.TakeFailureReport(), cannotOpen + "Kanal belegt");
+
+    // Connected: the hint is the send-delay note again and nothing is reported.
+    adapter.initializeResult = Pcan::Ok;
+    Tick();
+    EXPECT_EQ(link.AdapterHint(), QStringLiteral("CAN Send-Delay 200µS"));
+    EXPECT_EQ(link.TakeFailureReport(), QString());
+
+    // A link that opens and is lost at once, over and over, tells its loss once; after it has
+    // carried frames the same loss is news again.
+    const QString lost = QStringLiteral("CAN-Adapter nicht mehr verfügbar: Kanal belegt");
+    adapter.statusResult = Pcan::HardwareGone;
+    Tick();
+    EXPECT_EQ(link.TakeFailureReport(), lost);
+    for (int i = 0; i < 3; ++i) {
+        adapter.statusResult = Pcan::Ok;
+        Tick();
+        adapter.statusResult = Pcan::HardwareGone;
+        Tick();
+        EXPECT_EQ(link.TakeFailureReport(), QString()) << i;
+    }
+    adapter.statusResult = Pcan::Ok;
+    Tick();
+    adapter.incoming.push_back(Frame(0x010, {0}));
+    Tick();
+    adapter.statusResult = Pcan::HardwareGone;
+    Tick();
+    EXPECT_EQ(link.TakeFailureReport(), lost);
+
+    // A driver without words: the status code.
+    ScriptedAdapter mute;
+    mute.initializeResult = 0x4000000;
+    CanLink other(mute, clock);
+    other.OpenIfNotConnected();
+    EXPECT_EQ(other.TakeFailureReport(), cannotOpen + "Status 0x4000000");
+}
+
 TEST_F(CanLinkTest, PumpDrainsEveryFrameInOrderAndReadErrorEndsIt) {
     Tick();
     for (uint32_t i = 0; i < 500; ++i) {

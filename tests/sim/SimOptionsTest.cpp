@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "SimCommandLine.h"
 #include "SimOptions.h"
 
@@ -73,6 +75,37 @@ TEST(SimCommandLine, FlagsGoThroughTheSameParser) {
     EXPECT_FALSE(ParseSimCommandLine({"kv4100-sim", "--bus", "virtualcan"}, &error));
     EXPECT_FALSE(ParseSimCommandLine({"kv4100-sim", "--dup", "x"}, &error));
     EXPECT_FALSE(ParseSimCommandLine({"kv4100-sim", "stray"}, &error));
+}
+
+TEST(SimCommandLine, ErrorsNameTheOptionAtFault) {
+    struct Case {
+        QStringList arguments;
+        const char* error;
+    };
+    const Case cases[] = {
+        // The quitting timer holds int milliseconds: 2147483.647 s at most.
+        {{"--quit-after", "2147483.647"}, nullptr},
+        {{"--quit-after", "2147483.648"},
+         "--quit-after erlaubt höchstens 2147483 Sekunden (gut 24 Tage), nicht \"2147483.648\"."},
+        {{"--quit-after", "4294967.297"},
+         "--quit-after erlaubt höchstens 2147483 Sekunden (gut 24 Tage), nicht \"4294967.297\"."},
+        {{"--loss", "--bus", "virtualcan:can1"}, "--loss erwartet P, nicht die Option \"--bus\"."},
+        {{"--bus", "--wrap"}, "--bus erwartet PLUGIN:SCHNITTSTELLE, nicht die Option \"--wrap\"."},
+        {{"--quit-after", "-seed=4"},
+         "--quit-after erwartet SEKUNDEN, nicht die Option \"-seed\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QString error;
+        const auto command = ParseSimCommandLine(QStringList{"kv4100-sim"} + c.arguments, &error);
+        if (c.error == nullptr) {
+            ASSERT_TRUE(command) << error.toStdString();
+            EXPECT_EQ(command->quitAfter, milliseconds(std::numeric_limits<int>::max()));
+        } else {
+            EXPECT_FALSE(command);
+            EXPECT_EQ(error, QString::fromUtf8(c.error));
+        }
+    }
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <QCanBus>
 #include <QCanBusDevice>
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <memory>
 
@@ -110,6 +113,48 @@ TEST(SimProgram, ReadAllEndToEndOnVirtualCan) {
         EXPECT_EQ(replies[size_t(i)].index, i);
     }
     EXPECT_EQ(replies[31].raw, 41007);
+}
+
+// The bus server goes away (here: a bus of our own drops the simulator, as when the process
+// that held the virtual bus ends); the simulator says so and comes back once a second.
+TEST(SimProgram, BusThatGoesAwayIsJoinedAgain) {
+    QTcpServer bus;
+    ASSERT_TRUE(bus.listen(QHostAddress::LocalHost, 0));
+    QProcess sim;
+    const QString where = QString("virtualcan:tcp://127.0.0.1:%1/can0").arg(bus.serverPort());
+    sim.start(KV4100_SIM_PROGRAM, {"--bus", where, "--quit-after", "30"});
+    ASSERT_TRUE(sim.waitForStarted(10000));
+    const auto joined = [&bus] {
+        if (!QTest::qWaitFor([&] { return bus.hasPendingConnections(); }, 10000)) {
+            return static_cast<QTcpSocket*>(nullptr);
+        }
+        QTcpSocket* client = bus.nextPendingConnection();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return client->canReadLine(); }, 10000));
+        EXPECT_EQ(client->readLine().trimmed(), "connect:can0");
+        return client;
+    };
+    QTcpSocket* first = joined();
+    ASSERT_TRUE(first);
+
+    first->abort();
+    QString err;
+    const bool back = QTest::qWaitFor(
+        [&] {
+            err += QString::fromUtf8(sim.readAllStandardError());
+            return err.contains("wieder verbunden");
+        },
+        10000);
+    QTcpSocket* second = back ? joined() : nullptr;
+    sim.terminate();
+    sim.waitForFinished(5000);
+    err += QString::fromUtf8(sim.readAllStandardError());
+    EXPECT_TRUE(second);
+    EXPECT_TRUE(err.contains("kv4100-sim: CAN-Bus " + where +
+                             " getrennt: Verbindung beendet; neuer Versuch jede Sekunde"))
+        << err.toStdString();
+    EXPECT_EQ(err.count("getrennt"), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains("kv4100-sim: CAN-Bus " + where + " wieder verbunden"))
+        << err.toStdString();
 }
 
 }  // namespace

@@ -3,14 +3,16 @@
 #include <deque>
 #include <vector>
 
+#include "AdapterReason.h"
 #include "TPCANBasic.h"
 
 namespace kv4100 {
 
 // An adapter whose answers a test sets: it refuses to open, loses its hardware, delivers the
-// frames queued for it and keeps every frame written to it.
-class ScriptedAdapter final : public TPCANBasic {
+// frames queued for it and keeps every frame written to it; `reason` is the driver's word on why.
+class ScriptedAdapter final : public TPCANBasic, public AdapterReason {
   public:
+    QString reason;
     TPCANStatus initializeResult = Pcan::Ok;
     TPCANStatus statusResult = Pcan::Ok;
     TPCANStatus getValueResult = Pcan::Ok;
@@ -35,6 +37,7 @@ class ScriptedAdapter final : public TPCANBasic {
         return Pcan::Ok;
     }
     TPCANStatus CAN_GetStatus(TPCANHandle) override { return statusResult; }
+    QString FailureReason() const override { return reason; }
     TPCANStatus CAN_Read(TPCANHandle, CanMessage& message) override {
         if (incoming.empty()) {
             return Pcan::ReceiveQueueEmpty;

@@ -191,6 +191,7 @@ void ExpectEveryCallFails(PcanBasicDriver& driver) {
     EXPECT_NE(driver.CAN_Initialize(Pcan::FirstUsbChannel, Pcan::Baud250k), Pcan::Ok);
     EXPECT_FALSE(driver.IsLoaded());
     EXPECT_FALSE(driver.LoadError().isEmpty());
+    EXPECT_EQ(driver.FailureReason(), driver.LoadError());
     EXPECT_NE(driver.CAN_GetStatus(Pcan::FirstUsbChannel), Pcan::Ok);
     EXPECT_NE(driver.CAN_GetStatus(Pcan::FirstUsbChannel), Pcan::HardwareGone);
     CanMessage message;

@@ -135,10 +135,27 @@ TEST_F(QtCanBusDriverOnVirtualBus, OwnUninitializeIsNoLossAndReopeningWorks) {
     EXPECT_EQ(receiver_.CAN_GetStatus(Pcan::FirstUsbChannel), Pcan::Ok);
 }
 
+// Qt's virtual bus joins its default bus under names like xcan0 or can0x; every name the plugin
+// does not list is refused before a device is made.
 TEST(QtCanBusDriver, UnknownPluginOrInterfaceFailsToOpen) {
-    for (const char* target : {"nosuchplugin:can0", "virtualcan:can7", "virtualcan", ":can0"}) {
-        QtCanBusDriver driver(QString::fromLatin1(target));
+    const QString port = VirtualBus().section(u':', -1).section(u'/', 0, 0);
+    const QStringList targets = {"nosuchplugin:can0",
+                                 "virtualcan:can7",
+                                 "virtualcan",
+                                 ":can0",
+                                 "virtualcan:bogus",
+                                 "virtualcan:xcan0",
+                                 "virtualcan:can0x",
+                                 "virtualcan:can01",
+                                 "socketcan:nosuch0",
+                                 "virtualcan:tcp://127.0.0.1:" + port + "/bogus_can1",
+                                 "virtualcan:tcp://127.0.0.1:" + port + "/can0/x",
+                                 "virtualcan:udp://127.0.0.1:" + port + "/can0"};
+    for (const QString& name : targets) {
+        const std::string target = name.toStdString();
+        QtCanBusDriver driver(name);
         EXPECT_NE(Open(driver), Pcan::Ok) << target;
+        EXPECT_EQ(driver.FailureReason(), driver.LastError());
         EXPECT_FALSE(driver.LastError().isEmpty()) << target;
         EXPECT_EQ(driver.CAN_GetStatus(Pcan::FirstUsbChannel), Pcan::NotInitialized) << target;
         const CanMessage frame = Message(0x100, FrameType::Standard, {1});
