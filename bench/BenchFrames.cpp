@@ -1,8 +1,8 @@
 #include "BenchFrames.h"
 
-#include "RecordBodies.h"
-#include "RecordBurst.h"
-#include "SimDevice.h"
+#include "sim/RecordBodies.h"
+#include "sim/RecordBurst.h"
+#include "sim/SimDevice.h"
 
 namespace kv4100 {
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "Clock.h"
 #include "ScriptedAdapter.h"
-#include "fMain.h"
+#include "app/fMain.h"
+#include "core/Clock.h"
 #include "ui_fMain.h"
 
 namespace kv4100 {

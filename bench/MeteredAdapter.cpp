@@ -1,8 +1,8 @@
 #include "MeteredAdapter.h"
 
-#include "Protocol.h"
-#include "RecordBurst.h"
-#include "WireTiming.h"
+#include "can/Protocol.h"
+#include "sim/RecordBurst.h"
+#include "sim/WireTiming.h"
 
 namespace kv4100 {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "TPCANBasic.h"
+#include "can/TPCANBasic.h"
 
 namespace kv4100 {
 

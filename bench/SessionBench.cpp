@@ -19,14 +19,14 @@
 #include <cstdio>
 #include <ctime>
 
-#include "AdapterFactory.h"
-#include "DocumentOpener.h"
 #include "Figures.h"
 #include "MeteredAdapter.h"
 #include "SimProcess.h"
-#include "SingleInstance.h"
 #include "TickMeter.h"
-#include "fMain.h"
+#include "app/fMain.h"
+#include "desktop/DocumentOpener.h"
+#include "desktop/SingleInstance.h"
+#include "session/AdapterFactory.h"
 #include "ui_fMain.h"
 
 using namespace kv4100;

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "fMain.h"
+#include "app/fMain.h"
 
 namespace kv4100 {
 

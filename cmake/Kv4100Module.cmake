@@ -1,4 +1,5 @@
-# One static library per source folder, made of every .cpp/.h/.ui/.qrc in it.
+# One static library per source folder, made of every .cpp/.h/.ui/.qrc in it. Includes name their
+# folder from src/ ("can/CanLink.h") or from the top for the simulator ("sim/SimDevice.h").
 function(kv4100_module name)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS
@@ -9,11 +10,11 @@ function(kv4100_module name)
     list(FILTER has_cpp INCLUDE REGEX "\\.cpp$")
     if(has_cpp)
         add_library(${name} STATIC ${sources})
-        target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+        target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
         target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     else()
         add_library(${name} INTERFACE)
-        target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
         target_link_libraries(${name} INTERFACE ${ARG_DEPS})
     endif()
 endfunction()

@@ -11,12 +11,12 @@
 #include <array>
 #include <memory>
 
-#include "Crc8.h"
 #include "FakeClock.h"
 #include "FuzzSupport.h"
-#include "Protocol.h"
 #include "ScriptedAdapter.h"
-#include "fMain.h"
+#include "app/fMain.h"
+#include "can/Protocol.h"
+#include "records/Crc8.h"
 #include "ui_fMain.h"
 
 using namespace kv4100;

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "Dialogs.h"
+#include "app/Dialogs.h"
 
 namespace kv4100 {
 

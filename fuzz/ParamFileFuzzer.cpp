@@ -7,8 +7,8 @@
 
 #include "FakeClock.h"
 #include "FuzzSupport.h"
-#include "ParamFile.h"
-#include "ParamTransfer.h"
+#include "params/ParamFile.h"
+#include "params/ParamTransfer.h"
 
 using namespace kv4100;
 

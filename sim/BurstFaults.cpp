@@ -1,4 +1,4 @@
-#include "BurstFaults.h"
+#include "sim/BurstFaults.h"
 
 #include <algorithm>
 #include <utility>

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "CanMessage.h"
-#include "SimOptions.h"
-#include "SimRandom.h"
+#include "can/CanMessage.h"
+#include "sim/SimOptions.h"
+#include "sim/SimRandom.h"
 
 namespace kv4100 {
 

@@ -1,8 +1,8 @@
-#include "DeviceClock.h"
+#include "sim/DeviceClock.h"
 
 #include <optional>
 
-#include "Bcd.h"
+#include "core/Bcd.h"
 
 namespace kv4100 {
 namespace {

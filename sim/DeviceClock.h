@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <cstdint>
 
-#include "Clock.h"
+#include "core/Clock.h"
 
 namespace kv4100 {
 

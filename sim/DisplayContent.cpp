@@ -1,6 +1,6 @@
-#include "DisplayContent.h"
+#include "sim/DisplayContent.h"
 
-#include "Protocol.h"
+#include "can/Protocol.h"
 
 namespace kv4100 {
 namespace {

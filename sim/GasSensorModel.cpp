@@ -1,4 +1,4 @@
-#include "GasSensorModel.h"
+#include "sim/GasSensorModel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "RecordBodies.h"
-#include "SimRandom.h"
+#include "sim/RecordBodies.h"
+#include "sim/SimRandom.h"
 
 namespace kv4100 {
 

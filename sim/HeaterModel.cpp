@@ -1,4 +1,4 @@
-#include "HeaterModel.h"
+#include "sim/HeaterModel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "MachineActivity.h"
+#include "sim/MachineActivity.h"
 
 namespace kv4100 {
 

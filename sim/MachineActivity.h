@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "SimRandom.h"
+#include "sim/SimRandom.h"
 
 namespace kv4100 {
 

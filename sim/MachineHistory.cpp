@@ -1,10 +1,10 @@
-#include "MachineHistory.h"
+#include "sim/MachineHistory.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "GasSensorModel.h"
-#include "SimRandom.h"
+#include "sim/GasSensorModel.h"
+#include "sim/SimRandom.h"
 
 namespace kv4100 {
 namespace {

@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
-#include "RecordBodies.h"
-#include "RecordLog.h"
-#include "SimOptions.h"
+#include "sim/RecordBodies.h"
+#include "sim/RecordLog.h"
+#include "sim/SimOptions.h"
 
 namespace kv4100 {
 

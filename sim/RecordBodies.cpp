@@ -1,7 +1,7 @@
-#include "RecordBodies.h"
+#include "sim/RecordBodies.h"
 
-#include "Bcd.h"
-#include "Crc8.h"
+#include "core/Bcd.h"
+#include "records/Crc8.h"
 
 namespace kv4100 {
 namespace {

@@ -1,9 +1,9 @@
-#include "RecordBurst.h"
+#include "sim/RecordBurst.h"
 
 #include <algorithm>
 
-#include "Protocol.h"
-#include "RecordLog.h"
+#include "can/Protocol.h"
+#include "sim/RecordLog.h"
 
 namespace kv4100 {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "CanMessage.h"
+#include "can/CanMessage.h"
 
 namespace kv4100 {
 

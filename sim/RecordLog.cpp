@@ -1,4 +1,4 @@
-#include "RecordLog.h"
+#include "sim/RecordLog.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "SimAdapter.h"
+#include "sim/SimAdapter.h"
 
 #include <cstring>
 

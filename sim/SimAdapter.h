@@ -3,10 +3,10 @@
 #include <QString>
 #include <memory>
 
-#include "Clock.h"
-#include "SimDevice.h"
-#include "SimOptions.h"
-#include "TPCANBasic.h"
+#include "can/TPCANBasic.h"
+#include "core/Clock.h"
+#include "sim/SimDevice.h"
+#include "sim/SimOptions.h"
 
 namespace kv4100 {
 

@@ -1,9 +1,9 @@
-#include "SimBusRunner.h"
+#include "sim/SimBusRunner.h"
 
 #include <QCanBus>
 #include <QCanBusFrame>
 
-#include "QtCanBusDriver.h"
+#include "can/drivers/QtCanBusDriver.h"
 
 namespace kv4100 {
 namespace {

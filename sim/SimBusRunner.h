@@ -5,8 +5,8 @@
 #include <QTimer>
 #include <memory>
 
-#include "SimDevice.h"
-#include "SimOptions.h"
+#include "sim/SimDevice.h"
+#include "sim/SimOptions.h"
 
 namespace kv4100 {
 

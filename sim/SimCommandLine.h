@@ -5,7 +5,7 @@
 #include <chrono>
 #include <optional>
 
-#include "SimOptions.h"
+#include "sim/SimOptions.h"
 
 namespace kv4100 {
 

@@ -1,11 +1,11 @@
-#include "SimDevice.h"
+#include "sim/SimDevice.h"
 
 #include <algorithm>
 
-#include "Bcd.h"
-#include "Protocol.h"
-#include "RecordBurst.h"
-#include "StatusSchedule.h"
+#include "can/Protocol.h"
+#include "core/Bcd.h"
+#include "sim/RecordBurst.h"
+#include "sim/StatusSchedule.h"
 
 namespace kv4100 {
 namespace {

@@ -4,18 +4,18 @@
 #include <optional>
 #include <vector>
 
-#include "BurstFaults.h"
-#include "CanMessage.h"
-#include "Clock.h"
-#include "DeviceClock.h"
-#include "DisplayContent.h"
-#include "GasSensorModel.h"
-#include "HeaterModel.h"
-#include "MachineActivity.h"
-#include "MachineHistory.h"
-#include "SimOptions.h"
-#include "SimParameters.h"
-#include "WireScheduler.h"
+#include "can/CanMessage.h"
+#include "core/Clock.h"
+#include "sim/BurstFaults.h"
+#include "sim/DeviceClock.h"
+#include "sim/DisplayContent.h"
+#include "sim/GasSensorModel.h"
+#include "sim/HeaterModel.h"
+#include "sim/MachineActivity.h"
+#include "sim/MachineHistory.h"
+#include "sim/SimOptions.h"
+#include "sim/SimParameters.h"
+#include "sim/WireScheduler.h"
 
 namespace kv4100 {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "Protocol.h"
+#include "can/Protocol.h"
 
 namespace kv4100 {
 

@@ -1,6 +1,6 @@
-#include "SimParameters.h"
+#include "sim/SimParameters.h"
 
-#include "DeviceClock.h"
+#include "sim/DeviceClock.h"
 
 namespace kv4100 {
 

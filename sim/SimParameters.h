@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "MachineHistory.h"
-#include "Protocol.h"
+#include "can/Protocol.h"
+#include "sim/MachineHistory.h"
 
 namespace kv4100 {
 

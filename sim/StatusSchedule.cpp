@@ -1,4 +1,4 @@
-#include "StatusSchedule.h"
+#include "sim/StatusSchedule.h"
 
 #include <array>
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "Protocol.h"
+#include "can/Protocol.h"
 
 namespace kv4100 {
 

@@ -1,8 +1,8 @@
-#include "WireScheduler.h"
+#include "sim/WireScheduler.h"
 
 #include <algorithm>
 
-#include "WireTiming.h"
+#include "sim/WireTiming.h"
 
 namespace kv4100 {
 namespace {

@@ -4,8 +4,8 @@
 #include <deque>
 #include <optional>
 
-#include "CanMessage.h"
-#include "Clock.h"
+#include "can/CanMessage.h"
+#include "core/Clock.h"
 
 namespace kv4100 {
 

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "CanMessage.h"
+#include "can/CanMessage.h"
 
 namespace kv4100 {
 

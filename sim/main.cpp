@@ -2,8 +2,8 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "SimBusRunner.h"
-#include "SimCommandLine.h"
+#include "sim/SimBusRunner.h"
+#include "sim/SimCommandLine.h"
 
 using namespace kv4100;
 

@@ -1,4 +1,4 @@
-#include "DeferredTexts.h"
+#include "app/DeferredTexts.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "FixedColumnsGrid.h"
+#include "app/FixedColumnsGrid.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

@@ -1,4 +1,4 @@
-#include "HintForwarder.h"
+#include "app/HintForwarder.h"
 
 #include <QEvent>
 #include <QStatusBar>

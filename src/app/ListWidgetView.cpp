@@ -1,4 +1,4 @@
-#include "ListWidgetView.h"
+#include "app/ListWidgetView.h"
 
 #include <QListWidget>
 

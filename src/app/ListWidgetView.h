@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecordListView.h"
+#include "records/RecordListView.h"
 
 class QListWidget;
 

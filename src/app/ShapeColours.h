@@ -2,8 +2,8 @@
 
 #include <QColor>
 
-#include "Colour.h"
-#include "Shape.h"
+#include "app/Shape.h"
+#include "core/Colour.h"
 
 namespace kv4100 {
 

@@ -1,16 +1,16 @@
-#include "fMain.h"
+#include "app/fMain.h"
 
 #include <QApplication>
 #include <QTableWidget>
 #include <cstdio>
 
-#include "HintForwarder.h"
-#include "LiveStatus.h"
-#include "ParDefs.h"
-#include "Shape.h"
-#include "ShapeColours.h"
-#include "Version.h"
-#include "WindowLayout.h"
+#include "app/HintForwarder.h"
+#include "app/Shape.h"
+#include "app/ShapeColours.h"
+#include "app/WindowLayout.h"
+#include "core/GasSensorLamps.h"
+#include "core/Version.h"
+#include "params/ParDefs.h"
 #include "ui_fMain.h"
 
 namespace kv4100 {

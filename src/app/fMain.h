@@ -6,13 +6,13 @@
 #include <functional>
 #include <memory>
 
-#include "Clock.h"
-#include "DeferredTexts.h"
-#include "DeviceSession.h"
-#include "Dialogs.h"
-#include "ListWidgetView.h"
-#include "RegionalFormats.h"
-#include "TPCANBasic.h"
+#include "app/DeferredTexts.h"
+#include "app/Dialogs.h"
+#include "app/ListWidgetView.h"
+#include "can/TPCANBasic.h"
+#include "core/Clock.h"
+#include "core/RegionalFormats.h"
+#include "session/DeviceSession.h"
 
 namespace Ui {
 class TfrmMain;

@@ -5,11 +5,11 @@
 #include <QTableWidget>
 #include <QTimer>
 
-#include "ParamCodec.h"
-#include "ParamFile.h"
-#include "ParamReport.h"
-#include "TextFile.h"
-#include "fMain.h"
+#include "app/fMain.h"
+#include "params/ParamCodec.h"
+#include "params/ParamFile.h"
+#include "params/ParamReport.h"
+#include "params/TextFile.h"
 #include "ui_fMain.h"
 
 namespace kv4100 {

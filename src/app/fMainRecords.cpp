@@ -1,9 +1,9 @@
 // The record pages' handlers of the main window.
 #include <QListWidget>
 
-#include "CsvExport.h"
-#include "ShapeColours.h"
-#include "fMain.h"
+#include "app/ShapeColours.h"
+#include "app/fMain.h"
+#include "records/CsvExport.h"
 #include "ui_fMain.h"
 
 namespace kv4100 {

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <optional>
 
-#include "AdapterFactory.h"
-#include "DocumentOpener.h"
-#include "SingleInstance.h"
-#include "Version.h"
-#include "fMain.h"
+#include "app/fMain.h"
+#include "core/Version.h"
+#include "desktop/DocumentOpener.h"
+#include "desktop/SingleInstance.h"
+#include "session/AdapterFactory.h"
 
 namespace {
 

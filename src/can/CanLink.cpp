@@ -1,4 +1,4 @@
-#include "CanLink.h"
+#include "can/CanLink.h"
 
 namespace kv4100 {
 

@@ -5,13 +5,13 @@
 #include <functional>
 #include <optional>
 
-#include "AdapterReason.h"
-#include "CanMessage.h"
-#include "Clock.h"
-#include "Colour.h"
-#include "DeviceLink.h"
-#include "Protocol.h"
-#include "TPCANBasic.h"
+#include "can/AdapterReason.h"
+#include "can/CanMessage.h"
+#include "can/DeviceLink.h"
+#include "can/Protocol.h"
+#include "can/TPCANBasic.h"
+#include "core/Clock.h"
+#include "core/Colour.h"
 
 namespace kv4100 {
 

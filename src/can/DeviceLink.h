@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CanMessage.h"
+#include "can/CanMessage.h"
 
 namespace kv4100 {
 

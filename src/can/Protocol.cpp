@@ -1,6 +1,6 @@
-#include "Protocol.h"
+#include "can/Protocol.h"
 
-#include "Bcd.h"
+#include "core/Bcd.h"
 
 namespace kv4100 {
 namespace {

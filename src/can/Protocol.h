@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "CanMessage.h"
+#include "can/CanMessage.h"
 
 namespace kv4100 {
 

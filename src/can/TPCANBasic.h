@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "CanMessage.h"
+#include "can/CanMessage.h"
 
 namespace kv4100 {
 

@@ -1,6 +1,6 @@
-#include "CliOptions.h"
+#include "cli/CliOptions.h"
 
-#include "Protocol.h"
+#include "can/Protocol.h"
 
 namespace kv4100 {
 namespace {

@@ -1,15 +1,15 @@
-#include "CliRunner.h"
+#include "cli/CliRunner.h"
 
 #include <QEventLoop>
 #include <QTimer>
 
-#include "AdapterFactory.h"
-#include "CsvExport.h"
-#include "ParDefs.h"
-#include "ParamCodec.h"
-#include "ParamFile.h"
-#include "StatusReport.h"
-#include "TextFile.h"
+#include "cli/StatusReport.h"
+#include "params/ParDefs.h"
+#include "params/ParamCodec.h"
+#include "params/ParamFile.h"
+#include "params/TextFile.h"
+#include "records/CsvExport.h"
+#include "session/AdapterFactory.h"
 
 namespace kv4100 {
 namespace {

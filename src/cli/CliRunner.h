@@ -7,11 +7,11 @@
 #include <memory>
 #include <optional>
 
-#include "CliOptions.h"
-#include "CliViews.h"
-#include "Clock.h"
-#include "DeviceSession.h"
-#include "ProgressMeter.h"
+#include "cli/CliOptions.h"
+#include "cli/CliViews.h"
+#include "cli/ProgressMeter.h"
+#include "core/Clock.h"
+#include "session/DeviceSession.h"
 
 namespace kv4100 {
 

@@ -1,4 +1,4 @@
-#include "CliViews.h"
+#include "cli/CliViews.h"
 
 namespace kv4100 {
 

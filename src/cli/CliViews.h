@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "DeviceSession.h"
+#include "session/DeviceSession.h"
 
 namespace kv4100 {
 

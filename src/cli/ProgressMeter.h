@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstdio>
 
-#include "Clock.h"
+#include "core/Clock.h"
 
 namespace kv4100 {
 

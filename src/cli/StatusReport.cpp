@@ -1,4 +1,4 @@
-#include "StatusReport.h"
+#include "cli/StatusReport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
-#include "CanLink.h"
-#include "CliViews.h"
-#include "RegionalFormats.h"
+#include "can/CanLink.h"
+#include "cli/CliViews.h"
+#include "core/RegionalFormats.h"
 
 namespace kv4100 {
 

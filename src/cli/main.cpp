@@ -1,9 +1,9 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-#include "CliOptions.h"
-#include "CliRunner.h"
-#include "Version.h"
+#include "cli/CliOptions.h"
+#include "cli/CliRunner.h"
+#include "core/Version.h"
 
 #ifdef Q_OS_WIN
 #include <io.h>

@@ -1,4 +1,4 @@
-#include "ParDefs.h"
+#include "params/ParDefs.h"
 
 namespace kv4100 {
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "Protocol.h"
+#include "can/Protocol.h"
 
 namespace kv4100 {
 

@@ -1,10 +1,10 @@
-#include "ParamCodec.h"
+#include "params/ParamCodec.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "ParDefs.h"
+#include "params/ParDefs.h"
 
 namespace kv4100 {
 namespace {

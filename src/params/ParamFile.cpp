@@ -1,13 +1,13 @@
-#include "ParamFile.h"
+#include "params/ParamFile.h"
 
 #include <QDir>
 #include <algorithm>
 
-#include "ParDefs.h"
-#include "ParamCodec.h"
-#include "ParamTransfer.h"
-#include "TextFile.h"
-#include "Version.h"
+#include "core/Version.h"
+#include "params/ParDefs.h"
+#include "params/ParamCodec.h"
+#include "params/ParamTransfer.h"
+#include "params/TextFile.h"
 
 namespace kv4100 {
 namespace {

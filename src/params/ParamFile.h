@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "Protocol.h"
+#include "can/Protocol.h"
 
 namespace kv4100 {
 

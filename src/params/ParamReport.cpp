@@ -1,4 +1,4 @@
-#include "ParamReport.h"
+#include "params/ParamReport.h"
 
 namespace kv4100 {
 namespace {

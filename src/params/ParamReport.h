@@ -5,8 +5,8 @@
 #include <QStringList>
 #include <array>
 
-#include "ParDefs.h"
-#include "Protocol.h"
+#include "can/Protocol.h"
+#include "params/ParDefs.h"
 
 namespace kv4100 {
 

@@ -1,7 +1,7 @@
-#include "ParamTransfer.h"
+#include "params/ParamTransfer.h"
 
-#include "ParDefs.h"
-#include "ParamCodec.h"
+#include "params/ParDefs.h"
+#include "params/ParamCodec.h"
 
 namespace kv4100 {
 namespace {

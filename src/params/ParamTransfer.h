@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "CanMessage.h"
-#include "Clock.h"
-#include "DeviceLink.h"
-#include "ParamView.h"
-#include "Protocol.h"
+#include "can/CanMessage.h"
+#include "can/DeviceLink.h"
+#include "can/Protocol.h"
+#include "core/Clock.h"
+#include "params/ParamView.h"
 
 namespace kv4100 {
 

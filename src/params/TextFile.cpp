@@ -1,4 +1,4 @@
-#include "TextFile.h"
+#include "params/TextFile.h"
 
 #include <QDir>
 #include <QFile>

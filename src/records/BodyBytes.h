@@ -4,7 +4,7 @@
 #include <QTime>
 #include <cstdint>
 
-#include "Bcd.h"
+#include "core/Bcd.h"
 
 namespace kv4100 {
 

@@ -1,4 +1,4 @@
-#include "CastrationLog.h"
+#include "records/CastrationLog.h"
 
 namespace kv4100 {
 

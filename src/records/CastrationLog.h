@@ -3,13 +3,13 @@
 #include <QLocale>
 #include <optional>
 
-#include "CastrationRecord.h"
-#include "CastrationTexts.h"
-#include "Clock.h"
-#include "DeviceLink.h"
-#include "RecordListView.h"
-#include "RecordTransfer.h"
-#include "RegionalFormats.h"
+#include "can/DeviceLink.h"
+#include "core/Clock.h"
+#include "core/RegionalFormats.h"
+#include "records/CastrationRecord.h"
+#include "records/CastrationTexts.h"
+#include "records/RecordListView.h"
+#include "records/RecordTransfer.h"
 
 namespace kv4100 {
 

@@ -1,6 +1,6 @@
-#include "CastrationRecord.h"
+#include "records/CastrationRecord.h"
 
-#include "BodyBytes.h"
+#include "records/BodyBytes.h"
 
 namespace kv4100 {
 namespace {

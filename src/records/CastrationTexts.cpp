@@ -1,8 +1,8 @@
-#include "CastrationTexts.h"
+#include "records/CastrationTexts.h"
 
-#include "LiveStatus.h"
+#include "core/GasSensorLamps.h"
 
-#include "BodyBytes.h"
+#include "records/BodyBytes.h"
 
 namespace kv4100 {
 namespace {

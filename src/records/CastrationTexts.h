@@ -3,9 +3,9 @@
 #include <QString>
 #include <array>
 
-#include "CastrationRecord.h"
-#include "Colour.h"
-#include "RegionalFormats.h"
+#include "core/Colour.h"
+#include "core/RegionalFormats.h"
+#include "records/CastrationRecord.h"
 
 namespace kv4100 {
 

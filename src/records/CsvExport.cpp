@@ -1,13 +1,13 @@
-#include "CsvExport.h"
+#include "records/CsvExport.h"
 
 #include <algorithm>
 
-#include "BodyBytes.h"
-#include "CastrationLog.h"
-#include "CastrationTexts.h"
-#include "DailyLog.h"
-#include "DailyTexts.h"
-#include "RegionalFormats.h"
+#include "core/RegionalFormats.h"
+#include "records/BodyBytes.h"
+#include "records/CastrationLog.h"
+#include "records/CastrationTexts.h"
+#include "records/DailyLog.h"
+#include "records/DailyTexts.h"
 
 namespace kv4100 {
 namespace {

@@ -1,4 +1,4 @@
-#include "DailyLog.h"
+#include "records/DailyLog.h"
 
 #include <algorithm>
 

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <optional>
 
-#include "Clock.h"
-#include "DailyRecord.h"
-#include "DailyTexts.h"
-#include "DeviceLink.h"
-#include "RecordListView.h"
-#include "RecordTransfer.h"
-#include "RegionalFormats.h"
+#include "can/DeviceLink.h"
+#include "core/Clock.h"
+#include "core/RegionalFormats.h"
+#include "records/DailyRecord.h"
+#include "records/DailyTexts.h"
+#include "records/RecordListView.h"
+#include "records/RecordTransfer.h"
 
 namespace kv4100 {
 

@@ -1,6 +1,6 @@
-#include "DailyRecord.h"
+#include "records/DailyRecord.h"
 
-#include "BodyBytes.h"
+#include "records/BodyBytes.h"
 
 namespace kv4100 {
 

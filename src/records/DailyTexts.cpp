@@ -1,4 +1,4 @@
-#include "DailyTexts.h"
+#include "records/DailyTexts.h"
 
 namespace kv4100 {
 

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "DailyRecord.h"
-#include "RegionalFormats.h"
+#include "core/RegionalFormats.h"
+#include "records/DailyRecord.h"
 
 namespace kv4100 {
 

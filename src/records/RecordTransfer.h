@@ -7,12 +7,12 @@
 #include <optional>
 #include <vector>
 
-#include "CanMessage.h"
-#include "Clock.h"
-#include "Crc8.h"
-#include "DeviceLink.h"
-#include "Protocol.h"
-#include "RecordListView.h"
+#include "can/CanMessage.h"
+#include "can/DeviceLink.h"
+#include "can/Protocol.h"
+#include "core/Clock.h"
+#include "records/Crc8.h"
+#include "records/RecordListView.h"
 
 namespace kv4100 {
 

@@ -1,9 +1,9 @@
-#include "AdapterFactory.h"
+#include "session/AdapterFactory.h"
 
-#include "PcanBasicDriver.h"
-#include "QtCanBusDriver.h"
-#include "SimAdapter.h"
-#include "UnavailableAdapter.h"
+#include "can/drivers/PcanBasicDriver.h"
+#include "can/drivers/QtCanBusDriver.h"
+#include "can/drivers/UnavailableAdapter.h"
+#include "sim/SimAdapter.h"
 
 namespace kv4100 {
 

@@ -3,8 +3,8 @@
 #include <QString>
 #include <memory>
 
-#include "Clock.h"
-#include "TPCANBasic.h"
+#include "can/TPCANBasic.h"
+#include "core/Clock.h"
 
 namespace kv4100 {
 

@@ -1,4 +1,4 @@
-#include "DeviceSession.h"
+#include "session/DeviceSession.h"
 
 namespace kv4100 {
 namespace {

@@ -3,14 +3,14 @@
 #include <QLocale>
 #include <memory>
 
-#include "CanLink.h"
-#include "CastrationLog.h"
-#include "Clock.h"
-#include "DailyLog.h"
-#include "ParamTransfer.h"
-#include "RecordListView.h"
-#include "StatusView.h"
-#include "TPCANBasic.h"
+#include "can/CanLink.h"
+#include "can/TPCANBasic.h"
+#include "core/Clock.h"
+#include "params/ParamTransfer.h"
+#include "records/CastrationLog.h"
+#include "records/DailyLog.h"
+#include "records/RecordListView.h"
+#include "session/StatusView.h"
 
 namespace kv4100 {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QTime>
 
-#include "Protocol.h"
+#include "can/Protocol.h"
 
 namespace kv4100 {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "AdapterFactory.h"
-#include "AdapterReason.h"
 #include "FakeClock.h"
+#include "can/AdapterReason.h"
+#include "session/AdapterFactory.h"
 
 namespace kv4100 {
 namespace {

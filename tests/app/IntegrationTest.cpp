@@ -15,10 +15,10 @@
 #include <cstring>
 #include <set>
 
-#include "Crc8.h"
-#include "ParDefs.h"
-#include "SimParameters.h"
 #include "SimWindowFixture.h"
+#include "params/ParDefs.h"
+#include "records/Crc8.h"
+#include "sim/SimParameters.h"
 
 namespace kv4100 {
 namespace {

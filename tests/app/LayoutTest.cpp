@@ -13,8 +13,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 
-#include "Shape.h"
-#include "WindowLayout.h"
+#include "app/Shape.h"
+#include "app/WindowLayout.h"
 #include "ui_fMain.h"
 
 namespace kv4100 {

@@ -1,8 +1,8 @@
 #include <QListWidget>
 
-#include "Bcd.h"
 #include "RecordTestSupport.h"
 #include "WindowFixture.h"
+#include "core/Bcd.h"
 
 namespace kv4100 {
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "FakeClock.h"
-#include "SimAdapter.h"
 #include "WindowFixture.h"
-#include "fMain.h"
+#include "app/fMain.h"
+#include "sim/SimAdapter.h"
 #include "ui_fMain.h"
 
 namespace kv4100 {

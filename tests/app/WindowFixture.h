@@ -7,8 +7,8 @@
 
 #include "FakeClock.h"
 #include "ScriptedAdapter.h"
-#include "Shape.h"
-#include "fMain.h"
+#include "app/Shape.h"
+#include "app/fMain.h"
 #include "ui_fMain.h"
 
 namespace kv4100 {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "CanLink.h"
 #include "FakeClock.h"
 #include "ScriptedAdapter.h"
+#include "can/CanLink.h"
 
 namespace kv4100 {
 namespace {

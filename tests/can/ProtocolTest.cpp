@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "Bcd.h"
 #include "LocalTimeZone.h"
-#include "Protocol.h"
 #include "ScriptedAdapter.h"
+#include "can/Protocol.h"
+#include "core/Bcd.h"
 
 namespace kv4100 {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "CliOptions.h"
-#include "ProgressMeter.h"
+#include "cli/CliOptions.h"
+#include "cli/ProgressMeter.h"
 
 namespace kv4100 {
 namespace {

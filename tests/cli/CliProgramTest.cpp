@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "CliProgram.h"
-#include "TextFile.h"
+#include "params/TextFile.h"
 
 namespace kv4100 {
 namespace {

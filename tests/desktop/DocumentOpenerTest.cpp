@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-#include "DocumentOpener.h"
+#include "desktop/DocumentOpener.h"
 
 namespace kv4100 {
 namespace {

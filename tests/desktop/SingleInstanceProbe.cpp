@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "SingleInstance.h"
+#include "desktop/SingleInstance.h"
 
 namespace {
 

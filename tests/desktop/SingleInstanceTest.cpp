@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "SingleInstance.h"
+#include "desktop/SingleInstance.h"
 
 namespace kv4100 {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ParDefs.h"
+#include "params/ParDefs.h"
 
 namespace kv4100 {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <QLocale>
 
-#include "ParDefs.h"
-#include "ParamCodec.h"
+#include "params/ParDefs.h"
+#include "params/ParamCodec.h"
 
 namespace kv4100 {
 namespace {

@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 
 #include "FakeClock.h"
-#include "ParamFile.h"
-#include "ParamTransfer.h"
-#include "TextFile.h"
+#include "params/ParamFile.h"
+#include "params/ParamTransfer.h"
+#include "params/TextFile.h"
 
 namespace kv4100 {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "FakeClock.h"
-#include "ParamTransfer.h"
+#include "params/ParamTransfer.h"
 
 namespace kv4100 {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "CastrationLog.h"
-#include "CastrationTexts.h"
-#include "LiveStatus.h"
 #include "RecordTestSupport.h"
-#include "RegionalFormats.h"
+#include "core/GasSensorLamps.h"
+#include "core/RegionalFormats.h"
+#include "records/CastrationLog.h"
+#include "records/CastrationTexts.h"
 
 namespace kv4100 {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "CastrationLog.h"
-#include "CsvExport.h"
-#include "DailyLog.h"
 #include "RecordTestSupport.h"
+#include "records/CastrationLog.h"
+#include "records/CsvExport.h"
+#include "records/DailyLog.h"
 
 namespace kv4100 {
 namespace {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <numeric>
 
-#include "Bcd.h"
-#include "CsvExport.h"
-#include "DailyLog.h"
 #include "RecordTestSupport.h"
+#include "core/Bcd.h"
+#include "records/CsvExport.h"
+#include "records/DailyLog.h"
 
 namespace kv4100 {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "CastrationRecord.h"
-#include "Crc8.h"
-#include "DailyRecord.h"
 #include "RecordTestSupport.h"
+#include "records/CastrationRecord.h"
+#include "records/Crc8.h"
+#include "records/DailyRecord.h"
 
 namespace kv4100 {
 namespace {

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "CanMessage.h"
-#include "Crc8.h"
-#include "DailyLog.h"
-#include "DeviceLink.h"
 #include "FakeClock.h"
-#include "Protocol.h"
-#include "RecordListView.h"
+#include "can/CanMessage.h"
+#include "can/DeviceLink.h"
+#include "can/Protocol.h"
+#include "records/Crc8.h"
+#include "records/DailyLog.h"
+#include "records/RecordListView.h"
 
 namespace kv4100::test {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "CastrationLog.h"
-#include "DailyLog.h"
 #include "RecordTestSupport.h"
+#include "records/CastrationLog.h"
+#include "records/DailyLog.h"
 
 namespace kv4100 {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "FakeClock.h"
-#include "Protocol.h"
-#include "SimAdapter.h"
+#include "can/Protocol.h"
+#include "sim/SimAdapter.h"
 
 namespace kv4100 {
 namespace {

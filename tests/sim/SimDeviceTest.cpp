@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "Protocol.h"
 #include "SimTestSupport.h"
-#include "WireTiming.h"
+#include "can/Protocol.h"
+#include "sim/WireTiming.h"
 
 namespace kv4100 {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "SimCommandLine.h"
-#include "SimOptions.h"
+#include "sim/SimCommandLine.h"
+#include "sim/SimOptions.h"
 
 namespace kv4100 {
 namespace {

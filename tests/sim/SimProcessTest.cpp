@@ -10,7 +10,7 @@
 #include <QTest>
 #include <memory>
 
-#include "Protocol.h"
+#include "can/Protocol.h"
 
 namespace kv4100 {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <map>
 
-#include "Bcd.h"
-#include "Crc8.h"
-#include "Protocol.h"
-#include "RecordBurst.h"
 #include "SimTestSupport.h"
+#include "can/Protocol.h"
+#include "core/Bcd.h"
+#include "records/Crc8.h"
+#include "sim/RecordBurst.h"
 
 namespace kv4100 {
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "SimDevice.h"
+#include "sim/SimDevice.h"
 
 namespace kv4100::simtest {
 

@@ -3,8 +3,8 @@
 #include <deque>
 #include <vector>
 
-#include "AdapterReason.h"
-#include "TPCANBasic.h"
+#include "can/AdapterReason.h"
+#include "can/TPCANBasic.h"
 
 namespace kv4100 {
 

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstring>
 
-#include "PcanBasicDriver.h"
+#include "can/drivers/PcanBasicDriver.h"
 
 namespace kv4100 {
 namespace {

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <optional>
 
-#include "QtCanBusDriver.h"
+#include "can/drivers/QtCanBusDriver.h"
 
 namespace kv4100 {
 namespace {

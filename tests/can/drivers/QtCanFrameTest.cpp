@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-#include "QtCanFrame.h"
+#include "can/drivers/QtCanFrame.h"
 
 namespace kv4100 {
 namespace {

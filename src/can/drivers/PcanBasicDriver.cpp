@@ -1,4 +1,4 @@
-#include "PcanBasicDriver.h"
+#include "can/drivers/PcanBasicDriver.h"
 
 #include <QLoggingCategory>
 

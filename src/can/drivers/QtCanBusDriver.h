@@ -8,8 +8,8 @@
 #include <chrono>
 #include <memory>
 
-#include "AdapterReason.h"
-#include "TPCANBasic.h"
+#include "can/AdapterReason.h"
+#include "can/TPCANBasic.h"
 
 namespace kv4100 {
 

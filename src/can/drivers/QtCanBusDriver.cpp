@@ -1,4 +1,4 @@
-#include "QtCanBusDriver.h"
+#include "can/drivers/QtCanBusDriver.h"
 
 #include <QCanBus>
 #include <QLoggingCategory>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <utility>
 
-#include "QtCanFrame.h"
+#include "can/drivers/QtCanFrame.h"
 
 namespace kv4100 {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "Colour.h"
+#include "core/Colour.h"
 
 namespace kv4100 {
 

@@ -3,7 +3,7 @@
 #include <QCanBusFrame>
 #include <optional>
 
-#include "CanMessage.h"
+#include "can/CanMessage.h"
 
 namespace kv4100 {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "AdapterReason.h"
-#include "TPCANBasic.h"
+#include "can/AdapterReason.h"
+#include "can/TPCANBasic.h"
 
 namespace kv4100 {
 

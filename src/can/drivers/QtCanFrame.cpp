@@ -1,4 +1,4 @@
-#include "QtCanFrame.h"
+#include "can/drivers/QtCanFrame.h"
 
 #include <QByteArray>
 #include <algorithm>

@@ -5,8 +5,8 @@
 #include <QStringList>
 #include <memory>
 
-#include "AdapterReason.h"
-#include "TPCANBasic.h"
+#include "can/AdapterReason.h"
+#include "can/TPCANBasic.h"
 
 namespace kv4100 {
 
