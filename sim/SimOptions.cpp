@@ -9,7 +9,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr std::array kOptions = {
+constexpr std::array OptionTable = {
     SimOptionInfo{"seed", "N", "Startwert aller Zufallsfolgen; gleicher Wert, gleiche Fehler"},
     SimOptionInfo{"loss", "P",
                   "Verlustrate der Antworten an das Werkzeug: Aufzeichnungs-Frames und "
@@ -80,7 +80,7 @@ std::optional<Node> ParseBoard(const QString& text) {
 }
 
 const SimOptionInfo* FindOption(const QString& key) {
-    for (const auto& info : kOptions) {
+    for (const auto& info : OptionTable) {
         if (key == QLatin1String(info.key)) {
             return &info;
         }
@@ -180,7 +180,7 @@ bool SimOptions::Unplugged(milliseconds sinceStart) const {
 }
 
 std::span<const SimOptionInfo> SimOptionTable() {
-    return kOptions;
+    return OptionTable;
 }
 
 std::optional<milliseconds> ParseSimDuration(const QString& text) {

@@ -8,7 +8,7 @@ namespace {
 using std::chrono::milliseconds;
 using enum Node;
 
-constexpr std::array kSchedule = {
+constexpr std::array Schedule = {
     // main board: commands to the other boards, its own heartbeat, the display content
     PeriodicFrame{0x010, MainBoard, milliseconds(250), milliseconds(3)},
     PeriodicFrame{0x012, MainBoard, milliseconds(500), milliseconds(41)},
@@ -41,7 +41,7 @@ constexpr std::array kSchedule = {
 }  // namespace
 
 std::span<const PeriodicFrame> StatusSchedule() {
-    return kSchedule;
+    return Schedule;
 }
 
 }  // namespace kv4100

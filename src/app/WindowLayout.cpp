@@ -15,16 +15,16 @@ namespace kv4100 {
 namespace {
 
 // The top bar's clock button keeps this distance between its right side and the bar's.
-constexpr int kClockButtonRightGap = 756 - 723 - 24;
+constexpr int ClockButtonRightGap = 756 - 723 - 24;
 // The daily detail box keeps this distance to the panel's left and right edges.
-constexpr int kDailyBoxSideGap = 6;
+constexpr int DailyBoxSideGap = 6;
 // Below each record detail box the header keeps this much room.
-constexpr int kHeaderGapBelowBox = 12;
+constexpr int HeaderGapBelowBox = 12;
 
-constexpr QPoint kWindowStartPosition{601, 293};
-constexpr int kParamColumnWidths[] = {33, 411, 164, 64};
+constexpr QPoint WindowStartPosition{601, 293};
+constexpr int ParamColumnWidths[] = {33, 411, 164, 64};
 // Number and name stay in view and out of the selection.
-constexpr int kParamFixedColumns = 2;
+constexpr int ParamFixedColumns = 2;
 
 // Re-places one child whenever its container changes size; form files cannot anchor children
 // that are placed by coordinates.
@@ -56,11 +56,11 @@ class ResizeFollower : public QObject {
 };
 
 void KeepAtRightEdge(QWidget& container, QWidget& child) {
-    child.move(container.width() - kClockButtonRightGap - child.width(), child.y());
+    child.move(container.width() - ClockButtonRightGap - child.width(), child.y());
 }
 
 void StretchBetweenEdges(QWidget& container, QWidget& child) {
-    child.setGeometry(kDailyBoxSideGap, child.y(), container.width() - 2 * kDailyBoxSideGap,
+    child.setGeometry(DailyBoxSideGap, child.y(), container.width() - 2 * DailyBoxSideGap,
                       child.height());
 }
 
@@ -74,7 +74,7 @@ void BuildMainForm(QMainWindow& window, Ui::TfrmMain& ui) {
     LoadFormResources();
     ui.setupUi(&window);
     CompleteForm(ui);
-    window.move(kWindowStartPosition);
+    window.move(WindowStartPosition);
 }
 
 void LoadFormResources() {
@@ -84,9 +84,9 @@ void LoadFormResources() {
 
 void CompleteForm(Ui::TfrmMain& ui) {
     for (int column = 0; column < 4; ++column) {
-        ui.grdParam->setColumnWidth(column, kParamColumnWidths[column]);
+        ui.grdParam->setColumnWidth(column, ParamColumnWidths[column]);
     }
-    ui.grdParam->SetFixedColumnCount(kParamFixedColumns);
+    ui.grdParam->SetFixedColumnCount(ParamFixedColumns);
     SetTabShown(*ui.pgMain, *ui.tabLog, false);
     // Every line of a record list has the same height; knowing it spares a layout pass over
     // 4000 lines when a download fills the list.
@@ -101,8 +101,8 @@ void InstallAnchors(Ui::TfrmMain& ui) {
 }
 
 void ApplyHeaderHeights(Ui::TfrmMain& ui) {
-    ui.panAufzTop->setFixedHeight(ui.grpAufz->geometry().bottom() + 1 + kHeaderGapBelowBox);
-    ui.panAufzKTop->setFixedHeight(ui.grpAufzK->geometry().bottom() + 1 + kHeaderGapBelowBox);
+    ui.panAufzTop->setFixedHeight(ui.grpAufz->geometry().bottom() + 1 + HeaderGapBelowBox);
+    ui.panAufzKTop->setFixedHeight(ui.grpAufzK->geometry().bottom() + 1 + HeaderGapBelowBox);
 }
 
 void ApplyServiceMode(Ui::TfrmMain& ui, bool on) {

@@ -13,9 +13,8 @@ bool CanLink::BeginTick() {
     return newSecond;
 }
 
-void CanLink::SetState(AdapterState state, Colour colour, int intervalMs) {
+void CanLink::SetState(AdapterState state, int intervalMs) {
     state_ = state;
-    adapterColour_ = colour;
     tickIntervalMs_ = intervalMs;
 }
 
@@ -25,12 +24,12 @@ void CanLink::OpenIfNotConnected() {
     }
     const TPCANStatus status = adapter_.CAN_Initialize(channel_, bitrate_, 0, 0, 0);
     if (status != Pcan::Ok) {
-        SetState(AdapterState::Failed, Colour::Red, SlowTickMs);
+        SetState(AdapterState::Failed, SlowTickMs);
         failure_ =
             QStringLiteral("CAN-Adapter kann nicht geöffnet werden: %1").arg(DriverReason(status));
         return;
     }
-    SetState(AdapterState::Connected, Colour::Lime, FastTickMs);
+    SetState(AdapterState::Connected, FastTickMs);
     failure_.clear();
     EnableSendDelay();
 }
@@ -63,7 +62,7 @@ void CanLink::CheckForLostAdapter() {
         failure_ = QStringLiteral("CAN-Adapter kann nicht geöffnet werden: %1")
                        .arg(DriverReason(Pcan::HardwareGone));
     }
-    SetState(AdapterState::Failed, Colour::Red, SlowTickMs);
+    SetState(AdapterState::Failed, SlowTickMs);
 }
 
 QString CanLink::DriverReason(TPCANStatus status) const {
@@ -107,14 +106,12 @@ bool CanLink::EvaluateLiveness() {
     for (int i = 0; i < NodeCount; ++i) {
         NodeWatch& node = nodes_[i];
         if (!node.lastSeen) {
-            continue;  // never heard: the box keeps its colour
+            continue;  // never heard: the box keeps its state
         }
         if (clock_.Monotonic() < *node.lastSeen + AliveWindow) {
             node.state = NodeState::Alive;
-            node.colour = Colour::Lime;
         } else {
             node.state = NodeState::TimedOut;
-            node.colour = Colour::Red;
             mainBoardTimedOut |= (i == Index(Node::MainBoard));
         }
     }
@@ -140,9 +137,8 @@ void CanLink::ToggleByUser() {
     tickEnabled_ = false;
     adapter_.CAN_Uninitialize(channel_);
     state_ = AdapterState::Disconnected;
-    adapterColour_ = Colour::Gray;
     for (NodeWatch& node : nodes_) {
-        node = NodeWatch{std::nullopt, NodeState::NotSeen, Colour::Gray};
+        node = NodeWatch{std::nullopt, NodeState::Disconnected};
     }
 }
 

@@ -15,8 +15,39 @@
 
 namespace kv4100 {
 
+// Disconnected: the user closed the channel with a double-click on the adapter box.
 enum class AdapterState { Closed, Connected, Failed, Disconnected };
-enum class NodeState { NotSeen, Alive, TimedOut };
+// Disconnected: not heard since the user closed the channel.
+enum class NodeState { NotSeen, Alive, TimedOut, Disconnected };
+
+// The fill colour of the adapter box and of a board's box: white before the first try, lime
+// when working, red on a fault, gray after the user's disconnect.
+constexpr Colour ColourOf(AdapterState state) {
+    switch (state) {
+        case AdapterState::Connected:
+            return Colour::Lime;
+        case AdapterState::Failed:
+            return Colour::Red;
+        case AdapterState::Disconnected:
+            return Colour::Gray;
+        case AdapterState::Closed:
+            break;
+    }
+    return Colour::White;
+}
+constexpr Colour ColourOf(NodeState state) {
+    switch (state) {
+        case NodeState::Alive:
+            return Colour::Lime;
+        case NodeState::TimedOut:
+            return Colour::Red;
+        case NodeState::Disconnected:
+            return Colour::Gray;
+        case NodeState::NotSeen:
+            break;
+    }
+    return Colour::White;
+}
 
 // The link to the USB CAN adapter and the liveness of the four boards: the adapter-facing steps
 // of the 100 ms main tick. It owns no timer; it says which interval the main tick should run at
@@ -54,10 +85,10 @@ class CanLink final : public DeviceLink {
 
     AdapterState State() const { return state_; }
     NodeState StateOf(Node node) const { return nodes_[Index(node)].state; }
-    Colour AdapterColour() const { return adapterColour_; }
-    Colour NodeColour(Node node) const { return nodes_[Index(node)].colour; }
-    bool AdapterConnected() const override { return adapterColour_ == Colour::Lime; }
-    bool MainBoardAlive() const override { return NodeColour(Node::MainBoard) == Colour::Lime; }
+    Colour AdapterColour() const { return ColourOf(state_); }
+    Colour NodeColour(Node node) const { return ColourOf(StateOf(node)); }
+    bool AdapterConnected() const override { return state_ == AdapterState::Connected; }
+    bool MainBoardAlive() const override { return StateOf(Node::MainBoard) == NodeState::Alive; }
 
     bool TickEnabled() const { return tickEnabled_; }
     int TickIntervalMs() const { return tickIntervalMs_; }
@@ -76,11 +107,10 @@ class CanLink final : public DeviceLink {
     struct NodeWatch {
         std::optional<MonoTime> lastSeen;
         NodeState state = NodeState::NotSeen;
-        Colour colour = Colour::White;
     };
     static int Index(Node node) { return static_cast<int>(node); }
     void EnableSendDelay();
-    void SetState(AdapterState state, Colour colour, int intervalMs);
+    void SetState(AdapterState state, int intervalMs);
     QString DriverReason(TPCANStatus status) const;
 
     TPCANBasic& adapter_;
@@ -88,7 +118,6 @@ class CanLink final : public DeviceLink {
     const TPCANHandle channel_ = Pcan::FirstUsbChannel;
     const TPCANBaudrate bitrate_ = Pcan::Baud250k;
     AdapterState state_ = AdapterState::Closed;
-    Colour adapterColour_ = Colour::White;
     std::array<NodeWatch, NodeCount> nodes_{};
     std::optional<qint64> previousTickSecond_;
     bool tickEnabled_ = true;

@@ -49,6 +49,8 @@ QString StateText(NodeState state) {
             return QStringLiteral("aktiv");
         case NodeState::TimedOut:
             return QStringLiteral("verstummt");
+        case NodeState::Disconnected:
+            return QStringLiteral("getrennt");
         case NodeState::NotSeen:
             break;
     }

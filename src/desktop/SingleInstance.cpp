@@ -16,14 +16,14 @@ namespace kv4100 {
 
 namespace {
 
-const QByteArray kRaiseRequest = QByteArrayLiteral("raise\n");
+const QByteArray RaiseRequest = QByteArrayLiteral("raise\n");
 
 // The first copy may hold the lock but not yet listen; a later copy waits this long for it.
-constexpr int kConnectPatienceMs = 2000;
-constexpr int kConnectRetryMs = 50;
-constexpr int kWriteTimeoutMs = 1000;
+constexpr int ConnectPatienceMs = 2000;
+constexpr int ConnectRetryMs = 50;
+constexpr int WriteTimeoutMs = 1000;
 // The first copy answers from its event loop; a busy first copy is still asked to raise.
-constexpr int kAnswerPatienceMs = 2000;
+constexpr int AnswerPatienceMs = 2000;
 
 QString KeyFor(const QString& caption) {
     const QByteArray hash =
@@ -45,7 +45,7 @@ void LetTakeTheForeground(qint64 processId) {
 
 // The process id line the first copy sends on every connection, or 0 if none came in time.
 qint64 ReadProcessId(QLocalSocket& socket) {
-    const QDeadlineTimer deadline(kAnswerPatienceMs);
+    const QDeadlineTimer deadline(AnswerPatienceMs);
     while (!socket.canReadLine()) {
         if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime()))) {
             return 0;
@@ -106,7 +106,7 @@ void SingleInstance::AcceptRaiseRequest() {
             if (!socket->canReadLine()) {
                 return;
             }
-            if (socket->readLine() == kRaiseRequest && raiseFirstWindow_) {
+            if (socket->readLine() == RaiseRequest && raiseFirstWindow_) {
                 raiseFirstWindow_();
             }
             socket->disconnectFromServer();
@@ -116,21 +116,21 @@ void SingleInstance::AcceptRaiseRequest() {
 
 void SingleInstance::AskFirstCopyToRaise(const QString& caption) {
     QLocalSocket socket;
-    const QDeadlineTimer deadline(kConnectPatienceMs);
+    const QDeadlineTimer deadline(ConnectPatienceMs);
     while (true) {
         socket.connectToServer(ServerNameFor(caption));
-        if (socket.waitForConnected(kConnectRetryMs)) {
+        if (socket.waitForConnected(ConnectRetryMs)) {
             break;
         }
         if (deadline.hasExpired()) {
             return;  // no window to bring forward; this copy still leaves
         }
-        QThread::msleep(kConnectRetryMs);
+        QThread::msleep(ConnectRetryMs);
     }
     firstCopyPid_ = ReadProcessId(socket);
     LetTakeTheForeground(firstCopyPid_);
-    socket.write(kRaiseRequest);
-    socket.waitForBytesWritten(kWriteTimeoutMs);
+    socket.write(RaiseRequest);
+    socket.waitForBytesWritten(WriteTimeoutMs);
     socket.disconnectFromServer();
 }
 

@@ -184,7 +184,7 @@ TEST_F(CanLinkTest, UserDisconnectTurnsEverythingGrayAndStopsTheTick) {
     EXPECT_EQ(link.AdapterColour(), Colour::Gray);
     for (Node n : {Node::MainBoard, Node::DisplayNode, Node::HeaterNode, Node::GasSensorNode}) {
         EXPECT_EQ(link.NodeColour(n), Colour::Gray);
-        EXPECT_EQ(link.StateOf(n), NodeState::NotSeen);
+        EXPECT_EQ(link.StateOf(n), NodeState::Disconnected);
     }
     EXPECT_FALSE(link.AdapterConnected());
     EXPECT_FALSE(link.MainBoardAlive());

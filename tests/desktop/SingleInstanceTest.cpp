@@ -15,8 +15,8 @@ namespace kv4100 {
 namespace {
 
 // Generous waits for process start-up on a loaded machine; nothing here measures speed.
-constexpr int kWaitMs = 20000;
-constexpr int kRunsUntilKilledMs = 120000;
+constexpr int WaitMs = 20000;
+constexpr int RunsUntilKilledMs = 120000;
 
 class SingleInstanceTest : public ::testing::Test {
   protected:
@@ -24,7 +24,7 @@ class SingleInstanceTest : public ::testing::Test {
         for (auto& copy : copies_) {
             if (copy->state() != QProcess::NotRunning) {
                 copy->kill();
-                copy->waitForFinished(kWaitMs);
+                copy->waitForFinished(WaitMs);
             }
         }
         // Copies killed above leave their lock and socket behind, as a crash would.
@@ -43,18 +43,18 @@ class SingleInstanceTest : public ::testing::Test {
         return caption;
     }
 
-    QProcess& Start(const QString& caption, int lifetimeMs = kRunsUntilKilledMs) {
+    QProcess& Start(const QString& caption, int lifetimeMs = RunsUntilKilledMs) {
         copies_.push_back(std::make_unique<QProcess>());
         QProcess& copy = *copies_.back();
         copy.start(QStringLiteral(KV4100_SINGLE_INSTANCE_PROBE),
                    {caption, QString::number(lifetimeMs)});
-        EXPECT_TRUE(copy.waitForStarted(kWaitMs));
+        EXPECT_TRUE(copy.waitForStarted(WaitMs));
         return copy;
     }
 
     static QString NextLine(QProcess& copy) {
         while (!copy.canReadLine()) {
-            if (!copy.waitForReadyRead(kWaitMs)) {
+            if (!copy.waitForReadyRead(WaitMs)) {
                 return QStringLiteral("<nothing>");
             }
         }
@@ -65,7 +65,7 @@ class SingleInstanceTest : public ::testing::Test {
     // take the foreground, before it asked it to raise.
     static void ExpectLeftAsSecondCopy(QProcess& copy, const QProcess& first) {
         EXPECT_EQ(NextLine(copy), QStringLiteral("second %1").arg(first.processId()));
-        ASSERT_TRUE(copy.waitForFinished(kWaitMs));
+        ASSERT_TRUE(copy.waitForFinished(WaitMs));
         EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(copy.exitCode(), 0);
     }
@@ -98,7 +98,7 @@ TEST_F(SingleInstanceTest, LockOfACrashedCopyIsTakenOver) {
     QProcess& crashed = Start(Caption("crash"));
     ASSERT_EQ(NextLine(crashed), "first");
     crashed.kill();
-    ASSERT_TRUE(crashed.waitForFinished(kWaitMs));
+    ASSERT_TRUE(crashed.waitForFinished(WaitMs));
 
     QProcess& next = Start(Caption("crash"));
     EXPECT_EQ(NextLine(next), "first");
@@ -109,7 +109,7 @@ TEST_F(SingleInstanceTest, LockOfACrashedCopyIsTakenOver) {
 TEST_F(SingleInstanceTest, NormalEndReleasesTheLock) {
     QProcess& brief = Start(Caption("ends"), 0);
     ASSERT_EQ(NextLine(brief), "first");
-    ASSERT_TRUE(brief.waitForFinished(kWaitMs));
+    ASSERT_TRUE(brief.waitForFinished(WaitMs));
     EXPECT_EQ(brief.exitCode(), 0);
 
     EXPECT_EQ(NextLine(Start(Caption("ends"))), "first");

@@ -17,16 +17,16 @@ Q_LOGGING_CATEGORY(lcQtCanBus, "kv4100.can.qtcanbus")
 namespace {
 
 // Non-zero answers of our own; for these calls the tool only tells 0 from non-zero.
-constexpr TPCANStatus kOpenFailed = Pcan::HardwareGone;
-constexpr TPCANStatus kFrameRefused = 0x1;
-constexpr TPCANStatus kParameterNotSupported = 0x4000;
+constexpr TPCANStatus OpenFailed = Pcan::HardwareGone;
+constexpr TPCANStatus FrameRefused = 0x1;
+constexpr TPCANStatus ParameterNotSupported = 0x4000;
 
 // Frames held back while the device connects; a device that never connects must not make the
 // queue grow without end (it counts as lost after the connect timeout anyway).
-constexpr qsizetype kMaxHeldBack = 4096;
+constexpr qsizetype MaxHeldBack = 4096;
 
 // Qt devices queue frames in software and have no delay between sent frames.
-constexpr uint32_t kFeatures = 0;
+constexpr uint32_t Features = 0;
 
 }  // namespace
 
@@ -53,23 +53,23 @@ TPCANStatus QtCanBusDriver::CAN_Initialize(TPCANHandle, TPCANBaudrate, uint8_t, 
         lastError_ =
             QStringLiteral("Ungültige CAN-Schnittstelle „%1“ (erwartet PLUGIN:SCHNITTSTELLE)")
                 .arg(interface_);
-        return kOpenFailed;
+        return OpenFailed;
     }
     lastError_ = InterfaceProblem(plugin_, interface_);
     if (!lastError_.isEmpty()) {
-        return kOpenFailed;
+        return OpenFailed;
     }
     QString error;
     device_.reset(QCanBus::instance()->createDevice(plugin_, interface_, &error));
     if (!device_) {
         lastError_ = QStringLiteral("CAN-Plugin %1 nicht verfügbar: %2").arg(plugin_, error);
-        return kOpenFailed;
+        return OpenFailed;
     }
     if (device_->error() != QCanBusDevice::NoError) {  // e.g. an interface name it rejects
         lastError_ = QStringLiteral("CAN-Schnittstelle %1:%2 unbekannt: %3")
                          .arg(plugin_, interface_, device_->errorString());
         Close();
-        return kOpenFailed;
+        return OpenFailed;
     }
     // A plugin without a bit rate setting ignores or refuses this; either way the bus runs at
     // whatever the interface was set up with (e.g. "ip link set can0 type can bitrate 250000").
@@ -78,7 +78,7 @@ TPCANStatus QtCanBusDriver::CAN_Initialize(TPCANHandle, TPCANBaudrate, uint8_t, 
         lastError_ = QStringLiteral("CAN-Schnittstelle %1:%2 lässt sich nicht öffnen: %3")
                          .arg(plugin_, interface_, device_->errorString());
         Close();
-        return kOpenFailed;
+        return OpenFailed;
     }
     QCanBusDevice* device = device_.get();
     connections_ << QObject::connect(device, &QCanBusDevice::stateChanged, device,
@@ -129,34 +129,33 @@ TPCANStatus QtCanBusDriver::CAN_Write(TPCANHandle, const CanMessage& message) {
     }
     const QCanBusFrame frame = ToQCanBusFrame(message);
     if (!frame.isValid()) {
-        return kFrameRefused;
+        return FrameRefused;
     }
     switch (device_->state()) {
         case QCanBusDevice::ConnectedState:
-            return device_->writeFrame(frame) ? Pcan::Ok : kFrameRefused;
+            return device_->writeFrame(frame) ? Pcan::Ok : FrameRefused;
         case QCanBusDevice::ConnectingState:
-            if (heldBack_.size() >= kMaxHeldBack) {
-                return kFrameRefused;
+            if (heldBack_.size() >= MaxHeldBack) {
+                return FrameRefused;
             }
             heldBack_.append(frame);
             return Pcan::Ok;
         default:
-            return kFrameRefused;
+            return FrameRefused;
     }
 }
 
 TPCANStatus QtCanBusDriver::CAN_GetValue(TPCANHandle, uint8_t parameter, void* buffer,
                                          uint32_t length) {
-    if (parameter != Pcan::ParamChannelFeatures || buffer == nullptr ||
-        length < sizeof(kFeatures)) {
-        return kParameterNotSupported;
+    if (parameter != Pcan::ParamChannelFeatures || buffer == nullptr || length < sizeof(Features)) {
+        return ParameterNotSupported;
     }
-    std::memcpy(buffer, &kFeatures, sizeof(kFeatures));
+    std::memcpy(buffer, &Features, sizeof(Features));
     return Pcan::Ok;
 }
 
 TPCANStatus QtCanBusDriver::CAN_SetValue(TPCANHandle, uint8_t, void*, uint32_t) {
-    return kParameterNotSupported;
+    return ParameterNotSupported;
 }
 
 void QtCanBusDriver::Close() {

@@ -15,9 +15,9 @@ using namespace std::chrono_literals;
 
 // Upper bound for anything that travels through the event loop; no test waits this long when
 // the driver works.
-constexpr int kPatienceMs = 5000;
+constexpr int PatienceMs = 5000;
 
-constexpr uint32_t kProbeId = 0x7FE;
+constexpr uint32_t ProbeId = 0x7FE;
 
 // The virtual bus is a TCP server on localhost that the first device of a process starts. Each
 // test program picks a free port of its own, so test programs running side by side (or a
@@ -50,27 +50,27 @@ std::optional<CanMessage> Receive(TPCANBasic& driver) {
     const bool got = QTest::qWaitFor(
         [&] {
             while (driver.CAN_Read(Pcan::FirstUsbChannel, message) == Pcan::Ok) {
-                if (message.id != kProbeId) {
+                if (message.id != ProbeId) {
                     return true;
                 }
             }
             return false;
         },
-        kPatienceMs);
+        PatienceMs);
     return got ? std::optional(message) : std::nullopt;
 }
 
 // The bus server learns which clients listen only from their own connect line, so a frame sent
 // before that is not delivered to them. Probes go out until one arrives.
 bool WaitUntilHearing(TPCANBasic& sender, TPCANBasic& receiver) {
-    const CanMessage probe = Message(kProbeId, FrameType::Standard, {});
+    const CanMessage probe = Message(ProbeId, FrameType::Standard, {});
     return QTest::qWaitFor(
         [&] {
             sender.CAN_Write(Pcan::FirstUsbChannel, probe);
             CanMessage message;
             return receiver.CAN_Read(Pcan::FirstUsbChannel, message) == Pcan::Ok;
         },
-        kPatienceMs);
+        PatienceMs);
 }
 
 bool SameFrame(const CanMessage& a, const CanMessage& b) {
@@ -170,16 +170,16 @@ TEST(QtCanBusDriver, DeviceDroppedByTheBusReportsHardwareGone) {
     QtCanBusDriver driver(
         QStringLiteral("virtualcan:tcp://127.0.0.1:%1/can0").arg(bus.serverPort()));
     ASSERT_EQ(Open(driver), Pcan::Ok);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bus.hasPendingConnections(); }, kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bus.hasPendingConnections(); }, PatienceMs));
     QTcpSocket* client = bus.nextPendingConnection();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client->canReadLine(); }, kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client->canReadLine(); }, PatienceMs));
     EXPECT_EQ(client->readLine().trimmed(), "connect:can0");
     EXPECT_EQ(driver.CAN_GetStatus(Pcan::FirstUsbChannel), Pcan::Ok);
 
     client->abort();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return driver.CAN_GetStatus(Pcan::FirstUsbChannel) == Pcan::HardwareGone; },
-        kPatienceMs));
+        PatienceMs));
     EXPECT_FALSE(driver.LastError().isEmpty());
     const CanMessage frame = Message(0x100, FrameType::Standard, {1});
     EXPECT_NE(driver.CAN_Write(Pcan::FirstUsbChannel, frame), Pcan::Ok);
@@ -198,7 +198,7 @@ TEST(QtCanBusDriver, DeviceThatNeverConnectsCountsAsLost) {
     ASSERT_EQ(Open(driver), Pcan::Ok);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return driver.CAN_GetStatus(Pcan::FirstUsbChannel) == Pcan::HardwareGone; },
-        kPatienceMs));
+        PatienceMs));
 }
 
 TEST(QtCanBusDriver, NoSendDelayFeatureAndNoSettableValues) {

@@ -21,12 +21,12 @@
 
 namespace {
 
-constexpr uint32_t kQueueEmpty = 0x20;
-constexpr uint32_t kIllegalParameter = 0x4000;
-constexpr unsigned kRecordSize = 16;
+constexpr uint32_t QueueEmpty = 0x20;
+constexpr uint32_t IllegalParameter = 0x4000;
+constexpr unsigned RecordSize = 16;
 
 struct Record {
-    unsigned char bytes[kRecordSize];
+    unsigned char bytes[RecordSize];
 };
 
 struct InitializeArguments {
@@ -83,16 +83,16 @@ STANDIN_EXPORT uint32_t STANDIN_CALL CAN_GetStatus(uint16_t) {
 STANDIN_EXPORT uint32_t STANDIN_CALL CAN_Read(uint16_t, void* message, void* timestamp) {
     state.readGotTimestamp = timestamp != nullptr;
     if (state.received.empty()) {
-        return kQueueEmpty;
+        return QueueEmpty;
     }
-    std::memcpy(message, state.received.front().bytes, kRecordSize);
+    std::memcpy(message, state.received.front().bytes, RecordSize);
     state.received.pop_front();
     return 0;
 }
 
 STANDIN_EXPORT uint32_t STANDIN_CALL CAN_Write(uint16_t, void* message) {
     ++state.writeCalls;
-    std::memcpy(state.lastWritten.bytes, message, kRecordSize);
+    std::memcpy(state.lastWritten.bytes, message, RecordSize);
     return 0;
 }
 
@@ -100,7 +100,7 @@ STANDIN_EXPORT uint32_t STANDIN_CALL CAN_GetValue(uint16_t channel, uint8_t para
                                                   uint32_t length) {
     state.getValue = {channel, parameter, length, 0};
     if (parameter != 0x16 || length < 4) {
-        return kIllegalParameter;
+        return IllegalParameter;
     }
     std::memcpy(buffer, &state.features, 4);
     return 0;
@@ -133,11 +133,11 @@ STANDIN_EXPORT void StandIn_SetFeatures(uint32_t features) {
 }
 STANDIN_EXPORT void StandIn_PushReceived(const unsigned char* record) {
     Record r;
-    std::memcpy(r.bytes, record, kRecordSize);
+    std::memcpy(r.bytes, record, RecordSize);
     state.received.push_back(r);
 }
 STANDIN_EXPORT int StandIn_LastWritten(unsigned char* record) {
-    std::memcpy(record, state.lastWritten.bytes, kRecordSize);
+    std::memcpy(record, state.lastWritten.bytes, RecordSize);
     return state.writeCalls;
 }
 STANDIN_EXPORT void StandIn_InitializeArguments(uint16_t* channel, uint16_t* bitrate,
