@@ -1,7 +1,5 @@
 // The whole tool against the simulated Kestrivon4100: the window, its link, the parameter
 // transfer and both record logs, driven tick by tick on a fake clock.
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +13,7 @@
 #include <cstring>
 #include <set>
 
+#include "FileSizeLimit.h"
 #include "SimWindowFixture.h"
 #include "params/ParDefs.h"
 #include "records/Crc8.h"
@@ -671,15 +670,10 @@ TEST(Integration, csvThatCannotBeWrittenGivesAGermanErrorAndKeepsTheOldFile) {
     WriteLines(existing, {"alt"});
     fx.dialogs.errors.clear();
     fx.dialogs.files.push_back(existing);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    setrlimit(RLIMIT_FSIZE, &small);
-    fx.window->spAufzSaveClick();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    {
+        const test::FileSizeLimit limit(64);
+        fx.window->spAufzSaveClick();
+    }
     EXPECT_EQ(fx.dialogs.errors, QStringList{"Datei kann nicht geschrieben werden: " +
                                              QDir::toNativeSeparators(existing)});
     EXPECT_EQ(ReadLines(existing), QStringList{"alt"});

@@ -1,8 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/fsuid.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -10,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "FakeClock.h"
+#include "FileSizeLimit.h"
 #include "params/ParamFile.h"
 #include "params/ParamTransfer.h"
 #include "params/TextFile.h"
@@ -356,17 +355,10 @@ TEST(TextFile, FolderThatTakesNoNewFileGetsTheFileWrittenInPlace) {
         viaLink.close();
 
         // A write cut short in place is still reported.
-        rlimit before{};
-        getrlimit(RLIMIT_FSIZE, &before);
-        const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit small = before;
-        small.rlim_cur = 4;
-        setrlimit(RLIMIT_FSIZE, &small);
+        const test::FileSizeLimit limit(4);
         QString cutError;
         cutShortReported = !SaveTextFile(link, {QStringLiteral("zu lang")}, &cutError) &&
                            cutError == CannotWriteMessage(link);
-        setrlimit(RLIMIT_FSIZE, &before);
-        signal(SIGXFSZ, oldHandler);
     }
 
     EXPECT_TRUE(saved) << error.toStdString();
