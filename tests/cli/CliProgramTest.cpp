@@ -162,22 +162,39 @@ TEST(CliProgram, MainBoardFallingSilentMidDownloadEndsWithOne) {
     EXPECT_FALSE(QFile::exists(dir.filePath("k.csv")));
 }
 
-TEST(CliProgram, WorksBesideTheSimulatorProgramOnTheLoopbackBus) {
+// Every command against kv4100-sim as a second process, which loses one frame in a hundred.
+TEST(CliProgram, EveryCommandWorksBesideTheSimulatorProgramOnTheLoopbackBus) {
     const QString bus = PrivateVirtualBus();
     QProcess sim;
-    sim.start(QStringLiteral(KV4100_SIM_PROGRAM), {"--bus", bus, "--fullspeed", "--activity", "0",
-                                                   "--castrations", "300", "--quit-after", "60"});
+    sim.start(QStringLiteral(KV4100_SIM_PROGRAM),
+              {"--bus", bus, "--fullspeed", "--activity", "0", "--castrations", "300", "--days",
+               "40", "--loss", "0.01", "--quit-after", "120"});
     ASSERT_TRUE(sim.waitForStarted());
     QTest::qWait(500);  // the simulator opens the bus's server
 
     QTemporaryDir dir;
     const QString csv = dir.filePath("k.csv");
-    CliResult r = RunCli({"records", "castrations", "-o", csv, "--can", bus}, QString());
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString params = dir.filePath("p.kv4100");
+    const struct {
+        QStringList arguments;
+        const char* inOutput;
+    } commands[] = {
+        {{"status"}, "Hauptplatine: aktiv"},
+        {{"params", "read", "-o", params}, ""},
+        {{"params", "write", params}, ""},
+        {{"params", "set", "13", "70"}, "70\n"},
+        {{"clock", "set"}, ":"},
+        {{"records", "castrations", "-o", csv}, ""},
+        {{"records", "daily"}, "Aufzeichnung von Tageswerte: "},
+    };
+    for (const auto& c : commands) {
+        const CliResult r = RunCli(c.arguments + QStringList{"--can", bus}, QString());
+        EXPECT_EQ(r.exitCode, 0) << c.arguments.join(' ').toStdString() << "\n"
+                                 << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(c.inOutput)) << c.arguments.join(' ').toStdString();
+    }
     EXPECT_EQ(DataLines(ReadBytes(csv)), 300);
-    r = RunCli({"params", "read", "--can", bus}, QString());
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out.count("\r\n"), 66);
+    EXPECT_EQ(ReadBytes(params).count("\r\n"), 66);
     sim.kill();
     sim.waitForFinished();
 }
