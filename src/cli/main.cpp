@@ -3,6 +3,7 @@
 
 #include "CliOptions.h"
 #include "CliRunner.h"
+#include "SqliteArchive.h"
 #include "Version.h"
 
 #ifdef Q_OS_WIN
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     kv4100::CliEnvironment environment;
     environment.canChoice = qEnvironmentVariable("KV4100_CAN");
     environment.simOptions = qEnvironmentVariable("KV4100_SIM");
+    environment.archivePath = kv4100::DefaultArchivePath();
     environment.errIsTerminal = KV4100_ISATTY(KV4100_FILENO(stderr)) != 0;
     return kv4100::CliRunner(*options, environment).Run();
 }
