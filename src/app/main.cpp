@@ -7,6 +7,7 @@
 #include "AdapterFactory.h"
 #include "DocumentOpener.h"
 #include "SingleInstance.h"
+#include "SqliteArchive.h"
 #include "Version.h"
 #include "fMain.h"
 
@@ -73,6 +74,9 @@ int main(int argc, char** argv) {
     };
     services.ensureSingleInstance = kv4100::EnsureSingleInstance;
     services.openDocument = kv4100::ShellOpenDocument;
+    services.openArchive = [] {
+        return std::make_unique<kv4100::SqliteArchive>(kv4100::DefaultArchivePath());
+    };
 
     kv4100::TfrmMain window(std::move(services));
     if (!window.IsFirstCopy()) {
