@@ -50,6 +50,7 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
                                        QStringLiteral("davon links"),
                                        QStringLiteral("davon rechts")});
     table_->verticalHeader()->setVisible(false);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -232,12 +233,11 @@ void ArchivePage::ShowChart() {
     days->setLabelsAngle(-90);
     days->setLabelsVisible(dayCount <= MostLabelledDays);
     days->setGridLineVisible(false);
-    days->setTitleText(QStringLiteral("%1 bis %2")
-                           .arg(services_.locale.toString(from, QLocale::ShortFormat),
-                                services_.locale.toString(To(), QLocale::ShortFormat)));
+    chart_->setTitle(QStringLiteral("Kastrationen pro Tag, %1 bis %2")
+                         .arg(services_.locale.toString(from, QLocale::ShortFormat),
+                              services_.locale.toString(To(), QLocale::ShortFormat)));
     auto* counts = new QValueAxis();
     counts->setLabelFormat(QStringLiteral("%d"));
-    counts->setTitleText(QStringLiteral("Kastrationen pro Tag"));
     chart_->addAxis(days, Qt::AlignBottom);
     chart_->addAxis(counts, Qt::AlignLeft);
     series->attachAxis(days);

@@ -18,6 +18,8 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // The window's name, so that both find the same archive in the user's data folder.
+    QCoreApplication::setApplicationName(QStringLiteral("kv4100"));
     QString error;
     const auto options = kv4100::ParseCliArguments(QCoreApplication::arguments().mid(1), &error);
     if (!options) {
