@@ -6,6 +6,8 @@ namespace {
 constexpr int NewestDailyRecordIndex = 28;
 constexpr int SerialNumberIndex = 31;
 constexpr int PieceCounterCount = 8;  // parameters 0 to 7
+// How long a finished download waits for the serial number before it is not archived.
+constexpr std::chrono::seconds SerialNumberPatience{3};
 
 DigitGroup DigitGroupOf(uint32_t id) {
     switch (id) {
@@ -48,6 +50,7 @@ DeviceSession::DeviceSession(std::unique_ptr<TPCANBasic> adapter, const Clock& c
               MergeWaitingDownloads();
           },
           [](int) {}),
+      clock_(clock),
       adapter_(std::move(adapter)) {
     link_ = std::make_unique<CanLink>(*adapter_, clock);
     params_ = std::make_unique<ParamTransfer>(clock, *link_, views_.params, locale);
@@ -87,13 +90,11 @@ void DeviceSession::MainTick() {
     if (link_->EvaluateLiveness()) {
         daily_->AbortOnMainBoardTimeout();
         castrations_->AbortOnMainBoardTimeout();
-        if (archiveView_ && (dailyWaiting_ || castrationsWaiting_)) {
-            archiveView_->ArchiveMessage(QStringLiteral(
-                "Archiv: Die Seriennummer (Parameter 31) ist nicht lesbar, die Aufzeichnungen "
-                "werden nicht archiviert."));
-        }
-        dailyWaiting_.reset();
-        castrationsWaiting_.reset();
+        GiveUpWaitingMerges();
+    }
+    if ((dailyWaiting_ || castrationsWaiting_) &&
+        clock_.Monotonic() - waitingSince_ > SerialNumberPatience) {
+        GiveUpWaitingMerges();
     }
     daily_->RetryTick();
     castrations_->RetryTick();
@@ -208,6 +209,16 @@ void DeviceSession::ArchivingList::ReplaceLine(const RecordListLine& line) {
     replaced_(line.slot);
 }
 
+void DeviceSession::GiveUpWaitingMerges() {
+    if (archiveView_ && (dailyWaiting_ || castrationsWaiting_)) {
+        archiveView_->ArchiveMessage(QStringLiteral(
+            "Archiv: Die Seriennummer (Parameter 31) ist nicht lesbar, die Aufzeichnungen "
+            "werden nicht archiviert."));
+    }
+    dailyWaiting_.reset();
+    castrationsWaiting_.reset();
+}
+
 void DeviceSession::MergeWaitingDownloads() {
     if (!archive_) {
         dailyWaiting_.reset();
@@ -215,7 +226,10 @@ void DeviceSession::MergeWaitingDownloads() {
         return;
     }
     if (!params_->Value(SerialNumberIndex).Valid) {
-        // Asked for by the load button; a download may end before the reply is here.
+        // Asked for by the load button; a download may end before the reply is here. Asked
+        // once more, in case that request went unanswered.
+        waitingSince_ = clock_.Monotonic();
+        params_->ReadParamNow(SerialNumberIndex);
         return;
     }
     if (castrationsWaiting_) {

@@ -96,15 +96,19 @@ class DeviceSession final : private DailyCountSource {
     void MergeWaitingDownloads();
     void MergeCastrations(const std::vector<int>& listedSlots);
     void MergeDaily(const std::vector<int>& listedSlots, bool quietOnSuccess);
+    // Gives up on the waiting downloads when the serial number does not come.
+    void GiveUpWaitingMerges();
 
     SessionViews views_;
     ArchivingList dailyList_;
     ArchivingList castrationList_;
     ArchiveStore* archive_ = nullptr;
     ArchiveView* archiveView_ = nullptr;
-    // Finished downloads whose serial number has not arrived yet.
+    // Finished downloads whose serial number has not arrived yet, since when they wait.
     std::optional<std::vector<int>> dailyWaiting_;
     std::optional<std::vector<int>> castrationsWaiting_;
+    MonoTime waitingSince_{};
+    const Clock& clock_;
     std::unique_ptr<TPCANBasic> adapter_;
     std::unique_ptr<CanLink> link_;
     std::unique_ptr<ParamTransfer> params_;

@@ -115,28 +115,57 @@ TEST(ArchiveWindow, VisitsAddUpPerMachineAndThePageDocumentsThem) {
         << lines.last().toStdString();
 }
 
-TEST(ArchiveWindow, DamagedArchiveIsNamedAndTheDownloadListedAndSaved) {
-    QTemporaryDir dir;
-    const QString archive = dir.filePath("archive.sqlite");
-    QFile file(archive);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(4096, 'x'));
-    file.close();
-    SimWindowFixture fx("fullspeed,activity=0,castrations=700", {QStringLiteral("service")},
-                        QLocale(QLocale::German), {}, archive);
-    const QString damaged = QStringLiteral("Das Archiv %1 ist beschädigt.").arg(archive);
-    EXPECT_TRUE(fx.F().memLog->toPlainText().contains(damaged));
-    DownloadCastrations(fx);
-    EXPECT_EQ(fx.F().lstAufzK->count(), 700);
-    EXPECT_EQ(fx.F().stBar->currentMessage(),
-              damaged +
-                  " Die Aufzeichnungen sind nicht archiviert; der nächste Download versucht "
-                  "es erneut.");
-    const QString csv = dir.filePath("k.csv");
-    fx.dialogs.files.push_back(csv);
-    fx.window->spAufzKSaveClick();
-    const QStringList lines = SplitTextLines(ReadTextFile(csv, nullptr).value_or(QString()));
-    EXPECT_EQ(lines.size(), 702);
+// Whatever keeps a download out of the archive, its list and CSV file are as without one.
+TEST(ArchiveWindow, ArchiveFailuresAreNamedAndTheDownloadListedAndSaved) {
+    const QString notArchived = QStringLiteral(
+        " Die Aufzeichnungen sind nicht archiviert; der nächste Download versucht es erneut.");
+    enum class Prepare { Damaged, ReadOnly, Fresh };
+    const struct {
+        Prepare prepare;
+        QString simOptions;
+        QString openMessage;  // %1: the file
+        QString afterDownload;
+    } cases[] = {
+        {Prepare::Damaged, "", "Das Archiv %1 ist beschädigt.",
+         "Das Archiv %1 ist beschädigt." + notArchived},
+        {Prepare::ReadOnly, "", "Das Archiv %1 ist schreibgeschützt.",
+         "Das Archiv %1 ist schreibgeschützt." + notArchived},
+        {Prepare::Fresh, ",unanswered=31", "",
+         "Archiv: Die Seriennummer (Parameter 31) ist nicht lesbar, die Aufzeichnungen werden "
+         "nicht archiviert."},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString archive = dir.filePath("archive.sqlite");
+        if (c.prepare == Prepare::Damaged) {
+            QFile file(archive);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'x'));
+        } else if (c.prepare == Prepare::ReadOnly) {
+            SqliteArchive(archive).Open();
+            QFile::setPermissions(archive, QFile::ReadOwner | QFile::ReadUser);
+        }
+        SimWindowFixture fx("fullspeed,activity=0,castrations=700" + c.simOptions,
+                            {QStringLiteral("service")}, QLocale(QLocale::German), {}, archive);
+        if (!c.openMessage.isEmpty()) {
+            EXPECT_TRUE(fx.F().memLog->toPlainText().contains(c.openMessage.arg(archive)))
+                << fx.F().memLog->toPlainText().toStdString();
+        }
+        DownloadCastrations(fx);
+        EXPECT_EQ(fx.F().lstAufzK->count(), 700);
+        const QString said =
+            c.afterDownload.contains(u'%') ? c.afterDownload.arg(archive) : c.afterDownload;
+        EXPECT_TRUE(fx.RunUntil([&] { return fx.F().stBar->currentMessage() == said; }, 10s))
+            << fx.F().stBar->currentMessage().toStdString();
+        const QString csv = dir.filePath("k.csv");
+        fx.dialogs.files.push_back(csv);
+        fx.window->spAufzKSaveClick();
+        const QStringList lines = SplitTextLines(ReadTextFile(csv, nullptr).value_or(QString()));
+        EXPECT_EQ(lines.size(), 702);
+        SqliteArchive check(archive);
+        check.Open();
+        EXPECT_TRUE(check.Machines().empty());
+    }
 }
 
 }  // namespace
