@@ -3,9 +3,11 @@
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <cstdio>
 #include <cstring>
 
 namespace kv4100 {
@@ -28,8 +30,21 @@ constexpr int BusyTimeoutMs = 250;
 const QString DateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString DateFormat = QStringLiteral("yyyy-MM-dd");
 
+// The same text as toString(DateTimeFormat), several times faster: a merge makes one per record.
 QString DateTimeKey(const QDateTime& dateTime) {
-    return dateTime.isValid() ? dateTime.toString(DateTimeFormat) : QString(QStringLiteral(""));
+    if (!dateTime.isValid()) {
+        return QStringLiteral("");
+    }
+    const QDate d = dateTime.date();
+    const QTime t = dateTime.time();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(),
+                  t.hour(), t.minute(), t.second());
+    return QString::fromLatin1(text);
+}
+
+QString RecordKey(const QString& dateTimeKey, int nummer, int kanal) {
+    return dateTimeKey + u'|' + QString::number(nummer) + u'|' + QString::number(kanal);
 }
 
 QString DateKey(QDate date) {
@@ -213,19 +228,54 @@ ArchiveOutcome SqliteArchive::MergeCastrations(const QString& serial,
             return opened;
         }
     }
-    std::vector<const CastrationRecord*> archivable;
-    archivable.reserve(records.size());
+    std::vector<const CastrationRecord*> candidates;
+    std::vector<QString> keys;
+    candidates.reserve(records.size());
+    keys.reserve(records.size());
+    QString earliest;
+    QString latest;
     for (const CastrationRecord& r : records) {
         if (r.Nummer > 0) {
-            archivable.push_back(&r);
+            candidates.push_back(&r);
+            keys.push_back(DateTimeKey(r.DatumZeit));
+            const QString& key = keys.back();
+            if (!key.isEmpty() && (earliest.isEmpty() || key < earliest)) {
+                earliest = key;
+            }
+            latest = std::max(latest, key);
         }
     }
     if (!db_.transaction()) {
         return Fail(db_.lastError().nativeErrorCode(), db_.lastError().text());
     }
     QSqlQuery query(db_);
+    // Most of a download is held already: those records are found in one read of the span
+    // they cover and not written again.
+    QSet<QString> held;
+    bool ok = query.prepare(
+        QStringLiteral("SELECT datumzeit, nummer, kanal FROM castrations WHERE serial = ? AND"
+                       " (datumzeit = '' OR (datumzeit >= ? AND datumzeit <= ?))"));
+    if (ok) {
+        query.setForwardOnly(true);
+        query.addBindValue(serial);
+        query.addBindValue(earliest);
+        query.addBindValue(latest);
+        ok = query.exec();
+        while (ok && query.next()) {
+            held.insert(RecordKey(query.value(0).toString(), query.value(1).toInt(),
+                                  query.value(2).toInt()));
+        }
+        query.finish();
+    }
+    std::vector<const CastrationRecord*> archivable;
+    std::vector<QString> archivableKeys;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        if (!held.contains(RecordKey(keys[i], candidates[i]->Nummer, candidates[i]->Kanal))) {
+            archivable.push_back(candidates[i]);
+            archivableKeys.push_back(keys[i]);
+        }
+    }
     int added = 0;
-    bool ok = true;
     for (size_t start = 0; ok && start < archivable.size(); start += RowsPerStatement) {
         const int rows = int(std::min<size_t>(RowsPerStatement, archivable.size() - start));
         ok = query.prepare(QStringLiteral("INSERT OR IGNORE INTO castrations VALUES ") +
@@ -233,7 +283,7 @@ ArchiveOutcome SqliteArchive::MergeCastrations(const QString& serial,
         for (int i = 0; ok && i < rows; ++i) {
             const CastrationRecord& r = *archivable[start + size_t(i)];
             query.addBindValue(serial);
-            query.addBindValue(DateTimeKey(r.DatumZeit));
+            query.addBindValue(archivableKeys[start + size_t(i)]);
             query.addBindValue(r.Nummer);
             query.addBindValue(r.Kanal);
             query.addBindValue(QByteArray(reinterpret_cast<const char*>(r.Body), sizeof r.Body));
