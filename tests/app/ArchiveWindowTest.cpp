@@ -98,6 +98,12 @@ TEST(ArchiveWindow, VisitsAddUpPerMachineAndThePageDocumentsThem) {
         periodTotal += day.castrations;
     }
     EXPECT_GT(page->Days().size(), 30u);
+    // Every page ends with its number.
+    const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+    EXPECT_GE(pages.size(), 2);
+    for (int i = 0; i < pages.size(); ++i) {
+        EXPECT_TRUE(pages[i].trimmed().endsWith(QString::number(i + 1))) << i;
+    }
     EXPECT_TRUE(text.contains(QRegularExpression(
         QStringLiteral("Summe\\s+%1\\b").arg(QLocale(QLocale::German).toString(periodTotal)))))
         << text.toStdString();
