@@ -14,7 +14,7 @@ quick=0
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV4100_TESTS=OFF -DKV4100_BENCH=ON \
     >/dev/null
 cmake --build "$dir" -j"${KV4100_JOBS:-$(nproc)}" \
-    --target kv4100-bench-frames kv4100-bench-session kv4100-sim
+    --target kv4100-bench-frames kv4100-bench-session kv4100-bench-archive kv4100-sim
 
 export QT_QPA_PLATFORM=offscreen
 export QT_LOGGING_RULES="qt.canbus*=false;qt.qpa.*=false"
@@ -31,9 +31,12 @@ if [ $quick -eq 1 ]; then
     run "$bench/kv4100-bench-frames" --benchmark_min_time=0.01
     run "$bench/kv4100-bench-session" startup-series 1
     run "$bench/kv4100-bench-session" session
+    run "$bench/kv4100-bench-archive" --benchmark_min_time=0.01
     exit 0
 fi
 run "$bench/kv4100-bench-frames"
+echo
+run "$bench/kv4100-bench-archive" --practice
 echo
 run "$bench/kv4100-bench-session" startup-series 7
 echo

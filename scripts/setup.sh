@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-serialbus-dev libqt6serialbus6 qt6-svg-dev libqt6svg6
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-dev
+    qt6-charts-dev libqt6sql6-sqlite poppler-utils
     xvfb xauth fonts-dejavu-core
 )
 

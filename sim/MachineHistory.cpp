@@ -91,12 +91,27 @@ MachineHistory BuildHistory(const SimOptions& options, const QDateTime& now) {
             h.castrations.Write(counter, EncodeCastrationBody(e));
         }
     }
-    h.castrationTotal = counter;
     if (options.days > 0) {
         h.newestDailyNumber = options.days;
         h.newestDailyDate = today;
         h.daily.Write(options.days, EncodeDailyBody({options.days, today, counter}));
     }
+    // Today's work since the last visit, from a random stream of its own so that the records
+    // before it are those of the same options without it.
+    SimRandom fresh(options.seed, 13);
+    for (int j = 0; j < options.newCastrations; ++j) {
+        ++counter;
+        CastrationEntry e;
+        e.number = counter;
+        e.channel = uint8_t(fresh.Between(1, 3));
+        ++h.perChannel[size_t(e.channel - 1)];
+        e.when = QDateTime(today, QTime(6, 0).addSecs(j * 15), Qt::UTC);
+        e.gassingTenths = uint16_t(fresh.Between(200, 400));
+        e.insertedTenths = uint16_t(e.gassingTenths + fresh.Between(30, 200));
+        e.gas = SnapshotOfTreatment(fresh);
+        h.castrations.Write(counter, EncodeCastrationBody(e));
+    }
+    h.castrationTotal = counter;
 
     // Flash cells gone bad: a few stored records with a date that is no date.
     SimRandom bad(options.seed, 12);

@@ -58,7 +58,7 @@ SimDevice::SimDevice(const SimOptions& options, const QDateTime& localStart, Mon
       nextStep_(start + StepLength),
       clock_(localStart, start),
       history_(BuildHistory(options, clock_.At(start))),
-      params_(history_, clock_.At(start)),
+      params_(history_, clock_.At(start), options.serialNumber),
       gas_(options.seed),
       activity_(options.activity, options.seed),
       faults_(options),

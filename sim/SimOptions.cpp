@@ -26,6 +26,10 @@ constexpr std::array OptionTable = {
                   "Tagesaufzeichnungen seit Inbetriebnahme (Nummern 1 bis N; der Ring hält 1500)"},
     SimOptionInfo{"castrations", "N",
                   "Kastrationen seit Inbetriebnahme (Nummern 1 bis N; der Ring hält 4000)"},
+    SimOptionInfo{"newcastrations", "N",
+                  "N Kastrationen heute seit dem letzten Besuch, nach denselben Aufzeichnungen; "
+                  "sie überschreiben die ältesten im Ring (0 bis 4000)"},
+    SimOptionInfo{"serial", "N", "Seriennummer des Geräts, Parameter 31 (Vorgabe 41007)"},
     SimOptionInfo{"wrap", nullptr,
                   "Beide Ringe übergelaufen: days=2000 und castrations=10000, wenn nicht "
                   "angegeben"},
@@ -122,6 +126,22 @@ bool Apply(SimOptions& o, const QString& key, const QString& value, QString* err
             return bad(QString("erwartet eine ganze Zahl von 0 bis %1").arg(max));
         }
         (key == "days" ? o.days : o.castrations) = *v;
+        return true;
+    }
+    if (key == "newcastrations") {
+        const auto v = ParseCount(value, 4000);
+        if (!v) {
+            return bad(QString("erwartet eine ganze Zahl von 0 bis 4000"));
+        }
+        o.newCastrations = *v;
+        return true;
+    }
+    if (key == "serial") {
+        const auto v = ParseCount(value, 99999999);
+        if (!v) {
+            return bad(QString("erwartet eine ganze Zahl von 0 bis 99999999"));
+        }
+        o.serialNumber = *v;
         return true;
     }
     if (key == "unanswered") {

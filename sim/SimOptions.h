@@ -28,6 +28,11 @@ struct SimOptions {
     // Records written since the machine was new; the rings keep the newest 1500 / 4000.
     int days = 400;
     int castrations = 2500;
+    // Castrations done today after the history above, as if since the tool's last visit: the
+    // history itself stays the same, the new records take the slots of the oldest.
+    int newCastrations = 0;
+
+    int32_t serialNumber = 41007;  // parameter 31
 
     bool fullSpeed = false;  // no wire time: every frame is complete the moment it is sent
 

@@ -4,7 +4,7 @@
 
 namespace kv4100 {
 
-SimParameters::SimParameters(const MachineHistory& h, const QDateTime& now) {
+SimParameters::SimParameters(const MachineHistory& h, const QDateTime& now, int32_t serialNumber) {
     auto& v = values_;
     v[0] = h.castrationTotal;
     for (int c = 0; c < 3; ++c) {
@@ -37,7 +37,7 @@ SimParameters::SimParameters(const MachineHistory& h, const QDateTime& now) {
     v[28] = h.newestDailyNumber;
     v[29] = 50;
     v[30] = 1;
-    v[31] = SerialNumber;
+    v[31] = serialNumber;
     v[46] = 0x00000007;
     v[47] = 0x00020104;  // main board software 2.1.4
     v[48] = 0x00000102;

@@ -16,7 +16,8 @@ class SimParameters {
   public:
     static constexpr int SerialNumber = 41007;
 
-    SimParameters(const MachineHistory& history, const QDateTime& now);
+    SimParameters(const MachineHistory& history, const QDateTime& now,
+                  int32_t serialNumber = SerialNumber);
 
     int32_t Get(int index) const { return values_[size_t(index)]; }
     // The device's own bookkeeping (counters, newest record, clock-set stamp).

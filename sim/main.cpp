@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     if (command->quitAfter) {
         QTimer::singleShot(int(command->quitAfter->count()), &app, &QCoreApplication::quit);
     }
-    std::fprintf(stdout, "kv4100-sim: Kestrivon4100 %d auf %s:%s\n", SimParameters::SerialNumber,
+    std::fprintf(stdout, "kv4100-sim: Kestrivon4100 %d auf %s:%s\n", command->options.serialNumber,
                  qPrintable(command->plugin), qPrintable(command->interface));
     std::fflush(stdout);
     return app.exec();

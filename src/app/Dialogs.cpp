@@ -21,6 +21,8 @@ FileDialogSettings SettingsOf(Dialogs::FileDialog which) {
         case Dialogs::FileDialog::SaveParam:
             return {"Parameter sichern als", "kv4100", "*.KV4100 (*.kv4100)",
                     QFileDialog::AcceptSave};
+        case Dialogs::FileDialog::SavePdf:
+            return {"Nachweis sichern als", "pdf", "*.pdf (*.pdf)", QFileDialog::AcceptSave};
         case Dialogs::FileDialog::OpenParam:
             break;
     }

@@ -124,6 +124,7 @@ void TfrmMain::FormCreate() {
     f.edServiceRestAnz->clear();
     ApplyCommandLine();
     ApplyHeaderHeights(f);
+    CreateArchive();
     firstCopy_ =
         !services_.ensureSingleInstance || services_.ensureSingleInstance(windowTitle(), [this] {
             setWindowState(windowState() & ~Qt::WindowMinimized);

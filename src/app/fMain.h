@@ -9,9 +9,11 @@
 #include "app/DeferredTexts.h"
 #include "app/Dialogs.h"
 #include "app/ListWidgetView.h"
+#include "archive/ArchiveStore.h"
 #include "can/TPCANBasic.h"
 #include "core/Clock.h"
 #include "core/RegionalFormats.h"
+#include "session/ArchiveView.h"
 #include "session/DeviceSession.h"
 
 namespace Ui {
@@ -22,10 +24,11 @@ namespace kv4100 {
 
 class Shape;
 class HintForwarder;
+class ArchivePage;
 
 // The one window of the tool. It owns every subsystem and stays thin: a handler turns a timer
 // or user event into a call on a subsystem and renders what changed.
-class TfrmMain : public QMainWindow, private ParamView, private StatusView {
+class TfrmMain : public QMainWindow, private ParamView, private StatusView, private ArchiveView {
     Q_OBJECT
 
   public:
@@ -40,6 +43,8 @@ class TfrmMain : public QMainWindow, private ParamView, private StatusView {
         std::function<bool(const QString& caption, std::function<void()> raise)>
             ensureSingleInstance;
         std::function<bool(const QString& path)> openDocument;
+        // The machine archive every download goes into; nothing: no archive and no "Archiv" page.
+        std::function<std::unique_ptr<ArchiveStore>()> openArchive;
     };
 
     explicit TfrmMain(Services services, QWidget* parent = nullptr);
@@ -84,6 +89,7 @@ class TfrmMain : public QMainWindow, private ParamView, private StatusView {
     DailyLog& Daily() { return session_->Daily(); }
     CastrationLog& Castrations() { return session_->Castrations(); }
     bool AufzPending() const { return session_->Daily().Pending(); }
+    ArchivePage* Archive() { return archivePage_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -106,6 +112,11 @@ class TfrmMain : public QMainWindow, private ParamView, private StatusView {
     void GasSensorStatusChanged(const GasSensorStatus& gasSensor) override;
     void DeviceClockChanged(QDate date, QTime time) override;
 
+    // ArchiveView (fMainRecords.cpp)
+    void CreateArchive();
+    void ArchiveMessage(const QString& text) override;
+    void ArchiveChanged() override;
+
     // ParamView (fMainParams.cpp)
     void ValueTextChanged(int index, const QString& text) override;
     void ExportEnabledChanged(bool enabled) override;
@@ -126,6 +137,8 @@ class TfrmMain : public QMainWindow, private ParamView, private StatusView {
     QTimer timer2_;
     ListWidgetView dailyList_;
     ListWidgetView castrationList_;
+    std::unique_ptr<ArchiveStore> archive_;  // outlives the session, which merges into it
+    ArchivePage* archivePage_ = nullptr;
     std::unique_ptr<DeviceSession> session_;
     bool firstCopy_ = true;
     bool serviceMode_ = false;

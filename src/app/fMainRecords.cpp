@@ -1,6 +1,7 @@
 // The record pages' handlers of the main window.
 #include <QListWidget>
 
+#include "app/ArchivePage.h"
 #include "app/ShapeColours.h"
 #include "app/fMain.h"
 #include "records/CsvExport.h"
@@ -96,6 +97,42 @@ void TfrmMain::spAufzSaveClick() {
                       Params().ValueText(31), services_.locale);
     if (const auto path = dialogs_->AskFile(Dialogs::FileDialog::SaveCSV)) {
         SaveLines(*path, lines);
+    }
+}
+
+void TfrmMain::CreateArchive() {
+    if (!services_.openArchive) {
+        return;
+    }
+    archive_ = services_.openArchive();
+    const ArchiveOutcome opened = archive_->Open();
+    if (!opened.ok) {
+        ArchiveMessage(opened.message);
+    }
+    session_->AttachArchive(*archive_, *this);
+    ArchivePage::Services page;
+    page.store = archive_.get();
+    page.dialogs = dialogs_;
+    page.clock = &clock_;
+    page.locale = services_.locale;
+    page.serviceMode = [this] { return ServiceMode(); };
+    page.saveLines = [this](const QString& path, const QStringList& lines) {
+        SaveLines(path, lines);
+    };
+    page.openDocument = services_.openDocument;
+    archivePage_ = new ArchivePage(std::move(page));
+    archivePage_->setObjectName(QStringLiteral("tabArchiv"));
+    ui_->pgMain->addTab(archivePage_, QStringLiteral("Archiv"));
+}
+
+void TfrmMain::ArchiveMessage(const QString& text) {
+    ui_->stBar->showMessage(text);
+    DoLog(text);
+}
+
+void TfrmMain::ArchiveChanged() {
+    if (archivePage_) {
+        archivePage_->Refresh();
     }
 }
 

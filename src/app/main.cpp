@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/fMain.h"
+#include "archive/SqliteArchive.h"
 #include "core/Version.h"
 #include "desktop/DocumentOpener.h"
 #include "desktop/SingleInstance.h"
@@ -73,6 +74,9 @@ int main(int argc, char** argv) {
     };
     services.ensureSingleInstance = kv4100::EnsureSingleInstance;
     services.openDocument = kv4100::ShellOpenDocument;
+    services.openArchive = [] {
+        return std::make_unique<kv4100::SqliteArchive>(kv4100::DefaultArchivePath());
+    };
 
     kv4100::TfrmMain window(std::move(services));
     if (!window.IsFirstCopy()) {

@@ -52,6 +52,8 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
             options.json = true;
         } else if (a == u"--service") {
             options.serviceColumns = true;
+        } else if (a == u"--no-archive") {
+            options.noArchive = true;
         } else if (a == u"--can" || a == u"--timeout" || a == u"-o" || a == u"--output") {
             const auto v = value();
             if (!v) {
@@ -148,11 +150,12 @@ QString CliUsage() {
         "  --timeout S       Sekunden, die auf die Hauptplatine gewartet wird (Vorgabe 10)\n"
         "  --json            status in maschinenlesbarer Form\n"
         "  -o DATEI          Ergebnis in DATEI statt auf die Standardausgabe\n"
+        "  --no-archive      records: Aufzeichnungen nicht ins Archiv übernehmen\n"
         "  --help            diese Hilfe\n"
         "  --version         Version\n"
         "\n"
         "Umgebung: KV4100_CAN wählt den Adapter, KV4100_SIM die Optionen des simulierten\n"
-        "Geräts (siehe kv4100-sim --help).\n"
+        "Geräts (siehe kv4100-sim --help), KV4100_ARCHIVE die Archivdatei.\n"
         "\n"
         "Rückgabewert: 0 erledigt; 1 Adapter nicht geöffnet, Hauptplatine antwortet nicht oder\n"
         "verstummt; 2 falscher Aufruf; 3 erledigt, aber Zeilen oder Parameter ausgelassen.\n");

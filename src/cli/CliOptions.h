@@ -28,6 +28,7 @@ struct CliOptions {
     int paramIndex = -1;          // params set
     QString paramValue;           // params set
     bool serviceColumns = false;  // records castrations --service
+    bool noArchive = false;       // records: --no-archive
 };
 
 // The command line without the program's name. Nothing and *error set on a usage error.

@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "archive/SqliteArchive.h"
 #include "cli/StatusReport.h"
 #include "params/ParDefs.h"
 #include "params/ParamCodec.h"
@@ -64,14 +65,30 @@ int CliRunner::Run() {
         case CliCommand::ClockSet:
             return ClockSet();
         case CliCommand::RecordsCastrations:
+            AttachArchive();
             return Records(true);
         case CliCommand::RecordsDaily:
+            AttachArchive();
             return Records(false);
         case CliCommand::Help:
         case CliCommand::Version:
             break;
     }
     return ExitUsage;
+}
+
+// An archive that cannot be opened is reported once; the download and its file go on without
+// it, and each merge tries to open it again.
+void CliRunner::AttachArchive() {
+    if (options_.noArchive || env_.archivePath.isEmpty()) {
+        return;
+    }
+    archive_ = std::make_unique<SqliteArchive>(env_.archivePath);
+    const ArchiveOutcome opened = archive_->Open();
+    if (!opened.ok) {
+        Error(opened.message);
+    }
+    session_->AttachArchive(*archive_, archiveLines_);
 }
 
 CliRunner::Wait CliRunner::RunUntil(const std::function<bool()>& done, std::optional<int> timeoutMs,

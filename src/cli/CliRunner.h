@@ -31,6 +31,8 @@ struct CliEnvironment {
     std::FILE* out = stdout;
     std::FILE* err = stderr;
     bool errIsTerminal = false;
+    // The archive the records commands merge into; empty: none.
+    QString archivePath;
 };
 
 // Runs one command of kv4100-cli on a device session: the same subsystems, codecs and file
@@ -61,10 +63,24 @@ class CliRunner {
     int Records(bool castrations);
     int WriteResult(const QStringList& lines);
     void Error(const QString& text);
+    void AttachArchive();
+
+    // Archive messages go to standard error as lines of their own.
+    class ArchiveLines final : public ArchiveView {
+      public:
+        explicit ArchiveLines(CliRunner& runner) : runner_(runner) {}
+        void ArchiveMessage(const QString& text) override { runner_.Error(text); }
+        void ArchiveChanged() override {}
+
+      private:
+        CliRunner& runner_;
+    };
 
     CliOptions options_;
     CliEnvironment env_;
     CliViews views_;
+    std::unique_ptr<ArchiveStore> archive_;
+    ArchiveLines archiveLines_{*this};
     std::unique_ptr<DeviceSession> session_;
     ProgressMeter progress_;
 };

@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "archive/SqliteArchive.h"
 #include "cli/CliOptions.h"
 #include "cli/CliRunner.h"
 #include "core/Version.h"
@@ -17,6 +18,8 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // The window's name, so that both find the same archive in the user's data folder.
+    QCoreApplication::setApplicationName(QStringLiteral("kv4100"));
     QString error;
     const auto options = kv4100::ParseCliArguments(QCoreApplication::arguments().mid(1), &error);
     if (!options) {
@@ -34,6 +37,7 @@ int main(int argc, char** argv) {
     kv4100::CliEnvironment environment;
     environment.canChoice = qEnvironmentVariable("KV4100_CAN");
     environment.simOptions = qEnvironmentVariable("KV4100_SIM");
+    environment.archivePath = kv4100::DefaultArchivePath();
     environment.errIsTerminal = KV4100_ISATTY(KV4100_FILENO(stderr)) != 0;
     return kv4100::CliRunner(*options, environment).Run();
 }

@@ -57,12 +57,14 @@ QStringList BuildDailyCsv(const std::vector<int>& listedSlots, const DailyLog& l
     return lines;
 }
 
-QStringList BuildCastrationCsv(const std::vector<int>& listedSlots, const CastrationLog& log,
-                               QDate today, const QString& serial, bool serviceMode,
-                               const QLocale& locale) {
+namespace {
+
+template <typename EachRecord>
+QStringList CastrationCsv(size_t count, EachRecord eachRecord, QDate today, const QString& serial,
+                          bool serviceMode, const QLocale& locale) {
     const RegionalFormats formats(locale);
     QStringList lines;
-    lines.reserve(qsizetype(listedSlots.size()) + 2);
+    lines.reserve(qsizetype(count) + 2);
     lines.append(TitleLine(QStringLiteral("Aufzeichnung von Kastrationen: "), today, serial));
     QStringList columns = {"Nummer", "Datum", "Uhrzeit", "Begasung", "Eingelegt", "Kanal"};
     if (serviceMode) {
@@ -73,11 +75,7 @@ QStringList BuildCastrationCsv(const std::vector<int>& listedSlots, const Castra
                 << "Gas_StatusByte";
     }
     lines.append(CsvLine(columns));
-    for (const int slot : listedSlots) {
-        if (slot < 0 || slot >= CastrationLog::Capacity) {
-            continue;
-        }
-        const CastrationRecord& r = log.Record(slot);
+    eachRecord([&](const CastrationRecord& r) {
         QStringList fields = {QString::number(r.Nummer),
                               RegionalFormats::FixedDate(r.DatumZeit.date()),
                               formats.FixedTime(r.DatumZeit.time()),
@@ -91,8 +89,33 @@ QStringList BuildCastrationCsv(const std::vector<int>& listedSlots, const Castra
                    << QString::number(body[19]);
         }
         lines.append(CsvLine(fields));
-    }
+    });
     return lines;
+}
+
+}  // namespace
+
+QStringList BuildCastrationCsv(const std::vector<int>& listedSlots, const CastrationLog& log,
+                               QDate today, const QString& serial, bool serviceMode,
+                               const QLocale& locale) {
+    const auto eachListed = [&](const auto& line) {
+        for (const int slot : listedSlots) {
+            if (slot >= 0 && slot < CastrationLog::Capacity) {
+                line(log.Record(slot));
+            }
+        }
+    };
+    return CastrationCsv(listedSlots.size(), eachListed, today, serial, serviceMode, locale);
+}
+
+QStringList BuildCastrationCsv(const std::vector<CastrationRecord>& records, QDate today,
+                               const QString& serial, bool serviceMode, const QLocale& locale) {
+    const auto eachRecord = [&](const auto& line) {
+        for (const CastrationRecord& r : records) {
+            line(r);
+        }
+    };
+    return CastrationCsv(records.size(), eachRecord, today, serial, serviceMode, locale);
 }
 
 }  // namespace kv4100

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "records/CastrationRecord.h"
+
 namespace kv4100 {
 
 class DailyLog;
@@ -22,6 +24,11 @@ QStringList BuildDailyCsv(const std::vector<int>& listedSlots, const DailyLog& l
 // Six columns; in service mode five more with the gas sensor snapshot.
 QStringList BuildCastrationCsv(const std::vector<int>& listedSlots, const CastrationLog& log,
                                QDate today, const QString& serial, bool serviceMode,
+                               const QLocale& locale = QLocale::system());
+
+// The same file of records kept outside a log (the archive's), in the order given.
+QStringList BuildCastrationCsv(const std::vector<CastrationRecord>& records, QDate today,
+                               const QString& serial, bool serviceMode,
                                const QLocale& locale = QLocale::system());
 
 // A field as a spreadsheet reads it back: quoted when it holds a double quote, a semicolon or

@@ -6,6 +6,8 @@ namespace {
 constexpr int NewestDailyRecordIndex = 28;
 constexpr int SerialNumberIndex = 31;
 constexpr int PieceCounterCount = 8;  // parameters 0 to 7
+// How long a finished download waits for the serial number before it is not archived.
+constexpr std::chrono::seconds SerialNumberPatience{3};
 
 DigitGroup DigitGroupOf(uint32_t id) {
     switch (id) {
@@ -18,16 +20,43 @@ DigitGroup DigitGroupOf(uint32_t id) {
     }
 }
 
+// Follows the store's own message about a failed merge.
+QString NotArchived() {
+    return QStringLiteral(
+        " Die Aufzeichnungen sind nicht archiviert; der nächste Download versucht es erneut.");
+}
+
 }  // namespace
 
 DeviceSession::DeviceSession(std::unique_ptr<TPCANBasic> adapter, const Clock& clock,
                              SessionViews views, const QLocale& locale)
-    : views_(views), adapter_(std::move(adapter)) {
+    : views_(views),
+      dailyList_(
+          views.dailyList,
+          [this](std::vector<int> listed) {
+              dailyWaiting_ = std::move(listed);
+              MergeWaitingDownloads();
+          },
+          [this](int slot) {
+              // The running day's count arrived after its list: the archive gets it too.
+              if (archive_ && !dailyWaiting_ && params_->Value(SerialNumberIndex).Valid) {
+                  MergeDaily({slot}, true);
+              }
+          }),
+      castrationList_(
+          views.castrationList,
+          [this](std::vector<int> listed) {
+              castrationsWaiting_ = std::move(listed);
+              MergeWaitingDownloads();
+          },
+          [](int) {}),
+      clock_(clock),
+      adapter_(std::move(adapter)) {
     link_ = std::make_unique<CanLink>(*adapter_, clock);
     params_ = std::make_unique<ParamTransfer>(clock, *link_, views_.params, locale);
     const DailyCountSource& counts = *this;
-    daily_ = std::make_unique<DailyLog>(clock, *link_, views_.dailyList, counts, locale);
-    castrations_ = std::make_unique<CastrationLog>(clock, *link_, views_.castrationList, locale);
+    daily_ = std::make_unique<DailyLog>(clock, *link_, dailyList_, counts, locale);
+    castrations_ = std::make_unique<CastrationLog>(clock, *link_, castrationList_, locale);
 }
 
 int32_t DeviceSession::NewestRecordNumber() const {
@@ -61,6 +90,11 @@ void DeviceSession::MainTick() {
     if (link_->EvaluateLiveness()) {
         daily_->AbortOnMainBoardTimeout();
         castrations_->AbortOnMainBoardTimeout();
+        GiveUpWaitingMerges();
+    }
+    if ((dailyWaiting_ || castrationsWaiting_) &&
+        clock_.Monotonic() - waitingSince_ > SerialNumberPatience) {
+        GiveUpWaitingMerges();
     }
     daily_->RetryTick();
     castrations_->RetryTick();
@@ -126,6 +160,9 @@ void DeviceSession::HandleParamReply(const CanMessage& m) {
     if (index < PieceCounterCount) {
         daily_->PieceCountersChanged();
     }
+    if (index == SerialNumberIndex) {
+        MergeWaitingDownloads();
+    }
 }
 
 void DeviceSession::RequestDailyDownload() {
@@ -150,6 +187,106 @@ void DeviceSession::RequestCastrationDownload() {
     }
     params_->ReadParamNow(SerialNumberIndex);
     castrations_->Start();
+}
+
+void DeviceSession::AttachArchive(ArchiveStore& store, ArchiveView& view) {
+    archive_ = &store;
+    archiveView_ = &view;
+}
+
+void DeviceSession::ArchivingList::AppendList(std::vector<RecordListLine> lines) {
+    std::vector<int> listed;
+    listed.reserve(lines.size());
+    for (const RecordListLine& line : lines) {
+        listed.push_back(line.slot);
+    }
+    shown_.AppendList(std::move(lines));
+    filled_(std::move(listed));
+}
+
+void DeviceSession::ArchivingList::ReplaceLine(const RecordListLine& line) {
+    shown_.ReplaceLine(line);
+    replaced_(line.slot);
+}
+
+void DeviceSession::GiveUpWaitingMerges() {
+    if (archiveView_ && (dailyWaiting_ || castrationsWaiting_)) {
+        archiveView_->ArchiveMessage(QStringLiteral(
+            "Archiv: Die Seriennummer (Parameter 31) ist nicht lesbar, die Aufzeichnungen "
+            "werden nicht archiviert."));
+    }
+    dailyWaiting_.reset();
+    castrationsWaiting_.reset();
+}
+
+void DeviceSession::MergeWaitingDownloads() {
+    if (!archive_) {
+        dailyWaiting_.reset();
+        castrationsWaiting_.reset();
+        return;
+    }
+    if (!params_->Value(SerialNumberIndex).Valid) {
+        // Asked for by the load button; a download may end before the reply is here. Asked
+        // once more, in case that request went unanswered.
+        waitingSince_ = clock_.Monotonic();
+        params_->ReadParamNow(SerialNumberIndex);
+        return;
+    }
+    if (castrationsWaiting_) {
+        const std::vector<int> listed = std::move(*castrationsWaiting_);
+        castrationsWaiting_.reset();
+        MergeCastrations(listed);
+    }
+    if (dailyWaiting_) {
+        const std::vector<int> listed = std::move(*dailyWaiting_);
+        dailyWaiting_.reset();
+        MergeDaily(listed, false);
+    }
+}
+
+void DeviceSession::MergeCastrations(const std::vector<int>& listedSlots) {
+    std::vector<CastrationRecord> records;
+    records.reserve(listedSlots.size());
+    for (const int slot : listedSlots) {
+        records.push_back(castrations_->Record(slot));
+    }
+    const QString serial = params_->ValueText(SerialNumberIndex);
+    const ArchiveOutcome merged = archive_->MergeCastrations(serial, records);
+    if (!merged.ok) {
+        archiveView_->ArchiveMessage(merged.message + NotArchived());
+        return;
+    }
+    archiveView_->ArchiveMessage(
+        QStringLiteral("Archiv: %1 neue Kastrationen des Geräts %2 gespeichert.")
+            .arg(merged.added)
+            .arg(serial));
+    if (merged.added > 0) {
+        archiveView_->ArchiveChanged();
+    }
+}
+
+void DeviceSession::MergeDaily(const std::vector<int>& listedSlots, bool quietOnSuccess) {
+    std::vector<DailyRecord> records;
+    records.reserve(listedSlots.size());
+    for (const int slot : listedSlots) {
+        records.push_back(daily_->Record(slot));
+    }
+    const QString serial = params_->ValueText(SerialNumberIndex);
+    const ArchiveOutcome merged = archive_->MergeDaily(serial, records);
+    if (!merged.ok) {
+        archiveView_->ArchiveMessage(merged.message + NotArchived());
+        return;
+    }
+    if (!quietOnSuccess) {
+        archiveView_->ArchiveMessage(
+            QStringLiteral("Archiv: %1 neue Tageswerte des Geräts %2 gespeichert, %3 berichtigt.")
+                .arg(merged.added)
+                .arg(serial)
+                .arg(merged.corrected));
+    }
+    if (merged.added > 0 || merged.corrected > 0) {
+        archiveView_->ArchiveChanged();
+    }
 }
 
 }  // namespace kv4100

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QLocale>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "archive/ArchiveStore.h"
 #include "can/CanLink.h"
 #include "can/TPCANBasic.h"
 #include "core/Clock.h"
@@ -10,6 +14,7 @@
 #include "records/CastrationLog.h"
 #include "records/DailyLog.h"
 #include "records/RecordListView.h"
+#include "session/ArchiveView.h"
 #include "session/StatusView.h"
 
 namespace kv4100 {
@@ -50,6 +55,10 @@ class DeviceSession final : private DailyCountSource {
     // while the main board is silent.
     void RequestCastrationDownload();
 
+    // From now on every finished download is merged into `store` under the machine's serial
+    // number, and `view` hears how it went. Both must outlive the session.
+    void AttachArchive(ArchiveStore& store, ArchiveView& view);
+
     CanLink& Link() { return *link_; }
     const CanLink& Link() const { return *link_; }
     ParamTransfer& Params() { return *params_; }
@@ -60,14 +69,46 @@ class DeviceSession final : private DailyCountSource {
     const CastrationLog& Castrations() const { return *castrations_; }
 
   private:
+    // A log's list as the front end sees it; the session learns from it when a download has
+    // finished and which records it listed.
+    class ArchivingList final : public RecordListView {
+      public:
+        ArchivingList(RecordListView& shown, std::function<void(std::vector<int>)> filled,
+                      std::function<void(int)> replaced)
+            : shown_(shown), filled_(std::move(filled)), replaced_(std::move(replaced)) {}
+        void ClearList() override { shown_.ClearList(); }
+        void AppendList(std::vector<RecordListLine> lines) override;
+        void ReplaceLine(const RecordListLine& line) override;
+
+      private:
+        RecordListView& shown_;
+        std::function<void(std::vector<int>)> filled_;
+        std::function<void(int)> replaced_;
+    };
+
     // DailyCountSource: parameter 28 and the piece counters, for the newest day's count.
     int32_t NewestRecordNumber() const override;
     std::optional<int32_t> PieceCountMax() const override;
 
     void HandleParamReply(const CanMessage& message);
     void StartDailyDownload();
+    // Merges the waiting downloads once the serial number is known.
+    void MergeWaitingDownloads();
+    void MergeCastrations(const std::vector<int>& listedSlots);
+    void MergeDaily(const std::vector<int>& listedSlots, bool quietOnSuccess);
+    // Gives up on the waiting downloads when the serial number does not come.
+    void GiveUpWaitingMerges();
 
     SessionViews views_;
+    ArchivingList dailyList_;
+    ArchivingList castrationList_;
+    ArchiveStore* archive_ = nullptr;
+    ArchiveView* archiveView_ = nullptr;
+    // Finished downloads whose serial number has not arrived yet, since when they wait.
+    std::optional<std::vector<int>> dailyWaiting_;
+    std::optional<std::vector<int>> castrationsWaiting_;
+    MonoTime waitingSince_{};
+    const Clock& clock_;
     std::unique_ptr<TPCANBasic> adapter_;
     std::unique_ptr<CanLink> link_;
     std::unique_ptr<ParamTransfer> params_;

@@ -9,6 +9,7 @@
 #include "FakeClock.h"
 #include "WindowFixture.h"
 #include "app/fMain.h"
+#include "archive/SqliteArchive.h"
 #include "sim/SimAdapter.h"
 #include "ui_fMain.h"
 
@@ -100,7 +101,8 @@ class SimWindowFixture {
     // given).
     explicit SimWindowFixture(const QString& simOptions,
                               QStringList arguments = {QStringLiteral("service")},
-                              QLocale locale = QLocale(QLocale::German), QDateTime start = {})
+                              QLocale locale = QLocale(QLocale::German), QDateTime start = {},
+                              QString archivePath = {})
         : clock(start.isValid() ? FakeClock(start) : FakeClock()) {
         window = MakeStoppedWindow(
             [this, simOptions]() -> std::unique_ptr<TPCANBasic> {
@@ -111,7 +113,11 @@ class SimWindowFixture {
                 adapter_ = tapped.get();
                 return tapped;
             },
-            clock, dialogs, locale, std::move(arguments), opened);
+            clock, dialogs, locale, std::move(arguments), opened,
+            archivePath.isEmpty() ? std::function<std::unique_ptr<ArchiveStore>()>()
+                                  : [archivePath]() -> std::unique_ptr<ArchiveStore> {
+                return std::make_unique<SqliteArchive>(archivePath);
+            });
         nextMainTick_ = clock.Monotonic() + milliseconds(window->Timer1().interval());
         nextPollTick_ = clock.Monotonic() + milliseconds(window->Timer2().interval());
     }

@@ -53,8 +53,10 @@ inline const QColor Lime(0, 255, 0), Red(255, 0, 0), White(255, 255, 255), Yello
 // test drives every tick itself. Documents it opens are noted in `opened`.
 inline std::unique_ptr<TfrmMain> MakeStoppedWindow(
     std::function<std::unique_ptr<TPCANBasic>()> createAdapter, const Clock& clock,
-    Dialogs& dialogs, const QLocale& locale, QStringList arguments, QStringList& opened) {
+    Dialogs& dialogs, const QLocale& locale, QStringList arguments, QStringList& opened,
+    std::function<std::unique_ptr<ArchiveStore>()> openArchive = {}) {
     TfrmMain::Services s;
+    s.openArchive = std::move(openArchive);
     s.createAdapter = std::move(createAdapter);
     s.clock = &clock;
     s.dialogs = &dialogs;

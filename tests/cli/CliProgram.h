@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace kv4100 {
 
@@ -13,6 +14,14 @@ struct CliResult {
     QByteArray out;
     QString err;
 };
+
+// Downloads go to an archive of this test program's own, never the user's; a test may point
+// the program elsewhere.
+inline QString& CliTestArchivePath() {
+    static const QTemporaryDir archiveDir;
+    static QString path = archiveDir.filePath(QStringLiteral("archive.sqlite"));
+    return path;
+}
 
 // kv4100-cli run to its end with the adapter choice and simulator options given, in a German
 // regional format unless told otherwise.
@@ -23,6 +32,7 @@ inline CliResult RunCli(const QStringList& arguments, const QString& can,
     env.insert(QStringLiteral("KV4100_CAN"), can);
     env.insert(QStringLiteral("KV4100_SIM"), simOptions);
     env.insert(QStringLiteral("LC_ALL"), locale);
+    env.insert(QStringLiteral("KV4100_ARCHIVE"), CliTestArchivePath());
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(KV4100_CLI_PROGRAM), arguments);

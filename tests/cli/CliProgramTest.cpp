@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "CliProgram.h"
+#include "archive/SqliteArchive.h"
 #include "params/TextFile.h"
 
 namespace kv4100 {
@@ -197,6 +198,73 @@ TEST(CliProgram, EveryCommandWorksBesideTheSimulatorProgramOnTheLoopbackBus) {
     EXPECT_EQ(ReadBytes(params).count("\r\n"), 66);
     sim.kill();
     sim.waitForFinished();
+}
+
+}  // namespace
+}  // namespace kv4100
+
+namespace kv4100 {
+namespace {
+
+int64_t ArchivedCastrations(const QString& serial) {
+    SqliteArchive archive(CliTestArchivePath());
+    archive.Open();
+    for (const ArchivedMachine& machine : archive.Machines()) {
+        if (machine.serial == serial) {
+            return machine.castrations;
+        }
+    }
+    return 0;
+}
+
+// A visit, 150 castrations later a second one after the ring has wrapped, the same again, then
+// a second machine: the archive holds each record once, per machine.
+TEST(CliProgram, DownloadsGoIntoTheArchiveOncePerMachine) {
+    const QString ring = QStringLiteral("fullspeed,activity=0,castrations=4000");
+    const QString wrapped = ring + QStringLiteral(",newcastrations=150");
+    const struct {
+        QString simOptions;
+        QStringList extra;
+        QString says;
+    } visits[] = {
+        {ring, {}, "Archiv: 4000 neue Kastrationen des Geräts 41007 gespeichert."},
+        {wrapped, {}, "Archiv: 150 neue Kastrationen des Geräts 41007 gespeichert."},
+        {wrapped, {}, "Archiv: 0 neue Kastrationen des Geräts 41007 gespeichert."},
+        {wrapped + ",serial=5", {"--no-archive"}, QString()},
+        {wrapped + ",serial=5", {}, "Archiv: 4000 neue Kastrationen des Geräts 5 gespeichert."},
+    };
+    QTemporaryDir dir;
+    for (const auto& visit : visits) {
+        const CliResult r =
+            RunCli(QStringList{"records", "castrations", "-o", dir.filePath("k.csv")} + visit.extra,
+                   Sim, visit.simOptions);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        if (visit.says.isEmpty()) {
+            EXPECT_FALSE(r.err.contains("Archiv")) << r.err.toStdString();
+        } else {
+            EXPECT_TRUE(r.err.contains(visit.says)) << r.err.toStdString();
+        }
+    }
+    EXPECT_EQ(ArchivedCastrations("41007"), 4150);
+    EXPECT_EQ(ArchivedCastrations("5"), 4000);
+}
+
+TEST(CliProgram, DamagedArchiveIsNamedAndTheDownloadStillWritten) {
+    QTemporaryDir dir;
+    const QString damaged = dir.filePath("damaged.sqlite");
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    const QString kept = CliTestArchivePath();
+    CliTestArchivePath() = damaged;
+    const CliResult r = RunCli({"records", "castrations", "-o", dir.filePath("k.csv")}, Sim,
+                               "fullspeed,activity=0,castrations=700");
+    CliTestArchivePath() = kept;
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(DataLines(ReadBytes(dir.filePath("k.csv"))), 700);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Das Archiv %1 ist beschädigt.").arg(damaged)))
+        << r.err.toStdString();
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST(SimOptions, RejectsWhatItCannotUnderstand) {
     for (const char* text :
          {"loss=1.5", "loss", "fullspeed=1", "bogus=3", "days=-1", "silent=toaster@1s",
           "silent=heater", "unplug=soon", "silentfor=2s", "unplug=5s,plugin=3s", "plugin=3s",
-          "unanswered=64", "unanswered=-1", "unanswered"}) {
+          "unanswered=64", "unanswered=-1", "unanswered", "newcastrations=4001", "serial=-1"}) {
         QString error;
         EXPECT_FALSE(ParseSimOptions(text, &error)) << text;
         EXPECT_FALSE(error.isEmpty()) << text;

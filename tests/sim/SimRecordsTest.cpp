@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "SimTestSupport.h"
 #include "can/Protocol.h"
 #include "core/Bcd.h"
 #include "records/Crc8.h"
+#include "sim/MachineHistory.h"
 #include "sim/RecordBurst.h"
+#include "sim/SimParameters.h"
 
 namespace kv4100 {
 namespace {
@@ -234,6 +237,42 @@ TEST(SimRecords, BadDatesKeepTheirCrc) {
     }
     EXPECT_GT(bad, 600);
     EXPECT_LT(bad, 1000);
+}
+
+}  // namespace
+}  // namespace kv4100
+
+namespace kv4100 {
+namespace {
+
+uint32_t NumberIn(const RecordLog& log, int slot) {
+    const auto body = log.Slot(slot);
+    return uint32_t(body[0]) | uint32_t(body[1]) << 8 | uint32_t(body[2]) << 16 |
+           uint32_t(body[3]) << 24;
+}
+
+// The tool's second visit: the same machine, 150 castrations later.
+TEST(SimRecords, NewCastrationsTakeTheOldestSlotsAndLeaveTheOthersAsTheyWere) {
+    QString error;
+    const auto before = ParseSimOptions("castrations=4000", &error);
+    const auto after = ParseSimOptions("castrations=4000,newcastrations=150,serial=5", &error);
+    ASSERT_TRUE(before && after) << error.toStdString();
+    const QDateTime now(QDate(2024, 3, 7), QTime(9, 0), Qt::UTC);
+    const MachineHistory first = BuildHistory(*before, now);
+    const MachineHistory second = BuildHistory(*after, now);
+    EXPECT_EQ(second.castrationTotal, 4150);
+    for (int slot = 0; slot < CastrationCapacity; ++slot) {
+        const uint32_t number = NumberIn(second.castrations, slot);
+        if (slot >= 1 && slot <= 150) {
+            EXPECT_EQ(number, uint32_t(4000 + slot)) << slot;
+            EXPECT_EQ(second.castrations.Slot(slot)[4], 0x07) << slot;  // today, in BCD
+        } else {
+            ASSERT_TRUE(
+                std::ranges::equal(first.castrations.Slot(slot), second.castrations.Slot(slot)))
+                << slot;
+        }
+    }
+    EXPECT_EQ(SimParameters(second, now, after->serialNumber).Get(31), 5);
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace kv4100 {
+
+// What a front end shows of the archive's merges: the window in its status line and on the Log
+// page, the command line on standard error.
+class ArchiveView {
+  public:
+    virtual ~ArchiveView() = default;
+    // One line: what a merge added, or why it could not take place.
+    virtual void ArchiveMessage(const QString& text) = 0;
+    // The archive holds new records: an open archive page reads them again.
+    virtual void ArchiveChanged() = 0;
+};
+
+}  // namespace kv4100

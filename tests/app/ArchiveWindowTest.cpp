@@ -1,0 +1,178 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include "SimWindowFixture.h"
+#include "app/ArchivePage.h"
+#include "params/TextFile.h"
+
+namespace kv4100 {
+namespace {
+
+using namespace std::chrono_literals;
+
+void DownloadCastrations(SimWindowFixture& fx) {
+    fx.Connect();
+    fx.window->spAufzKLoadClick();
+    ASSERT_TRUE(fx.RunUntil(
+        [&] { return fx.F().lstAufzK->count() > 0 && !fx.window->Castrations().Active(); }, 60s));
+    fx.Run(1s);
+}
+
+QString PdfText(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(20000));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Three visits of the tool, each a window of its own on the same archive file: the machine,
+// the same machine after 150 more castrations wrapped its ring, and a second machine.
+TEST(ArchiveWindow, VisitsAddUpPerMachineAndThePageDocumentsThem) {
+    QTemporaryDir dir;
+    const QString archive = dir.filePath("archive.sqlite");
+    const QString ring = QStringLiteral("fullspeed,activity=0,castrations=4000");
+    const struct {
+        QString simOptions;
+        QString said;
+    } visits[] = {
+        {ring, "Archiv: 4000 neue Kastrationen des Geräts 41007 gespeichert."},
+        {ring + ",newcastrations=150",
+         "Archiv: 150 neue Kastrationen des Geräts 41007 gespeichert."},
+        {ring + ",newcastrations=150", "Archiv: 0 neue Kastrationen des Geräts 41007 gespeichert."},
+        {ring + ",serial=5", "Archiv: 4000 neue Kastrationen des Geräts 5 gespeichert."},
+    };
+    for (const auto& visit : visits) {
+        SimWindowFixture fx(visit.simOptions, {}, QLocale(QLocale::German), {}, archive);
+        DownloadCastrations(fx);
+        EXPECT_EQ(fx.F().lstAufzK->count(), 4000);
+        EXPECT_EQ(fx.F().stBar->currentMessage(), visit.said);
+    }
+
+    // Without service mode the page is there too.
+    SimWindowFixture fx(ring, {}, QLocale(QLocale::German), {}, archive);
+    ArchivePage* page = fx.window->Archive();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(fx.F().pgMain->tabText(fx.F().pgMain->indexOf(page)), QStringLiteral("Archiv"));
+    ASSERT_EQ(page->Machines().count(), 2);
+    page->ChooseMachine("41007");
+    EXPECT_EQ(page->To(), QDate(2024, 3, 7));
+    EXPECT_EQ(page->From(), QDate(2024, 3, 7).addDays(-89));
+
+    page->SetPeriod(QDate(2000, 1, 1), QDate(2024, 3, 7));
+    int total = 0;
+    for (const ArchivedDay& day : page->Days()) {
+        total += day.castrations;
+    }
+    EXPECT_EQ(total, 4150);
+    EXPECT_EQ(page->Days().back().castrations, 150);  // today's, after the last visit
+    EXPECT_EQ(page->Table().rowCount(), int(page->Days().size()));
+    EXPECT_TRUE(page->Total().text().startsWith(QStringLiteral("Summe: 4.150 Kastrationen")))
+        << page->Total().text().toStdString();
+
+    // The report of the default period, read back from the PDF.
+    page->ChooseMachine("5");
+    page->ChooseMachine("41007");
+    const QString pdf = dir.filePath("nachweis.pdf");
+    fx.dialogs.files.push_back(pdf);
+    page->SaveReportClick();
+    ASSERT_EQ(fx.opened, QStringList{pdf});
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains("41007")) << text.toStdString();
+    EXPECT_TRUE(text.contains("09.12.23 bis 07.03.24")) << text.toStdString();
+    int periodTotal = 0;
+    for (const ArchivedDay& day : page->Days()) {
+        const QRegularExpression row(QStringLiteral("%1\\s+%2\\s+%3\\s+%4\\b")
+                                         .arg(day.date.toString("dd.MM.yy"))
+                                         .arg(day.castrations)
+                                         .arg(day.left)
+                                         .arg(day.right));
+        EXPECT_TRUE(text.contains(row)) << row.pattern().toStdString();
+        periodTotal += day.castrations;
+    }
+    EXPECT_GT(page->Days().size(), 30u);
+    // Every page ends with its number.
+    const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+    EXPECT_GE(pages.size(), 2);
+    for (int i = 0; i < pages.size(); ++i) {
+        EXPECT_TRUE(pages[i].trimmed().endsWith(QString::number(i + 1))) << i;
+    }
+    EXPECT_TRUE(text.contains(QRegularExpression(
+        QStringLiteral("Summe\\s+%1\\b").arg(QLocale(QLocale::German).toString(periodTotal)))))
+        << text.toStdString();
+
+    // The period's castrations in the castration file's format.
+    const QString csv = dir.filePath("archiv.csv");
+    fx.dialogs.files.push_back(csv);
+    page->SaveCsvClick();
+    const QStringList lines = SplitTextLines(ReadTextFile(csv, nullptr).value_or(QString()));
+    ASSERT_EQ(lines.size(), periodTotal + 2);
+    EXPECT_EQ(lines[0], QStringLiteral("Aufzeichnung von Kastrationen: 07.03.2024 Geräte "
+                                       "Seriennummer: 41007"));
+    EXPECT_EQ(lines[1], QStringLiteral("Nummer;Datum;Uhrzeit;Begasung;Eingelegt;Kanal"));
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("4150;07.03.24;")))
+        << lines.last().toStdString();
+}
+
+// Whatever keeps a download out of the archive, its list and CSV file are as without one.
+TEST(ArchiveWindow, ArchiveFailuresAreNamedAndTheDownloadListedAndSaved) {
+    const QString notArchived = QStringLiteral(
+        " Die Aufzeichnungen sind nicht archiviert; der nächste Download versucht es erneut.");
+    enum class Prepare { Damaged, ReadOnly, Fresh };
+    const struct {
+        Prepare prepare;
+        QString simOptions;
+        QString openMessage;  // %1: the file
+        QString afterDownload;
+    } cases[] = {
+        {Prepare::Damaged, "", "Das Archiv %1 ist beschädigt.",
+         "Das Archiv %1 ist beschädigt." + notArchived},
+        {Prepare::ReadOnly, "", "Das Archiv %1 ist schreibgeschützt.",
+         "Das Archiv %1 ist schreibgeschützt." + notArchived},
+        {Prepare::Fresh, ",unanswered=31", "",
+         "Archiv: Die Seriennummer (Parameter 31) ist nicht lesbar, die Aufzeichnungen werden "
+         "nicht archiviert."},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString archive = dir.filePath("archive.sqlite");
+        if (c.prepare == Prepare::Damaged) {
+            QFile file(archive);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'x'));
+        } else if (c.prepare == Prepare::ReadOnly) {
+            SqliteArchive(archive).Open();
+            QFile::setPermissions(archive, QFile::ReadOwner | QFile::ReadUser);
+        }
+        SimWindowFixture fx("fullspeed,activity=0,castrations=700" + c.simOptions,
+                            {QStringLiteral("service")}, QLocale(QLocale::German), {}, archive);
+        if (!c.openMessage.isEmpty()) {
+            EXPECT_TRUE(fx.F().memLog->toPlainText().contains(c.openMessage.arg(archive)))
+                << fx.F().memLog->toPlainText().toStdString();
+        }
+        DownloadCastrations(fx);
+        EXPECT_EQ(fx.F().lstAufzK->count(), 700);
+        const QString said =
+            c.afterDownload.contains(u'%') ? c.afterDownload.arg(archive) : c.afterDownload;
+        EXPECT_TRUE(fx.RunUntil([&] { return fx.F().stBar->currentMessage() == said; }, 10s))
+            << fx.F().stBar->currentMessage().toStdString();
+        const QString csv = dir.filePath("k.csv");
+        fx.dialogs.files.push_back(csv);
+        fx.window->spAufzKSaveClick();
+        const QStringList lines = SplitTextLines(ReadTextFile(csv, nullptr).value_or(QString()));
+        EXPECT_EQ(lines.size(), 702);
+        SqliteArchive check(archive);
+        check.Open();
+        EXPECT_TRUE(check.Machines().empty());
+    }
+}
+
+}  // namespace
+}  // namespace kv4100
