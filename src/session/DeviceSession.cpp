@@ -22,8 +22,9 @@ DigitGroup DigitGroupOf(uint32_t id) {
 
 DeviceSession::DeviceSession(std::unique_ptr<TPCANBasic> adapter, const Clock& clock,
                              SessionViews views, const QLocale& locale)
-    : views_(views), adapter_(std::move(adapter)) {
-    link_ = std::make_unique<CanLink>(*adapter_, clock);
+    : views_(views), clock_(clock), adapter_(std::move(adapter)) {
+    tap_ = std::make_unique<RecordingAdapter>(*adapter_, trace_, clock);
+    link_ = std::make_unique<CanLink>(*tap_, clock);
     params_ = std::make_unique<ParamTransfer>(clock, *link_, views_.params, locale);
     const DailyCountSource& counts = *this;
     daily_ = std::make_unique<DailyLog>(clock, *link_, views_.dailyList, counts, locale);
@@ -46,6 +47,7 @@ std::optional<int32_t> DeviceSession::PieceCountMax() const {
 
 DeviceSession::~DeviceSession() {
     link_->Shutdown();
+    trace_.Stop();
 }
 
 void DeviceSession::MainTick() {
@@ -66,6 +68,11 @@ void DeviceSession::MainTick() {
     castrations_->RetryTick();
     params_->ReadAllTick();
     params_->SendPendingParamRequest();
+    trace_.Tick(clock_.Monotonic());
+}
+
+QString DeviceSession::StartRecording(const QString& path) {
+    return trace_.Start(path, clock_.LocalNow(), clock_.Monotonic());
 }
 
 void DeviceSession::PollTick() {

@@ -9,8 +9,10 @@
 #include "DailyLog.h"
 #include "ParamTransfer.h"
 #include "RecordListView.h"
+#include "RecordingAdapter.h"
 #include "StatusView.h"
 #include "TPCANBasic.h"
+#include "TraceWriter.h"
 
 namespace kv4100 {
 
@@ -50,6 +52,12 @@ class DeviceSession final : private DailyCountSource {
     // while the main board is silent.
     void RequestCastrationDownload();
 
+    // The bus trace: every frame read or sent from now on, to a candump log file. Empty on
+    // success, otherwise why the file cannot be written.
+    QString StartRecording(const QString& path);
+    void StopRecording() { trace_.Stop(); }
+    TraceWriter& Trace() { return trace_; }
+
     CanLink& Link() { return *link_; }
     const CanLink& Link() const { return *link_; }
     ParamTransfer& Params() { return *params_; }
@@ -68,7 +76,10 @@ class DeviceSession final : private DailyCountSource {
     void StartDailyDownload();
 
     SessionViews views_;
+    const Clock& clock_;
     std::unique_ptr<TPCANBasic> adapter_;
+    TraceWriter trace_;
+    std::unique_ptr<RecordingAdapter> tap_;
     std::unique_ptr<CanLink> link_;
     std::unique_ptr<ParamTransfer> params_;
     std::unique_ptr<DailyLog> daily_;
