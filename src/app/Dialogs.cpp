@@ -21,6 +21,10 @@ FileDialogSettings SettingsOf(Dialogs::FileDialog which) {
         case Dialogs::FileDialog::SaveParam:
             return {"Parameter sichern als", "kv4100", "*.KV4100 (*.kv4100)",
                     QFileDialog::AcceptSave};
+        case Dialogs::FileDialog::SaveTrace:
+            return {"CAN-Verkehr aufzeichnen in", "log", "*.log (*.log)", QFileDialog::AcceptSave};
+        case Dialogs::FileDialog::SavePng:
+            return {"Verlauf als Bild speichern", "png", "*.png (*.png)", QFileDialog::AcceptSave};
         case Dialogs::FileDialog::OpenParam:
             break;
     }

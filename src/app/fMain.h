@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "ListWidgetView.h"
 #include "RegionalFormats.h"
 #include "TPCANBasic.h"
+#include "TrendRing.h"
 
 namespace Ui {
 class TfrmMain;
@@ -22,6 +24,7 @@ namespace kv4100 {
 
 class Shape;
 class HintForwarder;
+class TrendView;
 
 // The one window of the tool. It owns every subsystem and stays thin: a handler turns a timer
 // or user event into a call on a subsystem and renders what changed.
@@ -74,6 +77,11 @@ class TfrmMain : public QMainWindow, private ParamView, private StatusView {
     void spAufzKSaveClick();
     void lstAufzSelectionChange();
     void lstAufzKSelectionChange();
+    // fMainDiagnostics.cpp: bus trace and trend page
+    void spTraceClick();
+    QPushButton& TraceButton() { return *traceButton_; }
+    TrendView* Trends() { return trendView_; }  // nothing outside service mode
+    const TrendRing& TrendSamples() const { return trendRing_; }
 
     Ui::TfrmMain& Form() { return *ui_; }
     QTimer& Timer1() { return timer1_; }
@@ -97,6 +105,8 @@ class TfrmMain : public QMainWindow, private ParamView, private StatusView {
     void RenderDownloads();
     void ApplyTickInterval();
     void SaveLines(const QString& path, const QStringList& lines);
+    void CreateDiagnostics();
+    void DiagnosticsTick();
 
     // StatusView (fMain.cpp)
     void DisplayIndicatorsChanged(const DisplayIndicators& indicators) override;
@@ -130,6 +140,14 @@ class TfrmMain : public QMainWindow, private ParamView, private StatusView {
     bool firstCopy_ = true;
     bool serviceMode_ = false;
     QString adapterFailureShown_;  // in the status line until the adapter is connected
+    // The trend page's inputs: the last decoded values and whether a pulse came since the
+    // last sample.
+    std::optional<HeaterStatus> lastHeater_;
+    std::optional<GasSensorStatus> lastGasSensor_;
+    bool pulseSinceSample_ = false;
+    TrendRing trendRing_;
+    TrendView* trendView_ = nullptr;
+    QPushButton* traceButton_ = nullptr;
 };
 
 }  // namespace kv4100

@@ -11,8 +11,8 @@ struct TrendSample {
     qint64 msecsSinceEpoch = 0;
     float heaterCelsius = 0;
     float setPointCelsius = 0;
-    float sensorVolt = 0;
-    float referenceVolt = 0;
+    float sensorMilliVolt = 0;
+    float referenceMilliVolt = 0;
     float currentMilliAmp = 0;
     bool pulse = false;  // a castration pulse since the previous sample
 };
