@@ -22,9 +22,11 @@ namespace {
 constexpr int MaxPointsPerSeries = 1800;
 constexpr int SpanChoices[] = {1, 10, 60};
 
-QLineSeries* AddLine(QChart& chart, const QString& name, QAbstractAxis& x, QAbstractAxis& y) {
+QLineSeries* AddLine(QChart& chart, const QString& name, QColor colour, QAbstractAxis& x,
+                     QAbstractAxis& y) {
     auto* series = new QLineSeries(&chart);
     series->setName(name);
+    series->setColor(colour);
     chart.addSeries(series);
     series->attachAxis(&x);
     series->attachAxis(&y);
@@ -54,6 +56,7 @@ void FitAxis(QValueAxis& axis, std::initializer_list<const QList<QPointF>*> list
     }
     const double margin = std::max((high - low) * 0.05, 1.0);
     axis.setRange(std::floor(low - margin), std::ceil(high + margin));
+    axis.applyNiceNumbers();
 }
 
 }  // namespace
@@ -71,11 +74,16 @@ TrendView::TrendView(const TrendRing& ring, Dialogs& dialogs, QWidget* parent)
     milliVoltAxis_ = AddValueAxis(*chart_, QStringLiteral("mV"), Qt::AlignRight);
     milliAmpAxis_ = AddValueAxis(*chart_, QStringLiteral("mA"), Qt::AlignRight);
     milliAmpAxis_->setLabelFormat(QStringLiteral("%.1f"));
-    heater_ = AddLine(*chart_, QStringLiteral("Heizung °C"), *timeAxis_, *celsiusAxis_);
-    setPoint_ = AddLine(*chart_, QStringLiteral("Sollwert °C"), *timeAxis_, *celsiusAxis_);
-    sensor_ = AddLine(*chart_, QStringLiteral("Gassensor mV"), *timeAxis_, *milliVoltAxis_);
-    reference_ = AddLine(*chart_, QStringLiteral("Referenz mV"), *timeAxis_, *milliVoltAxis_);
-    current_ = AddLine(*chart_, QStringLiteral("Strom mA"), *timeAxis_, *milliAmpAxis_);
+    heater_ = AddLine(*chart_, QStringLiteral("Heizung °C"), QColor(0xD0, 0x30, 0x20), *timeAxis_,
+                      *celsiusAxis_);
+    setPoint_ = AddLine(*chart_, QStringLiteral("Sollwert °C"), QColor(0xD0, 0x30, 0x20),
+                        *timeAxis_, *celsiusAxis_);
+    sensor_ = AddLine(*chart_, QStringLiteral("Gassensor mV"), QColor(0x20, 0x60, 0xC0), *timeAxis_,
+                      *milliVoltAxis_);
+    reference_ = AddLine(*chart_, QStringLiteral("Referenz mV"), QColor(0x70, 0x70, 0x70),
+                         *timeAxis_, *milliVoltAxis_);
+    current_ = AddLine(*chart_, QStringLiteral("Strom mA"), QColor(0x20, 0x90, 0x40), *timeAxis_,
+                       *milliAmpAxis_);
     QPen dashed = setPoint_->pen();
     dashed.setStyle(Qt::DashLine);
     setPoint_->setPen(dashed);
@@ -83,6 +91,7 @@ TrendView::TrendView(const TrendRing& ring, Dialogs& dialogs, QWidget* parent)
     pulses_->setName(QStringLiteral("Kastrationsimpuls"));
     pulses_->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
     pulses_->setMarkerSize(7);
+    pulses_->setColor(Qt::black);
     chart_->addSeries(pulses_);
     pulses_->attachAxis(timeAxis_);
     pulses_->attachAxis(celsiusAxis_);
