@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -113,6 +114,33 @@ TEST(TraceReplay, RecordedSessionReplaysToTheSameValuesAndCastrationList) {
     const QString end = "Wiedergabe beendet: ";
     EXPECT_EQ(window->Form().memLog->toPlainText().count(end), 1)
         << window->Form().memLog->toPlainText().toStdString();
+}
+
+TEST(TraceReplay, VanishedFolderEndsTheRecordingWithAMessage) {
+    SimWindowFixture fx(QStringLiteral("seed=5,fullspeed,activity=0"));
+    fx.Connect();
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("stick"));
+    const QString trace = dir.filePath("stick/trace.log");
+    fx.dialogs.files.push_back(trace);
+    fx.window->spTraceClick();
+    fx.Run(1500ms);
+    ASSERT_GT(QFile(trace).size(), 0);
+    ASSERT_TRUE(QDir(dir.filePath("stick")).removeRecursively());
+    fx.Run(1100ms);
+    const QString message =
+        QStringLiteral("Aufzeichnung beendet: %1 ist nicht mehr vorhanden.").arg(trace);
+    EXPECT_EQ(fx.F().memLog->toPlainText().count(message), 1);
+    EXPECT_EQ(fx.F().stBar->currentMessage(), message);
+    EXPECT_FALSE(fx.window->Session().Trace().Recording());
+    EXPECT_EQ(fx.window->TraceButton().text(), "Aufzeichnung starten");
+
+    // A file that cannot be made is refused at once.
+    fx.dialogs.files.push_back(dir.filePath("stick/again.log"));
+    fx.window->spTraceClick();
+    ASSERT_EQ(fx.dialogs.errors.size(), 1);
+    EXPECT_TRUE(fx.dialogs.errors[0].startsWith("Aufzeichnung kann nicht angelegt werden: "));
+    EXPECT_EQ(fx.window->TraceButton().text(), "Aufzeichnung starten");
 }
 
 TEST(TraceReplay, EmptyTraceIsTheAdapterFailureReason) {
