@@ -108,39 +108,51 @@ void StatusTrafficMix(benchmark::State& state) {
 }
 BENCHMARK(StatusTrafficMix)->Unit(benchmark::kMicrosecond);
 
-// The status mix as the read pump meets it, with the bus trace recording to a file and the
-// "Verlauf" page on screen: every frame passes the trace writer, every tick takes a trend sample,
-// the chart redraws once a second and the window paints between ticks.
-void StatusTrafficRecordingWithTrendView(benchmark::State& state) {
+// The status mix through the read pump of the main tick (adapter, trace tap, dispatch, texts,
+// trend sample), `range(0)` frames a tick: 230 is a full bus, the whole minute in one tick
+// leaves the tick's fixed work aside. With `range(1)` the bus trace records to a file and the
+// "Verlauf" page is on screen: every frame passes the trace writer, the chart redraws once a
+// second and the window paints between ticks; without it the status page is shown.
+void StatusTrafficThroughTheTick(benchmark::State& state) {
+    const size_t framesPerTick = size_t(state.range(0));
+    const bool diagnostics = state.range(1) != 0;
     BenchWindow bench(Wall());
     bench.HearMainBoard();
     QTemporaryDir dir;
-    if (!bench.Window().Session().StartRecording(dir.filePath("trace.log")).isEmpty()) {
-        state.SkipWithError("cannot record");
-        return;
+    if (diagnostics) {
+        if (!bench.Window().Session().StartRecording(dir.filePath("trace.log")).isEmpty()) {
+            state.SkipWithError("cannot record");
+            return;
+        }
+        bench.Form().pgMain->setCurrentWidget(bench.Window().Trends());
     }
-    bench.Form().pgMain->setCurrentWidget(bench.Window().Trends());
     bench.Window().show();
     QApplication::processEvents();
     const auto& frames = Status();
-    constexpr size_t FramesPerTickAtFullBus = 230;
     for (auto _ : state) {
-        for (size_t from = 0; from < frames.size(); from += FramesPerTickAtFullBus) {
-            const size_t to = std::min(frames.size(), from + FramesPerTickAtFullBus);
+        for (size_t from = 0; from < frames.size(); from += framesPerTick) {
+            const size_t to = std::min(frames.size(), from + framesPerTick);
             bench.Adapter().incoming.insert(bench.Adapter().incoming.end(), frames.begin() + from,
                                             frames.begin() + to);
             bench.Window().Timer1Timer();
             QApplication::processEvents();
         }
     }
-    bench.Window().Session().StopRecording();
-    if (!bench.Window().Session().Trace().TakeStopMessage().isEmpty() ||
-        QFile(dir.filePath("trace.log")).size() == 0) {
-        state.SkipWithError("trace not written");
+    if (diagnostics) {
+        bench.Window().Session().StopRecording();
+        if (!bench.Window().Session().Trace().TakeStopMessage().isEmpty() ||
+            QFile(dir.filePath("trace.log")).size() == 0) {
+            state.SkipWithError("trace not written");
+        }
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(frames.size()));
 }
-BENCHMARK(StatusTrafficRecordingWithTrendView)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StatusTrafficThroughTheTick)
+    ->Args({230, 0})
+    ->Args({230, 1})
+    ->Args({4739, 0})
+    ->Args({4739, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 long ResidentKilobytes() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -256,8 +268,12 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         Rate("CastrationBurstAssembly", "castration burst: assembly, CRC, decode");
         Rate("CastrationBurstWithListFill", "castration burst incl. the list fill");
         Rate("StatusTrafficMix", "status traffic mix");
-        Rate("StatusTrafficRecordingWithTrendView",
-             "status traffic mix, recording on, Verlauf page shown");
+        Rate("StatusTrafficThroughTheTick/4739/1",
+             "status mix through the tick, recording on, Verlauf shown");
+        Rate("StatusTrafficThroughTheTick/4739/0", "the same, status page shown, no recording");
+        Rate("StatusTrafficThroughTheTick/230/1",
+             "230 frames a tick (full bus), recording on, Verlauf shown");
+        Rate("StatusTrafficThroughTheTick/230/0", "the same, status page shown, no recording");
         if (const Run* soak = Find("TrendSoak24Hours/iterations:1")) {
             const double first = soak->counters.at("rss_1h_kB");
             const double day = soak->counters.at("rss_24h_kB");

@@ -1,5 +1,8 @@
 #include "CandumpLine.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace kv4100 {
 namespace {
 
@@ -88,16 +91,14 @@ std::optional<qint64> ParseTime(QByteArrayView field) {
 
 }  // namespace
 
-void AppendCandumpLine(QByteArray& out, qint64 micros, QByteArrayView interfaceName,
-                       const CanMessage& message) {
-    char line[80];
+QByteArray CandumpLinePrefix(qint64 micros, QByteArrayView interfaceName) {
+    char line[32];
     char* p = line;
     *p++ = '(';
-    const qint64 seconds = micros / 1000000;
     qint64 fraction = micros % 1000000;
     char digits[20];
     int n = 0;
-    qint64 rest = seconds;
+    qint64 rest = micros / 1000000;
     do {
         digits[n++] = char('0' + rest % 10);
         rest /= 10;
@@ -113,10 +114,17 @@ void AppendCandumpLine(QByteArray& out, qint64 micros, QByteArrayView interfaceN
     p += 6;
     *p++ = ')';
     *p++ = ' ';
-    out.append(line, p - line);
-    out.append(interfaceName);
-    p = line;
-    *p++ = ' ';
+    QByteArray prefix(line, p - line);
+    prefix.append(interfaceName);
+    prefix.append(' ');
+    return prefix;
+}
+
+void AppendCandumpFrame(QByteArray& out, QByteArrayView prefix, const CanMessage& message) {
+    char line[96];
+    const qsizetype prefixLength = std::min<qsizetype>(prefix.size(), 64);
+    std::memcpy(line, prefix.data(), size_t(prefixLength));
+    char* p = line + prefixLength;
     const bool extended = (message.type & FrameType::Extended) != 0;
     for (int shift = extended ? 28 : 8; shift >= 0; shift -= 4) {
         *p++ = HexDigits[(message.id >> shift) & 0xF];
@@ -136,6 +144,11 @@ void AppendCandumpLine(QByteArray& out, qint64 micros, QByteArrayView interfaceN
     }
     *p++ = '\n';
     out.append(line, p - line);
+}
+
+void AppendCandumpLine(QByteArray& out, qint64 micros, QByteArrayView interfaceName,
+                       const CanMessage& message) {
+    AppendCandumpFrame(out, CandumpLinePrefix(micros, interfaceName), message);
 }
 
 std::optional<TraceFrame> ParseCandumpLine(QByteArrayView line) {

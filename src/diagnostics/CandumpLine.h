@@ -19,6 +19,11 @@ struct TraceFrame {
 void AppendCandumpLine(QByteArray& out, qint64 micros, QByteArrayView interfaceName,
                        const CanMessage& message);
 
+// The same line in two parts, for a writer that stamps many frames with one time: the time and
+// interface ("(1700000000.123456) can0 ", interface names up to 40 characters) and the frame.
+QByteArray CandumpLinePrefix(qint64 micros, QByteArrayView interfaceName);
+void AppendCandumpFrame(QByteArray& out, QByteArrayView prefix, const CanMessage& message);
+
 // Reads one line as candump and the tools that write its format do: any number of fraction
 // digits, either letter case, dots between data bytes, a trailing direction mark. Nothing for
 // a line that is no classic CAN frame (CAN FD, more than 8 bytes, a broken field).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "AdapterReason.h"
 #include "Clock.h"
 #include "TPCANBasic.h"
@@ -31,10 +33,18 @@ class RecordingAdapter final : public TPCANBasic, public AdapterReason {
     TPCANStatus CAN_GetStatus(TPCANHandle channel) override {
         return adapter_.CAN_GetStatus(channel);
     }
+    // The frames of one read run share the time of its first: the adapter gives no time of its
+    // own, so the tool knows only when it read them, and that is the same moment for every frame
+    // of a run (asking the clock for each frame cost more than the rest of the recording).
     TPCANStatus CAN_Read(TPCANHandle channel, CanMessage& message) override {
         const TPCANStatus status = adapter_.CAN_Read(channel, message);
-        if (status == Pcan::Ok && writer_.Recording()) {
-            writer_.Append(clock_.Monotonic(), message);
+        if (status != Pcan::Ok) {
+            runTime_.reset();
+        } else if (writer_.Recording()) {
+            if (!runTime_) {
+                runTime_ = clock_.Monotonic();
+            }
+            writer_.Append(*runTime_, message);
         }
         return status;
     }
@@ -59,6 +69,7 @@ class RecordingAdapter final : public TPCANBasic, public AdapterReason {
     const AdapterReason* reason_;
     TraceWriter& writer_;
     const Clock& clock_;
+    std::optional<MonoTime> runTime_;
 };
 
 }  // namespace kv4100

@@ -9,7 +9,7 @@ namespace {
 constexpr qsizetype BufferReserve = 256 * 1024;  // a second of a full bus is about 120 kB
 }
 
-TraceWriter::TraceWriter(QByteArray interfaceName) : interfaceName_(std::move(interfaceName)) {}
+TraceWriter::TraceWriter(QByteArray interfaceName) : interfaceName_(interfaceName.left(40)) {}
 
 TraceWriter::~TraceWriter() {
     Stop();
@@ -30,6 +30,7 @@ QString TraceWriter::Start(const QString& path, const QDateTime& wallStart, Mono
     monoStart_ = monoStart;
     lastWrite_ = monoStart;
     written_ = 0;
+    prefix_.clear();
     buffer_.clear();
     buffer_.reserve(BufferReserve);
     return {};

@@ -28,10 +28,14 @@ class TraceWriter {
     const QString& Path() const { return path_; }
 
     void Append(MonoTime time, const CanMessage& message) {
-        if (file_ && message.type != FrameType::Status) {
-            AppendCandumpLine(buffer_, startMicros_ + MicrosSinceStart(time), interfaceName_,
-                              message);
+        if (!file_ || message.type == FrameType::Status) {
+            return;
         }
+        if (time != prefixTime_ || prefix_.isEmpty()) {
+            prefixTime_ = time;
+            prefix_ = CandumpLinePrefix(startMicros_ + MicrosSinceStart(time), interfaceName_);
+        }
+        AppendCandumpFrame(buffer_, prefix_, message);
     }
     // Writes the buffer once a second has passed since the last write.
     void Tick(MonoTime now);
@@ -56,6 +60,8 @@ class TraceWriter {
     MonoTime lastWrite_{};
     qint64 written_ = 0;
     QString stopMessage_;
+    QByteArray prefix_;  // the time and interface of the last frame's line
+    MonoTime prefixTime_{};
 };
 
 }  // namespace kv4100
