@@ -10,9 +10,14 @@
 #include <cstdio>
 #include <map>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "BenchFrames.h"
 #include "BenchWindow.h"
+#include "FakeClock.h"
 #include "Figures.h"
+#include "app/TrendView.h"
 
 namespace kv4100 {
 namespace {
@@ -103,6 +108,112 @@ void StatusTrafficMix(benchmark::State& state) {
 }
 BENCHMARK(StatusTrafficMix)->Unit(benchmark::kMicrosecond);
 
+// The status mix through the read pump of the main tick (adapter, trace tap, dispatch, texts,
+// trend sample), `range(0)` frames a tick: 230 is a full bus, the whole minute in one tick
+// leaves the tick's fixed work aside. With `range(1)` the bus trace records to a file and the
+// "Verlauf" page is on screen: every frame passes the trace writer, the chart redraws once a
+// second and the window paints between ticks; without it the status page is shown.
+void StatusTrafficThroughTheTick(benchmark::State& state) {
+    const size_t framesPerTick = size_t(state.range(0));
+    const bool diagnostics = state.range(1) != 0;
+    BenchWindow bench(Wall());
+    bench.HearMainBoard();
+    QTemporaryDir dir;
+    if (diagnostics) {
+        if (!bench.Window().Session().StartRecording(dir.filePath("trace.log")).isEmpty()) {
+            state.SkipWithError("cannot record");
+            return;
+        }
+        bench.Form().pgMain->setCurrentWidget(bench.Window().Trends());
+    }
+    bench.Window().show();
+    QApplication::processEvents();
+    const auto& frames = Status();
+    for (auto _ : state) {
+        for (size_t from = 0; from < frames.size(); from += framesPerTick) {
+            const size_t to = std::min(frames.size(), from + framesPerTick);
+            bench.Adapter().incoming.insert(bench.Adapter().incoming.end(), frames.begin() + from,
+                                            frames.begin() + to);
+            bench.Window().Timer1Timer();
+            QApplication::processEvents();
+        }
+    }
+    if (diagnostics) {
+        bench.Window().Session().StopRecording();
+        if (!bench.Window().Session().Trace().TakeStopMessage().isEmpty() ||
+            QFile(dir.filePath("trace.log")).size() == 0) {
+            state.SkipWithError("trace not written");
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(frames.size()));
+}
+BENCHMARK(StatusTrafficThroughTheTick)
+    ->Args({230, 0})
+    ->Args({230, 1})
+    ->Args({4739, 0})
+    ->Args({4739, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+long ResidentKilobytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return 0;
+}
+
+// 24 hours of main ticks on a fast-forwarded clock: a heater and a gas-sensor frame each tick,
+// a castration pulse every 10 s, the "Verlauf" page on screen over 60 minutes, redrawn once a
+// (fake) second and painted once a minute. The resident memory after the first hour (the ring
+// full) and after 24 hours.
+void TrendSoak24Hours(benchmark::State& state) {
+    FakeClock clock;
+    BenchWindow bench(clock);
+    bench.HearMainBoard();
+    TrendView& trends = *bench.Window().Trends();
+    bench.Form().pgMain->setCurrentWidget(&trends);
+    trends.SetSpanMinutes(60);
+    bench.Window().show();
+    QApplication::processEvents();
+    constexpr int TicksPerHour = 36000;
+    long afterOneHour = 0;
+    long afterDay = 0;
+    for (auto _ : state) {
+        for (int tick = 0; tick < 24 * TicksPerHour; ++tick) {
+            const int wobble = tick % 600;
+            const int tenths = 380 + wobble / 60;
+            const int milliVolt = 400 + wobble;
+            bench.Adapter().incoming.push_back(Frame(
+                Id::HeaterStatus, {uint8_t(tenths), uint8_t(tenths >> 8), 0x05, 0, 0, 0, 0, 0}));
+            bench.Adapter().incoming.push_back(
+                Frame(Id::GasSensorStatus,
+                      {uint8_t(milliVolt), uint8_t(milliVolt >> 8), 0xF4, 1, 0x64, 0, 1, 0x02}));
+            if (tick % 100 == 0) {
+                bench.Adapter().incoming.push_back(
+                    Frame(Id::PulseIndicator, {1, 0, 0, 0, 0, 0, 0, 0}));
+            }
+            clock.Advance(std::chrono::milliseconds(100));
+            bench.Window().Timer1Timer();
+            if (tick % 600 == 0) {
+                QApplication::processEvents();
+            }
+            if (tick == TicksPerHour) {
+                afterOneHour = ResidentKilobytes();
+            }
+        }
+        afterDay = ResidentKilobytes();
+    }
+    state.counters["rss_1h_kB"] = double(afterOneHour);
+    state.counters["rss_24h_kB"] = double(afterDay);
+    state.counters["samples"] = double(bench.Window().TrendSamples().Size());
+}
+BENCHMARK(TrendSoak24Hours)->Iterations(1)->Unit(benchmark::kSecond);
+
 // The completion of the last record: ring order, 4000 line texts, 4000 list items. With
 // `shown` the window is on screen on the castration page and the time includes the list's first
 // layout and paint.
@@ -157,6 +268,19 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         Rate("CastrationBurstAssembly", "castration burst: assembly, CRC, decode");
         Rate("CastrationBurstWithListFill", "castration burst incl. the list fill");
         Rate("StatusTrafficMix", "status traffic mix");
+        Rate("StatusTrafficThroughTheTick/4739/1",
+             "status mix through the tick, recording on, Verlauf shown");
+        Rate("StatusTrafficThroughTheTick/4739/0", "the same, status page shown, no recording");
+        Rate("StatusTrafficThroughTheTick/230/1",
+             "230 frames a tick (full bus), recording on, Verlauf shown");
+        Rate("StatusTrafficThroughTheTick/230/0", "the same, status page shown, no recording");
+        if (const Run* soak = Find("TrendSoak24Hours/iterations:1")) {
+            const double first = soak->counters.at("rss_1h_kB");
+            const double day = soak->counters.at("rss_24h_kB");
+            PrintFigure("trend soak: resident memory after 1 h / 24 h of samples",
+                        Fixed(first / 1024, 1) + " MB / " + Fixed(day / 1024, 1) + " MB",
+                        "24 h <= 1 h + 1 MB", day <= first + 1024);
+        }
         std::printf("List filling\n");
         Millis("FillCastrationList/0", "fill lstAufzK with 4000 lines", 30);
         Millis("FillCastrationList/1", "fill lstAufzK with 4000 lines, shown and painted", 30);

@@ -36,6 +36,9 @@ std::optional<QString> FuzzDialogs::AskFile(FileDialog which) {
         case FileDialog::SaveParam:
         case FileDialog::OpenParam:
             return FuzzFolder() + QStringLiteral("/device.kv4100");
+        case FileDialog::SaveTrace:
+        case FileDialog::SavePng:
+            break;
     }
     return std::nullopt;
 }

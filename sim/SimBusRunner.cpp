@@ -169,8 +169,14 @@ void SimBusRunner::Tick() {
     const bool sending = bus_ && bus_->state() == QCanBusDevice::ConnectedState && !Unplugged();
     CanMessage m;
     while (device_.Pop(m, Now())) {
-        if (sending) {
-            bus_->writeFrame(ToQt(m));
+        if (sending && bus_->writeFrame(ToQt(m)) && trace_) {
+            trace_->Append(Now(), m);
+        }
+    }
+    if (trace_) {
+        trace_->Tick(Now());
+        if (const QString failure = trace_->TakeStopMessage(); !failure.isEmpty()) {
+            emit Notice(failure);
         }
     }
 }
@@ -181,8 +187,15 @@ void SimBusRunner::TakeReceived() {
     }
     const bool listening = !Unplugged();
     for (const QCanBusFrame& frame : bus_->readAllFrames()) {
-        if (listening && frame.frameType() == QCanBusFrame::DataFrame) {
-            device_.Receive(FromQt(frame), Now());
+        if (frame.frameType() != QCanBusFrame::DataFrame) {
+            continue;
+        }
+        const CanMessage m = FromQt(frame);
+        if (trace_) {
+            trace_->Append(Now(), m);
+        }
+        if (listening) {
+            device_.Receive(m, Now());
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "diagnostics/TraceWriter.h"
 #include "sim/SimDevice.h"
 #include "sim/SimOptions.h"
 
@@ -24,6 +25,10 @@ class SimBusRunner : public QObject {
     // Opens PLUGIN:INTERFACE; false with a German sentence in *error when that fails. A bus
     // lost later is opened again once a second, as the service tool does with its adapter.
     bool Start(const QString& plugin, const QString& interface, QString* error);
+
+    // Every frame sent or heard from now on goes to this writer (nothing: none); a write
+    // failure ends the recording with a notice.
+    void SetTrace(TraceWriter* trace) { trace_ = trace; }
 
   signals:
     // A German sentence about the bus: lost, still not back (once per reason), back again.
@@ -49,6 +54,7 @@ class SimBusRunner : public QObject {
     QTimer reconnect_;
     bool lost_ = false;
     QString lastReconnectFailure_;
+    TraceWriter* trace_ = nullptr;
 };
 
 }  // namespace kv4100

@@ -37,6 +37,9 @@ std::optional<SimCommand> ParseSimCommandLine(const QStringList& arguments, QStr
     parser.addOption(help);
     parser.addOption(bus);
     parser.addOption(quitAfter);
+    const QCommandLineOption record(
+        "record", "Jeden Frame auf dem Bus mit Zeit in DATEI schreiben (candump-Format).", "DATEI");
+    parser.addOption(record);
     parser.addOption(text);
     QList<QCommandLineOption> machine;
     for (const SimOptionInfo& info : SimOptionTable()) {
@@ -54,7 +57,7 @@ std::optional<SimCommand> ParseSimCommandLine(const QStringList& arguments, QStr
     }
     // "--loss --bus x" gives --loss the value "--bus" and leaves "x" over; name the option that
     // lacks its value rather than the argument left over.
-    QList<QCommandLineOption> all = {help, bus, quitAfter, text};
+    QList<QCommandLineOption> all = {help, bus, quitAfter, record, text};
     all.append(machine);
     QStringList names;
     for (const QCommandLineOption& option : std::as_const(all)) {
@@ -111,6 +114,7 @@ std::optional<SimCommand> ParseSimCommandLine(const QStringList& arguments, QStr
             return std::nullopt;
         }
     }
+    command.recordPath = parser.value(record);
     // The flags become one option text, after the --options text so that a flag wins.
     QStringList items;
     if (parser.isSet(text)) {

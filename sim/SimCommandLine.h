@@ -16,6 +16,7 @@ struct SimCommand {
     QString plugin = "virtualcan";
     QString interface = "can0";
     std::optional<std::chrono::milliseconds> quitAfter;
+    QString recordPath;  // empty: no trace
     SimOptions options;
 };
 

@@ -32,7 +32,17 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // A virtual bus named by address goes into the trace by its channel name, as candump names it.
+    TraceWriter trace(command->interface.section(u'/', -1).toUtf8());
     SimBusRunner runner(command->options);
+    if (!command->recordPath.isEmpty()) {
+        error = trace.Start(command->recordPath, QDateTime::currentDateTime(),
+                            std::chrono::steady_clock::now());
+        if (!error.isEmpty()) {
+            return Fail(error);
+        }
+        runner.SetTrace(&trace);
+    }
     QObject::connect(&runner, &SimBusRunner::Notice, &app, [](const QString& text) {
         std::fprintf(stderr, "kv4100-sim: %s\n", qPrintable(text));
         std::fflush(stderr);

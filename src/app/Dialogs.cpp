@@ -23,6 +23,10 @@ FileDialogSettings SettingsOf(Dialogs::FileDialog which) {
                     QFileDialog::AcceptSave};
         case Dialogs::FileDialog::SavePdf:
             return {"Nachweis sichern als", "pdf", "*.pdf (*.pdf)", QFileDialog::AcceptSave};
+        case Dialogs::FileDialog::SaveTrace:
+            return {"CAN-Verkehr aufzeichnen in", "log", "*.log (*.log)", QFileDialog::AcceptSave};
+        case Dialogs::FileDialog::SavePng:
+            return {"Verlauf als Bild speichern", "png", "*.png (*.png)", QFileDialog::AcceptSave};
         case Dialogs::FileDialog::OpenParam:
             break;
     }

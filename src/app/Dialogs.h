@@ -11,7 +11,7 @@ namespace kv4100 {
 // in place of a user.
 class Dialogs {
   public:
-    enum class FileDialog { SaveCSV, SaveParam, OpenParam, SavePdf };
+    enum class FileDialog { SaveCSV, SaveParam, OpenParam, SavePdf, SaveTrace, SavePng };
 
     virtual ~Dialogs() = default;
     // The chosen file, or nothing when the user cancelled.

@@ -125,6 +125,7 @@ void TfrmMain::FormCreate() {
     ApplyCommandLine();
     ApplyHeaderHeights(f);
     CreateArchive();
+    CreateDiagnostics();
     firstCopy_ =
         !services_.ensureSingleInstance || services_.ensureSingleInstance(windowTitle(), [this] {
             setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -167,6 +168,7 @@ void TfrmMain::Timer1Timer() {
     ShowStatusTexts();
     RenderLink();
     RenderDownloads();
+    DiagnosticsTick();
     ApplyTickInterval();
 }
 
@@ -272,10 +274,12 @@ void TfrmMain::DisplayDigitsChanged(DigitGroup field, const QString& digits) {
 
 void TfrmMain::PulseChanged(bool lit) {
     Paint(ui_->shDispPuls, lit ? Colour::Lime : Colour::White);
+    pulseSinceSample_ |= lit;
 }
 
 void TfrmMain::HeaterStatusChanged(const HeaterStatus& h) {
     Ui::TfrmMain& f = *ui_;
+    lastHeater_ = h;
     statusTexts_.Set(f.edHeizTemp, formats_.GeneralNumber(h.tenthsCelsius / 10.0));
     PaintBit(f.shHeiz1, h.flags, 0, Colour::Lime, Colour::White);
     PaintBit(f.shHeiz2, h.flags, 1, Colour::Lime, Colour::Red);
@@ -286,6 +290,7 @@ void TfrmMain::HeaterStatusChanged(const HeaterStatus& h) {
 
 void TfrmMain::GasSensorStatusChanged(const GasSensorStatus& g) {
     Ui::TfrmMain& f = *ui_;
+    lastGasSensor_ = g;
     statusTexts_.Set(f.edGasSensor, QString::number(g.sensorMilliVolt));
     statusTexts_.Set(f.edGasVRef, QString::number(g.referenceMilliVolt));
     statusTexts_.Set(f.edGasStrom, formats_.Tenths(g.currentTenthsMilliAmp));

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "can/TPCANBasic.h"
 #include "core/Clock.h"
 #include "core/RegionalFormats.h"
+#include "diagnostics/TrendRing.h"
 #include "session/ArchiveView.h"
 #include "session/DeviceSession.h"
 
@@ -25,6 +27,7 @@ namespace kv4100 {
 class Shape;
 class HintForwarder;
 class ArchivePage;
+class TrendView;
 
 // The one window of the tool. It owns every subsystem and stays thin: a handler turns a timer
 // or user event into a call on a subsystem and renders what changed.
@@ -79,6 +82,11 @@ class TfrmMain : public QMainWindow, private ParamView, private StatusView, priv
     void spAufzKSaveClick();
     void lstAufzSelectionChange();
     void lstAufzKSelectionChange();
+    // fMainDiagnostics.cpp: bus trace and trend page
+    void spTraceClick();
+    QPushButton& TraceButton() { return *traceButton_; }
+    TrendView* Trends() { return trendView_; }  // nothing outside service mode
+    const TrendRing& TrendSamples() const { return trendRing_; }
 
     Ui::TfrmMain& Form() { return *ui_; }
     QTimer& Timer1() { return timer1_; }
@@ -103,6 +111,8 @@ class TfrmMain : public QMainWindow, private ParamView, private StatusView, priv
     void RenderDownloads();
     void ApplyTickInterval();
     void SaveLines(const QString& path, const QStringList& lines);
+    void CreateDiagnostics();
+    void DiagnosticsTick();
 
     // StatusView (fMain.cpp)
     void DisplayIndicatorsChanged(const DisplayIndicators& indicators) override;
@@ -143,6 +153,14 @@ class TfrmMain : public QMainWindow, private ParamView, private StatusView, priv
     bool firstCopy_ = true;
     bool serviceMode_ = false;
     QString adapterFailureShown_;  // in the status line until the adapter is connected
+    // The trend page's inputs: the last decoded values and whether a pulse came since the
+    // last sample.
+    std::optional<HeaterStatus> lastHeater_;
+    std::optional<GasSensorStatus> lastGasSensor_;
+    bool pulseSinceSample_ = false;
+    TrendRing trendRing_;
+    TrendView* trendView_ = nullptr;
+    QPushButton* traceButton_ = nullptr;
 };
 
 }  // namespace kv4100

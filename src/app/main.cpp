@@ -23,7 +23,8 @@ const char Usage[] =
     "  --help      diese Hilfe\n"
     "  --version   Version\n"
     "\n"
-    "Umgebung: KV4100_CAN wählt den CAN-Adapter (pcan, sim oder PLUGIN:SCHNITTSTELLE),\n"
+    "Umgebung: KV4100_CAN wählt den CAN-Adapter (pcan, sim, PLUGIN:SCHNITTSTELLE oder\n"
+    "replay:DATEI[@4x] für eine Aufzeichnung im candump-Format),\n"
     "KV4100_SIM die Optionen des simulierten Geräts (siehe kv4100-sim --help).\n"
     "Ohne Fenster: kv4100-cli --help.\n";
 

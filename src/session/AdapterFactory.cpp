@@ -3,6 +3,7 @@
 #include "can/drivers/PcanBasicDriver.h"
 #include "can/drivers/QtCanBusDriver.h"
 #include "can/drivers/UnavailableAdapter.h"
+#include "diagnostics/ReplayAdapter.h"
 #include "sim/SimAdapter.h"
 
 namespace kv4100 {
@@ -21,13 +22,25 @@ std::unique_ptr<TPCANBasic> CreateAdapter(const QString& choice, const QString& 
         *warning = QStringLiteral("KV4100_SIM=\"%1\": %2").arg(simOptions, error);
         return std::make_unique<UnavailableAdapter>(*warning);
     }
+    const QLatin1String replay("replay:");
+    if (c.startsWith(replay, Qt::CaseInsensitive)) {
+        if (const auto trace = ReplayAdapter::ParseChoice(c.mid(replay.size()))) {
+            return std::make_unique<ReplayAdapter>(trace->path, trace->speed, clock);
+        }
+        *warning = QStringLiteral(
+                       "KV4100_CAN=\"%1\": erwartet replay:DATEI oder replay:DATEI@4x (vierfach "
+                       "schnell).")
+                       .arg(choice);
+        return std::make_unique<UnavailableAdapter>(*warning);
+    }
     const int colon = c.indexOf(u':');
     if (colon > 0 && colon < c.size() - 1) {
         return std::make_unique<QtCanBusDriver>(c);
     }
     *warning = QStringLiteral(
                    "KV4100_CAN=\"%1\" ist unbekannt. Erlaubt sind: pcan (Vorgabe, PCAN-Basic), "
-                   "sim (simuliertes Gerät) oder PLUGIN:SCHNITTSTELLE, z. B. socketcan:can0, "
+                   "sim (simuliertes Gerät), replay:DATEI (aufgezeichneter Verkehr) oder "
+                   "PLUGIN:SCHNITTSTELLE, z. B. socketcan:can0, "
                    "peakcan:usb0, virtualcan:can0.")
                    .arg(choice);
     return std::make_unique<UnavailableAdapter>(*warning);

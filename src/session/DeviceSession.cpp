@@ -52,7 +52,8 @@ DeviceSession::DeviceSession(std::unique_ptr<TPCANBasic> adapter, const Clock& c
           [](int) {}),
       clock_(clock),
       adapter_(std::move(adapter)) {
-    link_ = std::make_unique<CanLink>(*adapter_, clock);
+    tap_ = std::make_unique<RecordingAdapter>(*adapter_, trace_, clock);
+    link_ = std::make_unique<CanLink>(*tap_, clock);
     params_ = std::make_unique<ParamTransfer>(clock, *link_, views_.params, locale);
     const DailyCountSource& counts = *this;
     daily_ = std::make_unique<DailyLog>(clock, *link_, dailyList_, counts, locale);
@@ -75,6 +76,7 @@ std::optional<int32_t> DeviceSession::PieceCountMax() const {
 
 DeviceSession::~DeviceSession() {
     link_->Shutdown();
+    trace_.Stop();
 }
 
 void DeviceSession::MainTick() {
@@ -100,6 +102,11 @@ void DeviceSession::MainTick() {
     castrations_->RetryTick();
     params_->ReadAllTick();
     params_->SendPendingParamRequest();
+    trace_.Tick(clock_.Monotonic());
+}
+
+QString DeviceSession::StartRecording(const QString& path) {
+    return trace_.Start(path, clock_.LocalNow(), clock_.Monotonic());
 }
 
 void DeviceSession::PollTick() {

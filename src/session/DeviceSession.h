@@ -10,6 +10,8 @@
 #include "can/CanLink.h"
 #include "can/TPCANBasic.h"
 #include "core/Clock.h"
+#include "diagnostics/RecordingAdapter.h"
+#include "diagnostics/TraceWriter.h"
 #include "params/ParamTransfer.h"
 #include "records/CastrationLog.h"
 #include "records/DailyLog.h"
@@ -58,6 +60,11 @@ class DeviceSession final : private DailyCountSource {
     // From now on every finished download is merged into `store` under the machine's serial
     // number, and `view` hears how it went. Both must outlive the session.
     void AttachArchive(ArchiveStore& store, ArchiveView& view);
+    // The bus trace: every frame read or sent from now on, to a candump log file. Empty on
+    // success, otherwise why the file cannot be written.
+    QString StartRecording(const QString& path);
+    void StopRecording() { trace_.Stop(); }
+    TraceWriter& Trace() { return trace_; }
 
     CanLink& Link() { return *link_; }
     const CanLink& Link() const { return *link_; }
@@ -110,6 +117,8 @@ class DeviceSession final : private DailyCountSource {
     MonoTime waitingSince_{};
     const Clock& clock_;
     std::unique_ptr<TPCANBasic> adapter_;
+    TraceWriter trace_;
+    std::unique_ptr<RecordingAdapter> tap_;
     std::unique_ptr<CanLink> link_;
     std::unique_ptr<ParamTransfer> params_;
     std::unique_ptr<DailyLog> daily_;

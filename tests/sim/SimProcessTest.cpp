@@ -7,10 +7,12 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 #include "can/Protocol.h"
+#include "diagnostics/CandumpLine.h"
 
 namespace kv4100 {
 namespace {
@@ -113,6 +115,49 @@ TEST(SimProgram, ReadAllEndToEndOnVirtualCan) {
         EXPECT_EQ(replies[size_t(i)].index, i);
     }
     EXPECT_EQ(replies[31].raw, 41007);
+}
+
+// A support engineer's trace without the window: what the simulator sends and what it hears.
+TEST(SimProgram, RecordWritesEveryFrameOnItsBus) {
+    QString error;
+    std::unique_ptr<QCanBusDevice> reader(
+        QCanBus::instance()->createDevice("virtualcan", BusInterface(), &error));
+    ASSERT_TRUE(reader) << error.toStdString();
+    ASSERT_TRUE(reader->connectDevice());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return reader->state() == QCanBusDevice::ConnectedState; }, 10000));
+    QTemporaryDir dir;
+    const QString trace = dir.filePath("bus.log");
+    QProcess sim;
+    sim.start(KV4100_SIM_PROGRAM,
+              {"--bus", "virtualcan:" + BusInterface(), "--quit-after", "4", "--record", trace});
+    ASSERT_TRUE(sim.waitForStarted(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reader->readAllFrames().isEmpty(); }, 20000));
+    const CanMessage request = EncodeParamRead(31);
+    ASSERT_TRUE(reader->writeFrame(
+        QCanBusFrame(request.id, QByteArray(reinterpret_cast<const char*>(request.data), 8))));
+    // The event loop runs meanwhile, so the request goes out.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(sim.exitCode(), 0);
+
+    QFile file(trace);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    int lines = 0;
+    bool heardRequest = false;
+    bool sentReply = false;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        const auto frame = ParseCandumpLine(line);
+        ASSERT_TRUE(frame) << line.toStdString();
+        EXPECT_TRUE(line.contains(") can0 ")) << line.toStdString();
+        heardRequest |= frame->message.id == Id::ParamRequest;
+        sentReply |=
+            frame->message.id == Id::ParamReply && DecodeParamReply(frame->message).index == 31;
+        ++lines;
+    }
+    EXPECT_GT(lines, 50);
+    EXPECT_TRUE(heardRequest);
+    EXPECT_TRUE(sentReply);
 }
 
 // The bus server goes away (here: a bus of our own drops the simulator, as when the process

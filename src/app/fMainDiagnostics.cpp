@@ -1,0 +1,93 @@
+#include <QDir>
+#include <cmath>
+
+#include "app/TrendView.h"
+#include "app/fMain.h"
+#include "ui_fMain.h"
+
+namespace kv4100 {
+namespace {
+
+constexpr int SetPointIndex = 8;
+const char* const StartText = "Aufzeichnung starten";
+const char* const StopText = "Aufzeichnung beenden";
+
+}  // namespace
+
+void TfrmMain::CreateDiagnostics() {
+    Ui::TfrmMain& f = *ui_;
+    traceButton_ = new QPushButton(QString::fromUtf8(StartText), f.tabLog);
+    traceButton_->setToolTip(
+        QStringLiteral("Jeden empfangenen und gesendeten CAN-Frame mit seiner Zeit in eine Datei "
+                       "im candump-Format schreiben (für den Hersteller-Support)"));
+    auto* bar = new QHBoxLayout();
+    bar->addWidget(traceButton_);
+    bar->addStretch(1);
+    f.tabLogLayout->insertLayout(0, bar);
+    connect(traceButton_, &QPushButton::clicked, this, &TfrmMain::spTraceClick);
+
+    if (serviceMode_) {
+        trendView_ = new TrendView(trendRing_, *dialogs_, f.pgMain);
+        f.pgMain->insertTab(f.pgMain->indexOf(f.tabLog), trendView_, QStringLiteral("Verlauf"));
+    }
+}
+
+void TfrmMain::spTraceClick() {
+    TraceWriter& trace = session_->Trace();
+    if (trace.Recording()) {
+        session_->StopRecording();
+        if (const QString failure = trace.TakeStopMessage(); !failure.isEmpty()) {
+            DoLog(failure);
+        } else {
+            DoLog(QStringLiteral("Aufzeichnung beendet: %1")
+                      .arg(QDir::toNativeSeparators(trace.Path())));
+        }
+        traceButton_->setText(QString::fromUtf8(StartText));
+        return;
+    }
+    const auto path = dialogs_->AskFile(Dialogs::FileDialog::SaveTrace);
+    if (!path) {
+        return;
+    }
+    if (const QString error = session_->StartRecording(*path); !error.isEmpty()) {
+        DoLog(error);
+        dialogs_->ShowError(error);
+        return;
+    }
+    DoLog(QStringLiteral("Aufzeichnung läuft: %1").arg(QDir::toNativeSeparators(*path)));
+    traceButton_->setText(QString::fromUtf8(StopText));
+}
+
+void TfrmMain::DiagnosticsTick() {
+    if (const QString failure = session_->Trace().TakeStopMessage(); !failure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
+        DoLog(failure);
+        ui_->stBar->showMessage(failure);
+        traceButton_->setText(QString::fromUtf8(StartText));
+    }
+
+    // A board that has fallen silent has no current value: its lines break off.
+    const CanLink& link = session_->Link();
+    TrendSample sample;
+    sample.msecsSinceEpoch = clock_.LocalNow().toMSecsSinceEpoch();
+    sample.heaterCelsius = sample.setPointCelsius = sample.sensorMilliVolt =
+        sample.referenceMilliVolt = sample.currentMilliAmp = NAN;
+    if (lastHeater_ && link.NodeColour(Node::HeaterNode) == Colour::Lime) {
+        sample.heaterCelsius = float(lastHeater_->tenthsCelsius / 10.0);
+    }
+    if (lastGasSensor_ && link.NodeColour(Node::GasSensorNode) == Colour::Lime) {
+        sample.sensorMilliVolt = lastGasSensor_->sensorMilliVolt;
+        sample.referenceMilliVolt = lastGasSensor_->referenceMilliVolt;
+        sample.currentMilliAmp = float(lastGasSensor_->currentTenthsMilliAmp / 10.0);
+    }
+    if (const ParamValue& setPoint = session_->Params().Value(SetPointIndex); setPoint.Valid) {
+        sample.setPointCelsius = float(setPoint.Scaled);
+    }
+    sample.pulse = std::exchange(pulseSinceSample_, false);
+    trendRing_.Add(sample);
+    if (trendView_) {
+        trendView_->Tick(clock_.Monotonic());
+    }
+}
+
+}  // namespace kv4100

@@ -1,0 +1,140 @@
+#include "diagnostics/ReplayAdapter.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace kv4100 {
+
+ReplayAdapter::ReplayAdapter(QString path, double speed, const Clock& clock)
+    : path_(std::move(path)), speed_(speed), clock_(clock) {}
+
+ReplayAdapter::~ReplayAdapter() = default;
+
+std::optional<ReplayAdapter::Choice> ReplayAdapter::ParseChoice(const QString& afterPrefix) {
+    static const QRegularExpression speedSuffix(QStringLiteral("@([0-9]+(?:[.,][0-9]+)?)x$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    Choice choice{afterPrefix, 1.0};
+    const QRegularExpressionMatch match = speedSuffix.match(afterPrefix);
+    if (match.hasMatch()) {
+        choice.speed = match.captured(1).replace(u',', u'.').toDouble();
+        choice.path = afterPrefix.left(match.capturedStart());
+        if (!(choice.speed > 0)) {
+            return std::nullopt;
+        }
+    }
+    if (choice.path.isEmpty()) {
+        return std::nullopt;
+    }
+    return choice;
+}
+
+QString ReplayAdapter::FailureReason() const {
+    if (!error_.isEmpty()) {
+        return error_;
+    }
+    if (!ended_) {
+        return {};
+    }
+    QString text = QStringLiteral("Wiedergabe beendet: %1 Frames aus %2")
+                       .arg(played_)
+                       .arg(QDir::toNativeSeparators(path_));
+    if (badLines_ > 0) {
+        text += QStringLiteral(", %1 fehlerhafte Zeilen übersprungen").arg(badLines_);
+    }
+    return text;
+}
+
+bool ReplayAdapter::ReadNextFrame() {
+    while (!file_->atEnd()) {
+        const QByteArray line = file_->readLine();
+        if (line.trimmed().isEmpty()) {
+            continue;
+        }
+        if (auto frame = ParseCandumpLine(line)) {
+            next_ = *frame;
+            return true;
+        }
+        ++badLines_;
+    }
+    return false;
+}
+
+TPCANStatus ReplayAdapter::CAN_Initialize(TPCANHandle, TPCANBaudrate, uint8_t, uint32_t, uint16_t) {
+    if (ended_) {
+        // A replay plays once; the link sees it open and lost again and says so once.
+        open_ = true;
+        return Pcan::Ok;
+    }
+    if (!error_.isEmpty()) {
+        return CannotPlay;
+    }
+    file_ = std::make_unique<QFile>(path_);
+    if (!file_->open(QIODevice::ReadOnly)) {
+        error_ = QStringLiteral("Aufzeichnung kann nicht gelesen werden: %1 (%2)")
+                     .arg(QDir::toNativeSeparators(path_), file_->errorString());
+        return CannotPlay;
+    }
+    badLines_ = 0;
+    if (!ReadNextFrame()) {
+        error_ = QStringLiteral("Aufzeichnung %1 enthält keinen CAN-Frame")
+                     .arg(QDir::toNativeSeparators(path_));
+        if (badLines_ > 0) {
+            error_ += QStringLiteral(" (%1 fehlerhafte Zeilen)").arg(badLines_);
+        }
+        file_.reset();
+        return CannotPlay;
+    }
+    firstMicros_ = next_->micros;
+    openedAt_ = clock_.Monotonic();
+    open_ = true;
+    return Pcan::Ok;
+}
+
+TPCANStatus ReplayAdapter::CAN_Uninitialize(TPCANHandle) {
+    open_ = false;
+    return Pcan::Ok;
+}
+
+TPCANStatus ReplayAdapter::CAN_GetStatus(TPCANHandle) {
+    if (ended_) {
+        return Pcan::HardwareGone;
+    }
+    return open_ ? Pcan::Ok : Pcan::NotInitialized;
+}
+
+TPCANStatus ReplayAdapter::CAN_Read(TPCANHandle, CanMessage& message) {
+    if (!open_) {
+        return Pcan::NotInitialized;
+    }
+    if (ended_) {
+        return Pcan::ReceiveQueueEmpty;
+    }
+    if (!next_ && !ReadNextFrame()) {
+        ended_ = true;
+        file_.reset();
+        return Pcan::ReceiveQueueEmpty;
+    }
+    const double elapsedMicros =
+        std::chrono::duration<double, std::micro>(clock_.Monotonic() - openedAt_).count() * speed_;
+    if (double(next_->micros - firstMicros_) > elapsedMicros) {
+        return Pcan::ReceiveQueueEmpty;
+    }
+    message = next_->message;
+    next_.reset();
+    ++played_;
+    return Pcan::Ok;
+}
+
+TPCANStatus ReplayAdapter::CAN_Write(TPCANHandle, const CanMessage&) {
+    return open_ ? Pcan::Ok : Pcan::NotInitialized;
+}
+
+TPCANStatus ReplayAdapter::CAN_GetValue(TPCANHandle, uint8_t, void*, uint32_t) {
+    return CannotPlay;  // no send delay to set: nothing is sent
+}
+
+TPCANStatus ReplayAdapter::CAN_SetValue(TPCANHandle, uint8_t, void*, uint32_t) {
+    return CannotPlay;
+}
+
+}  // namespace kv4100
