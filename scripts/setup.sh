@@ -6,10 +6,10 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-serialbus-dev libqt6serialbus6 qt6-svg-dev libqt6svg6
-    qt6-charts-dev can-utils
+    qt6-charts-dev libqt6sql6-sqlite
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-dev
-    qt6-charts-dev libqt6sql6-sqlite poppler-utils
+    poppler-utils can-utils
     xvfb xauth fonts-dejavu-core
 )
 
