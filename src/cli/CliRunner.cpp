@@ -359,9 +359,10 @@ int CliRunner::Records(bool castrations) {
         done = [&list] { return list.Filled(); };
         progress = [&] { progress_.Update(castrationLog.Received(), castrationLog.Expected()); };
     } else {
-        // The newest day's count is the piece counters' reading less its own.
+        // The newest day's count is the piece counters' reading less its own; a counter that
+        // does not answer leaves that count unknown, as in the window.
         for (int counter = 0; counter < PieceCounterCount; ++counter) {
-            if (ReadParam(counter) != Wait::Done) {
+            if (ReadParam(counter) == Wait::MainBoardSilent) {
                 return Silent();
             }
         }

@@ -141,6 +141,13 @@ TEST(CliProgram, DownloadsWriteCsvFilesAlsoWithFrameLoss) {
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith("Aufzeichnung von Tageswerte: "));
     EXPECT_EQ(DataLines(r.out), 90);
+
+    // A piece counter that never answers leaves only the newest day's count unknown.
+    r = RunCli({"records", "daily", "--timeout", "2"}, Sim,
+               "fullspeed,activity=0,days=5,unanswered=3");
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(DataLines(r.out), 5);
+    EXPECT_TRUE(r.out.endsWith(";\r\n")) << r.out.right(40).data();
 }
 
 TEST(CliProgram, NoAdapterOrNoDeviceEndsWithOneAndSaysWhy) {
