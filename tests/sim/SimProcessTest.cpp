@@ -23,6 +23,16 @@ QString BusInterface() {
     return QString("tcp://127.0.0.1:%1/can0").arg(port);
 }
 
+// A second party on the private bus, connected before the simulator starts.
+void ConnectReader(std::unique_ptr<QCanBusDevice>& reader) {
+    QString error;
+    reader.reset(QCanBus::instance()->createDevice("virtualcan", BusInterface(), &error));
+    ASSERT_TRUE(reader) << error.toStdString();
+    ASSERT_TRUE(reader->connectDevice());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return reader->state() == QCanBusDevice::ConnectedState; }, 10000));
+}
+
 struct ProcessResult {
     int exitCode;
     QString out;
@@ -58,13 +68,8 @@ TEST(SimProgram, BadOptionsExitWithCodeTwo) {
 }
 
 TEST(SimProgram, ReadAllEndToEndOnVirtualCan) {
-    QString error;
-    std::unique_ptr<QCanBusDevice> reader(
-        QCanBus::instance()->createDevice("virtualcan", BusInterface(), &error));
-    ASSERT_TRUE(reader) << error.toStdString();
-    ASSERT_TRUE(reader->connectDevice());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return reader->state() == QCanBusDevice::ConnectedState; }, 10000));
+    std::unique_ptr<QCanBusDevice> reader;
+    ASSERT_NO_FATAL_FAILURE(ConnectReader(reader));
 
     QProcess sim;
     sim.start(KV4100_SIM_PROGRAM,
@@ -119,13 +124,8 @@ TEST(SimProgram, ReadAllEndToEndOnVirtualCan) {
 
 // A support engineer's trace without the window: what the simulator sends and what it hears.
 TEST(SimProgram, RecordWritesEveryFrameOnItsBus) {
-    QString error;
-    std::unique_ptr<QCanBusDevice> reader(
-        QCanBus::instance()->createDevice("virtualcan", BusInterface(), &error));
-    ASSERT_TRUE(reader) << error.toStdString();
-    ASSERT_TRUE(reader->connectDevice());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return reader->state() == QCanBusDevice::ConnectedState; }, 10000));
+    std::unique_ptr<QCanBusDevice> reader;
+    ASSERT_NO_FATAL_FAILURE(ConnectReader(reader));
     QTemporaryDir dir;
     const QString trace = dir.filePath("bus.log");
     QProcess sim;
