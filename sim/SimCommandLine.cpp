@@ -41,6 +41,9 @@ std::optional<SimCommand> ParseSimCommandLine(const QStringList& arguments, QStr
         "record", "Jeden Frame auf dem Bus mit Zeit in DATEI schreiben (candump-Format).", "DATEI");
     parser.addOption(record);
     parser.addOption(text);
+    // The program takes --lang out before the parser sees the arguments; listed for the help.
+    parser.addOption(QCommandLineOption(
+        "lang", "Sprache der Meldungen: de oder en (auch KV4100_LANG).", "SPRACHE"));
     QList<QCommandLineOption> machine;
     for (const SimOptionInfo& info : SimOptionTable()) {
         machine.append(

@@ -2,6 +2,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "i18n/Translations.h"
 #include "sim/SimBusRunner.h"
 #include "sim/SimCommandLine.h"
 
@@ -22,8 +23,12 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("kv4100-sim");
 
+    QStringList arguments = QCoreApplication::arguments();
+    if (!SetUpUiLanguage(arguments, "kv4100-sim")) {
+        return BadArguments;
+    }
     QString error;
-    const auto command = ParseSimCommandLine(QCoreApplication::arguments(), &error);
+    const auto command = ParseSimCommandLine(arguments, &error);
     if (!command) {
         return Fail(error + "\nHilfe: kv4100-sim --help");
     }

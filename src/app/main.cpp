@@ -2,56 +2,80 @@
 #include <QFont>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 
 #include "app/fMain.h"
 #include "archive/SqliteArchive.h"
 #include "core/Version.h"
 #include "desktop/DocumentOpener.h"
 #include "desktop/SingleInstance.h"
+#include "i18n/Translations.h"
 #include "session/AdapterFactory.h"
 
 namespace {
 
-const char Usage[] =
-    "Aufruf: kv4100 [service]\n"
+constexpr int BadArguments = 2;
+
+const char Usage[] = QT_TRANSLATE_NOOP(
+    "kv4100",
+    "Aufruf: kv4100 [service] [--lang de|en]\n"
     "\n"
     "Das Servicewerkzeug für den Kestrivon4100.\n"
     "\n"
     "  service     zeigt auch die Seiten Parameter und Log und die Gassensorwerte der\n"
     "              Kastrationen (auch -service, /service)\n"
+    "  --lang      Sprache des Fensters: de oder en (Vorgabe: die des Desktops, sonst\n"
+    "              Englisch; auch KV4100_LANG)\n"
     "  --help      diese Hilfe\n"
     "  --version   Version\n"
     "\n"
     "Umgebung: KV4100_CAN wählt den CAN-Adapter (pcan, sim, PLUGIN:SCHNITTSTELLE oder\n"
     "replay:DATEI[@4x] für eine Aufzeichnung im candump-Format),\n"
     "KV4100_SIM die Optionen des simulierten Geräts (siehe kv4100-sim --help).\n"
-    "Ohne Fenster: kv4100-cli --help.\n";
+    "Ohne Fenster: kv4100-cli --help.\n");
 
-// --help and --version answer on standard output without opening a window.
-std::optional<int> AnswerWithoutWindow(int argc, char** argv) {
+bool AsksWithoutWindow(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "--help") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// --help and --version answer on standard output without opening a window, so that they work
+// where no desktop is.
+int AnswerWithoutWindow(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (!kv4100::SetUpUiLanguage(arguments, "kv4100")) {
+        return BadArguments;
+    }
+    for (const QString& argument : std::as_const(arguments)) {
+        if (argument == u"--version") {
             std::printf(
                 "%s\n",
                 qPrintable(kv4100::VersionCaption(QStringLiteral("Wendolux Kestrivon4100"))));
             return 0;
         }
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(Usage, stdout);
+        if (argument == u"--help") {
+            std::fputs(qPrintable(QCoreApplication::translate("kv4100", Usage)), stdout);
             return 0;
         }
     }
-    return std::nullopt;
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const auto answered = AnswerWithoutWindow(argc, argv)) {
-        return *answered;
+    if (AsksWithoutWindow(argc, argv)) {
+        return AnswerWithoutWindow(argc, argv);
     }
     QApplication app(argc, argv);
+    QStringList arguments = QApplication::arguments().mid(1);
+    if (!kv4100::SetUpUiLanguage(arguments, "kv4100")) {
+        return BadArguments;
+    }
 #ifndef Q_OS_WIN
     // The window's fixed sizes were laid out for the Windows default font; the wider default
     // fonts of Linux desktops would cut the edits' texts, so a point smaller is used there.
@@ -65,7 +89,7 @@ int main(int argc, char** argv) {
 
     kv4100::TfrmMain::Services services;
     services.clock = &clock;
-    services.arguments = QApplication::arguments().mid(1);
+    services.arguments = arguments;
     services.createAdapter = [&clock] {
         // A choice that gives no adapter is reported by the window's first tick, as any adapter
         // that cannot be opened.

@@ -5,6 +5,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliRunner.h"
 #include "core/Version.h"
+#include "i18n/Translations.h"
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -20,8 +21,12 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     // The window's name, so that both find the same archive in the user's data folder.
     QCoreApplication::setApplicationName(QStringLiteral("kv4100"));
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (!kv4100::SetUpUiLanguage(arguments, "kv4100-cli")) {
+        return kv4100::ExitUsage;
+    }
     QString error;
-    const auto options = kv4100::ParseCliArguments(QCoreApplication::arguments().mid(1), &error);
+    const auto options = kv4100::ParseCliArguments(arguments, &error);
     if (!options) {
         std::fprintf(stderr, "%s\n\n%s", qPrintable(error), qPrintable(kv4100::CliUsage()));
         return kv4100::ExitUsage;
