@@ -41,14 +41,13 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
         edit->setDisplayFormat(services_.locale.dateFormat(QLocale::ShortFormat));
         edit->setLocale(services_.locale);
     }
-    reportButton_ = new QPushButton(QStringLiteral("Nachweis als PDF"), this);
-    csvButton_ = new QPushButton(QStringLiteral("Als CSV speichern"), this);
+    reportButton_ = new QPushButton(tr("Nachweis als PDF"), this);
+    csvButton_ = new QPushButton(tr("Als CSV speichern"), this);
 
     table_ = new QTableWidget(0, 4, this);
     table_->setObjectName(QStringLiteral("grdArchiv"));
-    table_->setHorizontalHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Kastrationen"),
-                                       QStringLiteral("davon links"),
-                                       QStringLiteral("davon rechts")});
+    table_->setHorizontalHeaderLabels(
+        {tr("Datum"), tr("Kastrationen"), tr("davon links"), tr("davon rechts")});
     table_->verticalHeader()->setVisible(false);
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -64,12 +63,12 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
     chartView_->setRenderHint(QPainter::Antialiasing);
 
     auto* top = new QHBoxLayout();
-    top->addWidget(new QLabel(QStringLiteral("Gerät:"), this));
+    top->addWidget(new QLabel(tr("Gerät:"), this));
     top->addWidget(machineBox_);
     top->addSpacing(12);
-    top->addWidget(new QLabel(QStringLiteral("von"), this));
+    top->addWidget(new QLabel(tr("von"), this));
     top->addWidget(from_);
-    top->addWidget(new QLabel(QStringLiteral("bis"), this));
+    top->addWidget(new QLabel(tr("bis"), this));
     top->addWidget(to_);
     top->addStretch();
     top->addWidget(reportButton_);
@@ -117,7 +116,7 @@ void ArchivePage::Refresh() {
         const QSignalBlocker blocked(machineBox_);
         machineBox_->clear();
         for (const ArchivedMachine& m : machines_) {
-            machineBox_->addItem(QStringLiteral("%1 (%2 bis %3, %4 Kastrationen)")
+            machineBox_->addItem(tr("%1 (%2 bis %3, %4 Kastrationen)")
                                      .arg(m.serial,
                                           services_.locale.toString(m.first, QLocale::ShortFormat),
                                           services_.locale.toString(m.last, QLocale::ShortFormat),
@@ -193,7 +192,7 @@ void ArchivePage::ShowPeriod() {
     }
     table_->setUpdatesEnabled(true);
     total_->setText(
-        QStringLiteral("Summe: %1 Kastrationen (links %2, rechts %3)")
+        tr("Summe: %1 Kastrationen (links %2, rechts %3)")
             .arg(locale.toString(total), locale.toString(left), locale.toString(right)));
     ShowChart();
 }
@@ -206,7 +205,7 @@ void ArchivePage::ShowChart() {
     }
     const QDate from = From();
     const int dayCount = std::max<int>(0, int(from.daysTo(To())) + 1);
-    auto* set = new QBarSet(QStringLiteral("Kastrationen"));
+    auto* set = new QBarSet(tr("Kastrationen"));
     set->setColor(QColor(0, 110, 180));
     QStringList labels;
     labels.reserve(dayCount);
@@ -233,7 +232,7 @@ void ArchivePage::ShowChart() {
     days->setLabelsAngle(-90);
     days->setLabelsVisible(dayCount <= MostLabelledDays);
     days->setGridLineVisible(false);
-    chart_->setTitle(QStringLiteral("Kastrationen pro Tag, %1 bis %2")
+    chart_->setTitle(tr("Kastrationen pro Tag, %1 bis %2")
                          .arg(services_.locale.toString(from, QLocale::ShortFormat),
                               services_.locale.toString(To(), QLocale::ShortFormat)));
     auto* counts = new QValueAxis();

@@ -1,5 +1,6 @@
 #include "app/ArchiveReport.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
@@ -12,6 +13,11 @@ namespace {
 QString Date(const QLocale& locale, QDate date) {
     return date.isValid() ? locale.toString(date, QLocale::ShortFormat) : QStringLiteral("–");
 }
+
+// The report speaks the window's language; its numbers and dates follow the regional format.
+struct ReportText {
+    Q_DECLARE_TR_FUNCTIONS(ArchiveReport)
+};
 
 QString Cell(const QString& text, bool number) {
     return (number ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>")) +
@@ -31,29 +37,37 @@ QString ArchiveReportHtml(const ArchiveReportData& data, const QLocale& locale) 
     }
     QString html;
     html.reserve(int(data.days.size()) * 160 + 1024);
-    html +=
-        QStringLiteral("<html><body><h2>Nachweis der Kastrationen</h2><table cellpadding=\"2\">");
+    html += QStringLiteral("<html><body><h2>") +
+            ReportText::tr("Nachweis der Kastrationen").toHtmlEscaped() +
+            QStringLiteral("</h2><table cellpadding=\"2\">");
     const auto headLine = [&](const QString& name, const QString& value) {
         html += QStringLiteral("<tr><td>") + name.toHtmlEscaped() + QStringLiteral("</td><td><b>") +
                 value.toHtmlEscaped() + QStringLiteral("</b></td></tr>");
     };
-    headLine(QStringLiteral("Geräte Seriennummer:"), data.serial);
-    headLine(QStringLiteral("Zeitraum:"),
-             Date(locale, data.from) + QStringLiteral(" bis ") + Date(locale, data.to));
-    headLine(QStringLiteral("Erstellt am:"), Date(locale, data.created));
-    headLine(QStringLiteral("Erste Aufzeichnung im Archiv:"), Date(locale, data.firstRecord));
-    headLine(QStringLiteral("Letzte Aufzeichnung im Archiv:"), Date(locale, data.lastRecord));
+    headLine(ReportText::tr("Geräte Seriennummer:"), data.serial);
+    headLine(ReportText::tr("Zeitraum:"),
+             ReportText::tr("%1 bis %2").arg(Date(locale, data.from), Date(locale, data.to)));
+    headLine(ReportText::tr("Erstellt am:"), Date(locale, data.created));
+    headLine(ReportText::tr("Erste Aufzeichnung im Archiv:"), Date(locale, data.firstRecord));
+    headLine(ReportText::tr("Letzte Aufzeichnung im Archiv:"), Date(locale, data.lastRecord));
+    const auto head = [](const char* align, const QString& name) {
+        return QStringLiteral("<th align=\"%1\">").arg(QLatin1String(align)) +
+               name.toHtmlEscaped() + QStringLiteral("</th>");
+    };
     html += QStringLiteral(
-        "</table><p></p><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">"
-        "<thead><tr><th align=\"left\">Datum</th><th align=\"right\">Kastrationen</th>"
-        "<th align=\"right\">davon links</th><th align=\"right\">davon rechts</th></tr></thead>");
+                "</table><p></p><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
+                "width=\"100%\"><thead><tr>") +
+            head("left", ReportText::tr("Datum")) + head("right", ReportText::tr("Kastrationen")) +
+            head("right", ReportText::tr("davon links")) +
+            head("right", ReportText::tr("davon rechts")) + QStringLiteral("</tr></thead>");
     for (const ArchivedDay& day : data.days) {
         html += QStringLiteral("<tr>") + Cell(Date(locale, day.date), false) +
                 Cell(locale.toString(day.castrations), true) +
                 Cell(locale.toString(day.left), true) + Cell(locale.toString(day.right), true) +
                 QStringLiteral("</tr>");
     }
-    html += QStringLiteral("<tr><td><b>Summe</b></td>") +
+    html += QStringLiteral("<tr><td><b>") + ReportText::tr("Summe").toHtmlEscaped() +
+            QStringLiteral("</b></td>") +
             QStringLiteral("<td align=\"right\"><b>%1</b></td>").arg(locale.toString(total)) +
             Cell(locale.toString(left), true) + Cell(locale.toString(right), true) +
             QStringLiteral("</tr></table></body></html>");
@@ -69,8 +83,8 @@ bool WriteArchiveReportPdf(const QString& path, const ArchiveReportData& data,
     QPdfWriter writer(&file);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setResolution(300);
-    writer.setTitle(QStringLiteral("Nachweis der Kastrationen ") + data.serial);
-    writer.setCreator(QStringLiteral("Kestrivon4100 Servicewerkzeug"));
+    writer.setTitle(ReportText::tr("Nachweis der Kastrationen") + u' ' + data.serial);
+    writer.setCreator(ReportText::tr("Kestrivon4100 Servicewerkzeug"));
     QTextDocument document;
     document.setHtml(ArchiveReportHtml(data, locale));
     // An unpaginated document is laid out on the writer's pages with a page number under each.

@@ -1,5 +1,6 @@
 #include "app/Dialogs.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -8,7 +9,7 @@ namespace kv4100 {
 namespace {
 
 struct FileDialogSettings {
-    const char* title;
+    const char* title;  // German; shown in the window's language
     const char* suffix;
     const char* filter;
     QFileDialog::AcceptMode mode;
@@ -17,27 +18,32 @@ struct FileDialogSettings {
 FileDialogSettings SettingsOf(Dialogs::FileDialog which) {
     switch (which) {
         case Dialogs::FileDialog::SaveCSV:
-            return {"Aufzeichnung sichern als", "csv", "*.csv (*.csv)", QFileDialog::AcceptSave};
+            return {QT_TRANSLATE_NOOP("Dialogs", "Aufzeichnung sichern als"), "csv",
+                    "*.csv (*.csv)", QFileDialog::AcceptSave};
         case Dialogs::FileDialog::SaveParam:
-            return {"Parameter sichern als", "kv4100", "*.KV4100 (*.kv4100)",
-                    QFileDialog::AcceptSave};
+            return {QT_TRANSLATE_NOOP("Dialogs", "Parameter sichern als"), "kv4100",
+                    "*.KV4100 (*.kv4100)", QFileDialog::AcceptSave};
         case Dialogs::FileDialog::SavePdf:
-            return {"Nachweis sichern als", "pdf", "*.pdf (*.pdf)", QFileDialog::AcceptSave};
+            return {QT_TRANSLATE_NOOP("Dialogs", "Nachweis sichern als"), "pdf", "*.pdf (*.pdf)",
+                    QFileDialog::AcceptSave};
         case Dialogs::FileDialog::SaveTrace:
-            return {"CAN-Verkehr aufzeichnen in", "log", "*.log (*.log)", QFileDialog::AcceptSave};
+            return {QT_TRANSLATE_NOOP("Dialogs", "CAN-Verkehr aufzeichnen in"), "log",
+                    "*.log (*.log)", QFileDialog::AcceptSave};
         case Dialogs::FileDialog::SavePng:
-            return {"Verlauf als Bild speichern", "png", "*.png (*.png)", QFileDialog::AcceptSave};
+            return {QT_TRANSLATE_NOOP("Dialogs", "Verlauf als Bild speichern"), "png",
+                    "*.png (*.png)", QFileDialog::AcceptSave};
         case Dialogs::FileDialog::OpenParam:
             break;
     }
-    return {"Parameter-Datei öffnen", "kv4100", "*.KV4100 (*.kv4100)", QFileDialog::AcceptOpen};
+    return {QT_TRANSLATE_NOOP("Dialogs", "Parameter-Datei öffnen"), "kv4100", "*.KV4100 (*.kv4100)",
+            QFileDialog::AcceptOpen};
 }
 
 }  // namespace
 
 std::optional<QString> QtDialogs::AskFile(FileDialog which) {
     const FileDialogSettings s = SettingsOf(which);
-    QFileDialog dialog(parent_, QString::fromUtf8(s.title));
+    QFileDialog dialog(parent_, QCoreApplication::translate("Dialogs", s.title));
     dialog.setAcceptMode(s.mode);
     dialog.setDefaultSuffix(QString::fromLatin1(s.suffix));
     dialog.setNameFilter(QString::fromLatin1(s.filter));

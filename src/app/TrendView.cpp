@@ -68,27 +68,27 @@ TrendView::TrendView(const TrendRing& ring, Dialogs& dialogs, QWidget* parent)
     chart_->setMargins(QMargins(4, 4, 4, 4));
     timeAxis_ = new QDateTimeAxis(chart_);
     timeAxis_->setFormat(QStringLiteral("HH:mm:ss"));
-    timeAxis_->setTitleText(QStringLiteral("Uhrzeit"));
+    timeAxis_->setTitleText(tr("Uhrzeit"));
     chart_->addAxis(timeAxis_, Qt::AlignBottom);
     celsiusAxis_ = AddValueAxis(*chart_, QStringLiteral("°C"), Qt::AlignLeft);
     milliVoltAxis_ = AddValueAxis(*chart_, QStringLiteral("mV"), Qt::AlignRight);
     milliAmpAxis_ = AddValueAxis(*chart_, QStringLiteral("mA"), Qt::AlignRight);
     milliAmpAxis_->setLabelFormat(QStringLiteral("%.1f"));
-    heater_ = AddLine(*chart_, QStringLiteral("Heizung °C"), QColor(0xD0, 0x30, 0x20), *timeAxis_,
-                      *celsiusAxis_);
-    setPoint_ = AddLine(*chart_, QStringLiteral("Sollwert °C"), QColor(0xD0, 0x30, 0x20),
-                        *timeAxis_, *celsiusAxis_);
-    sensor_ = AddLine(*chart_, QStringLiteral("Gassensor mV"), QColor(0x20, 0x60, 0xC0), *timeAxis_,
-                      *milliVoltAxis_);
-    reference_ = AddLine(*chart_, QStringLiteral("Referenz mV"), QColor(0x70, 0x70, 0x70),
-                         *timeAxis_, *milliVoltAxis_);
-    current_ = AddLine(*chart_, QStringLiteral("Strom mA"), QColor(0x20, 0x90, 0x40), *timeAxis_,
-                       *milliAmpAxis_);
+    heater_ =
+        AddLine(*chart_, tr("Heizung °C"), QColor(0xD0, 0x30, 0x20), *timeAxis_, *celsiusAxis_);
+    setPoint_ =
+        AddLine(*chart_, tr("Sollwert °C"), QColor(0xD0, 0x30, 0x20), *timeAxis_, *celsiusAxis_);
+    sensor_ =
+        AddLine(*chart_, tr("Gassensor mV"), QColor(0x20, 0x60, 0xC0), *timeAxis_, *milliVoltAxis_);
+    reference_ =
+        AddLine(*chart_, tr("Referenz mV"), QColor(0x70, 0x70, 0x70), *timeAxis_, *milliVoltAxis_);
+    current_ =
+        AddLine(*chart_, tr("Strom mA"), QColor(0x20, 0x90, 0x40), *timeAxis_, *milliAmpAxis_);
     QPen dashed = setPoint_->pen();
     dashed.setStyle(Qt::DashLine);
     setPoint_->setPen(dashed);
     pulses_ = new QScatterSeries(chart_);
-    pulses_->setName(QStringLiteral("Kastrationsimpuls"));
+    pulses_->setName(tr("Kastrationsimpuls"));
     pulses_->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
     pulses_->setMarkerSize(7);
     pulses_->setColor(Qt::black);
@@ -103,12 +103,12 @@ TrendView::TrendView(const TrendRing& ring, Dialogs& dialogs, QWidget* parent)
         span_->addItem(QStringLiteral("%1 min").arg(minutes), minutes);
     }
     span_->setCurrentIndex(1);
-    span_->setToolTip(QStringLiteral("Gezeigter Zeitraum"));
-    pause_ = new QPushButton(QStringLiteral("Anhalten"), this);
+    span_->setToolTip(tr("Gezeigter Zeitraum"));
+    pause_ = new QPushButton(tr("Anhalten"), this);
     pause_->setCheckable(true);
-    pause_->setToolTip(QStringLiteral("Die Anzeige anhalten; die Werte werden weiter gesammelt"));
-    savePng_ = new QPushButton(QStringLiteral("Als PNG speichern"), this);
-    savePng_->setToolTip(QStringLiteral("Das Diagramm als Bild für einen Bericht speichern"));
+    pause_->setToolTip(tr("Die Anzeige anhalten; die Werte werden weiter gesammelt"));
+    savePng_ = new QPushButton(tr("Als PNG speichern"), this);
+    savePng_->setToolTip(tr("Das Diagramm als Bild für einen Bericht speichern"));
     hover_ = new QLabel(this);
     hover_->setMinimumWidth(260);
 
@@ -145,7 +145,7 @@ TrendView::TrendView(const TrendRing& ring, Dialogs& dialogs, QWidget* parent)
                 });
     }
     connect(pulses_, &QXYSeries::hovered, this, [this](const QPointF& point, bool state) {
-        ShowHover(QStringLiteral("Kastrationsimpuls"), {}, -1, point, state);
+        ShowHover(tr("Kastrationsimpuls"), {}, -1, point, state);
     });
 }
 
@@ -158,11 +158,11 @@ void TrendView::ShowHover(const QString& name, const QString& unit, int decimals
     const QString time =
         QDateTime::fromMSecsSinceEpoch(qint64(point.x())).toString(QStringLiteral("HH:mm:ss,zzz"));
     if (decimals < 0) {
-        hover_->setText(QStringLiteral("%1 um %2").arg(name, time));
+        hover_->setText(tr("%1 um %2").arg(name, time));
         return;
     }
-    hover_->setText(QStringLiteral("%1: %2 %3 um %4")
-                        .arg(name, locale().toString(point.y(), 'f', decimals), unit, time));
+    hover_->setText(
+        tr("%1: %2 %3 um %4").arg(name, locale().toString(point.y(), 'f', decimals), unit, time));
 }
 
 QString TrendView::HoverText() const {
@@ -192,7 +192,7 @@ void TrendView::SetPaused(bool paused) {
     if (pause_->isChecked() != paused) {
         pause_->setChecked(paused);
     }
-    pause_->setText(paused ? QStringLiteral("Weiter") : QStringLiteral("Anhalten"));
+    pause_->setText(paused ? tr("Weiter") : tr("Anhalten"));
     if (!paused) {
         Redraw();
     }
@@ -267,7 +267,7 @@ void TrendView::SaveAsPng() {
         return;
     }
     if (!chartView_->grab().save(*path, "PNG")) {
-        dialogs_.ShowError(QStringLiteral("Bild kann nicht gespeichert werden: %1").arg(*path));
+        dialogs_.ShowError(tr("Bild kann nicht gespeichert werden: %1").arg(*path));
     }
 }
 

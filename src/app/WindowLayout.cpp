@@ -1,6 +1,8 @@
 #include "app/WindowLayout.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFont>
 #include <QMainWindow>
 
 #include "ui_fMain.h"
@@ -112,6 +114,16 @@ void ApplyServiceMode(Ui::TfrmMain& ui, bool on) {
     if (on) {
         ui.grpAufzK->resize(ui.grpAufzK->width(), ui.grpAufzKGassensor->height());
     }
+}
+
+void ApplyWindowFont() {
+#ifndef Q_OS_WIN
+    QFont font = QApplication::font();
+    if (font.pointSizeF() > 8.0) {
+        font.setPointSizeF(font.pointSizeF() - 1.0);
+        QApplication::setFont(font);
+    }
+#endif
 }
 
 }  // namespace kv4100

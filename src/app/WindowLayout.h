@@ -33,5 +33,9 @@ void ApplyHeaderHeights(Ui::TfrmMain& ui);
 // side; switching it off only hides (the mode is chosen once at start).
 void ApplyServiceMode(Ui::TfrmMain& ui, bool on);
 
+// The window's fixed sizes were laid out for the Windows default font; the wider default fonts of
+// Linux desktops would cut the edits' texts, so a point smaller is used there. Call once before
+// the window is built.
+void ApplyWindowFont();
 
 }  // namespace kv4100

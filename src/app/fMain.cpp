@@ -115,9 +115,11 @@ void TfrmMain::FormCreate() {
     for (int i = 0; i < ParamCount; ++i) {
         const TParDefRec& def = ParDefs()[i];
         f.grdParam->setItem(i, 0, new QTableWidgetItem(QString::number(def.Nr)));
-        f.grdParam->setItem(i, 1, new QTableWidgetItem(def.Name));
+        f.grdParam->setItem(i, 1,
+                            new QTableWidgetItem(QCoreApplication::translate("ParDefs", def.Name)));
         f.grdParam->setItem(i, 2, new QTableWidgetItem());
-        f.grdParam->setItem(i, 3, new QTableWidgetItem(def.Unit));
+        f.grdParam->setItem(i, 3,
+                            new QTableWidgetItem(QCoreApplication::translate("ParDefs", def.Unit)));
     }
     ApplyServiceMode(f, false);
     f.edServiceDatum->clear();

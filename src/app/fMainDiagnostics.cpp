@@ -9,17 +9,17 @@ namespace kv4100 {
 namespace {
 
 constexpr int SetPointIndex = 8;
-const char* const StartText = "Aufzeichnung starten";
-const char* const StopText = "Aufzeichnung beenden";
+const char* const StartText = QT_TRANSLATE_NOOP("kv4100::TfrmMain", "Aufzeichnung starten");
+const char* const StopText = QT_TRANSLATE_NOOP("kv4100::TfrmMain", "Aufzeichnung beenden");
 
 }  // namespace
 
 void TfrmMain::CreateDiagnostics() {
     Ui::TfrmMain& f = *ui_;
-    traceButton_ = new QPushButton(QString::fromUtf8(StartText), f.tabLog);
+    traceButton_ = new QPushButton(tr(StartText), f.tabLog);
     traceButton_->setToolTip(
-        QStringLiteral("Jeden empfangenen und gesendeten CAN-Frame mit seiner Zeit in eine Datei "
-                       "im candump-Format schreiben (für den Hersteller-Support)"));
+        tr("Jeden empfangenen und gesendeten CAN-Frame mit seiner Zeit in eine Datei "
+           "im candump-Format schreiben (für den Hersteller-Support)"));
     auto* bar = new QHBoxLayout();
     bar->addWidget(traceButton_);
     bar->addStretch(1);
@@ -28,7 +28,7 @@ void TfrmMain::CreateDiagnostics() {
 
     if (serviceMode_) {
         trendView_ = new TrendView(trendRing_, *dialogs_, f.pgMain);
-        f.pgMain->insertTab(f.pgMain->indexOf(f.tabLog), trendView_, QStringLiteral("Verlauf"));
+        f.pgMain->insertTab(f.pgMain->indexOf(f.tabLog), trendView_, tr("Verlauf"));
     }
 }
 
@@ -39,10 +39,9 @@ void TfrmMain::spTraceClick() {
         if (const QString failure = trace.TakeStopMessage(); !failure.isEmpty()) {
             DoLog(failure);
         } else {
-            DoLog(QStringLiteral("Aufzeichnung beendet: %1")
-                      .arg(QDir::toNativeSeparators(trace.Path())));
+            DoLog(tr("Aufzeichnung beendet: %1").arg(QDir::toNativeSeparators(trace.Path())));
         }
-        traceButton_->setText(QString::fromUtf8(StartText));
+        traceButton_->setText(tr(StartText));
         return;
     }
     const auto path = dialogs_->AskFile(Dialogs::FileDialog::SaveTrace);
@@ -54,8 +53,8 @@ void TfrmMain::spTraceClick() {
         dialogs_->ShowError(error);
         return;
     }
-    DoLog(QStringLiteral("Aufzeichnung läuft: %1").arg(QDir::toNativeSeparators(*path)));
-    traceButton_->setText(QString::fromUtf8(StopText));
+    DoLog(tr("Aufzeichnung läuft: %1").arg(QDir::toNativeSeparators(*path)));
+    traceButton_->setText(tr(StopText));
 }
 
 void TfrmMain::DiagnosticsTick() {
@@ -63,7 +62,7 @@ void TfrmMain::DiagnosticsTick() {
         std::fprintf(stderr, "%s\n", qPrintable(failure));
         DoLog(failure);
         ui_->stBar->showMessage(failure);
-        traceButton_->setText(QString::fromUtf8(StartText));
+        traceButton_->setText(tr(StartText));
     }
 
     // A board that has fallen silent has no current value: its lines break off.

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "app/fMain.h"
+#include "params/ParDefs.h"
 #include "params/ParamCodec.h"
 #include "params/ParamFile.h"
 #include "params/ParamReport.h"
@@ -13,6 +14,17 @@
 #include "ui_fMain.h"
 
 namespace kv4100 {
+namespace {
+
+// The parameter file and the report keep "Ja"/"Nein" under every language; the window shows the
+// translation, and reading a value back takes either.
+QString DisplayedValue(int index, const QString& text) {
+    return ParDefs()[index].TypeCode == TypeCode::YesNo
+               ? QCoreApplication::translate("ParamValue", text.toUtf8().constData())
+               : text;
+}
+
+}  // namespace
 
 void TfrmMain::Timer2Timer() {
     session_->PollTick();
@@ -36,8 +48,8 @@ void TfrmMain::grdParamDblClick() {
     if (!text) {
         return;
     }
-    const auto edited = dialogs_->AskText(QStringLiteral("Wert ändern"),
-                                          QStringLiteral("Parameterwert ändern:"), *text);
+    const auto edited = dialogs_->AskText(tr("Wert ändern"), tr("Parameterwert ändern:"),
+                                          DisplayedValue(index, *text));
     if (edited &&
         Params().WriteParamText(index, *edited) == ParamTransfer::WriteResult::NotAValue) {
         dialogs_->ShowError(InvalidValueMessage(index, services_.locale));
@@ -75,12 +87,10 @@ void TfrmMain::spParLoadClick() {
 }
 
 void TfrmMain::spParPrintClick() {
+    // The report is German under every language: the grid's rows as the parameter file has them.
     std::array<std::array<QString, 4>, ParamCount> rows;
     for (int r = 0; r < ParamCount; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            const QTableWidgetItem* item = ui_->grdParam->item(r, c);
-            rows[r][c] = item ? item->text() : QString();
-        }
+        rows[r] = ParamGridTexts(r, Params().ValueTexts()[size_t(r)]);
     }
     const QString name = ReportFileName(clock_.LocalNow());
     QFile::remove(name);
@@ -104,7 +114,7 @@ void TfrmMain::SaveLines(const QString& path, const QStringList& lines) {
 // --- what the parameter transfer shows ------------------------------------------------------
 
 void TfrmMain::ValueTextChanged(int index, const QString& text) {
-    ui_->grdParam->item(index, 2)->setText(text);
+    ui_->grdParam->item(index, 2)->setText(DisplayedValue(index, text));
     MarkMissingRow(index, false);
 }
 

@@ -122,7 +122,7 @@ void TfrmMain::CreateArchive() {
     page.openDocument = services_.openDocument;
     archivePage_ = new ArchivePage(std::move(page));
     archivePage_->setObjectName(QStringLiteral("tabArchiv"));
-    ui_->pgMain->addTab(archivePage_, QStringLiteral("Archiv"));
+    ui_->pgMain->addTab(archivePage_, tr("Archiv"));
 }
 
 void TfrmMain::ArchiveMessage(const QString& text) {

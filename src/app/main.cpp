@@ -1,8 +1,8 @@
 #include <QApplication>
-#include <QFont>
 #include <cstdio>
 #include <cstring>
 
+#include "app/WindowLayout.h"
 #include "app/fMain.h"
 #include "archive/SqliteArchive.h"
 #include "core/Version.h"
@@ -76,15 +76,7 @@ int main(int argc, char** argv) {
     if (!kv4100::SetUpUiLanguage(arguments, "kv4100")) {
         return BadArguments;
     }
-#ifndef Q_OS_WIN
-    // The window's fixed sizes were laid out for the Windows default font; the wider default
-    // fonts of Linux desktops would cut the edits' texts, so a point smaller is used there.
-    QFont font = QApplication::font();
-    if (font.pointSizeF() > 8.0) {
-        font.setPointSizeF(font.pointSizeF() - 1.0);
-        QApplication::setFont(font);
-    }
-#endif
+    kv4100::ApplyWindowFont();
     const kv4100::SystemClock clock;
 
     kv4100::TfrmMain::Services services;

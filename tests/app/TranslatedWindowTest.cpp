@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QXmlStreamReader>
+#include <QtCharts/QAbstractAxis>
+#include <QtCharts/QAbstractSeries>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLegendMarker>
+
+#include "SimWindowFixture.h"
+#include "app/WindowLayout.h"
+
+namespace kv4100 {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Words of the German texts that no English text uses: one of them in the English window is a
+// text left untranslated.
+QSet<QString> GermanOnlyWords() {
+    QFile file(QStringLiteral(KV4100_TS_FILE));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << KV4100_TS_FILE;
+    QXmlStreamReader xml(&file);
+    QSet<QString> german;
+    QSet<QString> english;
+    static const QRegularExpression word(QStringLiteral("[A-Za-zÄÖÜäöüß]{3,}"));
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) {
+            continue;
+        }
+        QSet<QString>* into = xml.name() == u"source"        ? &german
+                              : xml.name() == u"translation" ? &english
+                              : xml.name() == u"numerusform" ? &english
+                                                             : nullptr;
+        if (!into) {
+            continue;
+        }
+        const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        for (auto it = word.globalMatch(text); it.hasNext();) {
+            into->insert(it.next().captured().toLower());
+        }
+    }
+    return german - english;
+}
+
+// What a person reads in a widget, and whether it must fit on one line in the widget's width.
+struct Shown {
+    QString where;
+    QString text;
+    int needed = 0;     // width the text takes, 0 where it may scroll, wrap or elide
+    int available = 0;  // width the widget gives it
+};
+
+QString NameOf(const QObject* object) {
+    return object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className())
+                                          : object->objectName();
+}
+
+void AddChart(const QChart* chart, const QString& where, QList<Shown>& texts) {
+    texts.append({where, chart->title()});
+    for (const QAbstractAxis* axis : chart->axes()) {
+        texts.append({where, axis->titleText()});
+    }
+    for (const QAbstractSeries* series : chart->series()) {
+        texts.append({where, series->name()});
+    }
+}
+
+// Every text of the visible widgets below `root`.
+void Collect(QWidget* root, QList<Shown>& texts) {
+    const QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    for (QWidget* w : widgets + QList<QWidget*>{root}) {
+        if (!w->isVisible()) {
+            continue;
+        }
+        const QString where = NameOf(w);
+        texts.append({where + QStringLiteral(" (hint)"), w->toolTip()});
+        const QFontMetrics metrics = w->fontMetrics();
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            const bool oneLine = !label->wordWrap() && !label->text().contains(u'\n');
+            texts.append(
+                {where, label->text(), oneLine ? label->sizeHint().width() : 0, label->width()});
+        } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+            texts.append({where, static_cast<QAbstractButton*>(w)->text(), w->sizeHint().width(),
+                          w->width()});
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+            texts.append({where, button->text(),
+                          button->text().isEmpty()
+                              ? 0
+                              : metrics.horizontalAdvance(button->text()) + icon + 8,
+                          button->width()});
+        } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+            texts.append({where, group->title(), metrics.horizontalAdvance(group->title()) + 16,
+                          group->width()});
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            // Inside the frame a line edit keeps 2 px on each side of its text.
+            const int frame =
+                edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+            texts.append({where, edit->text(), metrics.horizontalAdvance(edit->text()),
+                          edit->width() - 2 * frame - 4});
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            texts.append({where, combo->currentText(), combo->sizeHint().width(), combo->width()});
+            for (int i = 0; i < combo->count(); ++i) {
+                texts.append({where, combo->itemText(i)});
+            }
+        } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+            int needed = 0;
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (tabs->isTabVisible(i)) {
+                    needed += tabs->tabRect(i).width();
+                    texts.append({where, tabs->tabText(i)});
+                }
+            }
+            texts.append({where + QStringLiteral(" (all tabs)"), QStringLiteral("…"), needed,
+                          tabs->parentWidget()->width()});
+        } else if (auto* table = qobject_cast<QTableWidget*>(w)) {
+            const QHeaderView* header = table->horizontalHeader();
+            for (int c = 0; c < table->columnCount(); ++c) {
+                if (table->isColumnHidden(c)) {
+                    continue;
+                }
+                const QTableWidgetItem* head = table->horizontalHeaderItem(c);
+                if (head) {
+                    texts.append({where + QStringLiteral(" (head)"), head->text(),
+                                  header->fontMetrics().horizontalAdvance(head->text()) + 8,
+                                  header->sectionSize(c)});
+                }
+                for (int r = 0; r < table->rowCount(); ++r) {
+                    if (const QTableWidgetItem* item = table->item(r, c)) {
+                        texts.append({where, item->text(),
+                                      metrics.horizontalAdvance(item->text()) + 6,
+                                      table->columnWidth(c)});
+                    }
+                }
+            }
+        } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+            for (int i = 0; i < std::min(list->count(), 50); ++i) {
+                texts.append({where, list->item(i)->text()});
+            }
+        } else if (auto* log = qobject_cast<QPlainTextEdit*>(w)) {
+            for (const QString& line : log->toPlainText().split(u'\n')) {
+                texts.append({where, line});
+            }
+        } else if (auto* chartView = qobject_cast<QChartView*>(w)) {
+            AddChart(chartView->chart(), where, texts);
+        } else if (auto* bar = qobject_cast<QStatusBar*>(w)) {
+            texts.append({where, bar->currentMessage()});
+        }
+    }
+}
+
+// The window after a visit: connected, parameters read, both logs downloaded and one record of
+// each chosen, the archive filled; each page in turn in front.
+QList<Shown> WalkFilledWindow() {
+    QTemporaryDir dir;
+    SimWindowFixture fx(QStringLiteral("fullspeed,activity=0,castrations=60,days=40"),
+                        {QStringLiteral("service")}, QLocale(QLocale::German), {},
+                        dir.filePath(QStringLiteral("archive.sqlite")));
+    fx.Connect();
+    fx.ReadAllParameters();
+    fx.window->spAufzKLoadClick();
+    fx.window->spAufzLoadClick();
+    EXPECT_TRUE(fx.RunUntil(
+        [&] { return !fx.window->Castrations().Active() && !fx.window->Daily().Busy(); }, 600s));
+    fx.F().lstAufz->setCurrentRow(0);
+    fx.window->lstAufzSelectionChange();
+    fx.F().lstAufzK->setCurrentRow(0);
+    fx.window->lstAufzKSelectionChange();
+    fx.window->show();
+
+    QList<Shown> texts;
+    texts.append({QStringLiteral("caption"), fx.window->windowTitle()});
+    QTabWidget& pages = *fx.F().pgMain;
+    for (int i = 0; i < pages.count(); ++i) {
+        if (!pages.isTabVisible(i)) {
+            continue;
+        }
+        pages.setCurrentIndex(i);
+        fx.Run(1s);
+        QApplication::processEvents();
+        Collect(fx.window.get(), texts);
+    }
+    return texts;
+}
+
+// The window in German and in English, each with the tool's own font.
+class TranslatedWindow : public ::testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override {
+        ApplyWindowFont();
+        if (GetParam()) {
+            ASSERT_TRUE(english_.load(QStringLiteral(":/i18n/kv4100_en.qm")));
+            QCoreApplication::installTranslator(&english_);
+        }
+    }
+    void TearDown() override { QCoreApplication::removeTranslator(&english_); }
+
+    QTranslator english_;
+};
+
+TEST_P(TranslatedWindow, EveryTextFitsItsWidget) {
+    QStringList cut;
+    for (const Shown& shown : WalkFilledWindow()) {
+        if (shown.needed > shown.available && !shown.text.isEmpty()) {
+            cut << QStringLiteral("%1: \"%2\" needs %3 px, has %4")
+                       .arg(shown.where, shown.text)
+                       .arg(shown.needed)
+                       .arg(shown.available);
+        }
+    }
+    cut.removeDuplicates();
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+}
+
+TEST_P(TranslatedWindow, EnglishLeavesNoGermanWord) {
+    if (!GetParam()) {
+        GTEST_SKIP() << "German is the language the texts are written in";
+    }
+    const QSet<QString> german = GermanOnlyWords();
+    ASSERT_GT(german.size(), 100);
+    static const QRegularExpression word(QStringLiteral("[A-Za-zÄÖÜäöüß]{3,}"));
+    static const QRegularExpression umlaut(QStringLiteral("[ÄÖÜäöüß]"));
+    QStringList left;
+    for (const Shown& shown : WalkFilledWindow()) {
+        bool isGerman = shown.text.contains(umlaut);
+        for (auto it = word.globalMatch(shown.text); it.hasNext() && !isGerman;) {
+            isGerman = german.contains(it.next().captured().toLower());
+        }
+        if (isGerman) {
+            left << shown.where + QStringLiteral(": ") + shown.text;
+        }
+    }
+    left.removeDuplicates();
+    EXPECT_TRUE(left.isEmpty()) << left.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TranslatedWindow, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "English" : "German"; });
+
+}  // namespace
+}  // namespace kv4100
