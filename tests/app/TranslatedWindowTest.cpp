@@ -172,38 +172,69 @@ void Collect(QWidget* root, QList<Shown>& texts) {
 }
 
 // The window after a visit: connected, parameters read, both logs downloaded and one record of
-// each chosen, the archive filled; each page in turn in front.
-QList<Shown> WalkFilledWindow() {
-    QTemporaryDir dir;
-    SimWindowFixture fx(QStringLiteral("fullspeed,activity=0,castrations=60,days=40"),
-                        {QStringLiteral("service")}, QLocale(QLocale::German), {},
-                        dir.filePath(QStringLiteral("archive.sqlite")));
-    fx.Connect();
-    fx.ReadAllParameters();
-    fx.window->spAufzKLoadClick();
-    fx.window->spAufzLoadClick();
-    EXPECT_TRUE(fx.RunUntil(
-        [&] { return !fx.window->Castrations().Active() && !fx.window->Daily().Busy(); }, 600s));
-    fx.F().lstAufz->setCurrentRow(0);
-    fx.window->lstAufzSelectionChange();
-    fx.F().lstAufzK->setCurrentRow(0);
-    fx.window->lstAufzKSelectionChange();
-    fx.window->show();
-
-    QList<Shown> texts;
-    texts.append({QStringLiteral("caption"), fx.window->windowTitle()});
-    QTabWidget& pages = *fx.F().pgMain;
-    for (int i = 0; i < pages.count(); ++i) {
-        if (!pages.isTabVisible(i)) {
-            continue;
-        }
-        pages.setCurrentIndex(i);
-        fx.Run(1s);
-        QApplication::processEvents();
-        Collect(fx.window.get(), texts);
+// each chosen, the archive filled.
+class FilledWindow {
+  public:
+    FilledWindow()
+        : fx(QStringLiteral("fullspeed,activity=0,castrations=60,days=40"),
+             {QStringLiteral("service")}, QLocale(QLocale::German), {},
+             dir.filePath(QStringLiteral("archive.sqlite"))) {
+        fx.Connect();
+        fx.ReadAllParameters();
+        fx.window->spAufzKLoadClick();
+        fx.window->spAufzLoadClick();
+        EXPECT_TRUE(fx.RunUntil(
+            [&] { return !fx.window->Castrations().Active() && !fx.window->Daily().Busy(); },
+            600s));
+        fx.F().lstAufz->setCurrentRow(0);
+        fx.window->lstAufzSelectionChange();
+        fx.F().lstAufzK->setCurrentRow(0);
+        fx.window->lstAufzKSelectionChange();
+        fx.window->show();
     }
-    return texts;
-}
+
+    // Each page in turn in front, with every text on it.
+    QList<Shown> Walk() {
+        QList<Shown> texts;
+        texts.append({QStringLiteral("caption"), fx.window->windowTitle()});
+        QTabWidget& pages = *fx.F().pgMain;
+        for (int i = 0; i < pages.count(); ++i) {
+            if (!pages.isTabVisible(i)) {
+                continue;
+            }
+            pages.setCurrentIndex(i);
+            fx.Run(1s);
+            QApplication::processEvents();
+            Collect(fx.window.get(), texts);
+        }
+        return texts;
+    }
+
+    // The bytes of every file the window writes: parameter file, both CSV files, printed report.
+    QList<QByteArray> WrittenFiles() {
+        const QString parameters = dir.filePath(QStringLiteral("p.kv4100"));
+        const QString daily = dir.filePath(QStringLiteral("d.csv"));
+        const QString castrations = dir.filePath(QStringLiteral("k.csv"));
+        fx.dialogs.files = {parameters, daily, castrations};
+        fx.window->spParSaveClick();
+        fx.window->spAufzSaveClick();
+        fx.window->spAufzKSaveClick();
+        fx.window->spParPrintClick();
+        EXPECT_TRUE(fx.dialogs.errors.isEmpty()) << fx.dialogs.errors.join(u'\n').toStdString();
+        EXPECT_EQ(fx.opened.size(), 1);
+        QList<QByteArray> contents;
+        for (const QString& path : {parameters, daily, castrations, fx.opened.value(0)}) {
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+            contents.append(file.readAll());
+        }
+        QFile::remove(fx.opened.value(0));
+        return contents;
+    }
+
+    QTemporaryDir dir;
+    SimWindowFixture fx;
+};
 
 // The window in German and in English, each with the tool's own font.
 class TranslatedWindow : public ::testing::TestWithParam<bool> {
@@ -222,7 +253,7 @@ class TranslatedWindow : public ::testing::TestWithParam<bool> {
 
 TEST_P(TranslatedWindow, EveryTextFitsItsWidget) {
     QStringList cut;
-    for (const Shown& shown : WalkFilledWindow()) {
+    for (const Shown& shown : FilledWindow().Walk()) {
         if (shown.needed > shown.available && !shown.text.isEmpty()) {
             cut << QStringLiteral("%1: \"%2\" needs %3 px, has %4")
                        .arg(shown.where, shown.text)
@@ -243,7 +274,7 @@ TEST_P(TranslatedWindow, EnglishLeavesNoGermanWord) {
     static const QRegularExpression word(QStringLiteral("[A-Za-zÄÖÜäöüß]{3,}"));
     static const QRegularExpression umlaut(QStringLiteral("[ÄÖÜäöüß]"));
     QStringList left;
-    for (const Shown& shown : WalkFilledWindow()) {
+    for (const Shown& shown : FilledWindow().Walk()) {
         bool isGerman = shown.text.contains(umlaut);
         for (auto it = word.globalMatch(shown.text); it.hasNext() && !isGerman;) {
             isGerman = german.contains(it.next().captured().toLower());
@@ -254,6 +285,26 @@ TEST_P(TranslatedWindow, EnglishLeavesNoGermanWord) {
     }
     left.removeDuplicates();
     EXPECT_TRUE(left.isEmpty()) << left.join(u'\n').toStdString();
+}
+
+// The files are the same bytes under either language: German titles, names and value texts,
+// numbers and dates in the regional format.
+TEST(TranslatedWindowFiles, AreTheSameInBothLanguages) {
+    const QList<QByteArray> german = FilledWindow().WrittenFiles();
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(":/i18n/kv4100_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    const QList<QByteArray> inEnglish = FilledWindow().WrittenFiles();
+    QCoreApplication::removeTranslator(&english);
+    ASSERT_EQ(german.size(), 4);
+    ASSERT_EQ(inEnglish.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(german[i].isEmpty()) << i;
+        EXPECT_EQ(german[i], inEnglish[i]) << i;
+    }
+    EXPECT_TRUE(german[0].contains("Sollwert Temperatur für Heizung"))
+        << german[0].left(300).toStdString();
+    EXPECT_TRUE(german[3].contains("Bezeichnung"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TranslatedWindow, ::testing::Bool(),
