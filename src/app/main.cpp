@@ -33,17 +33,20 @@ const char Usage[] = QT_TRANSLATE_NOOP(
     "KV4100_SIM die Optionen des simulierten Geräts (siehe kv4100-sim --help).\n"
     "Ohne Fenster: kv4100-cli --help.\n");
 
+// --help, --version and a wrong --lang are answered without a window.
 bool AsksWithoutWindow(int argc, char** argv) {
+    QStringList arguments;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "--help") == 0) {
             return true;
         }
+        arguments << QString::fromLocal8Bit(argv[i]);
     }
-    return false;
+    return kv4100::TakeLanguageOption(arguments).wrong;
 }
 
-// --help and --version answer on standard output without opening a window, so that they work
-// where no desktop is.
+// Answers on standard output (or the error on standard error) without opening a window, so that
+// it works where no desktop is.
 int AnswerWithoutWindow(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
@@ -58,10 +61,10 @@ int AnswerWithoutWindow(int argc, char** argv) {
             return 0;
         }
         if (argument == u"--help") {
-            std::fputs(qPrintable(QCoreApplication::translate("kv4100", Usage)), stdout);
-            return 0;
+            break;
         }
     }
+    std::fputs(qPrintable(QCoreApplication::translate("kv4100", Usage)), stdout);
     return 0;
 }
 
