@@ -11,6 +11,7 @@ packages=(
     clang libclang-rt-dev
     poppler-utils can-utils python3
     xvfb xauth fonts-dejavu-core
+    file desktop-file-utils appstream lintian
 )
 
 missing=()
