@@ -2,21 +2,30 @@
 # Builds the Debian package kv4100_<version>_<arch>.deb from a Release tree of the three programs
 # (build-package/, or $KV4100_PACKAGE_DIR; no tests, no benchmarks) and checks it: the desktop
 # entry and the AppStream metadata validate, lintian finds no error, and the programs of the
-# unpacked package start from there.
+# unpacked package start from there. KV4100_PACKAGE_FROM_TREE=1 packs an existing build tree
+# instead of building the Release tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 dir=${KV4100_PACKAGE_DIR:-build-package}
 
-# Debian's hardening flags (fortified sources, stack protector, full RELRO, immediate binding),
-# as a Debian package build would set them. Release keeps its -O3 and builds no debug
-# information: the package's binaries are stripped anyway.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-export DEB_CXXFLAGS_MAINT_STRIP="-g -O2"
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV4100_TESTS=OFF -DKV4100_BENCH=OFF \
-    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
-    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
-cmake --build "$dir" -j"${KV4100_JOBS:-$(nproc)}"
+if [ -z "${KV4100_PACKAGE_FROM_TREE:-}" ]; then
+    # Debian's hardening flags (fortified sources, stack protector, full RELRO, immediate binding),
+    # as a Debian package build would set them. Release keeps its -O3 and builds no debug
+    # information: the package's binaries are stripped anyway.
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    export DEB_CXXFLAGS_MAINT_STRIP="-g -O2"
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV4100_TESTS=OFF \
+        -DKV4100_BENCH=OFF \
+        -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+        -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+    cmake --build "$dir" -j"${KV4100_JOBS:-$(nproc)}"
+else
+    # CI packs the tree the tests were built in (KV4100_PACKAGE_DIR=build): the same install
+    # rules, metadata and checks, without compiling everything a second time.
+    cmake --build "$dir" -j"${KV4100_JOBS:-$(nproc)}" --target kv4100 kv4100-cli kv4100-sim \
+        kv4100_packaging_files
+fi
 
 rm -f "$dir"/kv4100_*.deb
 (cd "$dir" && cpack -G DEB)
