@@ -49,7 +49,7 @@ class SimAdapter final : public TPCANBasic {
 };
 
 // The in-process driver chosen by KV4100_CAN=sim; options is the KV4100_SIM text. Nothing and a
-// German sentence in *error when the options are not valid.
+// sentence in the installed language in *error when the options are not valid.
 std::unique_ptr<TPCANBasic> CreateSimAdapter(const Clock& clock, const QString& options,
                                              QString* error);
 

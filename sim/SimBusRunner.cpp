@@ -2,6 +2,7 @@
 
 #include <QCanBus>
 #include <QCanBusFrame>
+#include <QCoreApplication>
 
 #include "can/drivers/QtCanBusDriver.h"
 
@@ -72,7 +73,8 @@ bool SimBusRunner::Open(QString* error) {
     }
     bus_.reset(QCanBus::instance()->createDevice(plugin_, interface_, &why));
     if (!bus_) {
-        *error = QString("CAN-Bus %1:%2 nicht verfügbar: %3").arg(plugin_, interface_, why);
+        *error = QCoreApplication::translate("SimBusRunner", "CAN-Bus %1:%2 nicht verfügbar: %3")
+                     .arg(plugin_, interface_, why);
         return false;
     }
     // Interfaces of the kernel and the loopback bus get their bit rate elsewhere.
@@ -82,8 +84,9 @@ bool SimBusRunner::Open(QString* error) {
     QCanBusDevice* bus = bus_.get();
     connect(bus, &QCanBusDevice::framesReceived, this, &SimBusRunner::TakeReceived);
     if (!bus->connectDevice()) {
-        *error = QString("CAN-Bus %1:%2 lässt sich nicht öffnen: %3")
-                     .arg(plugin_, interface_, bus->errorString());
+        *error =
+            QCoreApplication::translate("SimBusRunner", "CAN-Bus %1:%2 lässt sich nicht öffnen: %3")
+                .arg(plugin_, interface_, bus->errorString());
         Drop();
         return false;
     }
@@ -96,7 +99,7 @@ bool SimBusRunner::Open(QString* error) {
     connect(bus, &QCanBusDevice::stateChanged, this,
             [this](QCanBusDevice::CanBusDeviceState state) {
                 if (state == QCanBusDevice::UnconnectedState) {
-                    OnLost(QString("Verbindung beendet"));
+                    OnLost(QCoreApplication::translate("SimBusRunner", "Verbindung beendet"));
                 } else if (state == QCanBusDevice::ConnectedState) {
                     OnConnected();
                 }
@@ -114,7 +117,8 @@ void SimBusRunner::OnConnected() {
     lost_ = false;
     lastReconnectFailure_.clear();
     reconnect_.stop();
-    emit Notice(QString("CAN-Bus %1:%2 wieder verbunden").arg(plugin_, interface_));
+    emit Notice(QCoreApplication::translate("SimBusRunner", "CAN-Bus %1:%2 wieder verbunden")
+                    .arg(plugin_, interface_));
 }
 
 // Our own closing is no loss: the device stops talking to us before it is closed. A device
@@ -138,14 +142,16 @@ void SimBusRunner::OnLost(const QString& reason) {
         // A reconnecting attempt that failed: tell only a new reason.
         if (reason != lastReconnectFailure_) {
             lastReconnectFailure_ = reason;
-            emit Notice(QString("CAN-Bus %1:%2 weiter nicht erreichbar: %3")
+            emit Notice(QCoreApplication::translate("SimBusRunner",
+                                                    "CAN-Bus %1:%2 weiter nicht erreichbar: %3")
                             .arg(plugin_, interface_, reason));
         }
         return;
     }
     lost_ = true;
     lastReconnectFailure_ = reason;
-    emit Notice(QString("CAN-Bus %1:%2 getrennt: %3; neuer Versuch jede Sekunde")
+    emit Notice(QCoreApplication::translate(
+                    "SimBusRunner", "CAN-Bus %1:%2 getrennt: %3; neuer Versuch jede Sekunde")
                     .arg(plugin_, interface_, reason));
     reconnect_.start();
 }

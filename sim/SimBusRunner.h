@@ -22,8 +22,9 @@ class SimBusRunner : public QObject {
 
     static constexpr int ReconnectMs = 1000;
 
-    // Opens PLUGIN:INTERFACE; false with a German sentence in *error when that fails. A bus
-    // lost later is opened again once a second, as the service tool does with its adapter.
+    // Opens PLUGIN:INTERFACE; false with a sentence in the installed language in *error when that
+    // fails. A bus lost later is opened again once a second, as the service tool does with its
+    // adapter.
     bool Start(const QString& plugin, const QString& interface, QString* error);
 
     // Every frame sent or heard from now on goes to this writer (nothing: none); a write
@@ -31,7 +32,8 @@ class SimBusRunner : public QObject {
     void SetTrace(TraceWriter* trace) { trace_ = trace; }
 
   signals:
-    // A German sentence about the bus: lost, still not back (once per reason), back again.
+    // A sentence in the installed language about the bus: lost, still not back (once per reason),
+    // back again.
     void Notice(const QString& text);
 
   private:

@@ -1,6 +1,7 @@
 #include "sim/SimCommandLine.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <limits>
 
@@ -10,7 +11,8 @@ using std::chrono::milliseconds;
 
 namespace {
 
-const char* const Description =
+const char* const Description = QT_TRANSLATE_NOOP(
+    "SimCommandLine",
     "Simulierte Kestrivon4100: vier Platinen mit Statusverkehr, Parametern und beiden\n"
     "Aufzeichnungsspeichern auf einem Qt-CAN-Bus, etwa für das Servicewerkzeug mit\n"
     "KV4100_CAN=virtualcan:can0 in einem zweiten Prozess.\n"
@@ -20,37 +22,54 @@ const char* const Description =
     "wiederholbar. Dieselben Angaben gelten als Text in KV4100_SIM für den Treiber im\n"
     "Werkzeug (KV4100_CAN=sim), etwa \"seed=7,loss=0.05,wrap,silent=heater@10s\".\n"
     "Im Programm trennt unplug/plugin die Maschine vom Bus (nichts wird gesendet oder\n"
-    "gelesen).";
+    "gelesen).");
 
 }  // namespace
 
 std::optional<SimCommand> ParseSimCommandLine(const QStringList& arguments, QString* error) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromUtf8(Description));
+    parser.setApplicationDescription(QCoreApplication::translate("SimCommandLine", Description));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help({"h", "help"}, "Diese Hilfe zeigen.");
-    const QCommandLineOption bus("bus",
-                                 "Qt-CAN-Bus als PLUGIN:SCHNITTSTELLE (Vorgabe virtualcan:can0).",
-                                 "PLUGIN:SCHNITTSTELLE");
-    const QCommandLineOption quitAfter("quit-after", "Nach SEKUNDEN beenden.", "SEKUNDEN");
-    const QCommandLineOption text("options", "Optionen als Text wie in KV4100_SIM.", "TEXT");
+    const QCommandLineOption help(
+        {"h", "help"}, QCoreApplication::translate("SimCommandLine", "Diese Hilfe zeigen."));
+    const QCommandLineOption bus(
+        "bus",
+        QCoreApplication::translate(
+            "SimCommandLine", "Qt-CAN-Bus als PLUGIN:SCHNITTSTELLE (Vorgabe virtualcan:can0)."),
+        QCoreApplication::translate("SimCommandLine", "PLUGIN:SCHNITTSTELLE"));
+    const QCommandLineOption quitAfter(
+        "quit-after", QCoreApplication::translate("SimCommandLine", "Nach SEKUNDEN beenden."),
+        QCoreApplication::translate("SimCommandLine", "SEKUNDEN"));
+    const QCommandLineOption text(
+        "options",
+        QCoreApplication::translate("SimCommandLine", "Optionen als Text wie in KV4100_SIM."),
+        "TEXT");
     parser.addOption(help);
     parser.addOption(bus);
     parser.addOption(quitAfter);
     const QCommandLineOption record(
-        "record", "Jeden Frame auf dem Bus mit Zeit in DATEI schreiben (candump-Format).", "DATEI");
+        "record",
+        QCoreApplication::translate(
+            "SimCommandLine",
+            "Jeden Frame auf dem Bus mit Zeit in DATEI schreiben (candump-Format)."),
+        QCoreApplication::translate("SimCommandLine", "DATEI"));
     parser.addOption(record);
     parser.addOption(text);
     // The program takes --lang out before the parser sees the arguments; listed for the help.
     parser.addOption(QCommandLineOption(
-        "lang", "Sprache der Meldungen: de oder en (auch KV4100_LANG).", "SPRACHE"));
+        "lang",
+        QCoreApplication::translate("SimCommandLine",
+                                    "Sprache der Meldungen: de oder en (auch KV4100_LANG)."),
+        QCoreApplication::translate("SimCommandLine", "SPRACHE")));
     QList<QCommandLineOption> machine;
     for (const SimOptionInfo& info : SimOptionTable()) {
         machine.append(
             info.valueName
-                ? QCommandLineOption(QString::fromLatin1(info.key), QString::fromUtf8(info.help),
-                                     QString::fromUtf8(info.valueName))
-                : QCommandLineOption(QString::fromLatin1(info.key), QString::fromUtf8(info.help)));
+                ? QCommandLineOption(QString::fromLatin1(info.key),
+                                     QCoreApplication::translate("SimOptions", info.help),
+                                     QCoreApplication::translate("SimOptions", info.valueName))
+                : QCommandLineOption(QString::fromLatin1(info.key),
+                                     QCoreApplication::translate("SimOptions", info.help)));
         parser.addOption(machine.back());
     }
 
@@ -74,7 +93,8 @@ std::optional<SimCommand> ParseSimCommandLine(const QStringList& arguments, QStr
             const QString name = value.section('=', 0, 0);
             if (name.startsWith('-') &&
                 names.contains(QString(name).remove(QRegularExpression("^--?")))) {
-                *error = QString("--%1 erwartet %2, nicht die Option \"%3\".")
+                *error = QCoreApplication::translate("SimCommandLine",
+                                                     "--%1 erwartet %2, nicht die Option \"%3\".")
                              .arg(option.names().first(), option.valueName(), name);
                 return std::nullopt;
             }
@@ -87,15 +107,17 @@ std::optional<SimCommand> ParseSimCommandLine(const QStringList& arguments, QStr
         return command;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        *error =
-            QString("Unerwartetes Argument: \"%1\".").arg(parser.positionalArguments().first());
+        *error = QCoreApplication::translate("SimCommandLine", "Unerwartetes Argument: \"%1\".")
+                     .arg(parser.positionalArguments().first());
         return std::nullopt;
     }
     if (parser.isSet(bus)) {
         const QString value = parser.value(bus);
         const qsizetype colon = value.indexOf(':');
         if (colon <= 0 || colon == value.size() - 1) {
-            *error = QString("--bus erwartet PLUGIN:SCHNITTSTELLE, nicht \"%1\".").arg(value);
+            *error = QCoreApplication::translate(
+                         "SimCommandLine", "--bus erwartet PLUGIN:SCHNITTSTELLE, nicht \"%1\".")
+                         .arg(value);
             return std::nullopt;
         }
         command.plugin = value.left(colon);
@@ -104,16 +126,18 @@ std::optional<SimCommand> ParseSimCommandLine(const QStringList& arguments, QStr
     if (parser.isSet(quitAfter)) {
         command.quitAfter = ParseSimDuration(parser.value(quitAfter));
         if (!command.quitAfter) {
-            *error = QString("--quit-after erwartet Sekunden, nicht \"%1\".")
+            *error = QCoreApplication::translate("SimCommandLine",
+                                                 "--quit-after erwartet Sekunden, nicht \"%1\".")
                          .arg(parser.value(quitAfter));
             return std::nullopt;
         }
         // The program quits through a timer, which holds whole milliseconds in an int.
         if (*command.quitAfter > milliseconds(std::numeric_limits<int>::max())) {
-            *error =
-                QString("--quit-after erlaubt höchstens %1 Sekunden (gut 24 Tage), nicht \"%2\".")
-                    .arg(std::numeric_limits<int>::max() / 1000)
-                    .arg(parser.value(quitAfter));
+            *error = QCoreApplication::translate(
+                         "SimCommandLine",
+                         "--quit-after erlaubt höchstens %1 Sekunden (gut 24 Tage), nicht \"%2\".")
+                         .arg(QString::number(std::numeric_limits<int>::max() / 1000),
+                              parser.value(quitAfter));
             return std::nullopt;
         }
     }

@@ -22,8 +22,8 @@ struct SimCommand {
 
 // Reads the program's arguments (the first one being the program). The machine's options are
 // the keys of the KV4100_SIM text as flags (--loss 0.05, --wrap), read by the same parser;
-// --options takes a whole such text. Nothing and a German sentence in *error when an argument
-// is wrong.
+// --options takes a whole such text. Nothing and a sentence in the installed language in *error
+// when an argument is wrong.
 std::optional<SimCommand> ParseSimCommandLine(const QStringList& arguments, QString* error);
 
 }  // namespace kv4100

@@ -1,5 +1,6 @@
 #include "sim/SimOptions.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <array>
 #include <cmath>
@@ -10,42 +11,83 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr std::array OptionTable = {
-    SimOptionInfo{"seed", "N", "Startwert aller Zufallsfolgen; gleicher Wert, gleiche Fehler"},
-    SimOptionInfo{"loss", "P",
-                  "Verlustrate der Antworten an das Werkzeug: Aufzeichnungs-Frames und "
-                  "Parameter-Antworten (0 bis 1)"},
-    SimOptionInfo{"statusloss", "P",
-                  "Verlustrate der Statusframes der Platinen und der Uhrzeit (0 bis 1)"},
-    SimOptionInfo{"crc", "P", "Anteil der gesendeten Aufzeichnungen mit falscher CRC (0 bis 1)"},
-    SimOptionInfo{"dup", "P", "Anteil der Aufzeichnungsteile, die doppelt kommen (0 bis 1)"},
-    SimOptionInfo{"reorder", "P",
-                  "Anteil der Aufzeichnungen, deren Teile vertauscht kommen (0 bis 1)"},
+    SimOptionInfo{
+        "seed", "N",
+        QT_TRANSLATE_NOOP("SimOptions",
+                          "Startwert aller Zufallsfolgen; gleicher Wert, gleiche Fehler")},
+    SimOptionInfo{
+        "loss", "P",
+        QT_TRANSLATE_NOOP("SimOptions",
+                          "Verlustrate der Antworten an das Werkzeug: Aufzeichnungs-Frames und "
+                          "Parameter-Antworten (0 bis 1)")},
+    SimOptionInfo{
+        "statusloss", "P",
+        QT_TRANSLATE_NOOP("SimOptions",
+                          "Verlustrate der Statusframes der Platinen und der Uhrzeit (0 bis 1)")},
+    SimOptionInfo{
+        "crc", "P",
+        QT_TRANSLATE_NOOP("SimOptions",
+                          "Anteil der gesendeten Aufzeichnungen mit falscher CRC (0 bis 1)")},
+    SimOptionInfo{"dup", "P",
+                  QT_TRANSLATE_NOOP("SimOptions",
+                                    "Anteil der Aufzeichnungsteile, die doppelt kommen (0 bis 1)")},
+    SimOptionInfo{
+        "reorder", "P",
+        QT_TRANSLATE_NOOP("SimOptions",
+                          "Anteil der Aufzeichnungen, deren Teile vertauscht kommen (0 bis 1)")},
     SimOptionInfo{"baddate", "P",
-                  "Anteil der gespeicherten Aufzeichnungen mit ungültigem Datum (0 bis 1)"},
-    SimOptionInfo{"days", "N",
-                  "Tagesaufzeichnungen seit Inbetriebnahme (Nummern 1 bis N; der Ring hält 1500)"},
+                  QT_TRANSLATE_NOOP(
+                      "SimOptions",
+                      "Anteil der gespeicherten Aufzeichnungen mit ungültigem Datum (0 bis 1)")},
+    SimOptionInfo{
+        "days", "N",
+        QT_TRANSLATE_NOOP(
+            "SimOptions",
+            "Tagesaufzeichnungen seit Inbetriebnahme (Nummern 1 bis N; der Ring hält 1500)")},
     SimOptionInfo{"castrations", "N",
-                  "Kastrationen seit Inbetriebnahme (Nummern 1 bis N; der Ring hält 4000)"},
-    SimOptionInfo{"newcastrations", "N",
-                  "N Kastrationen heute seit dem letzten Besuch, nach denselben Aufzeichnungen; "
-                  "sie überschreiben die ältesten im Ring (0 bis 4000)"},
-    SimOptionInfo{"serial", "N", "Seriennummer des Geräts, Parameter 31 (Vorgabe 41007)"},
-    SimOptionInfo{"wrap", nullptr,
-                  "Beide Ringe übergelaufen: days=2000 und castrations=10000, wenn nicht "
-                  "angegeben"},
+                  QT_TRANSLATE_NOOP(
+                      "SimOptions",
+                      "Kastrationen seit Inbetriebnahme (Nummern 1 bis N; der Ring hält 4000)")},
+    SimOptionInfo{
+        "newcastrations", "N",
+        QT_TRANSLATE_NOOP(
+            "SimOptions",
+            "N Kastrationen heute seit dem letzten Besuch, nach denselben Aufzeichnungen; "
+            "sie überschreiben die ältesten im Ring (0 bis 4000)")},
+    SimOptionInfo{
+        "serial", "N",
+        QT_TRANSLATE_NOOP("SimOptions", "Seriennummer des Geräts, Parameter 31 (Vorgabe 41007)")},
+    SimOptionInfo{
+        "wrap", nullptr,
+        QT_TRANSLATE_NOOP("SimOptions",
+                          "Beide Ringe übergelaufen: days=2000 und castrations=10000, wenn nicht "
+                          "angegeben")},
     SimOptionInfo{"fullspeed", nullptr,
-                  "Ohne Buszeit senden (sonst wie ein 250-kbit/s-Bus getaktet)"},
-    SimOptionInfo{"activity", "DAUER",
-                  "Mittlere Pause zwischen zwei Kastrationen im Betrieb; 0 = keine"},
-    SimOptionInfo{"silent", "PLATINE@ZEIT",
-                  "Platine (main, display, heater, gas) verstummt zur Zeit nach dem Start"},
-    SimOptionInfo{"silentfor", "DAUER", "Dauer der Stille; ohne Angabe bleibt die Platine stumm"},
+                  QT_TRANSLATE_NOOP("SimOptions",
+                                    "Ohne Buszeit senden (sonst wie ein 250-kbit/s-Bus getaktet)")},
+    SimOptionInfo{
+        "activity", QT_TRANSLATE_NOOP("SimOptions", "DAUER"),
+        QT_TRANSLATE_NOOP("SimOptions",
+                          "Mittlere Pause zwischen zwei Kastrationen im Betrieb; 0 = keine")},
+    SimOptionInfo{"silent", QT_TRANSLATE_NOOP("SimOptions", "PLATINE@ZEIT"),
+                  QT_TRANSLATE_NOOP(
+                      "SimOptions",
+                      "Platine (main, display, heater, gas) verstummt zur Zeit nach dem Start")},
+    SimOptionInfo{
+        "silentfor", QT_TRANSLATE_NOOP("SimOptions", "DAUER"),
+        QT_TRANSLATE_NOOP("SimOptions", "Dauer der Stille; ohne Angabe bleibt die Platine stumm")},
     SimOptionInfo{
         "unanswered", "N",
-        "Parameter N (0 bis 63) wird nie beantwortet, weder einzeln noch beim Lesen aller "
-        "Parameter"},
-    SimOptionInfo{"unplug", "ZEIT", "Adapter wird zur Zeit nach dem Start abgezogen"},
-    SimOptionInfo{"plugin", "ZEIT", "Adapter wird zur Zeit nach dem Start wieder eingesteckt"},
+        QT_TRANSLATE_NOOP(
+            "SimOptions",
+            "Parameter N (0 bis 63) wird nie beantwortet, weder einzeln noch beim Lesen aller "
+            "Parameter")},
+    SimOptionInfo{
+        "unplug", QT_TRANSLATE_NOOP("SimOptions", "ZEIT"),
+        QT_TRANSLATE_NOOP("SimOptions", "Adapter wird zur Zeit nach dem Start abgezogen")},
+    SimOptionInfo{
+        "plugin", QT_TRANSLATE_NOOP("SimOptions", "ZEIT"),
+        QT_TRANSLATE_NOOP("SimOptions", "Adapter wird zur Zeit nach dem Start wieder eingesteckt")},
 };
 
 std::optional<double> ParseRate(const QString& text) {
@@ -95,13 +137,15 @@ const SimOptionInfo* FindOption(const QString& key) {
 // Applies one key; false with the reason in *error.
 bool Apply(SimOptions& o, const QString& key, const QString& value, QString* error) {
     auto bad = [&](const QString& expected) {
-        *error = QString("Ungültiger Wert für %1: \"%2\" (%3).").arg(key, value, expected);
+        *error = QCoreApplication::translate("SimOptions", "Ungültiger Wert für %1: \"%2\" (%3).")
+                     .arg(key, value, expected);
         return false;
     };
     if (key == "seed") {
         bool ok = false;
         o.seed = value.toULongLong(&ok);
-        return ok || bad("erwartet eine ganze Zahl ab 0");
+        return ok ||
+               bad(QCoreApplication::translate("SimOptions", "erwartet eine ganze Zahl ab 0"));
     }
     double* rate = key == "loss"         ? &o.loss
                    : key == "statusloss" ? &o.statusLoss
@@ -113,7 +157,7 @@ bool Apply(SimOptions& o, const QString& key, const QString& value, QString* err
     if (rate) {
         const auto v = ParseRate(value);
         if (!v) {
-            return bad("erwartet eine Zahl von 0 bis 1");
+            return bad(QCoreApplication::translate("SimOptions", "erwartet eine Zahl von 0 bis 1"));
         }
         *rate = *v;
         return true;
@@ -123,7 +167,9 @@ bool Apply(SimOptions& o, const QString& key, const QString& value, QString* err
         const int max = key == "days" ? 6000 : 1000000;
         const auto v = ParseCount(value, max);
         if (!v) {
-            return bad(QString("erwartet eine ganze Zahl von 0 bis %1").arg(max));
+            return bad(
+                QCoreApplication::translate("SimOptions", "erwartet eine ganze Zahl von 0 bis %1")
+                    .arg(max));
         }
         (key == "days" ? o.days : o.castrations) = *v;
         return true;
@@ -131,7 +177,9 @@ bool Apply(SimOptions& o, const QString& key, const QString& value, QString* err
     if (key == "newcastrations") {
         const auto v = ParseCount(value, 4000);
         if (!v) {
-            return bad(QString("erwartet eine ganze Zahl von 0 bis 4000"));
+            return bad(
+                QCoreApplication::translate("SimOptions", "erwartet eine ganze Zahl von 0 bis %1")
+                    .arg(4000));
         }
         o.newCastrations = *v;
         return true;
@@ -139,7 +187,9 @@ bool Apply(SimOptions& o, const QString& key, const QString& value, QString* err
     if (key == "serial") {
         const auto v = ParseCount(value, 99999999);
         if (!v) {
-            return bad(QString("erwartet eine ganze Zahl von 0 bis 99999999"));
+            return bad(
+                QCoreApplication::translate("SimOptions", "erwartet eine ganze Zahl von 0 bis %1")
+                    .arg(99999999));
         }
         o.serialNumber = *v;
         return true;
@@ -147,7 +197,9 @@ bool Apply(SimOptions& o, const QString& key, const QString& value, QString* err
     if (key == "unanswered") {
         const auto v = ParseCount(value, ParamCount - 1);
         if (!v) {
-            return bad(QString("erwartet eine Parameternummer von 0 bis %1").arg(ParamCount - 1));
+            return bad(QCoreApplication::translate("SimOptions",
+                                                   "erwartet eine Parameternummer von 0 bis %1")
+                           .arg(ParamCount - 1));
         }
         o.unansweredParam = *v;
         return true;
@@ -161,7 +213,8 @@ bool Apply(SimOptions& o, const QString& key, const QString& value, QString* err
         const auto board = parts.size() == 2 ? ParseBoard(parts[0]) : std::nullopt;
         const auto at = parts.size() == 2 ? ParseSimDuration(parts[1]) : std::nullopt;
         if (!board || !at) {
-            return bad("erwartet PLATINE@ZEIT, etwa heater@10s");
+            return bad(QCoreApplication::translate("SimOptions",
+                                                   "erwartet PLATINE@ZEIT, etwa heater@10s"));
         }
         o.silentBoard = board;
         o.silentAt = *at;
@@ -169,7 +222,8 @@ bool Apply(SimOptions& o, const QString& key, const QString& value, QString* err
     }
     const auto duration = ParseSimDuration(value);
     if (!duration) {
-        return bad("erwartet eine Dauer wie 10s, 500ms oder 2m");
+        return bad(QCoreApplication::translate("SimOptions",
+                                               "erwartet eine Dauer wie 10s, 500ms oder 2m"));
     }
     if (key == "activity") {
         o.activity = *duration;
@@ -240,13 +294,16 @@ std::optional<SimOptions> ParseSimOptions(const QString& text, QString* error) {
         const QString value = eq < 0 ? QString() : entry.mid(eq + 1).trimmed();
         const SimOptionInfo* info = FindOption(key);
         if (!info) {
-            why = QString("Unbekannte Option: \"%1\".").arg(key);
+            why = QCoreApplication::translate("SimOptions", "Unbekannte Option: \"%1\".").arg(key);
             return std::nullopt;
         }
         if ((info->valueName != nullptr) != (eq >= 0)) {
-            why = info->valueName ? QString("Option %1 braucht einen Wert (%1=%2).")
-                                        .arg(key, QLatin1String(info->valueName))
-                                  : QString("Option %1 hat keinen Wert.").arg(key);
+            why = info->valueName
+                      ? QCoreApplication::translate("SimOptions",
+                                                    "Option %1 braucht einen Wert (%1=%2).")
+                            .arg(key, QCoreApplication::translate("SimOptions", info->valueName))
+                      : QCoreApplication::translate("SimOptions", "Option %1 hat keinen Wert.")
+                            .arg(key);
             return std::nullopt;
         }
         if (key == "wrap") {
@@ -264,11 +321,12 @@ std::optional<SimOptions> ParseSimOptions(const QString& text, QString* error) {
         o.castrations = castrationsGiven ? o.castrations : 10000;
     }
     if (o.silentFor && !o.silentBoard) {
-        why = "silentfor ohne silent: welche Platine soll verstummen?";
+        why = QCoreApplication::translate("SimOptions",
+                                          "silentfor ohne silent: welche Platine soll verstummen?");
         return std::nullopt;
     }
     if (o.plugInAt && (!o.unplugAt || *o.plugInAt <= *o.unplugAt)) {
-        why = "plugin braucht ein früheres unplug.";
+        why = QCoreApplication::translate("SimOptions", "plugin braucht ein früheres unplug.");
         return std::nullopt;
     }
     return o;

@@ -55,7 +55,8 @@ struct SimOptions {
     bool Unplugged(std::chrono::milliseconds sinceStart) const;
 };
 
-// One key of the option text, with what --help says about it.
+// One key of the option text, with what --help says about it. The value name and the help are
+// German, marked for translation in the context "SimOptions"; show them translated.
 struct SimOptionInfo {
     const char* key;
     const char* valueName;  // nullptr: a flag without a value
@@ -63,7 +64,8 @@ struct SimOptionInfo {
 };
 std::span<const SimOptionInfo> SimOptionTable();
 
-// The options of one text; nothing and a German sentence in *error when the text is not valid.
+// The options of one text; nothing and a sentence in the installed language in *error when the text
+// is not valid.
 std::optional<SimOptions> ParseSimOptions(const QString& text, QString* error);
 
 // "10s", "500ms", "2m" or a bare number of seconds.

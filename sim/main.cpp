@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
     QString error;
     const auto command = ParseSimCommandLine(arguments, &error);
     if (!command) {
-        return Fail(error + "\nHilfe: kv4100-sim --help");
+        return Fail(error + u'\n' +
+                    QCoreApplication::translate("SimProgram", "Hilfe: kv4100-sim --help"));
     }
     if (command->showHelp) {
         std::fputs(qPrintable(command->helpText), stdout);
@@ -58,8 +59,10 @@ int main(int argc, char** argv) {
     if (command->quitAfter) {
         QTimer::singleShot(int(command->quitAfter->count()), &app, &QCoreApplication::quit);
     }
-    std::fprintf(stdout, "kv4100-sim: Kestrivon4100 %d auf %s:%s\n", command->options.serialNumber,
-                 qPrintable(command->plugin), qPrintable(command->interface));
+    const QString started = QCoreApplication::translate("SimProgram", "Kestrivon4100 %1 auf %2:%3")
+                                .arg(QString::number(command->options.serialNumber),
+                                     command->plugin, command->interface);
+    std::fprintf(stdout, "kv4100-sim: %s\n", qPrintable(started));
     std::fflush(stdout);
     return app.exec();
 }

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="de">
 <context>
+    <name>AdapterFactory</name>
+    <message>
+        <source>KV4100_CAN=&quot;%1&quot;: erwartet replay:DATEI oder replay:DATEI@4x (vierfach schnell).</source>
+        <translation>KV4100_CAN=&quot;%1&quot;: expected replay:FILE or replay:FILE@4x (four times as fast).</translation>
+    </message>
+    <message>
+        <source>KV4100_CAN=&quot;%1&quot; ist unbekannt. Erlaubt sind: pcan (Vorgabe, PCAN-Basic), sim (simuliertes Gerät), replay:DATEI (aufgezeichneter Verkehr) oder PLUGIN:SCHNITTSTELLE, z. B. socketcan:can0, peakcan:usb0, virtualcan:can0.</source>
+        <translation>KV4100_CAN=&quot;%1&quot; is unknown. Allowed are: pcan (default, PCAN-Basic), sim (simulated device), replay:FILE (recorded traffic) or PLUGIN:INTERFACE, e.g. socketcan:can0, peakcan:usb0, virtualcan:can0.</translation>
+    </message>
+</context>
+<context>
     <name>ArchiveReport</name>
     <message>
         <source>Nachweis der Kastrationen</source>
@@ -54,6 +65,201 @@
     <message>
         <source>Kestrivon4100 Servicewerkzeug</source>
         <translation>Kestrivon4100 service tool</translation>
+    </message>
+</context>
+<context>
+    <name>CanLink</name>
+    <message>
+        <source>CAN-Adapter kann nicht geöffnet werden: %1</source>
+        <translation>CAN adapter cannot be opened: %1</translation>
+    </message>
+    <message>
+        <source>CAN-Adapter nicht mehr verfügbar: %1</source>
+        <translation>CAN adapter no longer available: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CastrationTexts</name>
+    <message>
+        <source>Links</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>Rechts</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>Mitte</source>
+        <translation>Middle</translation>
+    </message>
+</context>
+<context>
+    <name>CliOptions</name>
+    <message>
+        <source>Option %1 braucht einen Wert.</source>
+        <translation>Option %1 needs a value.</translation>
+    </message>
+    <message>
+        <source>--timeout erwartet Sekunden zwischen 0 und 86400, nicht &quot;%1&quot;.</source>
+        <translation>--timeout expects seconds between 0 and 86400, not &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Unbekannte Option: %1</source>
+        <translation>Unknown option: %1</translation>
+    </message>
+    <message>
+        <source>Kein Befehl angegeben.</source>
+        <translation>No command given.</translation>
+    </message>
+    <message>
+        <source>Unbekannter Befehl: %1</source>
+        <translation>Unknown command: %1</translation>
+    </message>
+    <message>
+        <source>Zu wenige Angaben für &quot;%1&quot;.</source>
+        <translation>Too few arguments for &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Unerwartetes Argument: %1</source>
+        <translation>Unexpected argument: %1</translation>
+    </message>
+    <message>
+        <source>Parameter &quot;%1&quot; gibt es nicht: erlaubt sind die Nummern 0 bis %2.</source>
+        <translation>Parameter &quot;%1&quot; does not exist: allowed are the numbers 0 to %2.</translation>
+    </message>
+    <message>
+        <source>Aufruf: kv4100-cli [Optionen] BEFEHL
+
+Servicearbeiten am Kestrivon4100 ohne Fenster.
+
+Befehle:
+  status                     Zustand der Platinen, Geräteuhr, Heizung und Gassensor
+  params read [-o DATEI]     alle Parameter lesen und als Parameterdatei schreiben
+                             (ohne -o auf die Standardausgabe)
+  params write DATEI         Parameterdatei ins Gerät schreiben
+  params set N WERT          Parameter N (0 bis 63) ändern und zurücklesen
+  clock set                  Geräteuhr auf die Uhrzeit des Rechners stellen
+  records castrations [-o DATEI.csv] [--service]
+                             Kastrationen laden und als CSV schreiben
+                             (--service: mit den Gassensorwerten)
+  records daily [-o DATEI.csv]
+                             Tagesaufzeichnungen laden und als CSV schreiben
+
+Optionen:
+  --can WERT        CAN-Adapter wie KV4100_CAN: pcan, sim, PLUGIN:SCHNITTSTELLE
+                    oder replay:DATEI[@4x] (aufgezeichneter Verkehr)
+  --timeout S       Sekunden, die auf die Hauptplatine gewartet wird (Vorgabe 10)
+  --json            status in maschinenlesbarer Form
+  -o DATEI          Ergebnis in DATEI statt auf die Standardausgabe
+  --no-archive      records: Aufzeichnungen nicht ins Archiv übernehmen
+  --lang de|en      Sprache der Meldungen (Vorgabe: die des Desktops, sonst Englisch)
+  --help            diese Hilfe
+  --version         Version
+
+Umgebung: KV4100_CAN wählt den Adapter, KV4100_SIM die Optionen des simulierten
+Geräts (siehe kv4100-sim --help), KV4100_ARCHIVE die Archivdatei, KV4100_LANG die
+Sprache.
+
+Rückgabewert: 0 erledigt; 1 Adapter nicht geöffnet, Hauptplatine antwortet nicht oder
+verstummt; 2 falscher Aufruf; 3 erledigt, aber Zeilen oder Parameter ausgelassen.
+</source>
+        <translation>Usage: kv4100-cli [options] COMMAND
+
+Service work on the Kestrivon4100 without a window.
+
+Commands:
+  status                     state of the boards, device clock, heater and gas sensor
+  params read [-o FILE]      read all parameters and write them as a parameter file
+                             (without -o to standard output)
+  params write FILE          write a parameter file into the device
+  params set N VALUE         change parameter N (0 to 63) and read it back
+  clock set                  set the device clock to the computer&apos;s time
+  records castrations [-o FILE.csv] [--service]
+                             download the castrations and write them as CSV
+                             (--service: with the gas sensor values)
+  records daily [-o FILE.csv]
+                             download the daily records and write them as CSV
+
+Options:
+  --can VALUE       CAN adapter as in KV4100_CAN: pcan, sim, PLUGIN:INTERFACE
+                    or replay:FILE[@4x] (recorded traffic)
+  --timeout S       seconds to wait for the main board (default 10)
+  --json            status in machine-readable form
+  -o FILE           result into FILE instead of standard output
+  --no-archive      records: do not take the records into the archive
+  --lang de|en      language of the messages (default: the desktop&apos;s, else English)
+  --help            this help
+  --version         version
+
+Environment: KV4100_CAN chooses the adapter, KV4100_SIM the options of the simulated
+device (see kv4100-sim --help), KV4100_ARCHIVE the archive file, KV4100_LANG the
+language.
+
+Exit status: 0 done; 1 adapter not opened, main board does not answer or fell
+silent; 2 wrong usage; 3 done, but lines or parameters left out.
+</translation>
+    </message>
+</context>
+<context>
+    <name>CliRunner</name>
+    <message>
+        <source>CAN-Adapter kann nicht geöffnet werden</source>
+        <translation>CAN adapter cannot be opened</translation>
+    </message>
+    <message>
+        <source>%1 (%2 s versucht).</source>
+        <translation>%1 (tried for %2 s).</translation>
+    </message>
+    <message>
+        <source>Die Hauptplatine antwortet nicht (%1 s gewartet).</source>
+        <translation>The main board does not answer (waited %1 s).</translation>
+    </message>
+    <message>
+        <source>Die Hauptplatine ist während der Arbeit verstummt.</source>
+        <translation>The main board fell silent during the work.</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>Parameter %1 wird nicht beantwortet.</source>
+        <translation>Parameter %1 is not answered.</translation>
+    </message>
+    <message>
+        <source>Parameter %1 kann nicht geändert werden.</source>
+        <translation>Parameter %1 cannot be changed.</translation>
+    </message>
+    <message>
+        <source>Die Geräteuhr wurde gestellt, aber das Gerät sendet seine Uhrzeit nicht.</source>
+        <translation>The device clock was set, but the device does not send its time.</translation>
+    </message>
+    <message>
+        <source>Kastrationen</source>
+        <translation>Castrations</translation>
+    </message>
+    <message>
+        <source>Tagesaufzeichnungen</source>
+        <translation>Daily records</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceSession</name>
+    <message>
+        <source>Die Aufzeichnungen sind nicht archiviert; der nächste Download versucht es erneut.</source>
+        <translation>The records are not archived; the next download tries again.</translation>
+    </message>
+    <message>
+        <source>Archiv: Die Seriennummer (Parameter 31) ist nicht lesbar, die Aufzeichnungen werden nicht archiviert.</source>
+        <translation>Archive: The serial number (parameter 31) cannot be read, the records are not archived.</translation>
+    </message>
+    <message>
+        <source>Archiv: %1 neue Kastrationen des Geräts %2 gespeichert.</source>
+        <translation>Archive: %1 new castrations of device %2 stored.</translation>
+    </message>
+    <message>
+        <source>Archiv: %1 neue Tageswerte des Geräts %2 gespeichert, %3 berichtigt.</source>
+        <translation>Archive: %1 new daily values of device %2 stored, %3 corrected.</translation>
     </message>
 </context>
 <context>
@@ -351,6 +557,609 @@
     </message>
 </context>
 <context>
+    <name>ParamCodec</name>
+    <message>
+        <source>eine ganze Zahl wie 42</source>
+        <translation>a whole number like 42</translation>
+    </message>
+    <message>
+        <source>ein Hexadezimalwert wie 0x0000001A</source>
+        <translation>a hexadecimal value like 0x0000001A</translation>
+    </message>
+    <message>
+        <source>Ja oder Nein</source>
+        <translation>Yes or No</translation>
+    </message>
+    <message>
+        <source>ein Datum wie 15.04.24</source>
+        <translation>a date like 15.04.24</translation>
+    </message>
+    <message>
+        <source>eine Uhrzeit wie 14:30:07</source>
+        <translation>a time like 14:30:07</translation>
+    </message>
+    <message>
+        <source>eine Zahl wie %1</source>
+        <translation>a number like %1</translation>
+    </message>
+    <message>
+        <source>kein Wert (dieser Parameter kann nicht geschrieben werden)</source>
+        <translation>no value (this parameter cannot be written)</translation>
+    </message>
+    <message>
+        <source>Ungültiger Wert für Parameter %1: erwartet wird %2</source>
+        <translation>Invalid value for parameter %1: expected %2</translation>
+    </message>
+</context>
+<context>
+    <name>ParamFile</name>
+    <message>
+        <source>%1, Zeile %2: zu wenige Felder</source>
+        <translation>%1, line %2: too few fields</translation>
+    </message>
+    <message>
+        <source>Nicht in das Gerät geschrieben aus %1:</source>
+        <translation>Not written to the device from %1:</translation>
+    </message>
+    <message>
+        <source>kein Wert</source>
+        <translation>no value</translation>
+    </message>
+    <message>
+        <source>„%1“ ist ungültig, erwartet wird %2</source>
+        <translation>“%1” is invalid, expected %2</translation>
+    </message>
+    <message>
+        <source>Zeile %1, Parameter %2: %3</source>
+        <translation>Line %1, parameter %2: %3</translation>
+    </message>
+</context>
+<context>
+    <name>ParamTransfer</name>
+    <message>
+        <source>Keine Antwort vom Gerät für Parameter %1</source>
+        <translation>No answer from the device for parameter %1</translation>
+    </message>
+</context>
+<context>
+    <name>ParamValue</name>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+</context>
+<context>
+    <name>PcanBasicDriver</name>
+    <message>
+        <source>PCAN-Basic-Bibliothek nicht verfügbar: %1</source>
+        <translation>PCAN-Basic library not available: %1</translation>
+    </message>
+    <message>
+        <source>%1 fehlt in %2</source>
+        <translation>%1 missing in %2</translation>
+    </message>
+    <message>
+        <source>PCAN-USB-Adapter nicht gefunden oder nicht nutzbar (PCAN-Basic-Status 0x1400)</source>
+        <translation>PCAN-USB adapter not found or not usable (PCAN-Basic status 0x1400)</translation>
+    </message>
+    <message>
+        <source>PCAN-Basic-Status 0x%1</source>
+        <translation>PCAN-Basic status 0x%1</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressMeter</name>
+    <message>
+        <source>noch %1 s</source>
+        <translation>%1 s left</translation>
+    </message>
+    <message>
+        <source>%1: %2 von %3</source>
+        <translation>%1: %2 of %3</translation>
+    </message>
+</context>
+<context>
+    <name>QtCanBusDriver</name>
+    <message>
+        <source>Ungültige CAN-Schnittstelle „%1“ (erwartet PLUGIN:SCHNITTSTELLE)</source>
+        <translation>Invalid CAN interface “%1” (expected PLUGIN:INTERFACE)</translation>
+    </message>
+    <message>
+        <source>CAN-Plugin %1 nicht verfügbar: %2</source>
+        <translation>CAN plugin %1 not available: %2</translation>
+    </message>
+    <message>
+        <source>CAN-Schnittstelle %1:%2 unbekannt: %3</source>
+        <translation>CAN interface %1:%2 unknown: %3</translation>
+    </message>
+    <message>
+        <source>CAN-Schnittstelle %1:%2 lässt sich nicht öffnen: %3</source>
+        <translation>CAN interface %1:%2 cannot be opened: %3</translation>
+    </message>
+    <message>
+        <source>CAN-Plugin „%1“ nicht vorhanden; %2</source>
+        <translation>CAN plugin “%1” not present; %2</translation>
+    </message>
+    <message>
+        <source>keine</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>auch als tcp://HOST:PORT/canN</source>
+        <translation>also as tcp://HOST:PORT/canN</translation>
+    </message>
+    <message>
+        <source>CAN-Schnittstelle „%1“ gibt es bei %2 nicht (vorhanden: %3)</source>
+        <translation>CAN interface “%1” is not offered by %2 (present: %3)</translation>
+    </message>
+    <message>
+        <source>CAN-Schnittstelle %1:%2 getrennt</source>
+        <translation>CAN interface %1:%2 disconnected</translation>
+    </message>
+    <message>
+        <source>CAN-Schnittstelle %1:%2 verbindet sich nicht</source>
+        <translation>CAN interface %1:%2 does not connect</translation>
+    </message>
+    <message>
+        <source>Keine Qt-CAN-Plugins gefunden</source>
+        <translation>No Qt CAN plugins found</translation>
+    </message>
+    <message>
+        <source>Qt-CAN-Plugins: %1</source>
+        <translation>Qt CAN plugins: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ReplayAdapter</name>
+    <message>
+        <source>Wiedergabe beendet: %1 Frames aus %2</source>
+        <translation>Replay finished: %1 frames from %2</translation>
+    </message>
+    <message>
+        <source>%1 fehlerhafte Zeilen übersprungen</source>
+        <translation>%1 bad lines skipped</translation>
+    </message>
+    <message>
+        <source>Aufzeichnung kann nicht gelesen werden: %1 (%2)</source>
+        <translation>Recording cannot be read: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Aufzeichnung %1 enthält keinen CAN-Frame</source>
+        <translation>Recording %1 holds no CAN frame</translation>
+    </message>
+    <message>
+        <source>%1 fehlerhafte Zeilen</source>
+        <translation>%1 bad lines</translation>
+    </message>
+</context>
+<context>
+    <name>SimBusRunner</name>
+    <message>
+        <source>CAN-Bus %1:%2 nicht verfügbar: %3</source>
+        <translation>CAN bus %1:%2 not available: %3</translation>
+    </message>
+    <message>
+        <source>CAN-Bus %1:%2 lässt sich nicht öffnen: %3</source>
+        <translation>CAN bus %1:%2 cannot be opened: %3</translation>
+    </message>
+    <message>
+        <source>Verbindung beendet</source>
+        <translation>Connection ended</translation>
+    </message>
+    <message>
+        <source>CAN-Bus %1:%2 wieder verbunden</source>
+        <translation>CAN bus %1:%2 connected again</translation>
+    </message>
+    <message>
+        <source>CAN-Bus %1:%2 weiter nicht erreichbar: %3</source>
+        <translation>CAN bus %1:%2 still not reachable: %3</translation>
+    </message>
+    <message>
+        <source>CAN-Bus %1:%2 getrennt: %3; neuer Versuch jede Sekunde</source>
+        <translation>CAN bus %1:%2 disconnected: %3; trying again every second</translation>
+    </message>
+</context>
+<context>
+    <name>SimCommandLine</name>
+    <message>
+        <source>Simulierte Kestrivon4100: vier Platinen mit Statusverkehr, Parametern und beiden
+Aufzeichnungsspeichern auf einem Qt-CAN-Bus, etwa für das Servicewerkzeug mit
+KV4100_CAN=virtualcan:can0 in einem zweiten Prozess.
+
+Raten P sind Wahrscheinlichkeiten von 0 bis 1. ZEIT und DAUER: 10s, 500ms, 2m oder eine
+Zahl in Sekunden; Zeiten zählen ab dem Programmstart. Alle Fehler sind mit --seed
+wiederholbar. Dieselben Angaben gelten als Text in KV4100_SIM für den Treiber im
+Werkzeug (KV4100_CAN=sim), etwa &quot;seed=7,loss=0.05,wrap,silent=heater@10s&quot;.
+Im Programm trennt unplug/plugin die Maschine vom Bus (nichts wird gesendet oder
+gelesen).</source>
+        <translation>Simulated Kestrivon4100: four boards with status traffic, parameters and both
+record memories on a Qt CAN bus, e.g. for the service tool with
+KV4100_CAN=virtualcan:can0 in a second process.
+
+Rates P are probabilities from 0 to 1. TIME and DURATION: 10s, 500ms, 2m or a
+number of seconds; times count from the program&apos;s start. Every fault can be
+repeated with --seed. The same settings work as text in KV4100_SIM for the driver
+in the tool (KV4100_CAN=sim), e.g. &quot;seed=7,loss=0.05,wrap,silent=heater@10s&quot;.
+In the program unplug/plugin cut the machine off the bus (nothing is sent or
+read).</translation>
+    </message>
+    <message>
+        <source>Diese Hilfe zeigen.</source>
+        <translation>Show this help.</translation>
+    </message>
+    <message>
+        <source>Qt-CAN-Bus als PLUGIN:SCHNITTSTELLE (Vorgabe virtualcan:can0).</source>
+        <translation>Qt CAN bus as PLUGIN:INTERFACE (default virtualcan:can0).</translation>
+    </message>
+    <message>
+        <source>PLUGIN:SCHNITTSTELLE</source>
+        <translation>PLUGIN:INTERFACE</translation>
+    </message>
+    <message>
+        <source>Nach SEKUNDEN beenden.</source>
+        <translation>Quit after SECONDS.</translation>
+    </message>
+    <message>
+        <source>SEKUNDEN</source>
+        <translation>SECONDS</translation>
+    </message>
+    <message>
+        <source>Optionen als Text wie in KV4100_SIM.</source>
+        <translation>Options as text as in KV4100_SIM.</translation>
+    </message>
+    <message>
+        <source>Jeden Frame auf dem Bus mit Zeit in DATEI schreiben (candump-Format).</source>
+        <translation>Write every frame on the bus with its time to FILE (candump format).</translation>
+    </message>
+    <message>
+        <source>DATEI</source>
+        <translation>FILE</translation>
+    </message>
+    <message>
+        <source>Sprache der Meldungen: de oder en (auch KV4100_LANG).</source>
+        <translation>Language of the messages: de or en (also KV4100_LANG).</translation>
+    </message>
+    <message>
+        <source>SPRACHE</source>
+        <translation>LANGUAGE</translation>
+    </message>
+    <message>
+        <source>--%1 erwartet %2, nicht die Option &quot;%3&quot;.</source>
+        <translation>--%1 expects %2, not the option &quot;%3&quot;.</translation>
+    </message>
+    <message>
+        <source>Unerwartetes Argument: &quot;%1&quot;.</source>
+        <translation>Unexpected argument: &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>--bus erwartet PLUGIN:SCHNITTSTELLE, nicht &quot;%1&quot;.</source>
+        <translation>--bus expects PLUGIN:INTERFACE, not &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>--quit-after erwartet Sekunden, nicht &quot;%1&quot;.</source>
+        <translation>--quit-after expects seconds, not &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>--quit-after erlaubt höchstens %1 Sekunden (gut 24 Tage), nicht &quot;%2&quot;.</source>
+        <translation>--quit-after allows at most %1 seconds (just over 24 days), not &quot;%2&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>SimOptions</name>
+    <message>
+        <source>Startwert aller Zufallsfolgen; gleicher Wert, gleiche Fehler</source>
+        <translation>Start value of every random sequence; same value, same faults</translation>
+    </message>
+    <message>
+        <source>Verlustrate der Antworten an das Werkzeug: Aufzeichnungs-Frames und Parameter-Antworten (0 bis 1)</source>
+        <translation>Loss rate of the answers to the tool: record frames and parameter replies (0 to 1)</translation>
+    </message>
+    <message>
+        <source>Verlustrate der Statusframes der Platinen und der Uhrzeit (0 bis 1)</source>
+        <translation>Loss rate of the boards&apos; status frames and the clock (0 to 1)</translation>
+    </message>
+    <message>
+        <source>Anteil der gesendeten Aufzeichnungen mit falscher CRC (0 bis 1)</source>
+        <translation>Share of the records sent with a wrong CRC (0 to 1)</translation>
+    </message>
+    <message>
+        <source>Anteil der Aufzeichnungsteile, die doppelt kommen (0 bis 1)</source>
+        <translation>Share of the record pieces that come twice (0 to 1)</translation>
+    </message>
+    <message>
+        <source>Anteil der Aufzeichnungen, deren Teile vertauscht kommen (0 bis 1)</source>
+        <translation>Share of the records whose pieces come out of order (0 to 1)</translation>
+    </message>
+    <message>
+        <source>Anteil der gespeicherten Aufzeichnungen mit ungültigem Datum (0 bis 1)</source>
+        <translation>Share of the stored records with an invalid date (0 to 1)</translation>
+    </message>
+    <message>
+        <source>Tagesaufzeichnungen seit Inbetriebnahme (Nummern 1 bis N; der Ring hält 1500)</source>
+        <translation>Daily records since commissioning (numbers 1 to N; the ring holds 1500)</translation>
+    </message>
+    <message>
+        <source>Kastrationen seit Inbetriebnahme (Nummern 1 bis N; der Ring hält 4000)</source>
+        <translation>Castrations since commissioning (numbers 1 to N; the ring holds 4000)</translation>
+    </message>
+    <message>
+        <source>N Kastrationen heute seit dem letzten Besuch, nach denselben Aufzeichnungen; sie überschreiben die ältesten im Ring (0 bis 4000)</source>
+        <translation>N castrations today since the last visit, after the same records; they overwrite the oldest in the ring (0 to 4000)</translation>
+    </message>
+    <message>
+        <source>Seriennummer des Geräts, Parameter 31 (Vorgabe 41007)</source>
+        <translation>Serial number of the device, parameter 31 (default 41007)</translation>
+    </message>
+    <message>
+        <source>Beide Ringe übergelaufen: days=2000 und castrations=10000, wenn nicht angegeben</source>
+        <translation>Both rings overflowed: days=2000 and castrations=10000 unless given</translation>
+    </message>
+    <message>
+        <source>Ohne Buszeit senden (sonst wie ein 250-kbit/s-Bus getaktet)</source>
+        <translation>Send without bus time (otherwise paced like a 250 kbit/s bus)</translation>
+    </message>
+    <message>
+        <source>DAUER</source>
+        <translation>DURATION</translation>
+    </message>
+    <message>
+        <source>Mittlere Pause zwischen zwei Kastrationen im Betrieb; 0 = keine</source>
+        <translation>Mean pause between two castrations in operation; 0 = none</translation>
+    </message>
+    <message>
+        <source>PLATINE@ZEIT</source>
+        <translation>BOARD@TIME</translation>
+    </message>
+    <message>
+        <source>Platine (main, display, heater, gas) verstummt zur Zeit nach dem Start</source>
+        <translation>Board (main, display, heater, gas) falls silent TIME after the start</translation>
+    </message>
+    <message>
+        <source>Dauer der Stille; ohne Angabe bleibt die Platine stumm</source>
+        <translation>Duration of the silence; without it the board stays silent</translation>
+    </message>
+    <message>
+        <source>Parameter N (0 bis 63) wird nie beantwortet, weder einzeln noch beim Lesen aller Parameter</source>
+        <translation>Parameter N (0 to 63) is never answered, neither alone nor when all parameters are read</translation>
+    </message>
+    <message>
+        <source>ZEIT</source>
+        <translation>TIME</translation>
+    </message>
+    <message>
+        <source>Adapter wird zur Zeit nach dem Start abgezogen</source>
+        <translation>Adapter is pulled TIME after the start</translation>
+    </message>
+    <message>
+        <source>Adapter wird zur Zeit nach dem Start wieder eingesteckt</source>
+        <translation>Adapter is plugged in again TIME after the start</translation>
+    </message>
+    <message>
+        <source>Ungültiger Wert für %1: &quot;%2&quot; (%3).</source>
+        <translation>Invalid value for %1: &quot;%2&quot; (%3).</translation>
+    </message>
+    <message>
+        <source>erwartet eine ganze Zahl ab 0</source>
+        <translation>expects a whole number from 0</translation>
+    </message>
+    <message>
+        <source>erwartet eine Zahl von 0 bis 1</source>
+        <translation>expects a number from 0 to 1</translation>
+    </message>
+    <message>
+        <source>erwartet eine ganze Zahl von 0 bis %1</source>
+        <translation>expects a whole number from 0 to %1</translation>
+    </message>
+    <message>
+        <source>erwartet eine Parameternummer von 0 bis %1</source>
+        <translation>expects a parameter number from 0 to %1</translation>
+    </message>
+    <message>
+        <source>erwartet PLATINE@ZEIT, etwa heater@10s</source>
+        <translation>expects BOARD@TIME, e.g. heater@10s</translation>
+    </message>
+    <message>
+        <source>erwartet eine Dauer wie 10s, 500ms oder 2m</source>
+        <translation>expects a duration like 10s, 500ms or 2m</translation>
+    </message>
+    <message>
+        <source>Unbekannte Option: &quot;%1&quot;.</source>
+        <translation>Unknown option: &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Option %1 braucht einen Wert (%1=%2).</source>
+        <translation>Option %1 needs a value (%1=%2).</translation>
+    </message>
+    <message>
+        <source>Option %1 hat keinen Wert.</source>
+        <translation>Option %1 takes no value.</translation>
+    </message>
+    <message>
+        <source>silentfor ohne silent: welche Platine soll verstummen?</source>
+        <translation>silentfor without silent: which board should fall silent?</translation>
+    </message>
+    <message>
+        <source>plugin braucht ein früheres unplug.</source>
+        <translation>plugin needs an earlier unplug.</translation>
+    </message>
+</context>
+<context>
+    <name>SimProgram</name>
+    <message>
+        <source>Hilfe: kv4100-sim --help</source>
+        <translation>Help: kv4100-sim --help</translation>
+    </message>
+    <message>
+        <source>Kestrivon4100 %1 auf %2:%3</source>
+        <translation>Kestrivon4100 %1 on %2:%3</translation>
+    </message>
+</context>
+<context>
+    <name>SqliteArchive</name>
+    <message>
+        <source>Das Archiv %1 ist von einem anderen Programm gesperrt.</source>
+        <translation>The archive %1 is locked by another program.</translation>
+    </message>
+    <message>
+        <source>Das Archiv %1 ist schreibgeschützt.</source>
+        <translation>The archive %1 is read-only.</translation>
+    </message>
+    <message>
+        <source>Das Archiv %1 ist beschädigt.</source>
+        <translation>The archive %1 is damaged.</translation>
+    </message>
+    <message>
+        <source>Das Archiv %1 kann nicht geöffnet werden.</source>
+        <translation>The archive %1 cannot be opened.</translation>
+    </message>
+    <message>
+        <source>Fehler im Archiv %1: %2</source>
+        <translation>Error in the archive %1: %2</translation>
+    </message>
+    <message>
+        <source>der SQLite-Treiber von Qt fehlt</source>
+        <translation>Qt&apos;s SQLite driver is missing</translation>
+    </message>
+    <message>
+        <source>Das Archiv %1 stammt von einer neueren Version des Programms.</source>
+        <translation>The archive %1 comes from a newer version of the program.</translation>
+    </message>
+</context>
+<context>
+    <name>StatusReport</name>
+    <message>
+        <source>Hauptplatine</source>
+        <translation>Main board</translation>
+    </message>
+    <message>
+        <source>Display</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>Heizung</source>
+        <translation>Heater</translation>
+    </message>
+    <message>
+        <source>Gassensor</source>
+        <translation>Gas sensor</translation>
+    </message>
+    <message>
+        <source>Heizen</source>
+        <translation>Heating</translation>
+    </message>
+    <message>
+        <source>IO</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Startphase komplett</source>
+        <translation>Start phase complete</translation>
+    </message>
+    <message>
+        <source>Startphase Temperatur</source>
+        <translation>Start phase temperature</translation>
+    </message>
+    <message>
+        <source>Startphase Zeit</source>
+        <translation>Start phase time</translation>
+    </message>
+    <message>
+        <source>Sensor EIN</source>
+        <translation>Sensor ON</translation>
+    </message>
+    <message>
+        <source>Sensor IO</source>
+        <translation>Sensor OK</translation>
+    </message>
+    <message>
+        <source>Fehler Strom</source>
+        <translation>Current fault</translation>
+    </message>
+    <message>
+        <source>Fehler Messwertdifferenz</source>
+        <translation>Measurement difference fault</translation>
+    </message>
+    <message>
+        <source>Fehler Analogeingang U-Ref</source>
+        <translation>Analog input U-Ref fault</translation>
+    </message>
+    <message>
+        <source>Fehler Analogeingang U-Sensor</source>
+        <translation>Analog input U-Sensor fault</translation>
+    </message>
+    <message>
+        <source>Aufwärmphase aktiv</source>
+        <translation>Warm-up active</translation>
+    </message>
+    <message>
+        <source>Filter eingesetzt</source>
+        <translation>Filter fitted</translation>
+    </message>
+    <message>
+        <source>aktiv</source>
+        <translation>active</translation>
+    </message>
+    <message>
+        <source>verstummt</source>
+        <translation>silent</translation>
+    </message>
+    <message>
+        <source>getrennt</source>
+        <translation>disconnected</translation>
+    </message>
+    <message>
+        <source>nicht gesehen</source>
+        <translation>not seen</translation>
+    </message>
+    <message>
+        <source>Geräteuhr: %1 %2</source>
+        <translation>Device clock: %1 %2</translation>
+    </message>
+    <message>
+        <source>Heizung Temperatur: %1 °C</source>
+        <translation>Heater temperature: %1 °C</translation>
+    </message>
+    <message>
+        <source>Heizung Status: %1</source>
+        <translation>Heater status: %1</translation>
+    </message>
+    <message>
+        <source>Gassensor Sensorspannung: %1 mV</source>
+        <translation>Gas sensor voltage: %1 mV</translation>
+    </message>
+    <message>
+        <source>Gassensor VRef: %1 mV</source>
+        <translation>Gas sensor VRef: %1 mV</translation>
+    </message>
+    <message>
+        <source>Gassensor Sensorstrom: %1 mA</source>
+        <translation>Gas sensor current: %1 mA</translation>
+    </message>
+    <message>
+        <source>Gassensor Sensor-ID: %1</source>
+        <translation>Gas sensor ID: %1</translation>
+    </message>
+    <message>
+        <source>Gassensor Status: %1</source>
+        <translation>Gas sensor status: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TextFile</name>
+    <message>
+        <source>Datei kann nicht gelesen werden: %1</source>
+        <translation>File cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>Datei kann nicht geschrieben werden: %1</source>
+        <translation>File cannot be written: %1</translation>
+    </message>
+</context>
+<context>
     <name>TfrmMain</name>
     <message>
         <source>CAN Dongle</source>
@@ -450,15 +1259,15 @@
     </message>
     <message>
         <source>Fehler Messwertdifferenz</source>
-        <translation>Reading difference fault</translation>
+        <translation>Measurement difference fault</translation>
     </message>
     <message>
         <source>Fehler Analogeingang U-Ref</source>
-        <translation>Analog input U-ref fault</translation>
+        <translation>Analog input U-Ref fault</translation>
     </message>
     <message>
         <source>Fehler Analogeingang U-Sensor</source>
-        <translation>Analog input U-sensor fault</translation>
+        <translation>Analog input U-Sensor fault</translation>
     </message>
     <message>
         <source>Aufwärmphase aktiv</source>
@@ -466,7 +1275,7 @@
     </message>
     <message>
         <source>Filter eingesetzt</source>
-        <translation>Filter inserted</translation>
+        <translation>Filter fitted</translation>
     </message>
     <message>
         <source>Parameter</source>
@@ -575,6 +1384,21 @@
     <message>
         <source>Log</source>
         <translation>Log</translation>
+    </message>
+</context>
+<context>
+    <name>TraceWriter</name>
+    <message>
+        <source>Aufzeichnung kann nicht angelegt werden: %1 (%2)</source>
+        <translation>Recording cannot be created: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Aufzeichnung beendet: %1 ist nicht mehr vorhanden.</source>
+        <translation>Recording ended: %1 no longer exists.</translation>
+    </message>
+    <message>
+        <source>Aufzeichnung beendet: %1 kann nicht geschrieben werden (%2). Die Frames bis dahin sind gespeichert.</source>
+        <translation>Recording ended: %1 cannot be written (%2). The frames up to then are saved.</translation>
     </message>
 </context>
 <context>

@@ -27,7 +27,8 @@ struct ArchivedDay {
     int right = 0;
 };
 
-// What a store operation did. A failed one says why in one German sentence that names the file.
+// What a store operation did. A failed one says why in one sentence of the installed language that
+// names the file.
 struct ArchiveOutcome {
     bool ok = true;
     QString message;

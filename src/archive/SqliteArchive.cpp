@@ -1,6 +1,7 @@
 #include "archive/SqliteArchive.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -101,15 +102,22 @@ ArchiveOutcome SqliteArchive::Fail(const QString& nativeCode, const QString& det
     const QString file = QDir::toNativeSeparators(path_);
     QString text;
     if (nativeCode == SqliteBusy || nativeCode == SqliteLocked) {
-        text = QStringLiteral("Das Archiv %1 ist von einem anderen Programm gesperrt.").arg(file);
+        text = QCoreApplication::translate("SqliteArchive",
+                                           "Das Archiv %1 ist von einem anderen Programm gesperrt.")
+                   .arg(file);
     } else if (nativeCode == SqliteReadOnly) {
-        text = QStringLiteral("Das Archiv %1 ist schreibgeschützt.").arg(file);
+        text = QCoreApplication::translate("SqliteArchive", "Das Archiv %1 ist schreibgeschützt.")
+                   .arg(file);
     } else if (nativeCode == SqliteCorrupt || nativeCode == SqliteNotADatabase) {
-        text = QStringLiteral("Das Archiv %1 ist beschädigt.").arg(file);
+        text =
+            QCoreApplication::translate("SqliteArchive", "Das Archiv %1 ist beschädigt.").arg(file);
     } else if (nativeCode == SqliteCantOpen) {
-        text = QStringLiteral("Das Archiv %1 kann nicht geöffnet werden.").arg(file);
+        text = QCoreApplication::translate("SqliteArchive",
+                                           "Das Archiv %1 kann nicht geöffnet werden.")
+                   .arg(file);
     } else {
-        text = QStringLiteral("Fehler im Archiv %1: %2").arg(file, detail);
+        text = QCoreApplication::translate("SqliteArchive", "Fehler im Archiv %1: %2")
+                   .arg(file, detail);
     }
     return {false, text, 0, 0};
 }
@@ -123,7 +131,8 @@ ArchiveOutcome SqliteArchive::Open() {
         db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     }
     if (!db_.isValid()) {
-        return Fail(QString(), QStringLiteral("der SQLite-Treiber von Qt fehlt"));
+        return Fail(QString(), QCoreApplication::translate("SqliteArchive",
+                                                           "der SQLite-Treiber von Qt fehlt"));
     }
     const QFileInfo file(path_);
     if (!file.exists()) {
@@ -153,10 +162,12 @@ ArchiveOutcome SqliteArchive::Open() {
     query.finish();
     if (version > SchemaVersion) {
         db_.close();
-        return {false,
-                QStringLiteral("Das Archiv %1 stammt von einer neueren Version des Programms.")
-                    .arg(QDir::toNativeSeparators(path_)),
-                0, 0};
+        return {
+            false,
+            QCoreApplication::translate(
+                "SqliteArchive", "Das Archiv %1 stammt von einer neueren Version des Programms.")
+                .arg(QDir::toNativeSeparators(path_)),
+            0, 0};
     }
     if (readOnly_) {
         // Still readable for the archive page; merges report the same message.

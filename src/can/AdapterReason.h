@@ -8,7 +8,8 @@ namespace kv4100 {
 // adapter calls answer with status codes only; the link asks for the words beside them.
 class AdapterReason {
   public:
-    // German, without a full stop; empty when the driver knows nothing beyond the status code.
+    // In the installed language, without a full stop; empty when the driver knows nothing beyond
+    // the status code.
     virtual QString FailureReason() const = 0;
 
   protected:

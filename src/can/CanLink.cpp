@@ -1,5 +1,7 @@
 #include "can/CanLink.h"
 
+#include <QCoreApplication>
+
 namespace kv4100 {
 
 CanLink::CanLink(TPCANBasic& adapter, const Clock& clock)
@@ -26,7 +28,8 @@ void CanLink::OpenIfNotConnected() {
     if (status != Pcan::Ok) {
         SetState(AdapterState::Failed, SlowTickMs);
         failure_ =
-            QStringLiteral("CAN-Adapter kann nicht geöffnet werden: %1").arg(DriverReason(status));
+            QCoreApplication::translate("CanLink", "CAN-Adapter kann nicht geöffnet werden: %1")
+                .arg(DriverReason(status));
         return;
     }
     SetState(AdapterState::Connected, FastTickMs);
@@ -55,12 +58,13 @@ void CanLink::CheckForLostAdapter() {
     }
     if (state_ == AdapterState::Connected) {
         // Asked before closing: closing may wipe what the driver knows about the loss.
-        failure_ = QStringLiteral("CAN-Adapter nicht mehr verfügbar: %1")
+        failure_ = QCoreApplication::translate("CanLink", "CAN-Adapter nicht mehr verfügbar: %1")
                        .arg(DriverReason(Pcan::HardwareGone));
         adapter_.CAN_Uninitialize(channel_);
     } else if (failure_.isEmpty()) {
-        failure_ = QStringLiteral("CAN-Adapter kann nicht geöffnet werden: %1")
-                       .arg(DriverReason(Pcan::HardwareGone));
+        failure_ =
+            QCoreApplication::translate("CanLink", "CAN-Adapter kann nicht geöffnet werden: %1")
+                .arg(DriverReason(Pcan::HardwareGone));
     }
     SetState(AdapterState::Failed, SlowTickMs);
 }

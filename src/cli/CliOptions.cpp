@@ -1,5 +1,7 @@
 #include "cli/CliOptions.h"
 
+#include <QCoreApplication>
+
 #include "can/Protocol.h"
 
 namespace kv4100 {
@@ -57,7 +59,9 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
         } else if (a == u"--can" || a == u"--timeout" || a == u"-o" || a == u"--output") {
             const auto v = value();
             if (!v) {
-                return Fail(error, QStringLiteral("Option %1 braucht einen Wert.").arg(a));
+                return Fail(error, QCoreApplication::translate("CliOptions",
+                                                               "Option %1 braucht einen Wert.")
+                                       .arg(a));
             }
             if (a == u"--can") {
                 options.can = *v;
@@ -65,8 +69,10 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
                 bool ok = false;
                 const double seconds = v->toDouble(&ok);
                 if (!ok || seconds <= 0 || seconds > 86400) {
-                    return Fail(error, QStringLiteral("--timeout erwartet Sekunden zwischen 0 und "
-                                                      "86400, nicht \"%1\".")
+                    return Fail(error, QCoreApplication::translate(
+                                           "CliOptions",
+                                           "--timeout erwartet Sekunden zwischen 0 und 86400, "
+                                           "nicht \"%1\".")
                                            .arg(*v));
                 }
                 options.timeoutMs = static_cast<int>(seconds * 1000);
@@ -74,13 +80,14 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
                 options.output = *v;
             }
         } else if (a.startsWith(u'-') && a.size() > 1) {
-            return Fail(error, QStringLiteral("Unbekannte Option: %1").arg(a));
+            return Fail(error,
+                        QCoreApplication::translate("CliOptions", "Unbekannte Option: %1").arg(a));
         } else {
             words << a;
         }
     }
     if (words.isEmpty()) {
-        return Fail(error, QStringLiteral("Kein Befehl angegeben."));
+        return Fail(error, QCoreApplication::translate("CliOptions", "Kein Befehl angegeben."));
     }
     const CommandWords* match = nullptr;
     for (const CommandWords& c : Commands) {
@@ -97,16 +104,18 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
         }
     }
     if (!match) {
-        return Fail(error, QStringLiteral("Unbekannter Befehl: %1").arg(words.join(u' ')));
+        return Fail(error, QCoreApplication::translate("CliOptions", "Unbekannter Befehl: %1")
+                               .arg(words.join(u' ')));
     }
     const int used = match->second ? 2 : 1;
     const QStringList operands = words.mid(used);
     if (operands.size() != match->operands) {
-        return Fail(
-            error,
-            operands.size() < match->operands
-                ? QStringLiteral("Zu wenige Angaben für \"%1\".").arg(words.mid(0, used).join(u' '))
-                : QStringLiteral("Unerwartetes Argument: %1").arg(operands[match->operands]));
+        return Fail(error,
+                    operands.size() < match->operands
+                        ? QCoreApplication::translate("CliOptions", "Zu wenige Angaben für \"%1\".")
+                              .arg(words.mid(0, used).join(u' '))
+                        : QCoreApplication::translate("CliOptions", "Unerwartetes Argument: %1")
+                              .arg(operands[match->operands]));
     }
     options.command = match->command;
     if (options.command == CliCommand::ParamsWrite) {
@@ -115,10 +124,11 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
         bool ok = false;
         const int index = operands[0].toInt(&ok);
         if (!ok || index < 0 || index >= ParamCount) {
-            return Fail(error, QStringLiteral("Parameter \"%1\" gibt es nicht: erlaubt sind die "
-                                              "Nummern 0 bis %2.")
-                                   .arg(operands[0])
-                                   .arg(ParamCount - 1));
+            return Fail(error, QCoreApplication::translate(
+                                   "CliOptions",
+                                   "Parameter \"%1\" gibt es nicht: erlaubt sind die Nummern 0 "
+                                   "bis %2.")
+                                   .arg(operands[0], QString::number(ParamCount - 1)));
         }
         options.paramIndex = index;
         options.paramValue = operands[1];
@@ -127,7 +137,8 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
 }
 
 QString CliUsage() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "CliOptions",
         "Aufruf: kv4100-cli [Optionen] BEFEHL\n"
         "\n"
         "Servicearbeiten am Kestrivon4100 ohne Fenster.\n"

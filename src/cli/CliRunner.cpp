@@ -1,5 +1,6 @@
 #include "cli/CliRunner.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -138,19 +139,24 @@ bool CliRunner::WaitForMainBoard() {
     }
     const double seconds = options_.timeoutMs / 1000.0;
     if (link.State() != AdapterState::Connected) {
-        const QString why = link.Failure().isEmpty()
-                                ? QStringLiteral("CAN-Adapter kann nicht geöffnet werden")
-                                : link.Failure();
-        Error(QStringLiteral("%1 (%2 s versucht).").arg(why).arg(seconds));
+        const QString why =
+            link.Failure().isEmpty()
+                ? QCoreApplication::translate("CliRunner", "CAN-Adapter kann nicht geöffnet werden")
+                : link.Failure();
+        Error(QCoreApplication::translate("CliRunner", "%1 (%2 s versucht).")
+                  .arg(why, QString::number(seconds)));
     } else {
-        Error(QStringLiteral("Die Hauptplatine antwortet nicht (%1 s gewartet).").arg(seconds));
+        Error(QCoreApplication::translate("CliRunner",
+                                          "Die Hauptplatine antwortet nicht (%1 s gewartet).")
+                  .arg(seconds));
     }
     return false;
 }
 
 int CliRunner::Silent() {
     progress_.Finish();
-    Error(QStringLiteral("Die Hauptplatine ist während der Arbeit verstummt."));
+    Error(QCoreApplication::translate("CliRunner",
+                                      "Die Hauptplatine ist während der Arbeit verstummt."));
     return ExitNoDevice;
 }
 
@@ -215,7 +221,7 @@ int CliRunner::ParamsRead() {
     }
     ParamTransfer& params = session_->Params();
     params.StartReadAll();
-    progress_.Start(QStringLiteral("Parameter"));
+    progress_.Start(QCoreApplication::translate("CliRunner", "Parameter"));
     const auto validCount = [&params] {
         int valid = 0;
         for (int i = 0; i < ParamCount; ++i) {
@@ -282,12 +288,14 @@ int CliRunner::ParamsSet() {
         return Silent();
     }
     if (read == Wait::TimedOut) {
-        Error(QStringLiteral("Parameter %1 wird nicht beantwortet.").arg(index));
+        Error(QCoreApplication::translate("CliRunner", "Parameter %1 wird nicht beantwortet.")
+                  .arg(index));
         return ExitNoDevice;
     }
     ParamTransfer& params = session_->Params();
     if (!params.EditableText(index)) {
-        Error(QStringLiteral("Parameter %1 kann nicht geändert werden.").arg(index));
+        Error(QCoreApplication::translate("CliRunner", "Parameter %1 kann nicht geändert werden.")
+                  .arg(index));
         return ExitUsage;
     }
     if (params.WriteParamText(index, options_.paramValue) != ParamTransfer::WriteResult::Sent) {
@@ -304,7 +312,8 @@ int CliRunner::ParamsSet() {
         return Silent();
     }
     if (read == Wait::TimedOut) {
-        Error(QStringLiteral("Parameter %1 wird nicht beantwortet.").arg(index));
+        Error(QCoreApplication::translate("CliRunner", "Parameter %1 wird nicht beantwortet.")
+                  .arg(index));
         return ExitNoDevice;
     }
     std::fprintf(env_.out, "%s\n", qPrintable(params.ValueText(index)));
@@ -333,8 +342,9 @@ int CliRunner::ClockSet() {
     const StatusSnapshot& s = views_.Status();
     if (shown == Wait::TimedOut || !s.clockDate || !s.clockTime) {
         Error(
-            QStringLiteral("Die Geräteuhr wurde gestellt, aber das Gerät sendet seine Uhrzeit "
-                           "nicht."));
+            QCoreApplication::translate("CliRunner",
+                                        "Die Geräteuhr wurde gestellt, aber das Gerät sendet seine "
+                                        "Uhrzeit nicht."));
         return ExitNoDevice;
     }
     std::fprintf(env_.out, "%s %s\n",
@@ -355,7 +365,7 @@ int CliRunner::Records(bool castrations) {
     std::function<void()> progress;
     if (castrations) {
         session_->RequestCastrationDownload();
-        progress_.Start(QStringLiteral("Kastrationen"));
+        progress_.Start(QCoreApplication::translate("CliRunner", "Kastrationen"));
         done = [&list] { return list.Filled(); };
         progress = [&] { progress_.Update(castrationLog.Received(), castrationLog.Expected()); };
     } else {
@@ -367,7 +377,7 @@ int CliRunner::Records(bool castrations) {
             }
         }
         session_->RequestDailyDownload();
-        progress_.Start(QStringLiteral("Tagesaufzeichnungen"));
+        progress_.Start(QCoreApplication::translate("CliRunner", "Tagesaufzeichnungen"));
         // A device without daily records ends the download at once with an empty list.
         done = [&] { return !daily.Busy() && (list.Filled() || daily.Expected() == 0); };
         progress = [&] {

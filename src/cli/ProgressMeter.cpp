@@ -1,5 +1,6 @@
 #include "cli/ProgressMeter.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -20,8 +21,8 @@ QString ProgressBarLine(const QString& what, int done, int total, double seconds
         const double rate = done / seconds;
         line += QStringLiteral(" %1/s").arg(static_cast<int>(std::lround(rate)));
         if (done < total) {
-            line += QStringLiteral(" noch %1 s")
-                        .arg(static_cast<int>(std::ceil((total - done) / rate)));
+            line += u' ' + QCoreApplication::translate("ProgressMeter", "noch %1 s")
+                               .arg(static_cast<int>(std::ceil((total - done) / rate)));
         }
     }
     return line;
@@ -51,7 +52,9 @@ void ProgressMeter::Update(int done, int total) {
     const int tenth = total > 0 ? done * 10 / total : 10;
     if (tenth != lastTenth_) {
         lastTenth_ = tenth;
-        std::fprintf(out_, "%s: %d von %d\n", qPrintable(what_), done, total);
+        const QString line = QCoreApplication::translate("ProgressMeter", "%1: %2 von %3")
+                                 .arg(what_, QString::number(done), QString::number(total));
+        std::fprintf(out_, "%s\n", qPrintable(line));
         std::fflush(out_);
     }
 }

@@ -1,5 +1,6 @@
 #include "cli/StatusReport.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,52 +10,52 @@ namespace {
 
 struct BoardName {
     Node node;
-    const char* german;
+    const char* text;  // marked for translation, shown translated
     const char* json;
 };
 constexpr BoardName Boards[] = {
-    {Node::MainBoard, "Hauptplatine", "mainBoard"},
-    {Node::DisplayNode, "Display", "display"},
-    {Node::HeaterNode, "Heizung", "heater"},
-    {Node::GasSensorNode, "Gassensor", "gasSensor"},
+    {Node::MainBoard, QT_TRANSLATE_NOOP("StatusReport", "Hauptplatine"), "mainBoard"},
+    {Node::DisplayNode, QT_TRANSLATE_NOOP("StatusReport", "Display"), "display"},
+    {Node::HeaterNode, QT_TRANSLATE_NOOP("StatusReport", "Heizung"), "heater"},
+    {Node::GasSensorNode, QT_TRANSLATE_NOOP("StatusReport", "Gassensor"), "gasSensor"},
 };
 
 // The lamps beside the heater's and the gas sensor's values on the status page, bit by bit.
 struct Flag {
-    const char* german;
+    const char* text;  // marked for translation, shown translated
     const char* json;
     bool clearMeansSet = false;  // the heater says "start phase complete" with the bit clear
 };
 constexpr Flag HeaterFlags[5] = {
-    {"Heizen", "heating"},
-    {"IO", "ok"},
-    {"Startphase komplett", "startPhaseComplete", true},
-    {"Startphase Temperatur", "startPhaseTemperature"},
-    {"Startphase Zeit", "startPhaseTime"},
+    {QT_TRANSLATE_NOOP("StatusReport", "Heizen"), "heating"},
+    {QT_TRANSLATE_NOOP("StatusReport", "IO"), "ok"},
+    {QT_TRANSLATE_NOOP("StatusReport", "Startphase komplett"), "startPhaseComplete", true},
+    {QT_TRANSLATE_NOOP("StatusReport", "Startphase Temperatur"), "startPhaseTemperature"},
+    {QT_TRANSLATE_NOOP("StatusReport", "Startphase Zeit"), "startPhaseTime"},
 };
 constexpr Flag GasSensorFlags[8] = {
-    {"Sensor EIN", "sensorOn"},
-    {"Sensor IO", "sensorOk"},
-    {"Fehler Strom", "currentFault"},
-    {"Fehler Messwertdifferenz", "differenceFault"},
-    {"Fehler Analogeingang U-Ref", "referenceInputFault"},
-    {"Fehler Analogeingang U-Sensor", "sensorInputFault"},
-    {"Aufwärmphase aktiv", "warmingUp"},
-    {"Filter eingesetzt", "filterFitted"},
+    {QT_TRANSLATE_NOOP("StatusReport", "Sensor EIN"), "sensorOn"},
+    {QT_TRANSLATE_NOOP("StatusReport", "Sensor IO"), "sensorOk"},
+    {QT_TRANSLATE_NOOP("StatusReport", "Fehler Strom"), "currentFault"},
+    {QT_TRANSLATE_NOOP("StatusReport", "Fehler Messwertdifferenz"), "differenceFault"},
+    {QT_TRANSLATE_NOOP("StatusReport", "Fehler Analogeingang U-Ref"), "referenceInputFault"},
+    {QT_TRANSLATE_NOOP("StatusReport", "Fehler Analogeingang U-Sensor"), "sensorInputFault"},
+    {QT_TRANSLATE_NOOP("StatusReport", "Aufwärmphase aktiv"), "warmingUp"},
+    {QT_TRANSLATE_NOOP("StatusReport", "Filter eingesetzt"), "filterFitted"},
 };
 
 QString StateText(NodeState state) {
     switch (state) {
         case NodeState::Alive:
-            return QStringLiteral("aktiv");
+            return QCoreApplication::translate("StatusReport", "aktiv");
         case NodeState::TimedOut:
-            return QStringLiteral("verstummt");
+            return QCoreApplication::translate("StatusReport", "verstummt");
         case NodeState::Disconnected:
-            return QStringLiteral("getrennt");
+            return QCoreApplication::translate("StatusReport", "getrennt");
         case NodeState::NotSeen:
             break;
     }
-    return QStringLiteral("nicht gesehen");
+    return QCoreApplication::translate("StatusReport", "nicht gesehen");
 }
 
 bool IsSet(uint8_t bits, size_t bit, const Flag& flag) {
@@ -66,7 +67,7 @@ QString SetFlags(uint8_t bits, const Flag (&flags)[N]) {
     QStringList set;
     for (size_t bit = 0; bit < N; ++bit) {
         if (IsSet(bits, bit, flags[bit])) {
-            set << QString::fromUtf8(flags[bit].german);
+            set << QCoreApplication::translate("StatusReport", flags[bit].text);
         }
     }
     return set.isEmpty() ? QStringLiteral("-") : set.join(QStringLiteral(", "));
@@ -86,27 +87,32 @@ QJsonObject FlagObject(uint8_t bits, const Flag (&flags)[N]) {
 QString StatusText(const CanLink& link, const StatusSnapshot& s, const RegionalFormats& formats) {
     QStringList lines;
     for (const BoardName& b : Boards) {
-        lines << QStringLiteral("%1: %2").arg(QString::fromUtf8(b.german),
+        lines << QStringLiteral("%1: %2").arg(QCoreApplication::translate("StatusReport", b.text),
                                               StateText(link.StateOf(b.node)));
     }
     if (s.clockDate && s.clockTime) {
-        lines << QStringLiteral("Geräteuhr: %1 %2")
+        lines << QCoreApplication::translate("StatusReport", "Geräteuhr: %1 %2")
                      .arg(s.clockDate->toString(QStringLiteral("dd.MM.yyyy")),
                           formats.FixedTime(*s.clockTime));
     }
     if (s.heater) {
-        lines << QStringLiteral("Heizung Temperatur: %1 °C")
+        lines << QCoreApplication::translate("StatusReport", "Heizung Temperatur: %1 °C")
                      .arg(formats.GeneralNumber(s.heater->tenthsCelsius / 10.0));
-        lines << QStringLiteral("Heizung Status: %1").arg(SetFlags(s.heater->flags, HeaterFlags));
+        lines << QCoreApplication::translate("StatusReport", "Heizung Status: %1")
+                     .arg(SetFlags(s.heater->flags, HeaterFlags));
     }
     if (s.gasSensor) {
         const GasSensorStatus& g = *s.gasSensor;
-        lines << QStringLiteral("Gassensor Sensorspannung: %1 mV").arg(g.sensorMilliVolt);
-        lines << QStringLiteral("Gassensor VRef: %1 mV").arg(g.referenceMilliVolt);
-        lines << QStringLiteral("Gassensor Sensorstrom: %1 mA")
+        lines << QCoreApplication::translate("StatusReport", "Gassensor Sensorspannung: %1 mV")
+                     .arg(g.sensorMilliVolt);
+        lines << QCoreApplication::translate("StatusReport", "Gassensor VRef: %1 mV")
+                     .arg(g.referenceMilliVolt);
+        lines << QCoreApplication::translate("StatusReport", "Gassensor Sensorstrom: %1 mA")
                      .arg(formats.Tenths(g.currentTenthsMilliAmp));
-        lines << QStringLiteral("Gassensor Sensor-ID: %1").arg(g.sensorId);
-        lines << QStringLiteral("Gassensor Status: %1").arg(SetFlags(g.flags, GasSensorFlags));
+        lines << QCoreApplication::translate("StatusReport", "Gassensor Sensor-ID: %1")
+                     .arg(g.sensorId);
+        lines << QCoreApplication::translate("StatusReport", "Gassensor Status: %1")
+                     .arg(SetFlags(g.flags, GasSensorFlags));
     }
     return lines.join(u'\n') + u'\n';
 }

@@ -10,7 +10,8 @@
 namespace kv4100 {
 
 // The status command's result: the boards' liveness, the device clock, the heater and the gas
-// sensor, as German lines in the user's regional format, or as JSON with plain numbers.
+// sensor, as lines in the installed language and the user's regional format, or as JSON with plain
+// numbers.
 QString StatusText(const CanLink& link, const StatusSnapshot& status,
                    const RegionalFormats& formats);
 QByteArray StatusJson(const CanLink& link, const StatusSnapshot& status);

@@ -1,5 +1,6 @@
 #include "diagnostics/ReplayAdapter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 
@@ -35,11 +36,13 @@ QString ReplayAdapter::FailureReason() const {
     if (!ended_) {
         return {};
     }
-    QString text = QStringLiteral("Wiedergabe beendet: %1 Frames aus %2")
-                       .arg(played_)
-                       .arg(QDir::toNativeSeparators(path_));
+    QString text =
+        QCoreApplication::translate("ReplayAdapter", "Wiedergabe beendet: %1 Frames aus %2")
+            .arg(QString::number(played_), QDir::toNativeSeparators(path_));
     if (badLines_ > 0) {
-        text += QStringLiteral(", %1 fehlerhafte Zeilen übersprungen").arg(badLines_);
+        text += QLatin1String(", ") +
+                QCoreApplication::translate("ReplayAdapter", "%1 fehlerhafte Zeilen übersprungen")
+                    .arg(badLines_);
     }
     return text;
 }
@@ -70,16 +73,21 @@ TPCANStatus ReplayAdapter::CAN_Initialize(TPCANHandle, TPCANBaudrate, uint8_t, u
     }
     file_ = std::make_unique<QFile>(path_);
     if (!file_->open(QIODevice::ReadOnly)) {
-        error_ = QStringLiteral("Aufzeichnung kann nicht gelesen werden: %1 (%2)")
+        error_ = QCoreApplication::translate("ReplayAdapter",
+                                             "Aufzeichnung kann nicht gelesen werden: %1 (%2)")
                      .arg(QDir::toNativeSeparators(path_), file_->errorString());
         return CannotPlay;
     }
     badLines_ = 0;
     if (!ReadNextFrame()) {
-        error_ = QStringLiteral("Aufzeichnung %1 enthält keinen CAN-Frame")
-                     .arg(QDir::toNativeSeparators(path_));
+        error_ =
+            QCoreApplication::translate("ReplayAdapter", "Aufzeichnung %1 enthält keinen CAN-Frame")
+                .arg(QDir::toNativeSeparators(path_));
         if (badLines_ > 0) {
-            error_ += QStringLiteral(" (%1 fehlerhafte Zeilen)").arg(badLines_);
+            error_ += QLatin1String(" (") +
+                      QCoreApplication::translate("ReplayAdapter", "%1 fehlerhafte Zeilen")
+                          .arg(badLines_) +
+                      u')';
         }
         file_.reset();
         return CannotPlay;

@@ -1,5 +1,6 @@
 #include "diagnostics/TraceWriter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -21,7 +22,8 @@ QString TraceWriter::Start(const QString& path, const QDateTime& wallStart, Mono
     auto file = std::make_unique<QFile>(path);
     // Unbuffered: a full disk shows at the write itself, not at a later flush.
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        return QStringLiteral("Aufzeichnung kann nicht angelegt werden: %1 (%2)")
+        return QCoreApplication::translate("TraceWriter",
+                                           "Aufzeichnung kann nicht angelegt werden: %1 (%2)")
             .arg(QDir::toNativeSeparators(path), file->errorString());
     }
     file_ = std::move(file);
@@ -61,7 +63,8 @@ QString TraceWriter::TakeStopMessage() {
 bool TraceWriter::WriteBuffer() {
     // An open file whose folder was removed takes every write and keeps nothing.
     if (!QFileInfo::exists(path_)) {
-        Fail(QStringLiteral("Aufzeichnung beendet: %1 ist nicht mehr vorhanden.")
+        Fail(QCoreApplication::translate("TraceWriter",
+                                         "Aufzeichnung beendet: %1 ist nicht mehr vorhanden.")
                  .arg(QDir::toNativeSeparators(path_)));
         return false;
     }
@@ -74,8 +77,10 @@ bool TraceWriter::WriteBuffer() {
         // one.
         const qsizetype whole = done > 0 ? buffer_.lastIndexOf('\n', done - 1) + 1 : 0;
         file_->resize(written_ + whole);
-        Fail(QStringLiteral("Aufzeichnung beendet: %1 kann nicht geschrieben werden (%2). Die "
-                            "Frames bis dahin sind gespeichert.")
+        Fail(QCoreApplication::translate(
+                 "TraceWriter",
+                 "Aufzeichnung beendet: %1 kann nicht geschrieben werden (%2). "
+                 "Die Frames bis dahin sind gespeichert.")
                  .arg(QDir::toNativeSeparators(path_), file_->errorString()));
         return false;
     }

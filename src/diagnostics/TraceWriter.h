@@ -22,7 +22,7 @@ class TraceWriter {
 
     // Creates or replaces the file. The trace's times are the wall clock at the start plus the
     // monotonic time since, so a clock change during the recording does not jump them.
-    // Empty on success, otherwise why the file cannot be written (German).
+    // Empty on success, otherwise why the file cannot be written (in the installed language).
     QString Start(const QString& path, const QDateTime& wallStart, MonoTime monoStart);
     bool Recording() const { return file_ != nullptr; }
     const QString& Path() const { return path_; }

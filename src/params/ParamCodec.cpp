@@ -1,9 +1,11 @@
 #include "params/ParamCodec.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "core/FileText.h"
 #include "params/ParDefs.h"
 
 namespace kv4100 {
@@ -167,12 +169,22 @@ std::optional<int32_t> ParseBcdGroups(const QString& text, bool date) {
     return static_cast<int32_t>(raw);
 }
 
+// A yes/no value is read from the German word the parameter file holds, the English one or the
+// digit, under every language; `word` is lower case.
+bool IsYesWord(const QString& word) {
+    return word == QLatin1String(KV_FILE_TEXT("ja")) || word == u"yes" || word == u"1";
+}
+
+bool IsNoWord(const QString& word) {
+    return word == QLatin1String(KV_FILE_TEXT("nein")) || word == u"no" || word == u"0";
+}
+
 std::optional<int32_t> ParseYesNoWord(const QString& text) {
     const QString word = AsciiLower(text.trimmed());
-    if (word == u"ja" || word == u"yes" || word == u"1") {
+    if (IsYesWord(word)) {
         return 1;
     }
-    if (word == u"nein" || word == u"no" || word == u"0") {
+    if (IsNoWord(word)) {
         return 0;
     }
     return std::nullopt;
@@ -201,7 +213,9 @@ std::optional<QString> FormatParamValue(int index, int32_t raw, double scaled,
         case TypeCode::Hex:
             return QStringLiteral("0x") + HexPattern(raw, 8);
         case TypeCode::YesNo:
-            return raw == 0 ? QStringLiteral("Nein") : QStringLiteral("Ja");
+            // What the grid and the parameter file hold; the window translates it for display.
+            return raw == 0 ? QStringLiteral(QT_TRANSLATE_NOOP("ParamValue", "Nein"))
+                            : QStringLiteral(QT_TRANSLATE_NOOP("ParamValue", "Ja"));
         case TypeCode::BcdDate: {
             // A pattern above 0xFFFFFF has more digits, and the pairs still come from the front.
             const QString h = HexPattern(raw, 6);
@@ -282,7 +296,7 @@ std::optional<int32_t> ParseParamText(int index, const QString& text, const QLoc
         }
         case TypeCode::YesNo: {
             const QString word = AsciiLower(text);
-            return (word == u"ja" || word == u"yes" || word == u"1") ? 1 : 0;
+            return IsYesWord(word) ? 1 : 0;
         }
         case TypeCode::BcdDate:
             return ParseBcdGroups(text, true);
@@ -343,15 +357,15 @@ QString ExpectedValueText(int index, const QLocale& locale) {
     const int32_t type = ParDefs()[index].TypeCode;
     switch (type) {
         case TypeCode::Integer:
-            return QStringLiteral("eine ganze Zahl wie 42");
+            return QCoreApplication::translate("ParamCodec", "eine ganze Zahl wie 42");
         case TypeCode::Hex:
-            return QStringLiteral("ein Hexadezimalwert wie 0x0000001A");
+            return QCoreApplication::translate("ParamCodec", "ein Hexadezimalwert wie 0x0000001A");
         case TypeCode::YesNo:
-            return QStringLiteral("Ja oder Nein");
+            return QCoreApplication::translate("ParamCodec", "Ja oder Nein");
         case TypeCode::BcdDate:
-            return QStringLiteral("ein Datum wie 15.04.24");
+            return QCoreApplication::translate("ParamCodec", "ein Datum wie 15.04.24");
         case TypeCode::BcdTime:
-            return QStringLiteral("eine Uhrzeit wie 14:30:07");
+            return QCoreApplication::translate("ParamCodec", "eine Uhrzeit wie 14:30:07");
         default:
             break;
     }
@@ -360,13 +374,15 @@ QString ExpectedValueText(int index, const QLocale& locale) {
         const QString example = places == 0 ? QStringLiteral("25")
                                             : QStringLiteral("25") + DecimalSeparator(locale) +
                                                   u'5' + QString(places - 1, u'0');
-        return QStringLiteral("eine Zahl wie ") + example;
+        return QCoreApplication::translate("ParamCodec", "eine Zahl wie %1").arg(example);
     }
-    return QStringLiteral("kein Wert (dieser Parameter kann nicht geschrieben werden)");
+    return QCoreApplication::translate(
+        "ParamCodec", "kein Wert (dieser Parameter kann nicht geschrieben werden)");
 }
 
 QString InvalidValueMessage(int index, const QLocale& locale) {
-    return QStringLiteral("Ungültiger Wert für Parameter %1: erwartet wird %2")
+    return QCoreApplication::translate("ParamCodec",
+                                       "Ungültiger Wert für Parameter %1: erwartet wird %2")
         .arg(QString::number(index), ExpectedValueText(index, locale));
 }
 

@@ -1,8 +1,10 @@
 #include "params/ParamFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
 
+#include "core/FileText.h"
 #include "core/Version.h"
 #include "params/ParDefs.h"
 #include "params/ParamCodec.h"
@@ -19,7 +21,7 @@ bool IsBlankOrControl(QChar c) {
 }
 
 QString ShortLineMessage(const QString& path, int lineNumber) {
-    return QStringLiteral("%1, Zeile %2: zu wenige Felder")
+    return QCoreApplication::translate("ParamFile", "%1, Zeile %2: zu wenige Felder")
         .arg(QDir::toNativeSeparators(path), QString::number(lineNumber));
 }
 
@@ -28,15 +30,17 @@ QString NotWrittenMessage(const QString& path, const QList<NotWrittenLine>& line
     if (lines.isEmpty()) {
         return QString();
     }
-    QStringList text = {QStringLiteral("Nicht in das Gerät geschrieben aus %1:")
-                            .arg(QDir::toNativeSeparators(path))};
+    QStringList text = {
+        QCoreApplication::translate("ParamFile", "Nicht in das Gerät geschrieben aus %1:")
+            .arg(QDir::toNativeSeparators(path))};
     for (const NotWrittenLine& line : lines) {
-        const QString reason = line.value.isEmpty()
-                                   ? QStringLiteral("kein Wert")
-                                   : QStringLiteral("„%1“ ist ungültig, erwartet wird %2")
-                                         .arg(line.value, ExpectedValueText(line.index, locale));
+        const QString reason =
+            line.value.isEmpty()
+                ? QCoreApplication::translate("ParamFile", "kein Wert")
+                : QCoreApplication::translate("ParamFile", "„%1“ ist ungültig, erwartet wird %2")
+                      .arg(line.value, ExpectedValueText(line.index, locale));
         text.append(
-            QStringLiteral("Zeile %1, Parameter %2: %3")
+            QCoreApplication::translate("ParamFile", "Zeile %1, Parameter %2: %3")
                 .arg(QString::number(line.lineNumber), QString::number(line.index), reason));
     }
     return text.join(u'\n');
@@ -57,7 +61,7 @@ QString QuoteParamField(const QString& field) {
 }
 
 QStringList BuildParamFile(const std::array<QString, ParamCount>& valueTexts) {
-    QStringList lines = {QStringLiteral(":Kestrivon4100 Parameterdatei"),
+    QStringList lines = {QStringLiteral(KV_FILE_TEXT(":Kestrivon4100 Parameterdatei")),
                          QStringLiteral(":Version ") + QLatin1String(VersionNumber)};
     for (int index = 0; index < ParamCount; ++index) {
         lines.append(QString::number(index) + u';' +

@@ -1,5 +1,7 @@
 #include "params/ParamTransfer.h"
 
+#include <QCoreApplication>
+
 #include "params/ParDefs.h"
 #include "params/ParamCodec.h"
 
@@ -227,8 +229,8 @@ QString ReadAllIncompleteMessage(const QList<int>& missing) {
     for (const int index : missing) {
         numbers.append(QString::number(index));
     }
-    return QStringLiteral("Keine Antwort vom Gerät für Parameter ") +
-           numbers.join(QStringLiteral(", "));
+    return QCoreApplication::translate("ParamTransfer", "Keine Antwort vom Gerät für Parameter %1")
+        .arg(numbers.join(QStringLiteral(", ")));
 }
 
 void ParamTransfer::RequestClockSet() {

@@ -1,5 +1,6 @@
 #include "params/TextFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -17,11 +18,13 @@ QByteArray JoinTextLines(const QStringList& lines) {
 }
 
 QString CannotReadMessage(const QString& path) {
-    return QStringLiteral("Datei kann nicht gelesen werden: ") + QDir::toNativeSeparators(path);
+    return QCoreApplication::translate("TextFile", "Datei kann nicht gelesen werden: %1")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 QString CannotWriteMessage(const QString& path) {
-    return QStringLiteral("Datei kann nicht geschrieben werden: ") + QDir::toNativeSeparators(path);
+    return QCoreApplication::translate("TextFile", "Datei kann nicht geschrieben werden: %1")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 bool SaveTextFile(const QString& path, const QStringList& lines, QString* error) {

@@ -12,7 +12,7 @@ QByteArray JoinTextLines(const QStringList& lines);
 
 // Writes through a temporary file, so a failed write leaves an existing file as it was; where
 // the folder allows no new file, writes the existing file in place.
-// On failure *error (if given) holds a German sentence naming the file.
+// On failure *error (if given) holds a sentence in the installed language naming the file.
 bool SaveTextFile(const QString& path, const QStringList& lines, QString* error);
 
 // The whole file as UTF-8 text; a byte-order mark stays in the text as U+FEFF.

@@ -1,7 +1,8 @@
 #include "records/CastrationTexts.h"
 
-#include "core/GasSensorLamps.h"
+#include <QCoreApplication>
 
+#include "core/GasSensorLamps.h"
 #include "records/BodyBytes.h"
 
 namespace kv4100 {
@@ -33,17 +34,27 @@ QString CastrationListLine(const CastrationRecord& record, const RegionalFormats
            formats.Tenths(record.DauerBegas);
 }
 
-QString KanalName(int32_t kanal) {
+namespace {
+
+// The German name, which the castration file carries under every language; the detail view
+// shows it translated.
+const char* KanalNameText(int32_t kanal) {
     switch (kanal) {
         case 1:
-            return QStringLiteral("Links");
+            return QT_TRANSLATE_NOOP("CastrationTexts", "Links");
         case 2:
-            return QStringLiteral("Rechts");
+            return QT_TRANSLATE_NOOP("CastrationTexts", "Rechts");
         case 3:
-            return QStringLiteral("Mitte");
+            return QT_TRANSLATE_NOOP("CastrationTexts", "Mitte");
         default:
-            return QStringLiteral("??");
+            return "??";
     }
+}
+
+}  // namespace
+
+QString KanalName(int32_t kanal) {
+    return QString::fromUtf8(KanalNameText(kanal));
 }
 
 CastrationDetail DescribeCastration(const CastrationRecord& record,
@@ -55,7 +66,7 @@ CastrationDetail DescribeCastration(const CastrationRecord& record,
                    RegionalFormats::FixedDate(record.DatumZeit.date());
     detail.dauerBegas = formats.Tenths(record.DauerBegas);
     detail.dauerEingelegt = formats.Tenths(record.DauerEingelegt);
-    detail.kanal = KanalName(record.Kanal);
+    detail.kanal = QCoreApplication::translate("CastrationTexts", KanalNameText(record.Kanal));
     detail.gasSensor = QString::number(BodyU16(body + 12));
     detail.gasVRef = QString::number(BodyU16(body + 14));
     detail.gasStrom = formats.Tenths(BodyU16(body + 16));

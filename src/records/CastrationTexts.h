@@ -13,11 +13,13 @@ namespace kv4100 {
 // for a record at exactly midnight.
 QString CastrationListLine(const CastrationRecord& record, const RegionalFormats& formats);
 
-// "Links", "Rechts", "Mitte", or "??" for a channel without a name.
+// "Links", "Rechts", "Mitte", or "??" for a channel without a name: the castration file's
+// channel column, German under every language.
 QString KanalName(int32_t kanal);
 
-// The texts and lamps of the detail view of one castration record. The gas sensor values come
-// straight from the body, so a part received again after completion shows here.
+// The texts and lamps of the detail view of one castration record, the channel's name in the
+// installed language. The gas sensor values come straight from the body, so a part received
+// again after completion shows here.
 struct CastrationDetail {
     QString nummer;                    // edAufzKNummer
     QString datum;                     // edAufzKDatum, "hh:nn:ss dd.mm.yy"

@@ -1,5 +1,7 @@
 #include "session/AdapterFactory.h"
 
+#include <QCoreApplication>
+
 #include "can/drivers/PcanBasicDriver.h"
 #include "can/drivers/QtCanBusDriver.h"
 #include "can/drivers/UnavailableAdapter.h"
@@ -27,7 +29,8 @@ std::unique_ptr<TPCANBasic> CreateAdapter(const QString& choice, const QString& 
         if (const auto trace = ReplayAdapter::ParseChoice(c.mid(replay.size()))) {
             return std::make_unique<ReplayAdapter>(trace->path, trace->speed, clock);
         }
-        *warning = QStringLiteral(
+        *warning = QCoreApplication::translate(
+                       "AdapterFactory",
                        "KV4100_CAN=\"%1\": erwartet replay:DATEI oder replay:DATEI@4x (vierfach "
                        "schnell).")
                        .arg(choice);
@@ -37,7 +40,8 @@ std::unique_ptr<TPCANBasic> CreateAdapter(const QString& choice, const QString& 
     if (colon > 0 && colon < c.size() - 1) {
         return std::make_unique<QtCanBusDriver>(c);
     }
-    *warning = QStringLiteral(
+    *warning = QCoreApplication::translate(
+                   "AdapterFactory",
                    "KV4100_CAN=\"%1\" ist unbekannt. Erlaubt sind: pcan (Vorgabe, PCAN-Basic), "
                    "sim (simuliertes Gerät), replay:DATEI (aufgezeichneter Verkehr) oder "
                    "PLUGIN:SCHNITTSTELLE, z. B. socketcan:can0, "

@@ -1,5 +1,7 @@
 #include "session/DeviceSession.h"
 
+#include <QCoreApplication>
+
 namespace kv4100 {
 namespace {
 
@@ -22,8 +24,9 @@ DigitGroup DigitGroupOf(uint32_t id) {
 
 // Follows the store's own message about a failed merge.
 QString NotArchived() {
-    return QStringLiteral(
-        " Die Aufzeichnungen sind nicht archiviert; der nächste Download versucht es erneut.");
+    return u' ' + QCoreApplication::translate("DeviceSession",
+                                              "Die Aufzeichnungen sind nicht archiviert; der "
+                                              "nächste Download versucht es erneut.");
 }
 
 }  // namespace
@@ -218,7 +221,8 @@ void DeviceSession::ArchivingList::ReplaceLine(const RecordListLine& line) {
 
 void DeviceSession::GiveUpWaitingMerges() {
     if (archiveView_ && (dailyWaiting_ || castrationsWaiting_)) {
-        archiveView_->ArchiveMessage(QStringLiteral(
+        archiveView_->ArchiveMessage(QCoreApplication::translate(
+            "DeviceSession",
             "Archiv: Die Seriennummer (Parameter 31) ist nicht lesbar, die Aufzeichnungen "
             "werden nicht archiviert."));
     }
@@ -264,9 +268,9 @@ void DeviceSession::MergeCastrations(const std::vector<int>& listedSlots) {
         return;
     }
     archiveView_->ArchiveMessage(
-        QStringLiteral("Archiv: %1 neue Kastrationen des Geräts %2 gespeichert.")
-            .arg(merged.added)
-            .arg(serial));
+        QCoreApplication::translate("DeviceSession",
+                                    "Archiv: %1 neue Kastrationen des Geräts %2 gespeichert.")
+            .arg(QString::number(merged.added), serial));
     if (merged.added > 0) {
         archiveView_->ArchiveChanged();
     }
@@ -286,10 +290,10 @@ void DeviceSession::MergeDaily(const std::vector<int>& listedSlots, bool quietOn
     }
     if (!quietOnSuccess) {
         archiveView_->ArchiveMessage(
-            QStringLiteral("Archiv: %1 neue Tageswerte des Geräts %2 gespeichert, %3 berichtigt.")
-                .arg(merged.added)
-                .arg(serial)
-                .arg(merged.corrected));
+            QCoreApplication::translate(
+                "DeviceSession",
+                "Archiv: %1 neue Tageswerte des Geräts %2 gespeichert, %3 berichtigt.")
+                .arg(QString::number(merged.added), serial, QString::number(merged.corrected)));
     }
     if (merged.added > 0 || merged.corrected > 0) {
         archiveView_->ArchiveChanged();

@@ -47,7 +47,8 @@ fehlt fehlen ungültig antwortet
 Helligkeit Anzeigen Schalter Ventile Bitcodiert Keine Kein davon links rechts Servicewerkzeug
 Speichern speichern Als Sollwert Referenz Strom Kastrationsimpuls Anhalten Weiter Unbekannte
 Unerwartetes Nach beenden SEKUNDEN DATEI SCHNITTSTELLE Verbindung beendet Heizen Startphase
-komplett EIN AUS eingesetzt Fenster Ohne versucht
+komplett EIN AUS eingesetzt Fenster Ohne versucht aktiv verstummt angegeben DAUER ZEIT PLATINE
+SPRACHE
 """.split())
 WORD = re.compile(r"[A-Za-zÄÖÜäöüß]+")
 

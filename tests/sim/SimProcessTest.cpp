@@ -67,6 +67,14 @@ TEST(SimProgram, BadOptionsExitWithCodeTwo) {
     }
 }
 
+TEST(SimProgram, LangEnSaysWhatIsWrongInEnglish) {
+    const auto r = RunToEnd({"--lang", "en", "--loss", "2"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err,
+              "kv4100-sim: Invalid value for loss: \"2\" (expects a number from 0 to 1).\n"
+              "Help: kv4100-sim --help\n");
+}
+
 TEST(SimProgram, ReadAllEndToEndOnVirtualCan) {
     std::unique_ptr<QCanBusDevice> reader;
     ASSERT_NO_FATAL_FAILURE(ConnectReader(reader));

@@ -1,5 +1,6 @@
 #include "can/drivers/PcanBasicDriver.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 
 namespace kv4100 {
@@ -94,8 +95,9 @@ bool PcanBasicDriver::EnsureLoaded() {
     }
     // The versioned names often fail with the same words as the plain one.
     failures.removeDuplicates();
-    loadError_ = QStringLiteral("PCAN-Basic-Bibliothek nicht verfügbar: %1")
-                     .arg(failures.join(QStringLiteral("; ")));
+    loadError_ =
+        QCoreApplication::translate("PcanBasicDriver", "PCAN-Basic-Bibliothek nicht verfügbar: %1")
+            .arg(failures.join(QStringLiteral("; ")));
     return false;
 }
 
@@ -119,7 +121,7 @@ bool PcanBasicDriver::LoadCandidate(const Candidate& candidate, QString& failure
     Resolve(library_, "CAN_GetValue", entries->getValue, missing);
     Resolve(library_, "CAN_SetValue", entries->setValue, missing);
     if (!missing.isEmpty()) {
-        failure = QStringLiteral("%1 fehlt in %2")
+        failure = QCoreApplication::translate("PcanBasicDriver", "%1 fehlt in %2")
                       .arg(missing.join(QStringLiteral(", ")), library_.fileName());
         library_.unload();
         return false;
@@ -144,10 +146,11 @@ QString PcanBasicDriver::FailureReason() const {
         return loadError_;
     }
     if (initializeStatus_ == Pcan::HardwareGone) {
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "PcanBasicDriver",
             "PCAN-USB-Adapter nicht gefunden oder nicht nutzbar (PCAN-Basic-Status 0x1400)");
     }
-    return QStringLiteral("PCAN-Basic-Status 0x%1")
+    return QCoreApplication::translate("PcanBasicDriver", "PCAN-Basic-Status 0x%1")
         .arg(QString::number(initializeStatus_, 16).toUpper());
 }
 

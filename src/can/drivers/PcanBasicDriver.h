@@ -38,7 +38,8 @@ class PcanBasicDriver final : public TPCANBasic, public AdapterReason {
                              uint32_t length) override;
 
     bool IsLoaded() const;
-    // Why the last load attempt failed, in German; empty once the library is loaded.
+    // Why the last load attempt failed, in the installed language; empty once the library is
+    // loaded.
     QString LoadError() const { return loadError_; }
     // The load failure, or the status the library gave the last opening attempt.
     QString FailureReason() const override;

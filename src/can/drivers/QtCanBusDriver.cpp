@@ -1,6 +1,7 @@
 #include "can/drivers/QtCanBusDriver.h"
 
 #include <QCanBus>
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QTimer>
 #include <QUrl>
@@ -50,9 +51,10 @@ TPCANStatus QtCanBusDriver::CAN_Initialize(TPCANHandle, TPCANBaudrate, uint8_t, 
     Close();
     lastError_.clear();
     if (plugin_.isEmpty() || interface_.isEmpty()) {
-        lastError_ =
-            QStringLiteral("Ungültige CAN-Schnittstelle „%1“ (erwartet PLUGIN:SCHNITTSTELLE)")
-                .arg(interface_);
+        lastError_ = QCoreApplication::translate(
+                         "QtCanBusDriver",
+                         "Ungültige CAN-Schnittstelle „%1“ (erwartet PLUGIN:SCHNITTSTELLE)")
+                         .arg(interface_);
         return OpenFailed;
     }
     lastError_ = InterfaceProblem(plugin_, interface_);
@@ -62,12 +64,15 @@ TPCANStatus QtCanBusDriver::CAN_Initialize(TPCANHandle, TPCANBaudrate, uint8_t, 
     QString error;
     device_.reset(QCanBus::instance()->createDevice(plugin_, interface_, &error));
     if (!device_) {
-        lastError_ = QStringLiteral("CAN-Plugin %1 nicht verfügbar: %2").arg(plugin_, error);
+        lastError_ =
+            QCoreApplication::translate("QtCanBusDriver", "CAN-Plugin %1 nicht verfügbar: %2")
+                .arg(plugin_, error);
         return OpenFailed;
     }
     if (device_->error() != QCanBusDevice::NoError) {  // e.g. an interface name it rejects
-        lastError_ = QStringLiteral("CAN-Schnittstelle %1:%2 unbekannt: %3")
-                         .arg(plugin_, interface_, device_->errorString());
+        lastError_ =
+            QCoreApplication::translate("QtCanBusDriver", "CAN-Schnittstelle %1:%2 unbekannt: %3")
+                .arg(plugin_, interface_, device_->errorString());
         Close();
         return OpenFailed;
     }
@@ -75,7 +80,8 @@ TPCANStatus QtCanBusDriver::CAN_Initialize(TPCANHandle, TPCANBaudrate, uint8_t, 
     // whatever the interface was set up with (e.g. "ip link set can0 type can bitrate 250000").
     device_->setConfigurationParameter(QCanBusDevice::BitRateKey, QVariant::fromValue(BitRate));
     if (!device_->connectDevice() || device_->state() == QCanBusDevice::UnconnectedState) {
-        lastError_ = QStringLiteral("CAN-Schnittstelle %1:%2 lässt sich nicht öffnen: %3")
+        lastError_ = QCoreApplication::translate(
+                         "QtCanBusDriver", "CAN-Schnittstelle %1:%2 lässt sich nicht öffnen: %3")
                          .arg(plugin_, interface_, device_->errorString());
         Close();
         return OpenFailed;
@@ -180,7 +186,7 @@ void QtCanBusDriver::Close() {
 QString QtCanBusDriver::InterfaceProblem(const QString& plugin, const QString& interface) {
     QCanBus* bus = QCanBus::instance();
     if (!bus->plugins().contains(plugin)) {
-        return QStringLiteral("CAN-Plugin „%1“ nicht vorhanden; %2")
+        return QCoreApplication::translate("QtCanBusDriver", "CAN-Plugin „%1“ nicht vorhanden; %2")
             .arg(plugin, DescribeAvailable());
     }
     QStringList names;
@@ -197,11 +203,14 @@ QString QtCanBusDriver::InterfaceProblem(const QString& plugin, const QString& i
     if (names.contains(name)) {
         return {};
     }
-    QString known = names.isEmpty() ? QStringLiteral("keine") : names.join(QStringLiteral(", "));
+    QString known = names.isEmpty() ? QCoreApplication::translate("QtCanBusDriver", "keine")
+                                    : names.join(QStringLiteral(", "));
     if (plugin == QLatin1String("virtualcan")) {
-        known += QStringLiteral(", auch als tcp://HOST:PORT/canN");
+        known += QLatin1String(", ") +
+                 QCoreApplication::translate("QtCanBusDriver", "auch als tcp://HOST:PORT/canN");
     }
-    return QStringLiteral("CAN-Schnittstelle „%1“ gibt es bei %2 nicht (vorhanden: %3)")
+    return QCoreApplication::translate(
+               "QtCanBusDriver", "CAN-Schnittstelle „%1“ gibt es bei %2 nicht (vorhanden: %3)")
         .arg(interface, plugin, known);
 }
 
@@ -209,7 +218,8 @@ void QtCanBusDriver::OnStateChanged(QCanBusDevice::CanBusDeviceState state) {
     if (state == QCanBusDevice::ConnectedState) {
         SendHeldBackFrames();
     } else if (state == QCanBusDevice::UnconnectedState) {
-        MarkLost(QStringLiteral("CAN-Schnittstelle %1:%2 getrennt").arg(plugin_, interface_));
+        MarkLost(QCoreApplication::translate("QtCanBusDriver", "CAN-Schnittstelle %1:%2 getrennt")
+                     .arg(plugin_, interface_));
     }
 }
 
@@ -237,7 +247,8 @@ void QtCanBusDriver::OnError(QCanBusDevice::CanBusError error) {
 
 void QtCanBusDriver::OnConnectTimeout() {
     if (device_ && device_->state() == QCanBusDevice::ConnectingState) {
-        MarkLost(QStringLiteral("CAN-Schnittstelle %1:%2 verbindet sich nicht")
+        MarkLost(QCoreApplication::translate("QtCanBusDriver",
+                                             "CAN-Schnittstelle %1:%2 verbindet sich nicht")
                      .arg(plugin_, interface_));
     }
 }
@@ -289,9 +300,10 @@ QString QtCanBusDriver::DescribeAvailable() {
                                                plugin, interfaces.join(QStringLiteral(", "))));
     }
     if (plugins.isEmpty()) {
-        return QStringLiteral("Keine Qt-CAN-Plugins gefunden");
+        return QCoreApplication::translate("QtCanBusDriver", "Keine Qt-CAN-Plugins gefunden");
     }
-    return QStringLiteral("Qt-CAN-Plugins: %1").arg(plugins.join(QStringLiteral(", ")));
+    return QCoreApplication::translate("QtCanBusDriver", "Qt-CAN-Plugins: %1")
+        .arg(plugins.join(QStringLiteral(", ")));
 }
 
 }  // namespace kv4100

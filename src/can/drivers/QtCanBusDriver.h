@@ -45,12 +45,13 @@ class QtCanBusDriver final : public TPCANBasic, public AdapterReason {
     TPCANStatus CAN_SetValue(TPCANHandle channel, uint8_t parameter, void* buffer,
                              uint32_t length) override;
 
-    // Why opening failed or the device was lost, in German; empty while all is well.
+    // Why opening failed or the device was lost, in the installed language; empty while all is
+    // well.
     QString LastError() const { return lastError_; }
     QString FailureReason() const override { return lastError_; }
 
-    // Why PLUGIN:INTERFACE cannot be opened, in German; empty for an interface the plugin lists
-    // (the virtual bus also as tcp://HOST:PORT/canN).
+    // Why PLUGIN:INTERFACE cannot be opened, in the installed language; empty for an interface the
+    // plugin lists (the virtual bus also as tcp://HOST:PORT/canN).
     static QString InterfaceProblem(const QString& plugin, const QString& interface);
 
     // The Qt CAN bus plugins and the interfaces they find, for error messages.
