@@ -10,6 +10,8 @@
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace kv4100 {
@@ -25,9 +27,21 @@ constexpr int WriteTimeoutMs = 1000;
 // The first copy answers from its event loop; a busy first copy is still asked to raise.
 constexpr int AnswerPatienceMs = 2000;
 
-QString KeyFor(const QString& caption) {
+// The user the program runs as: the lock file and the socket lie in folders every user of the
+// computer shares (/tmp, the pipe namespace), and another user's copy can neither be raised nor
+// must it keep this user's window from opening.
+QString CurrentUser() {
+#ifdef Q_OS_WIN
+    return qEnvironmentVariable("USERDOMAIN") + u'\\' + qEnvironmentVariable("USERNAME");
+#else
+    return QString::number(getuid());
+#endif
+}
+
+QString KeyFor(const QString& caption, const QString& user) {
     const QByteArray hash =
-        QCryptographicHash::hash(caption.toUtf8(), QCryptographicHash::Sha256).toHex();
+        QCryptographicHash::hash((user + u'\n' + caption).toUtf8(), QCryptographicHash::Sha256)
+            .toHex();
     return QStringLiteral("kv4100-") + QString::fromLatin1(hash.left(24));
 }
 
@@ -81,11 +95,16 @@ SingleInstance::SingleInstance(const QString& caption, std::function<void()> rai
 SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::LockFilePathFor(const QString& caption) {
-    return QDir(QDir::tempPath()).filePath(KeyFor(caption) + QStringLiteral(".lock"));
+    return QDir(QDir::tempPath())
+        .filePath(KeyFor(caption, CurrentUser()) + QStringLiteral(".lock"));
 }
 
 QString SingleInstance::ServerNameFor(const QString& caption) {
-    return KeyFor(caption);
+    return ServerNameFor(caption, CurrentUser());
+}
+
+QString SingleInstance::ServerNameFor(const QString& caption, const QString& user) {
+    return KeyFor(caption, user);
 }
 
 void SingleInstance::ListenForLaterCopies(const QString& caption) {

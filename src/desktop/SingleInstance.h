@@ -11,9 +11,9 @@ class QLocalServer;
 
 namespace kv4100 {
 
-// One running copy per caption: the first copy holds a lock file named from the caption for its
-// whole life and listens on a local socket of the same origin; a later copy finds the lock taken,
-// asks the first copy to come to the front and leaves. A copy with another caption (another
+// One running copy per caption and user: the first copy holds a lock file named from the caption
+// for its whole life and listens on a local socket of the same origin; a later copy finds the lock
+// taken, asks the first copy to come to the front and leaves. A copy with another caption (another
 // version) uses other names and runs beside it. A lock left behind by a crashed copy is taken
 // over because its process no longer exists.
 //
@@ -33,6 +33,8 @@ class SingleInstance : public QObject {
     // Names derived from the caption, so that any text (blanks, slashes, umlauts) is usable.
     static QString LockFilePathFor(const QString& caption);
     static QString ServerNameFor(const QString& caption);
+    // The name another user's copy of the same caption listens on.
+    static QString ServerNameFor(const QString& caption, const QString& user);
 
   private:
     void ListenForLaterCopies(const QString& caption);

@@ -115,7 +115,7 @@ TEST_F(SingleInstanceTest, NormalEndReleasesTheLock) {
     EXPECT_EQ(NextLine(Start(Caption("ends"))), "first");
 }
 
-TEST(SingleInstanceNames, DependOnTheWholeCaption) {
+TEST(SingleInstanceNames, DependOnTheWholeCaptionAndTheUser) {
     const QString caption = QStringLiteral("Wendolux Kestrivon4100  V1.0.20612-64");
     EXPECT_EQ(SingleInstance::ServerNameFor(caption), SingleInstance::ServerNameFor(caption));
     EXPECT_NE(
@@ -123,6 +123,9 @@ TEST(SingleInstanceNames, DependOnTheWholeCaption) {
         SingleInstance::ServerNameFor(QStringLiteral("Wendolux Kestrivon4100  V1.0.20613-64")));
     EXPECT_NE(SingleInstance::LockFilePathFor(caption),
               SingleInstance::LockFilePathFor(caption + u' '));
+    // Two users of one computer each get a window of their own.
+    EXPECT_NE(SingleInstance::ServerNameFor(caption, QStringLiteral("1000")),
+              SingleInstance::ServerNameFor(caption, QStringLiteral("1001")));
 }
 
 }  // namespace
