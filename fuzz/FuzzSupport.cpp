@@ -38,6 +38,7 @@ std::optional<QString> FuzzDialogs::AskFile(FileDialog which) {
             return FuzzFolder() + QStringLiteral("/device.kv4100");
         case FileDialog::SaveTrace:
         case FileDialog::SavePng:
+        case FileDialog::SavePdf:
             break;
     }
     return std::nullopt;
