@@ -253,13 +253,19 @@ silent; 2 wrong usage; 3 done, but lines or parameters left out.
         <source>Archiv: Die Seriennummer (Parameter 31) ist nicht lesbar, die Aufzeichnungen werden nicht archiviert.</source>
         <translation>Archive: The serial number (parameter 31) cannot be read, the records are not archived.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Archiv: %1 neue Kastrationen des Geräts %2 gespeichert.</source>
-        <translation>Archive: %1 new castrations of device %2 stored.</translation>
+        <translation>
+            <numerusform>Archive: %1 new castration of device %2 stored.</numerusform>
+            <numerusform>Archive: %1 new castrations of device %2 stored.</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Archiv: %1 neue Tageswerte des Geräts %2 gespeichert, %3 berichtigt.</source>
-        <translation>Archive: %1 new daily values of device %2 stored, %3 corrected.</translation>
+        <translation>
+            <numerusform>Archive: %1 new daily value of device %2 stored, %3 corrected.</numerusform>
+            <numerusform>Archive: %1 new daily values of device %2 stored, %3 corrected.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -715,13 +721,19 @@ silent; 2 wrong usage; 3 done, but lines or parameters left out.
 </context>
 <context>
     <name>ReplayAdapter</name>
-    <message>
+    <message numerus="yes">
         <source>Wiedergabe beendet: %1 Frames aus %2</source>
-        <translation>Replay finished: %1 frames from %2</translation>
+        <translation>
+            <numerusform>Replay finished: %1 frame from %2</numerusform>
+            <numerusform>Replay finished: %1 frames from %2</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1 fehlerhafte Zeilen übersprungen</source>
-        <translation>%1 bad lines skipped</translation>
+        <translation>
+            <numerusform>%1 bad line skipped</numerusform>
+            <numerusform>%1 bad lines skipped</numerusform>
+        </translation>
     </message>
     <message>
         <source>Aufzeichnung kann nicht gelesen werden: %1 (%2)</source>
@@ -731,9 +743,12 @@ silent; 2 wrong usage; 3 done, but lines or parameters left out.
         <source>Aufzeichnung %1 enthält keinen CAN-Frame</source>
         <translation>Recording %1 holds no CAN frame</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1 fehlerhafte Zeilen</source>
-        <translation>%1 bad lines</translation>
+        <translation>
+            <numerusform>%1 bad line</numerusform>
+            <numerusform>%1 bad lines</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1487,13 +1502,19 @@ Without a window: kv4100-cli --help.
         <source>bis</source>
         <translation>to</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1 (%2 bis %3, %4 Kastrationen)</source>
-        <translation>%1 (%2 to %3, %4 castrations)</translation>
+        <translation>
+            <numerusform>%1 (%2 to %3, %4 castration)</numerusform>
+            <numerusform>%1 (%2 to %3, %4 castrations)</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Summe: %1 Kastrationen (links %2, rechts %3)</source>
-        <translation>Total: %1 castrations (left %2, right %3)</translation>
+        <translation>
+            <numerusform>Total: %1 castration (left %2, right %3)</numerusform>
+            <numerusform>Total: %1 castrations (left %2, right %3)</numerusform>
+        </translation>
     </message>
     <message>
         <source>Kastrationen pro Tag, %1 bis %2</source>

@@ -116,7 +116,7 @@ void ArchivePage::Refresh() {
         const QSignalBlocker blocked(machineBox_);
         machineBox_->clear();
         for (const ArchivedMachine& m : machines_) {
-            machineBox_->addItem(tr("%1 (%2 bis %3, %4 Kastrationen)")
+            machineBox_->addItem(tr("%1 (%2 bis %3, %4 Kastrationen)", nullptr, int(m.castrations))
                                      .arg(m.serial,
                                           services_.locale.toString(m.first, QLocale::ShortFormat),
                                           services_.locale.toString(m.last, QLocale::ShortFormat),
@@ -192,7 +192,7 @@ void ArchivePage::ShowPeriod() {
     }
     table_->setUpdatesEnabled(true);
     total_->setText(
-        tr("Summe: %1 Kastrationen (links %2, rechts %3)")
+        tr("Summe: %1 Kastrationen (links %2, rechts %3)", nullptr, int(total))
             .arg(locale.toString(total), locale.toString(left), locale.toString(right)));
     ShowChart();
 }

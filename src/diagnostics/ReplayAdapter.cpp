@@ -37,11 +37,13 @@ QString ReplayAdapter::FailureReason() const {
         return {};
     }
     QString text =
-        QCoreApplication::translate("ReplayAdapter", "Wiedergabe beendet: %1 Frames aus %2")
+        QCoreApplication::translate("ReplayAdapter", "Wiedergabe beendet: %1 Frames aus %2",
+                                    nullptr, int(played_))
             .arg(QString::number(played_), QDir::toNativeSeparators(path_));
     if (badLines_ > 0) {
         text += QLatin1String(", ") +
-                QCoreApplication::translate("ReplayAdapter", "%1 fehlerhafte Zeilen übersprungen")
+                QCoreApplication::translate("ReplayAdapter", "%1 fehlerhafte Zeilen übersprungen",
+                                            nullptr, int(badLines_))
                     .arg(badLines_);
     }
     return text;
@@ -85,7 +87,8 @@ TPCANStatus ReplayAdapter::CAN_Initialize(TPCANHandle, TPCANBaudrate, uint8_t, u
                 .arg(QDir::toNativeSeparators(path_));
         if (badLines_ > 0) {
             error_ += QLatin1String(" (") +
-                      QCoreApplication::translate("ReplayAdapter", "%1 fehlerhafte Zeilen")
+                      QCoreApplication::translate("ReplayAdapter", "%1 fehlerhafte Zeilen", nullptr,
+                                                  int(badLines_))
                           .arg(badLines_) +
                       u')';
         }

@@ -269,7 +269,8 @@ void DeviceSession::MergeCastrations(const std::vector<int>& listedSlots) {
     }
     archiveView_->ArchiveMessage(
         QCoreApplication::translate("DeviceSession",
-                                    "Archiv: %1 neue Kastrationen des Geräts %2 gespeichert.")
+                                    "Archiv: %1 neue Kastrationen des Geräts %2 gespeichert.",
+                                    nullptr, int(merged.added))
             .arg(QString::number(merged.added), serial));
     if (merged.added > 0) {
         archiveView_->ArchiveChanged();
@@ -292,7 +293,8 @@ void DeviceSession::MergeDaily(const std::vector<int>& listedSlots, bool quietOn
         archiveView_->ArchiveMessage(
             QCoreApplication::translate(
                 "DeviceSession",
-                "Archiv: %1 neue Tageswerte des Geräts %2 gespeichert, %3 berichtigt.")
+                "Archiv: %1 neue Tageswerte des Geräts %2 gespeichert, %3 berichtigt.", nullptr,
+                int(merged.added))
                 .arg(QString::number(merged.added), serial, QString::number(merged.corrected)));
     }
     if (merged.added > 0 || merged.corrected > 0) {
