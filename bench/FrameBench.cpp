@@ -37,17 +37,21 @@ const std::vector<CanMessage>& Status() {
     return frames;
 }
 
-// A fresh download of the whole castration log: every slot empty, the list cleared. The log's
-// own start, because the load button refuses while a download still runs.
-void StartCastrationDownload(BenchWindow& bench) {
-    bench.Window().Castrations().Start();
-    bench.Adapter().written.clear();
-}
-
 void Dispatch(TfrmMain& window, const std::vector<CanMessage>& frames, size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) {
         window.DispatchMessage(frames[i]);
     }
+}
+
+// A fresh download of the whole castration log: every slot empty, the list cleared. The load
+// button refuses while a download still runs, so a download left without its last record gets it
+// first.
+void StartCastrationDownload(BenchWindow& bench) {
+    if (bench.Window().Castrations().Active()) {
+        Dispatch(bench.Window(), Burst(), Burst().size() - 3, Burst().size());
+    }
+    bench.Window().Session().RequestCastrationDownload();
+    bench.Adapter().written.clear();
 }
 
 // Assembly, CRC and decoding of 3999 records; the last record stays out so that no list fill

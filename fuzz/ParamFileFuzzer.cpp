@@ -31,7 +31,7 @@ class NoView final : public ParamView {
   public:
     void ValueTextChanged(int, const QString&) override {}
     void ExportEnabledChanged(bool) override {}
-    void CounterSumChanged(const QString&) override {}
+    void CounterMaxChanged(const QString&) override {}
     void ServiceRestChanged(const QString&) override {}
     void ServiceDateChanged(const QString&) override {}
     void ReadAllIncomplete(const QList<int>&) override {}

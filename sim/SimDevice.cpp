@@ -159,7 +159,7 @@ void SimDevice::StartNewDayIfDue(MonoTime at) {
     history_.daily.Write(number, EncodeDailyBody({number, today, history_.castrationTotal}));
     history_.newestDailyNumber = number;
     history_.newestDailyDate = today;
-    params_.Set(Param::NewestDailyNumber, number);
+    params_.Set(Param::NewestDailyRecord, number);
     params_.Set(Param::NewestDailyDate, BcdDateRaw(today));
     countToday_ = 0;
 }
@@ -214,9 +214,9 @@ int32_t SimDevice::Parameter(int index) const {
             }
             return heard;
         }
-        case ClockDateIndex:
+        case Param::ClockDate:
             return BcdDateRaw(DeviceTime().date());
-        case ClockTimeIndex:
+        case Param::ClockTime:
             return BcdTimeRaw(DeviceTime().time());
         default:
             return params_.Get(index);
@@ -231,9 +231,9 @@ void SimDevice::HandleParamRequest(const CanMessage& frame, MonoTime at) {
     const uint8_t operation = frame.data[6];
     if (operation == 1) {
         // Writes get no answer: the tool reads the row back.
-        if (index == ClockDateIndex && clock_.SetDate(value, at)) {
+        if (index == Param::ClockDate && clock_.SetDate(value, at)) {
             params_.Set(Param::ClockSetDate, value);
-        } else if (index == ClockTimeIndex && clock_.SetTime(value, at)) {
+        } else if (index == Param::ClockTime && clock_.SetTime(value, at)) {
             params_.Set(Param::ClockSetTime, value);
         } else if (index < ParamCount && SimParameters::Writable(index)) {
             params_.Set(index, value);

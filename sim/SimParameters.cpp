@@ -6,18 +6,18 @@ namespace kv4100 {
 
 SimParameters::SimParameters(const MachineHistory& h, const QDateTime& now, int32_t serialNumber) {
     auto& v = values_;
-    v[0] = h.castrationTotal;
+    v[Param::PieceCounterTotal] = h.castrationTotal;
     for (int c = 0; c < 3; ++c) {
-        v[size_t(1 + c)] = h.perChannel[size_t(c)];
+        v[size_t(Param::PieceCounterChannel1 + c)] = h.perChannel[size_t(c)];
     }
     // Services come every 5000 pieces; counter 5 counts since the last one, 6 to 8 are unused.
     const int32_t lastService = h.castrationTotal / 5000 * 5000;
-    v[4] = h.castrationTotal - lastService;
-    v[8] = 400;   // 40.0 °C
-    v[9] = 300;   // mV above the baseline that counts as gas
-    v[10] = 900;  // 90.0 s
-    v[11] = 50;   // 5.0 s
-    v[12] = 600;  // 60.0 s
+    v[Param::PieceCounterSinceService] = h.castrationTotal - lastService;
+    v[Param::HeaterSetPoint] = 400;  // 40.0 °C
+    v[9] = 300;                      // mV above the baseline that counts as gas
+    v[10] = 900;                     // 90.0 s
+    v[11] = 50;                      // 5.0 s
+    v[12] = 600;                     // 60.0 s
     v[13] = 80;
     v[14] = 60;
     v[15] = 1500;  // 150.0 mA
@@ -27,17 +27,17 @@ SimParameters::SimParameters(const MachineHistory& h, const QDateTime& now, int3
     v[19] = 30;  // seconds
     v[20] = 0;
     const QDateTime lastSet = now.addDays(-187).addSecs(-3 * 3600 - 1234);
-    v[21] = BcdDateRaw(lastSet.date());
-    v[22] = BcdTimeRaw(lastSet.time());
+    v[Param::ClockSetDate] = BcdDateRaw(lastSet.date());
+    v[Param::ClockSetTime] = BcdTimeRaw(lastSet.time());
     v[23] = 0x00000007;
-    v[24] = BcdDateRaw(now.date().addDays(96));
-    v[25] = lastService + 5000;
+    v[Param::ServiceDate] = BcdDateRaw(now.date().addDays(96));
+    v[Param::ServiceCounter] = lastService + 5000;
     v[26] = 30;
-    v[27] = h.newestDailyNumber > 0 ? BcdDateRaw(h.newestDailyDate) : 0;
-    v[28] = h.newestDailyNumber;
+    v[Param::NewestDailyDate] = h.newestDailyNumber > 0 ? BcdDateRaw(h.newestDailyDate) : 0;
+    v[Param::NewestDailyRecord] = h.newestDailyNumber;
     v[29] = 50;
     v[30] = 1;
-    v[31] = serialNumber;
+    v[Param::SerialNumber] = serialNumber;
     v[46] = 0x00000007;
     v[47] = 0x00020104;  // main board software 2.1.4
     v[48] = 0x00000102;

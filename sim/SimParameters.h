@@ -31,19 +31,4 @@ class SimParameters {
     std::array<int32_t, ParamCount> values_{};
 };
 
-// Indices the device itself keeps up to date.
-namespace Param {
-inline constexpr int PieceCounterTotal = 0;     // every castration
-inline constexpr int PieceCounterChannel1 = 1;  // 1 to 3: per chamber
-inline constexpr int PieceCounterSinceService = 4;
-inline constexpr int HeaterSetPoint = 8;
-inline constexpr int GasThreshold = 9;
-inline constexpr int FanOverrun = 12;
-inline constexpr int StartDelay = 19;
-inline constexpr int ClockSetDate = 21;
-inline constexpr int ClockSetTime = 22;
-inline constexpr int NewestDailyDate = 27;
-inline constexpr int NewestDailyNumber = 28;
-}  // namespace Param
-
 }  // namespace kv4100

@@ -17,7 +17,7 @@
 #include <QValueAxis>
 
 #include "app/ArchiveReport.h"
-#include "params/TextFile.h"
+#include "core/TextFile.h"
 #include "records/CsvExport.h"
 
 namespace kv4100 {

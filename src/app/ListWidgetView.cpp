@@ -4,24 +4,24 @@
 
 namespace kv4100 {
 
-void ListWidgetView::ClearList() {
+void ListWidgetView::Clear() {
     list_->clear();
 }
 
-void ListWidgetView::AppendList(std::vector<RecordListLine> lines) {
+void ListWidgetView::Fill(const QStringList& lines, const std::vector<int>& listedSlots) {
     list_->setUpdatesEnabled(false);
-    for (const RecordListLine& line : lines) {
-        auto* item = new QListWidgetItem(line.text);
-        item->setData(Qt::UserRole, line.slot);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        auto* item = new QListWidgetItem(lines[i]);
+        item->setData(Qt::UserRole, listedSlots[size_t(i)]);
         list_->addItem(item);
     }
     list_->setUpdatesEnabled(true);
 }
 
-void ListWidgetView::ReplaceLine(const RecordListLine& line) {
+void ListWidgetView::ReplaceLine(int slot, const QString& text) {
     for (int i = 0; i < list_->count(); ++i) {
-        if (list_->item(i)->data(Qt::UserRole).toInt() == line.slot) {
-            list_->item(i)->setText(line.text);
+        if (list_->item(i)->data(Qt::UserRole).toInt() == slot) {
+            list_->item(i)->setText(text);
         }
     }
 }

@@ -101,9 +101,9 @@ void TfrmMain::FormCreate() {
     setWindowTitle(VersionCaption(windowTitle()));
     dailyList_.SetList(f.lstAufz);
     castrationList_.SetList(f.lstAufzK);
-    session_ = std::make_unique<DeviceSession>(
-        services_.createAdapter(), clock_, SessionViews{*this, *this, dailyList_, castrationList_},
-        services_.locale);
+    session_ = std::make_unique<DeviceSession>(services_.createAdapter(), clock_,
+                                               SessionViews{*this, *this, *this}, services_.locale);
+    session_->StartTrendSampling();
 
     f.lstAufz->clear();
     f.lstAufzK->clear();
@@ -154,7 +154,7 @@ void TfrmMain::ApplyCommandLine() {
 void TfrmMain::FormDestroy() {
     timer1_.stop();
     if (session_) {
-        session_->Link().Shutdown();
+        session_->Shutdown();
     }
 }
 
@@ -197,7 +197,7 @@ void TfrmMain::RenderLink() {
     if (f.lbCANDongle->toolTip() != hint) {
         f.lbCANDongle->setToolTip(hint);
     }
-    if (const QString failure = session_->Link().TakeFailureReport(); !failure.isEmpty()) {
+    if (const QString failure = session_->TakeAdapterFailure(); !failure.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(failure));
         DoLog(failure);
         f.stBar->showMessage(failure);
@@ -225,8 +225,8 @@ void TfrmMain::RenderDownloads() {
 }
 
 void TfrmMain::lbCANDongleDblClick() {
-    CanLink& link = session_->Link();
-    link.ToggleByUser();
+    session_->ToggleConnectionByUser();
+    const CanLink& link = session_->Link();
     RenderLink();
     if (link.TickEnabled()) {
         timer1_.setInterval(link.TickIntervalMs());
@@ -276,12 +276,10 @@ void TfrmMain::DisplayDigitsChanged(DigitGroup field, const QString& digits) {
 
 void TfrmMain::PulseChanged(bool lit) {
     Paint(ui_->shDispPuls, lit ? Colour::Lime : Colour::White);
-    pulseSinceSample_ |= lit;
 }
 
 void TfrmMain::HeaterStatusChanged(const HeaterStatus& h) {
     Ui::TfrmMain& f = *ui_;
-    lastHeater_ = h;
     statusTexts_.Set(f.edHeizTemp, formats_.GeneralNumber(h.tenthsCelsius / 10.0));
     PaintBit(f.shHeiz1, h.flags, 0, Colour::Lime, Colour::White);
     PaintBit(f.shHeiz2, h.flags, 1, Colour::Lime, Colour::Red);
@@ -292,7 +290,6 @@ void TfrmMain::HeaterStatusChanged(const HeaterStatus& h) {
 
 void TfrmMain::GasSensorStatusChanged(const GasSensorStatus& g) {
     Ui::TfrmMain& f = *ui_;
-    lastGasSensor_ = g;
     statusTexts_.Set(f.edGasSensor, QString::number(g.sensorMilliVolt));
     statusTexts_.Set(f.edGasVRef, QString::number(g.referenceMilliVolt));
     statusTexts_.Set(f.edGasStrom, formats_.Tenths(g.currentTenthsMilliAmp));

@@ -31,7 +31,11 @@ class TrendView;
 
 // The one window of the tool. It owns every subsystem and stays thin: a handler turns a timer
 // or user event into a call on a subsystem and renders what changed.
-class TfrmMain : public QMainWindow, private ParamView, private StatusView, private ArchiveView {
+class TfrmMain : public QMainWindow,
+                 private ParamView,
+                 private StatusView,
+                 private DownloadView,
+                 private ArchiveView {
     Q_OBJECT
 
   public:
@@ -86,16 +90,16 @@ class TfrmMain : public QMainWindow, private ParamView, private StatusView, priv
     void spTraceClick();
     QPushButton& TraceButton() { return *traceButton_; }
     TrendView* Trends() { return trendView_; }  // nothing outside service mode
-    const TrendRing& TrendSamples() const { return trendRing_; }
+    const TrendRing& TrendSamples() const { return *session_->Trends(); }
 
     Ui::TfrmMain& Form() { return *ui_; }
     QTimer& Timer1() { return timer1_; }
     QTimer& Timer2() { return timer2_; }
     DeviceSession& Session() { return *session_; }
-    CanLink& Link() { return session_->Link(); }
-    ParamTransfer& Params() { return session_->Params(); }
-    DailyLog& Daily() { return session_->Daily(); }
-    CastrationLog& Castrations() { return session_->Castrations(); }
+    const CanLink& Link() const { return session_->Link(); }
+    const ParamTransfer& Params() const { return session_->Params(); }
+    const DailyLog& Daily() const { return session_->Daily(); }
+    const CastrationLog& Castrations() const { return session_->Castrations(); }
     bool AufzPending() const { return session_->Daily().Pending(); }
     ArchivePage* Archive() { return archivePage_; }
 
@@ -122,6 +126,12 @@ class TfrmMain : public QMainWindow, private ParamView, private StatusView, priv
     void GasSensorStatusChanged(const GasSensorStatus& gasSensor) override;
     void DeviceClockChanged(QDate date, QTime time) override;
 
+    // DownloadView (fMainRecords.cpp)
+    void DownloadStarted(LogKind log) override;
+    void DailyFinished(const DailyDownload& download) override;
+    void CastrationsFinished(const CastrationDownload& download) override;
+    void DailyCounted(int slot, const DailyRecord& record) override;
+
     // ArchiveView (fMainRecords.cpp)
     void CreateArchive();
     void ArchiveMessage(const QString& text) override;
@@ -130,7 +140,7 @@ class TfrmMain : public QMainWindow, private ParamView, private StatusView, priv
     // ParamView (fMainParams.cpp)
     void ValueTextChanged(int index, const QString& text) override;
     void ExportEnabledChanged(bool enabled) override;
-    void CounterSumChanged(const QString& text) override;
+    void CounterMaxChanged(const QString& text) override;
     void ServiceRestChanged(const QString& text) override;
     void ServiceDateChanged(const QString& text) override;
     void ReadAllIncomplete(const QList<int>& missing) override;
@@ -153,12 +163,6 @@ class TfrmMain : public QMainWindow, private ParamView, private StatusView, priv
     bool firstCopy_ = true;
     bool serviceMode_ = false;
     QString adapterFailureShown_;  // in the status line until the adapter is connected
-    // The trend page's inputs: the last decoded values and whether a pulse came since the
-    // last sample.
-    std::optional<HeaterStatus> lastHeater_;
-    std::optional<GasSensorStatus> lastGasSensor_;
-    bool pulseSinceSample_ = false;
-    TrendRing trendRing_;
     TrendView* trendView_ = nullptr;
     QPushButton* traceButton_ = nullptr;
 };

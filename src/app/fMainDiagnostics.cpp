@@ -1,5 +1,4 @@
 #include <QDir>
-#include <cmath>
 
 #include "app/TrendView.h"
 #include "app/fMain.h"
@@ -8,7 +7,6 @@
 namespace kv4100 {
 namespace {
 
-constexpr int SetPointIndex = 8;
 const char* const StartText = QT_TRANSLATE_NOOP("kv4100::TfrmMain", "Aufzeichnung starten");
 const char* const StopText = QT_TRANSLATE_NOOP("kv4100::TfrmMain", "Aufzeichnung beenden");
 
@@ -27,7 +25,7 @@ void TfrmMain::CreateDiagnostics() {
     connect(traceButton_, &QPushButton::clicked, this, &TfrmMain::spTraceClick);
 
     if (serviceMode_) {
-        trendView_ = new TrendView(trendRing_, *dialogs_, f.pgMain);
+        trendView_ = new TrendView(*session_->Trends(), *dialogs_, f.pgMain);
         f.pgMain->insertTab(f.pgMain->indexOf(f.tabLog), trendView_, tr("Verlauf"));
     }
 }
@@ -65,25 +63,6 @@ void TfrmMain::DiagnosticsTick() {
         traceButton_->setText(tr(StartText));
     }
 
-    // A board that has fallen silent has no current value: its lines break off.
-    const CanLink& link = session_->Link();
-    TrendSample sample;
-    sample.msecsSinceEpoch = clock_.LocalNow().toMSecsSinceEpoch();
-    sample.heaterCelsius = sample.setPointCelsius = sample.sensorMilliVolt =
-        sample.referenceMilliVolt = sample.currentMilliAmp = NAN;
-    if (lastHeater_ && link.NodeColour(Node::HeaterNode) == Colour::Lime) {
-        sample.heaterCelsius = float(lastHeater_->tenthsCelsius / 10.0);
-    }
-    if (lastGasSensor_ && link.NodeColour(Node::GasSensorNode) == Colour::Lime) {
-        sample.sensorMilliVolt = lastGasSensor_->sensorMilliVolt;
-        sample.referenceMilliVolt = lastGasSensor_->referenceMilliVolt;
-        sample.currentMilliAmp = float(lastGasSensor_->currentTenthsMilliAmp / 10.0);
-    }
-    if (const ParamValue& setPoint = session_->Params().Value(SetPointIndex); setPoint.Valid) {
-        sample.setPointCelsius = float(setPoint.Scaled);
-    }
-    sample.pulse = std::exchange(pulseSinceSample_, false);
-    trendRing_.Add(sample);
     if (trendView_) {
         trendView_->Tick(clock_.Monotonic());
     }

@@ -6,11 +6,11 @@
 #include <QTimer>
 
 #include "app/fMain.h"
+#include "core/TextFile.h"
 #include "params/ParDefs.h"
 #include "params/ParamCodec.h"
 #include "params/ParamFile.h"
 #include "params/ParamReport.h"
-#include "params/TextFile.h"
 #include "ui_fMain.h"
 
 namespace kv4100 {
@@ -31,11 +31,11 @@ void TfrmMain::Timer2Timer() {
 }
 
 void TfrmMain::spParLeseClick() {
-    Params().StartReadAll();
+    session_->StartReadAll();
 }
 
 void TfrmMain::spSetZeitClick() {
-    Params().RequestClockSet();
+    session_->RequestClockSet();
 }
 
 void TfrmMain::grdParamDblClick() {
@@ -51,7 +51,7 @@ void TfrmMain::grdParamDblClick() {
     const auto edited = dialogs_->AskText(tr("Wert ändern"), tr("Parameterwert ändern:"),
                                           DisplayedValue(index, *text));
     if (edited &&
-        Params().WriteParamText(index, *edited) == ParamTransfer::WriteResult::NotAValue) {
+        session_->WriteParamText(index, *edited) == ParamTransfer::WriteResult::NotAValue) {
         dialogs_->ShowError(InvalidValueMessage(index, services_.locale));
     }
 }
@@ -73,14 +73,14 @@ void TfrmMain::spParLoadClick() {
         dialogs_->ShowError(error);
         return;
     }
-    const ParamImport import = ApplyParamImport(Params(), ParseParamFile(*text), *path);
+    const ParamImport import = session_->ImportParams(ParseParamFile(*text), *path);
     if (!import.error.isEmpty()) {
         dialogs_->ShowError(import.error);  // the lines before it stay applied; no read-all
         return;
     }
     // A due main tick may now send the read-back of the last write before the read-all.
     QApplication::processEvents();
-    Params().StartReadAll();
+    session_->StartReadAll();
     if (!import.notWritten.isEmpty()) {
         dialogs_->ShowInformation(import.notWrittenMessage);
     }
@@ -123,7 +123,7 @@ void TfrmMain::ExportEnabledChanged(bool enabled) {
     ui_->spParSave->setEnabled(enabled);
 }
 
-void TfrmMain::CounterSumChanged(const QString& text) {
+void TfrmMain::CounterMaxChanged(const QString& text) {
     ui_->edZaehlerSumme->setText(text);
 }
 

@@ -4,28 +4,23 @@
 #include "app/ArchivePage.h"
 #include "app/ShapeColours.h"
 #include "app/fMain.h"
+#include "records/CastrationTexts.h"
 #include "records/CsvExport.h"
+#include "records/DailyTexts.h"
 #include "ui_fMain.h"
 
 namespace kv4100 {
 namespace {
 
-std::vector<int> SlotsOf(const QListWidget& list) {
-    std::vector<int> listed;
-    listed.reserve(list.count());
-    for (int i = 0; i < list.count(); ++i) {
-        listed.push_back(list.item(i)->data(Qt::UserRole).toInt());
+// The selected line's record of the download the list shows, or nothing.
+template <typename Record>
+const Record* SelectedRecord(const QListWidget& list,
+                             const std::optional<FinishedDownload<Record>>& shown) {
+    if (list.selectedItems().isEmpty() || !shown) {
+        return nullptr;
     }
-    return listed;
-}
-
-// The slot of the selected line, or -1.
-int SelectedSlot(const QListWidget& list, int capacity) {
-    if (list.count() == 0 || list.selectedItems().isEmpty()) {
-        return -1;
-    }
-    const int slot = list.selectedItems().constFirst()->data(Qt::UserRole).toInt();
-    return slot >= 0 && slot < capacity ? slot : -1;
+    const int row = list.row(list.selectedItems().constFirst());
+    return row >= 0 && size_t(row) < shown->records.size() ? &shown->records[size_t(row)] : nullptr;
 }
 
 }  // namespace
@@ -51,27 +46,23 @@ void TfrmMain::spAufzKLoadClick() {
 }
 
 void TfrmMain::lstAufzSelectionChange() {
-    const int slot = SelectedSlot(*ui_->lstAufz, DailyLog::Capacity);
-    if (slot < 0) {
+    const DailyRecord* record = SelectedRecord(*ui_->lstAufz, session_->FinishedDaily());
+    if (!record) {
         return;
     }
-    if (const auto d = Daily().DetailTexts(slot)) {
-        ui_->edAufzNummer->setText(d->nummer);
-        ui_->edAufzDatum->setText(d->datum);
-        ui_->edAufzZAnzahl->setText(d->anzahl);
-    }
+    const DailyDetail d = DescribeDaily(*record);
+    ui_->edAufzNummer->setText(d.nummer);
+    ui_->edAufzDatum->setText(d.datum);
+    ui_->edAufzZAnzahl->setText(d.anzahl);
 }
 
 void TfrmMain::lstAufzKSelectionChange() {
-    const int slot = SelectedSlot(*ui_->lstAufzK, CastrationLog::Capacity);
-    if (slot < 0) {
+    const CastrationRecord* record =
+        SelectedRecord(*ui_->lstAufzK, session_->FinishedCastrations());
+    if (!record) {
         return;
     }
-    const auto detail = Castrations().DetailTexts(slot);
-    if (!detail) {
-        return;
-    }
-    const CastrationDetail& d = *detail;
+    const CastrationDetail d = DescribeCastration(*record, formats_);
     Ui::TfrmMain& f = *ui_;
     f.edAufzKNummer->setText(d.nummer);
     f.edAufzKDatum->setText(d.datum);
@@ -89,12 +80,12 @@ void TfrmMain::lstAufzKSelectionChange() {
 }
 
 void TfrmMain::spAufzSaveClick() {
-    if (ui_->lstAufz->count() == 0) {
+    const auto& download = session_->FinishedDaily();
+    if (!download || download->records.empty()) {
         return;
     }
-    const QStringList lines =
-        BuildDailyCsv(SlotsOf(*ui_->lstAufz), Daily(), clock_.LocalNow().date(),
-                      Params().ValueText(31), services_.locale);
+    const QStringList lines = BuildDailyCsv(download->records, clock_.LocalNow().date(),
+                                            download->serial, services_.locale);
     if (const auto path = dialogs_->AskFile(Dialogs::FileDialog::SaveCSV)) {
         SaveLines(*path, lines);
     }
@@ -125,6 +116,34 @@ void TfrmMain::CreateArchive() {
     ui_->pgMain->addTab(archivePage_, tr("Archiv"));
 }
 
+// --- the logs' downloads, as the session reports them --------------------------------------
+
+void TfrmMain::DownloadStarted(LogKind log) {
+    (log == LogKind::Daily ? dailyList_ : castrationList_).Clear();
+}
+
+void TfrmMain::DailyFinished(const DailyDownload& download) {
+    QStringList lines;
+    lines.reserve(qsizetype(download.records.size()));
+    for (const DailyRecord& r : download.records) {
+        lines.append(DailyListLine(r, formats_));
+    }
+    dailyList_.Fill(lines, download.listedSlots);
+}
+
+void TfrmMain::CastrationsFinished(const CastrationDownload& download) {
+    QStringList lines;
+    lines.reserve(qsizetype(download.records.size()));
+    for (const CastrationRecord& r : download.records) {
+        lines.append(CastrationListLine(r, formats_));
+    }
+    castrationList_.Fill(lines, download.listedSlots);
+}
+
+void TfrmMain::DailyCounted(int slot, const DailyRecord& record) {
+    dailyList_.ReplaceLine(slot, DailyListLine(record, formats_));
+}
+
 void TfrmMain::ArchiveMessage(const QString& text) {
     ui_->stBar->showMessage(text);
     DoLog(text);
@@ -137,12 +156,12 @@ void TfrmMain::ArchiveChanged() {
 }
 
 void TfrmMain::spAufzKSaveClick() {
-    if (ui_->lstAufzK->count() == 0) {
+    const auto& download = session_->FinishedCastrations();
+    if (!download || download->records.empty()) {
         return;
     }
-    const QStringList lines =
-        BuildCastrationCsv(SlotsOf(*ui_->lstAufzK), Castrations(), clock_.LocalNow().date(),
-                           Params().ValueText(31), ServiceMode(), services_.locale);
+    const QStringList lines = BuildCastrationCsv(download->records, clock_.LocalNow().date(),
+                                                 download->serial, ServiceMode(), services_.locale);
     if (const auto path = dialogs_->AskFile(Dialogs::FileDialog::SaveCSV)) {
         SaveLines(*path, lines);
     }

@@ -136,13 +136,13 @@ CanMessage EncodeParamWrite(uint16_t index, int32_t value) {
 CanMessage EncodeClockDate(const QDate& date) {
     const uint32_t raw = BcdByte(date.day()) | (BcdByte(date.month()) << 8) |
                          (BcdByte(static_cast<unsigned>(date.year() - 2000)) << 16);
-    return ParamRequestFrame(ClockDateIndex, static_cast<int32_t>(raw), true);
+    return ParamRequestFrame(Param::ClockDate, static_cast<int32_t>(raw), true);
 }
 
 CanMessage EncodeClockTime(const QTime& time) {
     const uint32_t raw =
         BcdByte(time.second()) | (BcdByte(time.minute()) << 8) | (BcdByte(time.hour()) << 16);
-    return ParamRequestFrame(ClockTimeIndex, static_cast<int32_t>(raw), true);
+    return ParamRequestFrame(Param::ClockTime, static_cast<int32_t>(raw), true);
 }
 
 CanMessage EncodeRecordRequest(uint32_t firstRecord, uint16_t count) {

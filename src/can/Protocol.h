@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "can/CanMessage.h"
+#include "can/ParamIndex.h"
 
 namespace kv4100 {
 
@@ -31,8 +32,6 @@ inline constexpr uint32_t RecordFrameEnd = 0x010FFFF8;  // first identifier past
 
 inline constexpr uint16_t ReadAllIndex = 0xFFFF;
 inline constexpr int ParamCount = 64;
-inline constexpr int ClockDateIndex = 58;
-inline constexpr int ClockTimeIndex = 59;
 
 // The board whose traffic an identifier proves alive; nothing for the clock broadcast, the
 // record frames and every identifier outside the node table.
@@ -63,8 +62,8 @@ inline bool HasPayloadFor(const CanMessage& m, Route route) {
 // --- frames the tool sends ---------------------------------------------------------------
 CanMessage EncodeParamRead(uint16_t index);  // ReadAllIndex asks for all 64
 CanMessage EncodeParamWrite(uint16_t index, int32_t value);
-CanMessage EncodeClockDate(const QDate& date);  // write of index 58
-CanMessage EncodeClockTime(const QTime& time);  // write of index 59
+CanMessage EncodeClockDate(const QDate& date);  // write of the clock's date
+CanMessage EncodeClockTime(const QTime& time);  // write of the clock's time
 CanMessage EncodeRecordRequest(uint32_t firstRecord, uint16_t count);
 
 // --- frames the tool reads (the caller has checked HasPayloadFor) --------------------------

@@ -6,18 +6,16 @@
 
 #include "archive/SqliteArchive.h"
 #include "cli/StatusReport.h"
+#include "core/TextFile.h"
 #include "params/ParDefs.h"
 #include "params/ParamCodec.h"
 #include "params/ParamFile.h"
-#include "params/TextFile.h"
 #include "records/CsvExport.h"
 #include "session/AdapterFactory.h"
 
 namespace kv4100 {
 namespace {
 
-constexpr int SerialNumberIndex = 31;
-constexpr int PieceCounterCount = 8;
 constexpr int AskAgainMs = 500;
 
 const SystemClock& DefaultClock() {
@@ -51,9 +49,8 @@ int CliRunner::Run() {
         Error(warning);
         return ExitNoDevice;
     }
-    session_ = std::make_unique<DeviceSession>(
-        std::move(adapter), *env_.clock,
-        SessionViews{views_, views_, views_.dailyList, views_.castrationList}, env_.locale);
+    session_ = std::make_unique<DeviceSession>(std::move(adapter), *env_.clock,
+                                               SessionViews{views_, views_, views_}, env_.locale);
     switch (options_.command) {
         case CliCommand::Status:
             return Status();
@@ -102,7 +99,7 @@ CliRunner::Wait CliRunner::RunUntil(const std::function<bool()>& done, std::opti
     QEventLoop loop;
     QTimer mainTick;
     QTimer pollTick;
-    CanLink& link = session_->Link();
+    const CanLink& link = session_->Link();
     mainTick.setInterval(link.TickIntervalMs());
     pollTick.setInterval(DeviceSession::PollIntervalMs);
     QObject::connect(&pollTick, &QTimer::timeout, [this] { session_->PollTick(); });
@@ -132,7 +129,7 @@ CliRunner::Wait CliRunner::RunUntil(const std::function<bool()>& done, std::opti
 }
 
 bool CliRunner::WaitForMainBoard() {
-    CanLink& link = session_->Link();
+    const CanLink& link = session_->Link();
     if (RunUntil([&link] { return link.MainBoardAlive(); }, options_.timeoutMs, false) ==
         Wait::Done) {
         return true;
@@ -161,15 +158,14 @@ int CliRunner::Silent() {
 }
 
 CliRunner::Wait CliRunner::ReadParam(int index) {
-    ParamTransfer& params = session_->Params();
     const int before = views_.Replies(index);
     MonoTime askedAt = env_.clock->Monotonic();
-    params.ReadParamNow(index);
+    session_->ReadParam(index);
     return RunUntil([&] { return views_.Replies(index) > before; }, options_.timeoutMs, true,
                     [&] {
                         if (env_.clock->Monotonic() - askedAt >= milliseconds(AskAgainMs)) {
                             askedAt = env_.clock->Monotonic();
-                            params.ReadParamNow(index);
+                            session_->ReadParam(index);
                         }
                     });
 }
@@ -219,8 +215,8 @@ int CliRunner::ParamsRead() {
     if (!WaitForMainBoard()) {
         return ExitNoDevice;
     }
-    ParamTransfer& params = session_->Params();
-    params.StartReadAll();
+    const ParamTransfer& params = session_->Params();
+    session_->StartReadAll();
     progress_.Start(QCoreApplication::translate("CliRunner", "Parameter"));
     const auto validCount = [&params] {
         int valid = 0;
@@ -255,8 +251,8 @@ int CliRunner::ParamsWrite() {
     if (!WaitForMainBoard()) {
         return ExitNoDevice;
     }
-    ParamTransfer& params = session_->Params();
-    const ParamImport import = ApplyParamImport(params, ParseParamFile(*text), options_.file);
+    const ParamTransfer& params = session_->Params();
+    const ParamImport import = session_->ImportParams(ParseParamFile(*text), options_.file);
     if (!import.error.isEmpty()) {
         Error(import.error);  // the lines before it are written; nothing is read back
         return ExitPartly;
@@ -267,7 +263,7 @@ int CliRunner::ParamsWrite() {
     if (RunUntil([&ticks] { return ++ticks > 1; }, std::nullopt, true) != Wait::Done) {
         return Silent();
     }
-    params.StartReadAll();
+    session_->StartReadAll();
     if (RunUntil([&params] { return !params.ReadAllActive(); }, std::nullopt, true) != Wait::Done) {
         return Silent();
     }
@@ -292,13 +288,13 @@ int CliRunner::ParamsSet() {
                   .arg(index));
         return ExitNoDevice;
     }
-    ParamTransfer& params = session_->Params();
+    const ParamTransfer& params = session_->Params();
     if (!params.EditableText(index)) {
         Error(QCoreApplication::translate("CliRunner", "Parameter %1 kann nicht geändert werden.")
                   .arg(index));
         return ExitUsage;
     }
-    if (params.WriteParamText(index, options_.paramValue) != ParamTransfer::WriteResult::Sent) {
+    if (session_->WriteParamText(index, options_.paramValue) != ParamTransfer::WriteResult::Sent) {
         Error(InvalidValueMessage(index, env_.locale));
         return ExitUsage;
     }
@@ -325,8 +321,8 @@ int CliRunner::ClockSet() {
     if (!WaitForMainBoard()) {
         return ExitNoDevice;
     }
-    ParamTransfer& params = session_->Params();
-    params.RequestClockSet();
+    const ParamTransfer& params = session_->Params();
+    session_->RequestClockSet();
     if (RunUntil([&params] { return !params.ClockSetPending(); }, std::nullopt, true) !=
         Wait::Done) {
         return Silent();
@@ -358,50 +354,38 @@ int CliRunner::Records(bool castrations) {
     if (!WaitForMainBoard()) {
         return ExitNoDevice;
     }
-    DailyLog& daily = session_->Daily();
-    CastrationLog& castrationLog = session_->Castrations();
-    const CliList& list = castrations ? views_.castrationList : views_.dailyList;
-    std::function<bool()> done;
+    const LogKind log = castrations ? LogKind::Castrations : LogKind::Daily;
     std::function<void()> progress;
     if (castrations) {
         session_->RequestCastrationDownload();
         progress_.Start(QCoreApplication::translate("CliRunner", "Kastrationen"));
-        done = [&list] { return list.Filled(); };
+        const CastrationLog& castrationLog = session_->Castrations();
         progress = [&] { progress_.Update(castrationLog.Received(), castrationLog.Expected()); };
     } else {
-        // The newest day's count is the piece counters' reading less its own; a counter that
-        // does not answer leaves that count unknown, as in the window.
-        for (int counter = 0; counter < PieceCounterCount; ++counter) {
-            if (ReadParam(counter) == Wait::MainBoardSilent) {
-                return Silent();
-            }
-        }
         session_->RequestDailyDownload();
         progress_.Start(QCoreApplication::translate("CliRunner", "Tagesaufzeichnungen"));
-        // A device without daily records ends the download at once with an empty list.
-        done = [&] { return !daily.Busy() && (list.Filled() || daily.Expected() == 0); };
+        const DailyLog& daily = session_->Daily();
         progress = [&] {
             if (!daily.Pending()) {
                 progress_.Update(daily.Received(), daily.Expected());
             }
         };
     }
-    if (RunUntil(done, std::nullopt, true, progress) != Wait::Done) {
+    // Settled: the records are all here, with the serial number and the newest day's count
+    // unless they did not come in time.
+    if (RunUntil([&] { return session_->Settled(log); }, std::nullopt, true, progress) !=
+        Wait::Done) {
         return Silent();
     }
     progress_.Finish();
-    ParamTransfer& params = session_->Params();
-    if (!params.Value(SerialNumberIndex).Valid) {
-        if (ReadParam(SerialNumberIndex) == Wait::MainBoardSilent) {
-            return Silent();
-        }
-    }
     const QDate today = env_.clock->LocalNow().date();
-    const QString serial = params.ValueText(SerialNumberIndex);
-    return WriteResult(castrations
-                           ? BuildCastrationCsv(list.Slots(), castrationLog, today, serial,
-                                                options_.serviceColumns, env_.locale)
-                           : BuildDailyCsv(list.Slots(), daily, today, serial, env_.locale));
+    if (castrations) {
+        const CastrationDownload& download = *session_->FinishedCastrations();
+        return WriteResult(BuildCastrationCsv(download.records, today, download.serial,
+                                              options_.serviceColumns, env_.locale));
+    }
+    const DailyDownload& download = *session_->FinishedDaily();
+    return WriteResult(BuildDailyCsv(download.records, today, download.serial, env_.locale));
 }
 
 }  // namespace kv4100

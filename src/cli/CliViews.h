@@ -17,39 +17,13 @@ struct StatusSnapshot {
     std::array<QString, 3> displayDigits;  // left, middle, right
 };
 
-// A record list as the command line keeps it: the lines of the finished download.
-class CliList final : public RecordListView {
-  public:
-    void ClearList() override {
-        lines_.clear();
-        filled_ = false;
-    }
-    void AppendList(std::vector<RecordListLine> lines) override {
-        lines_ = std::move(lines);
-        filled_ = true;
-    }
-    void ReplaceLine(const RecordListLine& line) override {
-        for (RecordListLine& listed : lines_) {
-            if (listed.slot == line.slot) {
-                listed.text = line.text;
-            }
-        }
-    }
-    bool Filled() const { return filled_; }
-    std::vector<int> Slots() const;
-
-  private:
-    std::vector<RecordListLine> lines_;
-    bool filled_ = false;
-};
-
 // What the session reports, kept for the command that waits on it.
-class CliViews final : public ParamView, public StatusView {
+class CliViews final : public ParamView, public StatusView, public DownloadView {
   public:
     // ParamView
     void ValueTextChanged(int index, const QString&) override { ++replies_[index]; }
     void ExportEnabledChanged(bool) override {}
-    void CounterSumChanged(const QString&) override {}
+    void CounterMaxChanged(const QString&) override {}
     void ServiceRestChanged(const QString&) override {}
     void ServiceDateChanged(const QString&) override {}
     void ReadAllIncomplete(const QList<int>& missing) override { unanswered_ = missing; }
@@ -70,15 +44,18 @@ class CliViews final : public ParamView, public StatusView {
         ++clockBroadcasts_;
     }
 
+    // DownloadView: the command takes the settled download from the session.
+    void DownloadStarted(LogKind) override {}
+    void DailyFinished(const DailyDownload&) override {}
+    void CastrationsFinished(const CastrationDownload&) override {}
+    void DailyCounted(int, const DailyRecord&) override {}
+
     // Replies with a value text that arrived for an index since the start.
     int Replies(int index) const { return replies_[index]; }
     int ClockBroadcasts() const { return clockBroadcasts_; }
     // The indices the last read-all gave up on.
     const QList<int>& Unanswered() const { return unanswered_; }
     const StatusSnapshot& Status() const { return status_; }
-
-    CliList dailyList;
-    CliList castrationList;
 
   private:
     std::array<int, ParamCount> replies_{};

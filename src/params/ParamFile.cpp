@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "core/FileText.h"
+#include "core/TextFile.h"
 #include "core/Version.h"
 #include "params/ParDefs.h"
 #include "params/ParamCodec.h"
 #include "params/ParamTransfer.h"
-#include "params/TextFile.h"
 
 namespace kv4100 {
 namespace {

@@ -8,15 +8,11 @@
 namespace kv4100 {
 namespace {
 
-constexpr int PieceCounterLast = 7;
 constexpr uint8_t AllPieceCounters = 0xFF;
-constexpr int ServiceDateIndex = 24;
-constexpr int ServiceCountIndex = 25;
-constexpr int NewestDailyRecordIndex = 28;
 
 // Service date, service counter, the eight piece counters, the newest daily record number.
 constexpr std::array<int, ParamTransfer::PollCycleLength> PollSequence = {
-    ServiceDateIndex, ServiceCountIndex, 0, 1, 2, 3, 4, 5, 6, 7, NewestDailyRecordIndex};
+    Param::ServiceDate, Param::ServiceCounter, 0, 1, 2, 3, 4, 5, 6, 7, Param::NewestDailyRecord};
 
 bool IsParamIndex(int index) {
     return index >= 0 && index < ParamCount;
@@ -146,7 +142,7 @@ ParamTransfer::WriteResult ParamTransfer::WriteParamText(int index, const QStrin
 
 std::optional<QString> ParamTransfer::EditableText(int index) const {
     // The real-time clock is set only from the computer's clock, never typed in.
-    if (!IsParamIndex(index) || index == ClockDateIndex || index == ClockTimeIndex ||
+    if (!IsParamIndex(index) || index == Param::ClockDate || index == Param::ClockTime ||
         !ParDefs()[index].Editable || !values_[index].Valid || valueTexts_[index].isEmpty()) {
         return std::nullopt;
     }
@@ -178,7 +174,7 @@ void ParamTransfer::HandleParamReply(const CanMessage& message) {
     if (def.TypeCode == TypeCode::Integer) {
         UpdateCounters(index, reply.raw);
     }
-    if (def.TypeCode == TypeCode::BcdDate && index == ServiceDateIndex) {
+    if (def.TypeCode == TypeCode::BcdDate && index == Param::ServiceDate) {
         view_.ServiceDateChanged(valueTexts_[index]);
     }
 }
@@ -192,20 +188,20 @@ void ParamTransfer::CountReadAllReply() {
 }
 
 void ParamTransfer::UpdateCounters(int index, int32_t raw) {
-    if (index <= PieceCounterLast) {
+    if (Param::IsPieceCounter(index)) {
         if (raw > pieceCountMax_) {
             pieceCountMax_ = raw;
         }
         pieceCountSeen_ |= static_cast<uint8_t>(1u << index);
     }
-    if (index == ServiceCountIndex) {
+    if (index == Param::ServiceCounter) {
         serviceCount_ = raw;
     }
     if (pieceCountSeen_ != AllPieceCounters) {
         return;
     }
     // The counter summary shows the highest single counter, not a sum.
-    view_.CounterSumChanged(QString::number(pieceCountMax_));
+    view_.CounterMaxChanged(QString::number(pieceCountMax_));
     if (serviceCount_ > 0) {
         view_.ServiceRestChanged(
             QString::number(static_cast<int64_t>(serviceCount_) - pieceCountMax_));

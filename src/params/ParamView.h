@@ -11,7 +11,7 @@ class ParamView {
     virtual ~ParamView() = default;
     virtual void ValueTextChanged(int index, const QString& text) = 0;  // grid column "Wert"
     virtual void ExportEnabledChanged(bool enabled) = 0;                // spParPrint, spParSave
-    virtual void CounterSumChanged(const QString& text) = 0;            // edZaehlerSumme
+    virtual void CounterMaxChanged(const QString& text) = 0;            // edZaehlerSumme
     virtual void ServiceRestChanged(const QString& text) = 0;           // edServiceRestAnz
     virtual void ServiceDateChanged(const QString& text) = 0;           // edServiceDatum
     // A read-all ended without these indices: the main board never answered them. Their rows

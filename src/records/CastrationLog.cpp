@@ -2,18 +2,18 @@
 
 namespace kv4100 {
 
-CastrationLog::CastrationLog(const Clock& clock, DeviceLink& link, RecordListView& list,
+CastrationLog::CastrationLog(const Clock& clock, DeviceLink& link, DownloadView& view,
                              const QLocale& locale)
-    : transfer_(clock, link), list_(list), formats_(locale) {}
+    : transfer_(clock, link), view_(view), formats_(locale) {}
 
 void CastrationLog::Start() {
-    list_.ClearList();
+    view_.DownloadStarted(LogKind::Castrations);
     transfer_.Start(FirstRecordNumber, Capacity);
 }
 
 void CastrationLog::HandleFrame(const CanMessage& frame) {
     if (transfer_.Accept(frame)) {
-        FillList();
+        ReportIfFinished();
     }
 }
 
@@ -25,12 +25,10 @@ void CastrationLog::AbortOnMainBoardTimeout() {
     transfer_.Abort();
 }
 
-void CastrationLog::FillList() {
-    if (!transfer_.ListDue()) {
-        return;
+void CastrationLog::ReportIfFinished() {
+    if (transfer_.FinishDue()) {
+        view_.CastrationsFinished(transfer_.TakeFinished());
     }
-    list_.AppendList(transfer_.TakeListLines(
-        [this](const CastrationRecord& r) { return CastrationListLine(r, formats_); }));
 }
 
 std::optional<CastrationDetail> CastrationLog::DetailTexts(int slot) const {

@@ -8,19 +8,19 @@
 #include "core/RegionalFormats.h"
 #include "records/CastrationRecord.h"
 #include "records/CastrationTexts.h"
-#include "records/RecordListView.h"
+#include "records/DownloadView.h"
 #include "records/RecordTransfer.h"
 
 namespace kv4100 {
 
-// The castration log: download of the whole ring of 4000 treatment records, the list lines and
-// the detail texts with the gas sensor snapshot.
+// The castration log: download of the whole ring of 4000 treatment records, reported to `view`
+// as one value when it ends, and the detail texts with the gas sensor snapshot.
 class CastrationLog {
   public:
     static constexpr int Capacity = CastrationLogTraits::Capacity;
     static constexpr uint32_t FirstRecordNumber = CastrationLogTraits::RecordNumberBase + 1;
 
-    CastrationLog(const Clock& clock, DeviceLink& link, RecordListView& list,
+    CastrationLog(const Clock& clock, DeviceLink& link, DownloadView& view,
                   const QLocale& locale = QLocale::system());
 
     // Asks for the whole ring. The load button checks first that no download runs and that the
@@ -44,10 +44,10 @@ class CastrationLog {
     const RegionalFormats& Formats() const { return formats_; }
 
   private:
-    void FillList();
+    void ReportIfFinished();
 
     RecordTransfer<CastrationLogTraits> transfer_;
-    RecordListView& list_;
+    DownloadView& view_;
     RegionalFormats formats_;
 };
 

@@ -4,9 +4,7 @@
 
 #include "core/RegionalFormats.h"
 #include "records/BodyBytes.h"
-#include "records/CastrationLog.h"
 #include "records/CastrationTexts.h"
-#include "records/DailyLog.h"
 #include "records/DailyTexts.h"
 
 namespace kv4100 {
@@ -40,31 +38,24 @@ QString CsvField(const QString& text) {
     return u'"' + doubled + u'"';
 }
 
-QStringList BuildDailyCsv(const std::vector<int>& listedSlots, const DailyLog& log, QDate today,
+QStringList BuildDailyCsv(const std::vector<DailyRecord>& records, QDate today,
                           const QString& serial, const QLocale&) {
     QStringList lines;
-    lines.reserve(qsizetype(listedSlots.size()) + 2);
+    lines.reserve(qsizetype(records.size()) + 2);
     lines.append(TitleLine(QStringLiteral("Aufzeichnung von Tageswerte: "), today, serial));
     lines.append(CsvLine({"Nummer", "Datum", "ZStand", "Anzahl"}));
-    for (const int slot : listedSlots) {
-        if (slot < 0 || slot >= DailyLog::Capacity) {
-            continue;
-        }
-        const DailyRecord& r = log.Record(slot);
+    for (const DailyRecord& r : records) {
         lines.append(CsvLine({QString::number(r.Nummer), RegionalFormats::FixedDate(r.Datum),
                               QString::number(r.ZStand), AnzahlText(r)}));
     }
     return lines;
 }
 
-namespace {
-
-template <typename EachRecord>
-QStringList CastrationCsv(size_t count, EachRecord eachRecord, QDate today, const QString& serial,
-                          bool serviceMode, const QLocale& locale) {
+QStringList BuildCastrationCsv(const std::vector<CastrationRecord>& records, QDate today,
+                               const QString& serial, bool serviceMode, const QLocale& locale) {
     const RegionalFormats formats(locale);
     QStringList lines;
-    lines.reserve(qsizetype(count) + 2);
+    lines.reserve(qsizetype(records.size()) + 2);
     lines.append(TitleLine(QStringLiteral("Aufzeichnung von Kastrationen: "), today, serial));
     QStringList columns = {"Nummer", "Datum", "Uhrzeit", "Begasung", "Eingelegt", "Kanal"};
     if (serviceMode) {
@@ -75,7 +66,7 @@ QStringList CastrationCsv(size_t count, EachRecord eachRecord, QDate today, cons
                 << "Gas_StatusByte";
     }
     lines.append(CsvLine(columns));
-    eachRecord([&](const CastrationRecord& r) {
+    for (const CastrationRecord& r : records) {
         QStringList fields = {QString::number(r.Nummer),
                               RegionalFormats::FixedDate(r.DatumZeit.date()),
                               formats.FixedTime(r.DatumZeit.time()),
@@ -89,33 +80,8 @@ QStringList CastrationCsv(size_t count, EachRecord eachRecord, QDate today, cons
                    << QString::number(body[19]);
         }
         lines.append(CsvLine(fields));
-    });
+    }
     return lines;
-}
-
-}  // namespace
-
-QStringList BuildCastrationCsv(const std::vector<int>& listedSlots, const CastrationLog& log,
-                               QDate today, const QString& serial, bool serviceMode,
-                               const QLocale& locale) {
-    const auto eachListed = [&](const auto& line) {
-        for (const int slot : listedSlots) {
-            if (slot >= 0 && slot < CastrationLog::Capacity) {
-                line(log.Record(slot));
-            }
-        }
-    };
-    return CastrationCsv(listedSlots.size(), eachListed, today, serial, serviceMode, locale);
-}
-
-QStringList BuildCastrationCsv(const std::vector<CastrationRecord>& records, QDate today,
-                               const QString& serial, bool serviceMode, const QLocale& locale) {
-    const auto eachRecord = [&](const auto& line) {
-        for (const CastrationRecord& r : records) {
-            line(r);
-        }
-    };
-    return CastrationCsv(records.size(), eachRecord, today, serial, serviceMode, locale);
 }
 
 }  // namespace kv4100

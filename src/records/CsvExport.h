@@ -7,26 +7,19 @@
 #include <vector>
 
 #include "records/CastrationRecord.h"
+#include "records/DailyRecord.h"
 
 namespace kv4100 {
 
-class DailyLog;
-class CastrationLog;
-
 // The CSV files of the two logs, line by line without line ends: a title line with the export
-// date and the serial number, the column names, then one line per listed record in list order
-// (`listedSlots` are the slots attached to the list's lines). The writer ends every line with CR LF
-// and stores UTF-8 without a byte-order mark.
+// date and the serial number, the column names, then one line per record in the order given (a
+// finished download's ring order, or the archive's time order). The writer ends every line with
+// CR LF and stores UTF-8 without a byte-order mark.
 // The daily file has no regional fields; the locale is taken only to match the castration file.
-QStringList BuildDailyCsv(const std::vector<int>& listedSlots, const DailyLog& log, QDate today,
+QStringList BuildDailyCsv(const std::vector<DailyRecord>& records, QDate today,
                           const QString& serial, const QLocale& locale = QLocale::system());
 
 // Six columns; in service mode five more with the gas sensor snapshot.
-QStringList BuildCastrationCsv(const std::vector<int>& listedSlots, const CastrationLog& log,
-                               QDate today, const QString& serial, bool serviceMode,
-                               const QLocale& locale = QLocale::system());
-
-// The same file of records kept outside a log (the archive's), in the order given.
 QStringList BuildCastrationCsv(const std::vector<CastrationRecord>& records, QDate today,
                                const QString& serial, bool serviceMode,
                                const QLocale& locale = QLocale::system());

@@ -4,15 +4,16 @@
 
 namespace kv4100 {
 
-DailyLog::DailyLog(const Clock& clock, DeviceLink& link, RecordListView& list,
+DailyLog::DailyLog(const Clock& clock, DeviceLink& link, DownloadView& view,
                    const DailyCountSource& counts, const QLocale& locale)
-    : transfer_(clock, link), list_(list), counts_(counts), formats_(locale) {}
+    : transfer_(clock, link), view_(view), counts_(counts), formats_(locale) {}
 
 void DailyLog::Start(int32_t newestRecordNumber) {
-    list_.ClearList();
+    view_.DownloadStarted(LogKind::Daily);
     const int count = std::clamp<int32_t>(newestRecordNumber, 0, Capacity);
     transfer_.Start(FirstRecordNumber, count);
     pending_ = false;
+    ReportIfFinished();  // a log without records
 }
 
 void DailyLog::HandleFrame(const CanMessage& frame) {
@@ -21,7 +22,7 @@ void DailyLog::HandleFrame(const CanMessage& frame) {
         return;
     }
     UpdateCounts(*completed);
-    FillList();
+    ReportIfFinished();
 }
 
 void DailyLog::RetryTick() {
@@ -81,18 +82,16 @@ void DailyLog::PieceCountersChanged() {
             continue;
         }
         DeriveCounts(slot);
-        if (record.AnzahlKnown) {
-            list_.ReplaceLine({DailyListLine(record, formats_), slot});
+        if (record.AnzahlKnown && transfer_.Finished()) {
+            view_.DailyCounted(slot, record);
         }
     }
 }
 
-void DailyLog::FillList() {
-    if (!transfer_.ListDue()) {
-        return;
+void DailyLog::ReportIfFinished() {
+    if (transfer_.FinishDue()) {
+        view_.DailyFinished(transfer_.TakeFinished());
     }
-    list_.AppendList(transfer_.TakeListLines(
-        [this](const DailyRecord& r) { return DailyListLine(r, formats_); }));
 }
 
 std::optional<DailyDetail> DailyLog::DetailTexts(int slot) const {

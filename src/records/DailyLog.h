@@ -9,7 +9,7 @@
 #include "core/RegionalFormats.h"
 #include "records/DailyRecord.h"
 #include "records/DailyTexts.h"
-#include "records/RecordListView.h"
+#include "records/DownloadView.h"
 #include "records/RecordTransfer.h"
 
 namespace kv4100 {
@@ -31,7 +31,7 @@ class DailyLog {
     static constexpr int Capacity = DailyLogTraits::Capacity;
     static constexpr uint32_t FirstRecordNumber = 1;
 
-    DailyLog(const Clock& clock, DeviceLink& link, RecordListView& list,
+    DailyLog(const Clock& clock, DeviceLink& link, DownloadView& view,
              const DailyCountSource& counts, const QLocale& locale = QLocale::system());
 
     // Waiting for parameter 28 before a download can start. Set by the load button.
@@ -41,14 +41,14 @@ class DailyLog {
     bool Busy() const { return pending_ || transfer_.Active(); }
 
     // Asks for records 1 to the newest record number (at most 1500). With no records the
-    // download ends at once with an empty list.
+    // download ends at once, an empty log.
     void Start(int32_t newestRecordNumber);
     void HandleFrame(const CanMessage& frame);
     void RetryTick();
     // The main board fell silent: neither a waiting nor a running download goes on.
     void AbortOnMainBoardTimeout();
     // The piece counters were read: a newest record whose count was still unknown gets it now,
-    // in its list line too.
+    // and a download that has ended reports it.
     void PieceCountersChanged();
 
     bool Active() const { return transfer_.Active(); }
@@ -66,10 +66,10 @@ class DailyLog {
   private:
     void UpdateCounts(int slot);
     void DeriveCounts(int slot);
-    void FillList();
+    void ReportIfFinished();
 
     RecordTransfer<DailyLogTraits> transfer_;
-    RecordListView& list_;
+    DownloadView& view_;
     const DailyCountSource& counts_;
     RegionalFormats formats_;
     bool pending_ = false;

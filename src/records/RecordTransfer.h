@@ -12,7 +12,7 @@
 #include "can/Protocol.h"
 #include "core/Clock.h"
 #include "records/Crc8.h"
-#include "records/RecordListView.h"
+#include "records/FinishedDownload.h"
 
 namespace kv4100 {
 
@@ -51,7 +51,7 @@ class RecordTransfer {
     void Start(uint32_t firstRecord, int count) {
         received_ = 0;
         aborted_ = false;
-        listFilled_ = false;
+        finished_ = false;
         std::fill(crcFailures_.begin(), crcFailures_.end(), uint8_t(0));
         for (Record& r : slots_) {
             r.Status = 0;
@@ -132,10 +132,10 @@ class RecordTransfer {
         aborted_ = true;
     }
 
-    // The list is filled once, by the completion that ends the download, whatever the main
-    // board's lamp shows then: the record that ends a resumed download may arrive while the lamp
-    // is still red, and a complete log must not be thrown away.
-    bool ListDue() const { return !active_ && received_ == expected_ && !listFilled_; }
+    // A download finishes once, with the completion that ends it (or at its start when it asks
+    // for no records), whatever the main board's lamp shows then: the record that ends a resumed
+    // download may arrive while the lamp is still red, and a complete log must not be thrown away.
+    bool FinishDue() const { return !active_ && received_ == expected_ && !finished_; }
 
     // Slots with a positive number, in ring order from the smallest number (the oldest record
     // still in the device); the lowest slot wins a tie.
@@ -160,19 +160,19 @@ class RecordTransfer {
         return order;
     }
 
-    // The list lines of a finished log in ring order, each made by lineText from its record.
-    // Taking them settles the list of this download.
-    template <typename LineText>
-    std::vector<RecordListLine> TakeListLines(LineText lineText) {
-        listFilled_ = true;
-        std::vector<RecordListLine> lines;
-        const std::vector<int> order = ListOrder();
-        lines.reserve(order.size());
-        for (const int slot : order) {
-            lines.push_back({lineText(slots_[slot]), slot});
+    // The finished log as one value, in ring order. Taking it settles this download.
+    FinishedDownload<Record> TakeFinished() {
+        finished_ = true;
+        FinishedDownload<Record> finished;
+        finished.listedSlots = ListOrder();
+        finished.records.reserve(finished.listedSlots.size());
+        for (const int slot : finished.listedSlots) {
+            finished.records.push_back(slots_[slot]);
         }
-        return lines;
+        return finished;
     }
+    // This download's value has been taken.
+    bool Finished() const { return finished_; }
 
     // Whether a record of this download sits in `slot` and went through completion.
     bool CompletedNow(int slot) const { return (slots_[slot].Status & CompleteBit) != 0; }
@@ -249,8 +249,8 @@ class RecordTransfer {
     bool active_ = false;
     bool retrying_ = false;
     bool progressVisible_ = false;
-    bool aborted_ = false;     // the main board fell silent since the start
-    bool listFilled_ = false;  // this download's list has been filled
+    bool aborted_ = false;   // the main board fell silent since the start
+    bool finished_ = false;  // this download's value has been taken
     int received_ = 0;
     int expected_ = 0;
     int firstIndex_ = 0;

@@ -1,15 +1,10 @@
 #include "session/DeviceSession.h"
 
 #include <QCoreApplication>
+#include <cmath>
 
 namespace kv4100 {
 namespace {
-
-constexpr int NewestDailyRecordIndex = 28;
-constexpr int SerialNumberIndex = 31;
-constexpr int PieceCounterCount = 8;  // parameters 0 to 7
-// How long a finished download waits for the serial number before it is not archived.
-constexpr std::chrono::seconds SerialNumberPatience{3};
 
 DigitGroup DigitGroupOf(uint32_t id) {
     switch (id) {
@@ -20,6 +15,29 @@ DigitGroup DigitGroupOf(uint32_t id) {
         default:
             return DigitGroup::Middle;
     }
+}
+
+ArchiveOutcome MergeInto(ArchiveStore& store, const DailyDownload& download) {
+    return store.MergeDaily(download.serial, download.records);
+}
+
+ArchiveOutcome MergeInto(ArchiveStore& store, const CastrationDownload& download) {
+    return store.MergeCastrations(download.serial, download.records);
+}
+
+QString Merged(const DailyDownload& download, const ArchiveOutcome& merged) {
+    return QCoreApplication::translate(
+               "DeviceSession",
+               "Archiv: %1 neue Tageswerte des Geräts %2 gespeichert, %3 berichtigt.", nullptr,
+               int(merged.added))
+        .arg(QString::number(merged.added), download.serial, QString::number(merged.corrected));
+}
+
+QString Merged(const CastrationDownload& download, const ArchiveOutcome& merged) {
+    return QCoreApplication::translate("DeviceSession",
+                                       "Archiv: %1 neue Kastrationen des Geräts %2 gespeichert.",
+                                       nullptr, int(merged.added))
+        .arg(QString::number(merged.added), download.serial);
 }
 
 // Follows the store's own message about a failed merge.
@@ -33,54 +51,41 @@ QString NotArchived() {
 
 DeviceSession::DeviceSession(std::unique_ptr<TPCANBasic> adapter, const Clock& clock,
                              SessionViews views, const QLocale& locale)
-    : views_(views),
-      dailyList_(
-          views.dailyList,
-          [this](std::vector<int> listed) {
-              dailyWaiting_ = std::move(listed);
-              MergeWaitingDownloads();
-          },
-          [this](int slot) {
-              // The running day's count arrived after its list: the archive gets it too.
-              if (archive_ && !dailyWaiting_ && params_->Value(SerialNumberIndex).Valid) {
-                  MergeDaily({slot}, true);
-              }
-          }),
-      castrationList_(
-          views.castrationList,
-          [this](std::vector<int> listed) {
-              castrationsWaiting_ = std::move(listed);
-              MergeWaitingDownloads();
-          },
-          [](int) {}),
-      clock_(clock),
-      adapter_(std::move(adapter)) {
+    : views_(views), clock_(clock), adapter_(std::move(adapter)) {
     tap_ = std::make_unique<RecordingAdapter>(*adapter_, trace_, clock);
     link_ = std::make_unique<CanLink>(*tap_, clock);
     params_ = std::make_unique<ParamTransfer>(clock, *link_, views_.params, locale);
     const DailyCountSource& counts = *this;
-    daily_ = std::make_unique<DailyLog>(clock, *link_, dailyList_, counts, locale);
-    castrations_ = std::make_unique<CastrationLog>(clock, *link_, castrationList_, locale);
-}
-
-int32_t DeviceSession::NewestRecordNumber() const {
-    return params_->Value(NewestDailyRecordIndex).Raw;
-}
-
-std::optional<int32_t> DeviceSession::PieceCountMax() const {
-    // Their maximum means something once every counter is read.
-    for (int index = 0; index < PieceCounterCount; ++index) {
-        if (!params_->Value(index).Valid) {
-            return std::nullopt;
-        }
-    }
-    return params_->PieceCountMax();
+    DownloadView& logs = *this;
+    daily_ = std::make_unique<DailyLog>(clock, *link_, logs, counts, locale);
+    castrations_ = std::make_unique<CastrationLog>(clock, *link_, logs, locale);
 }
 
 DeviceSession::~DeviceSession() {
     link_->Shutdown();
     trace_.Stop();
 }
+
+int32_t DeviceSession::NewestRecordNumber() const {
+    return params_->Value(Param::NewestDailyRecord).Raw;
+}
+
+std::optional<int32_t> DeviceSession::PieceCountMax() const {
+    // Their maximum means something once every counter is read.
+    for (int i = 0; i < Param::PieceCounterCount; ++i) {
+        if (!params_->Value(Param::FirstPieceCounter + i).Valid) {
+            return std::nullopt;
+        }
+    }
+    return params_->PieceCountMax();
+}
+
+QString DeviceSession::SerialNumber() const {
+    return params_->Value(Param::SerialNumber).Valid ? params_->ValueText(Param::SerialNumber)
+                                                     : QString();
+}
+
+// --- the ticks -------------------------------------------------------------------------------
 
 void DeviceSession::MainTick() {
     if (link_->BeginTick() && params_->ClockSetPending()) {
@@ -95,21 +100,15 @@ void DeviceSession::MainTick() {
     if (link_->EvaluateLiveness()) {
         daily_->AbortOnMainBoardTimeout();
         castrations_->AbortOnMainBoardTimeout();
-        GiveUpWaitingMerges();
+        SettleWaiting(true);
     }
-    if ((dailyWaiting_ || castrationsWaiting_) &&
-        clock_.Monotonic() - waitingSince_ > SerialNumberPatience) {
-        GiveUpWaitingMerges();
-    }
+    SettleWaiting(false);
     daily_->RetryTick();
     castrations_->RetryTick();
     params_->ReadAllTick();
     params_->SendPendingParamRequest();
     trace_.Tick(clock_.Monotonic());
-}
-
-QString DeviceSession::StartRecording(const QString& path) {
-    return trace_.Start(path, clock_.LocalNow(), clock_.Monotonic());
+    SampleTrends();
 }
 
 void DeviceSession::PollTick() {
@@ -130,6 +129,7 @@ void DeviceSession::Dispatch(const CanMessage& m) {
         case Route::ClockBroadcast:
             // A broadcast that is no real date or time changes nothing.
             if (const auto clock = DecodeClockBroadcast(m)) {
+                live_.deviceClock = *clock;
                 status.DeviceClockChanged(clock->date(), clock->time());
             }
             break;
@@ -139,14 +139,19 @@ void DeviceSession::Dispatch(const CanMessage& m) {
         case Route::DisplayDigits:
             status.DisplayDigitsChanged(DigitGroupOf(m.id), DecodeDisplayDigits(m));
             break;
-        case Route::PulseIndicator:
-            status.PulseChanged(DecodePulseIndicator(m));
+        case Route::PulseIndicator: {
+            const bool lit = DecodePulseIndicator(m);
+            pulseSinceSample_ |= lit;
+            status.PulseChanged(lit);
             break;
+        }
         case Route::HeaterStatus:
-            status.HeaterStatusChanged(DecodeHeaterStatus(m));
+            live_.heater = DecodeHeaterStatus(m);
+            status.HeaterStatusChanged(*live_.heater);
             break;
         case Route::GasSensorStatus:
-            status.GasSensorStatusChanged(DecodeGasSensorStatus(m));
+            live_.gasSensor = DecodeGasSensorStatus(m);
+            status.GasSensorStatusChanged(*live_.gasSensor);
             break;
         case Route::DailyRecordFrame:
             daily_->HandleFrame(m);
@@ -159,43 +164,76 @@ void DeviceSession::Dispatch(const CanMessage& m) {
     }
 }
 
+void DeviceSession::StartTrendSampling() {
+    if (!trends_) {
+        trends_ = std::make_unique<TrendRing>();
+    }
+}
+
+// A board that has fallen silent has no current value: its lines break off.
+void DeviceSession::SampleTrends() {
+    if (!trends_) {
+        return;
+    }
+    TrendSample sample;
+    sample.msecsSinceEpoch = clock_.LocalNow().toMSecsSinceEpoch();
+    sample.heaterCelsius = sample.setPointCelsius = sample.sensorMilliVolt =
+        sample.referenceMilliVolt = sample.currentMilliAmp = NAN;
+    if (live_.heater && link_->NodeColour(Node::HeaterNode) == Colour::Lime) {
+        sample.heaterCelsius = float(live_.heater->tenthsCelsius / 10.0);
+    }
+    if (live_.gasSensor && link_->NodeColour(Node::GasSensorNode) == Colour::Lime) {
+        sample.sensorMilliVolt = live_.gasSensor->sensorMilliVolt;
+        sample.referenceMilliVolt = live_.gasSensor->referenceMilliVolt;
+        sample.currentMilliAmp = float(live_.gasSensor->currentTenthsMilliAmp / 10.0);
+    }
+    if (const ParamValue& setPoint = params_->Value(Param::HeaterSetPoint); setPoint.Valid) {
+        sample.setPointCelsius = float(setPoint.Scaled);
+    }
+    sample.pulse = std::exchange(pulseSinceSample_, false);
+    trends_->Add(sample);
+}
+
 void DeviceSession::HandleParamReply(const CanMessage& m) {
     params_->HandleParamReply(m);
     const int index = DecodeParamReply(m).index;
     // The newest daily record number is what a waiting daily download needs to start.
-    if (index == NewestDailyRecordIndex && daily_->Pending()) {
+    if (index == Param::NewestDailyRecord && daily_->Pending()) {
         StartDailyDownload();
     }
     // The newest day's count is the piece counters' reading less its own.
-    if (index < PieceCounterCount) {
+    if (Param::IsPieceCounter(index)) {
         daily_->PieceCountersChanged();
     }
-    if (index == SerialNumberIndex) {
-        MergeWaitingDownloads();
+    if (index == Param::SerialNumber) {
+        AttachSerialNumber();
+        SettleWaiting(false);
     }
 }
+
+// --- what a front end asks for ---------------------------------------------------------------
 
 void DeviceSession::RequestDailyDownload() {
     if (daily_->Busy() || !link_->MainBoardAlive()) {
         return;
     }
-    params_->ReadParamNow(NewestDailyRecordIndex);
-    params_->ReadParamNow(SerialNumberIndex);  // the serial number for the CSV title
+    params_->ReadParamNow(Param::NewestDailyRecord);
+    params_->ReadParamNow(Param::SerialNumber);
     daily_->SetPending(true);
-    if (params_->Value(NewestDailyRecordIndex).Valid) {
+    if (params_->Value(Param::NewestDailyRecord).Valid) {
         StartDailyDownload();
     }
 }
 
 void DeviceSession::StartDailyDownload() {
-    daily_->Start(params_->Value(NewestDailyRecordIndex).Raw);
+    daily_->Start(params_->Value(Param::NewestDailyRecord).Raw);
 }
 
 void DeviceSession::RequestCastrationDownload() {
     if (castrations_->Active() || !link_->MainBoardAlive()) {
         return;
     }
-    params_->ReadParamNow(SerialNumberIndex);
+    params_->ReadParamNow(Param::SerialNumber);
     castrations_->Start();
 }
 
@@ -204,101 +242,133 @@ void DeviceSession::AttachArchive(ArchiveStore& store, ArchiveView& view) {
     archiveView_ = &view;
 }
 
-void DeviceSession::ArchivingList::AppendList(std::vector<RecordListLine> lines) {
-    std::vector<int> listed;
-    listed.reserve(lines.size());
-    for (const RecordListLine& line : lines) {
-        listed.push_back(line.slot);
+QString DeviceSession::StartRecording(const QString& path) {
+    return trace_.Start(path, clock_.LocalNow(), clock_.Monotonic());
+}
+
+bool DeviceSession::Settled(LogKind log) const {
+    return log == LogKind::Daily ? dailyState_.finished && !dailyState_.waiting
+                                 : castrationState_.finished && !castrationState_.waiting;
+}
+
+// --- a finished download, from the log to the archive ----------------------------------------
+
+void DeviceSession::DownloadStarted(LogKind log) {
+    if (log == LogKind::Daily) {
+        dailyState_ = {};
+    } else {
+        castrationState_ = {};
     }
-    shown_.AppendList(std::move(lines));
-    filled_(std::move(listed));
+    views_.downloads.DownloadStarted(log);
 }
 
-void DeviceSession::ArchivingList::ReplaceLine(const RecordListLine& line) {
-    shown_.ReplaceLine(line);
-    replaced_(line.slot);
+void DeviceSession::DailyFinished(const DailyDownload& download) {
+    Finish(dailyState_, download);
+    views_.downloads.DailyFinished(*dailyState_.finished);
+    SettleWaiting(false);
 }
 
-void DeviceSession::GiveUpWaitingMerges() {
-    if (archiveView_ && (dailyWaiting_ || castrationsWaiting_)) {
+void DeviceSession::CastrationsFinished(const CastrationDownload& download) {
+    Finish(castrationState_, download);
+    views_.downloads.CastrationsFinished(*castrationState_.finished);
+    SettleWaiting(false);
+}
+
+template <typename Record>
+void DeviceSession::Finish(DownloadState<Record>& state, const FinishedDownload<Record>& download) {
+    state.finished = download;
+    state.finished->serial = SerialNumber();
+    state.waiting = true;
+    state.waitingSince = clock_.Monotonic();
+    // Asked for by the load button; a download may end before the reply is here. Asked once
+    // more, in case that request went unanswered. The poll cycle reads the piece counters.
+    if (state.finished->serial.isEmpty()) {
+        params_->ReadParamNow(Param::SerialNumber);
+    }
+}
+
+// The finished downloads are this machine's: a download archived without it keeps it for its CSV.
+void DeviceSession::AttachSerialNumber() {
+    const QString serial = SerialNumber();
+    if (dailyState_.finished && dailyState_.finished->serial.isEmpty()) {
+        dailyState_.finished->serial = serial;
+    }
+    if (castrationState_.finished && castrationState_.finished->serial.isEmpty()) {
+        castrationState_.finished->serial = serial;
+    }
+}
+
+bool DeviceSession::StillWaiting(const DailyDownload& download) const {
+    // Without every piece counter the newest day's count is not known.
+    return download.serial.isEmpty() || (!download.records.empty() && !PieceCountMax());
+}
+
+bool DeviceSession::StillWaiting(const CastrationDownload& download) const {
+    return download.serial.isEmpty();
+}
+
+void DeviceSession::SettleWaiting(bool givingUp) {
+    // The castrations first: on a busy afternoon they are the records that matter.
+    Settle(castrationState_, givingUp);
+    Settle(dailyState_, givingUp);
+}
+
+template <typename Record>
+void DeviceSession::Settle(DownloadState<Record>& state, bool givingUp) {
+    if (!state.waiting) {
+        return;
+    }
+    const FinishedDownload<Record>& download = *state.finished;
+    const bool patienceOver = clock_.Monotonic() - state.waitingSince > Patience;
+    if (StillWaiting(download) && !givingUp && !patienceOver) {
+        return;
+    }
+    state.waiting = false;
+    if (!archive_) {
+        return;
+    }
+    if (download.serial.isEmpty()) {
         archiveView_->ArchiveMessage(QCoreApplication::translate(
             "DeviceSession",
             "Archiv: Die Seriennummer (Parameter 31) ist nicht lesbar, die Aufzeichnungen "
             "werden nicht archiviert."));
-    }
-    dailyWaiting_.reset();
-    castrationsWaiting_.reset();
-}
-
-void DeviceSession::MergeWaitingDownloads() {
-    if (!archive_) {
-        dailyWaiting_.reset();
-        castrationsWaiting_.reset();
         return;
     }
-    if (!params_->Value(SerialNumberIndex).Valid) {
-        // Asked for by the load button; a download may end before the reply is here. Asked
-        // once more, in case that request went unanswered.
-        waitingSince_ = clock_.Monotonic();
-        params_->ReadParamNow(SerialNumberIndex);
-        return;
-    }
-    if (castrationsWaiting_) {
-        const std::vector<int> listed = std::move(*castrationsWaiting_);
-        castrationsWaiting_.reset();
-        MergeCastrations(listed);
-    }
-    if (dailyWaiting_) {
-        const std::vector<int> listed = std::move(*dailyWaiting_);
-        dailyWaiting_.reset();
-        MergeDaily(listed, false);
-    }
+    Merge(download, true);
 }
 
-void DeviceSession::MergeCastrations(const std::vector<int>& listedSlots) {
-    std::vector<CastrationRecord> records;
-    records.reserve(listedSlots.size());
-    for (const int slot : listedSlots) {
-        records.push_back(castrations_->Record(slot));
-    }
-    const QString serial = params_->ValueText(SerialNumberIndex);
-    const ArchiveOutcome merged = archive_->MergeCastrations(serial, records);
+template <typename Record>
+void DeviceSession::Merge(const FinishedDownload<Record>& download, bool announce) {
+    const ArchiveOutcome merged = MergeInto(*archive_, download);
     if (!merged.ok) {
         archiveView_->ArchiveMessage(merged.message + NotArchived());
         return;
     }
-    archiveView_->ArchiveMessage(
-        QCoreApplication::translate("DeviceSession",
-                                    "Archiv: %1 neue Kastrationen des Geräts %2 gespeichert.",
-                                    nullptr, int(merged.added))
-            .arg(QString::number(merged.added), serial));
-    if (merged.added > 0) {
-        archiveView_->ArchiveChanged();
-    }
-}
-
-void DeviceSession::MergeDaily(const std::vector<int>& listedSlots, bool quietOnSuccess) {
-    std::vector<DailyRecord> records;
-    records.reserve(listedSlots.size());
-    for (const int slot : listedSlots) {
-        records.push_back(daily_->Record(slot));
-    }
-    const QString serial = params_->ValueText(SerialNumberIndex);
-    const ArchiveOutcome merged = archive_->MergeDaily(serial, records);
-    if (!merged.ok) {
-        archiveView_->ArchiveMessage(merged.message + NotArchived());
-        return;
-    }
-    if (!quietOnSuccess) {
-        archiveView_->ArchiveMessage(
-            QCoreApplication::translate(
-                "DeviceSession",
-                "Archiv: %1 neue Tageswerte des Geräts %2 gespeichert, %3 berichtigt.", nullptr,
-                int(merged.added))
-                .arg(QString::number(merged.added), serial, QString::number(merged.corrected)));
+    if (announce) {
+        archiveView_->ArchiveMessage(Merged(download, merged));
     }
     if (merged.added > 0 || merged.corrected > 0) {
         archiveView_->ArchiveChanged();
+    }
+}
+
+void DeviceSession::DailyCounted(int slot, const DailyRecord& record) {
+    if (!dailyState_.finished) {
+        return;
+    }
+    DailyDownload& download = *dailyState_.finished;
+    const int position = download.PositionOf(slot);
+    if (position < 0) {
+        return;
+    }
+    download.records[size_t(position)] = record;
+    views_.downloads.DailyCounted(slot, record);
+    if (dailyState_.waiting) {
+        SettleWaiting(false);
+    } else if (archive_ && !download.serial.isEmpty()) {
+        // The running day's count arrived after its download was archived: the archive gets it
+        // too, without a message of its own.
+        Merge(DailyDownload{{record}, {slot}, download.serial}, false);
     }
 }
 

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QLocale>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "archive/ArchiveStore.h"
 #include "can/CanLink.h"
@@ -12,11 +10,14 @@
 #include "core/Clock.h"
 #include "diagnostics/RecordingAdapter.h"
 #include "diagnostics/TraceWriter.h"
+#include "diagnostics/TrendRing.h"
+#include "params/ParamFile.h"
 #include "params/ParamTransfer.h"
 #include "records/CastrationLog.h"
 #include "records/DailyLog.h"
-#include "records/RecordListView.h"
+#include "records/DownloadView.h"
 #include "session/ArchiveView.h"
+#include "session/LiveValues.h"
 #include "session/StatusView.h"
 
 namespace kv4100 {
@@ -26,38 +27,61 @@ namespace kv4100 {
 struct SessionViews {
     ParamView& params;
     StatusView& status;
-    RecordListView& dailyList;
-    RecordListView& castrationList;
+    DownloadView& downloads;
 };
 
 // Everything the tool does with the device, for any front end: it owns the adapter link, the
 // parameter transfer and both logs, wires them to one another and runs the steps of the two
 // periodic ticks. A front end owns the timers that call MainTick and PollTick, turns its user's
-// actions into the Request/Start calls below and renders the views and the state accessors.
-class DeviceSession final : private DailyCountSource {
+// actions into the requests below and renders the views and the state it reads here.
+//
+// A finished download travels as one value: the log reports it here, the session attaches the
+// serial number, hands the value to the front end's DownloadView and, once the serial number
+// (and for the daily log the newest day's count) is there or has not come within Patience,
+// merges it into the archive. From then on the download is settled.
+class DeviceSession final : private DailyCountSource, private DownloadView {
   public:
     static constexpr int PollIntervalMs = 120;
+    // How long a finished download waits for the serial number and the newest day's count.
+    static constexpr std::chrono::seconds Patience{3};
 
     DeviceSession(std::unique_ptr<TPCANBasic> adapter, const Clock& clock, SessionViews views,
                   const QLocale& locale);
-    ~DeviceSession();
+    ~DeviceSession() override;
 
+    // --- the ticks ---------------------------------------------------------------------------
     // The 100 ms main tick: clock set, adapter open and loss check, read pump with dispatch,
-    // liveness, the downloads' retries, the read-all pacing and the pending parameter read.
+    // liveness, the downloads' retries and waits, the read-all pacing, the pending parameter
+    // read, the trend sample.
     void MainTick();
     // The 120 ms poll tick: the next parameter of the poll cycle.
     void PollTick();
     // Routes one received frame by its identifier.
     void Dispatch(const CanMessage& message);
 
+    // --- what a front end asks for -------------------------------------------------------------
+    // The user's double-click on the adapter box: disconnects, or connects again.
+    void ToggleConnectionByUser() { link_->ToggleByUser(); }
+    void Shutdown() { link_->Shutdown(); }
+    // Why the adapter cannot be opened or was lost, once per reason; empty otherwise.
+    QString TakeAdapterFailure() { return link_->TakeFailureReport(); }
+    void StartReadAll() { params_->StartReadAll(); }
+    void ReadParam(int index) { params_->ReadParamNow(index); }
+    ParamTransfer::WriteResult WriteParamText(int index, const QString& text) {
+        return params_->WriteParamText(index, text);
+    }
+    // Writes a parameter file's editable values; `path` only names the file in messages.
+    ParamImport ImportParams(const ParamFileContent& content, const QString& path) {
+        return ApplyParamImport(*params_, content, path);
+    }
+    void RequestClockSet() { params_->RequestClockSet(); }
     // Reads parameters 28 and 31; the download starts once the newest record number is known.
     // Does nothing while a daily download waits or runs, or while the main board is silent.
     void RequestDailyDownload();
     // Reads parameter 31 and asks for the whole castration ring. Does nothing while one runs or
     // while the main board is silent.
     void RequestCastrationDownload();
-
-    // From now on every finished download is merged into `store` under the machine's serial
+    // From now on every settled download is merged into `store` under the machine's serial
     // number, and `view` hears how it went. Both must outlive the session.
     void AttachArchive(ArchiveStore& store, ArchiveView& view);
     // The bus trace: every frame read or sent from now on, to a candump log file. Empty on
@@ -65,56 +89,73 @@ class DeviceSession final : private DailyCountSource {
     QString StartRecording(const QString& path);
     void StopRecording() { trace_.Stop(); }
     TraceWriter& Trace() { return trace_; }
+    // From now on every main tick adds a sample of the live values to Trends().
+    void StartTrendSampling();
 
-    CanLink& Link() { return *link_; }
+    // --- what a front end reads ----------------------------------------------------------------
     const CanLink& Link() const { return *link_; }
-    ParamTransfer& Params() { return *params_; }
     const ParamTransfer& Params() const { return *params_; }
-    DailyLog& Daily() { return *daily_; }
     const DailyLog& Daily() const { return *daily_; }
-    CastrationLog& Castrations() { return *castrations_; }
     const CastrationLog& Castrations() const { return *castrations_; }
+    // The serial number as the parameter grid shows it; empty until the main board answered.
+    QString SerialNumber() const;
+    // The download of each log that finished last, nothing before the first or while a new one
+    // runs; the serial number is attached once known.
+    const std::optional<DailyDownload>& FinishedDaily() const { return dailyState_.finished; }
+    const std::optional<CastrationDownload>& FinishedCastrations() const {
+        return castrationState_.finished;
+    }
+    // The last download of `log` has finished and waits for nothing any more.
+    bool Settled(LogKind log) const;
+    const LiveValues& Live() const { return live_; }
+    // The samples since StartTrendSampling; nothing before.
+    const TrendRing* Trends() const { return trends_.get(); }
 
   private:
-    // A log's list as the front end sees it; the session learns from it when a download has
-    // finished and which records it listed.
-    class ArchivingList final : public RecordListView {
-      public:
-        ArchivingList(RecordListView& shown, std::function<void(std::vector<int>)> filled,
-                      std::function<void(int)> replaced)
-            : shown_(shown), filled_(std::move(filled)), replaced_(std::move(replaced)) {}
-        void ClearList() override { shown_.ClearList(); }
-        void AppendList(std::vector<RecordListLine> lines) override;
-        void ReplaceLine(const RecordListLine& line) override;
-
-      private:
-        RecordListView& shown_;
-        std::function<void(std::vector<int>)> filled_;
-        std::function<void(int)> replaced_;
+    // A finished download and what it still waits for.
+    template <typename Record>
+    struct DownloadState {
+        std::optional<FinishedDownload<Record>> finished;
+        bool waiting = false;  // for the serial number or the newest day's count
+        MonoTime waitingSince{};
     };
 
     // DailyCountSource: parameter 28 and the piece counters, for the newest day's count.
     int32_t NewestRecordNumber() const override;
     std::optional<int32_t> PieceCountMax() const override;
 
+    // DownloadView: what the logs report.
+    void DownloadStarted(LogKind log) override;
+    void DailyFinished(const DailyDownload& download) override;
+    void CastrationsFinished(const CastrationDownload& download) override;
+    void DailyCounted(int slot, const DailyRecord& record) override;
+
     void HandleParamReply(const CanMessage& message);
     void StartDailyDownload();
-    // Merges the waiting downloads once the serial number is known.
-    void MergeWaitingDownloads();
-    void MergeCastrations(const std::vector<int>& listedSlots);
-    void MergeDaily(const std::vector<int>& listedSlots, bool quietOnSuccess);
-    // Gives up on the waiting downloads when the serial number does not come.
-    void GiveUpWaitingMerges();
+    void SampleTrends();
+
+    template <typename Record>
+    void Finish(DownloadState<Record>& state, const FinishedDownload<Record>& download);
+    void AttachSerialNumber();
+    // Whether a finished download of this log still lacks its serial number or its count.
+    bool StillWaiting(const DailyDownload& download) const;
+    bool StillWaiting(const CastrationDownload& download) const;
+    // Settles the waiting downloads whose serial number and count have arrived, or all of them
+    // once `givingUp`.
+    void SettleWaiting(bool givingUp);
+    template <typename Record>
+    void Settle(DownloadState<Record>& state, bool givingUp);
+    template <typename Record>
+    void Merge(const FinishedDownload<Record>& download, bool announce);
 
     SessionViews views_;
-    ArchivingList dailyList_;
-    ArchivingList castrationList_;
     ArchiveStore* archive_ = nullptr;
     ArchiveView* archiveView_ = nullptr;
-    // Finished downloads whose serial number has not arrived yet, since when they wait.
-    std::optional<std::vector<int>> dailyWaiting_;
-    std::optional<std::vector<int>> castrationsWaiting_;
-    MonoTime waitingSince_{};
+    DownloadState<DailyRecord> dailyState_;
+    DownloadState<CastrationRecord> castrationState_;
+    LiveValues live_;
+    bool pulseSinceSample_ = false;
+    std::unique_ptr<TrendRing> trends_;
     const Clock& clock_;
     std::unique_ptr<TPCANBasic> adapter_;
     TraceWriter trace_;

@@ -11,7 +11,7 @@
 
 #include "SimWindowFixture.h"
 #include "app/ArchivePage.h"
-#include "params/TextFile.h"
+#include "core/TextFile.h"
 
 namespace kv4100 {
 namespace {

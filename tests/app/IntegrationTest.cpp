@@ -493,9 +493,9 @@ TEST(Integration, clockSetGoesOutAtTheFirstTickOfANewSecondAndTheDeviceTakesIt) 
         EXPECT_EQ(f.local.time().second(), 59);
         EXPECT_LT(f.local.time().msec(), 100) << "the first tick of the new second";
     }
-    EXPECT_EQ(ReadParamRequest(clockFrames[0].frame).index, ClockDateIndex);
+    EXPECT_EQ(ReadParamRequest(clockFrames[0].frame).index, Param::ClockDate);
     EXPECT_EQ(ReadParamRequest(clockFrames[0].frame).value, 0x251120);
-    EXPECT_EQ(ReadParamRequest(clockFrames[1].frame).index, ClockTimeIndex);
+    EXPECT_EQ(ReadParamRequest(clockFrames[1].frame).index, Param::ClockTime);
     EXPECT_EQ(ReadParamRequest(clockFrames[1].frame).value, 0x145959);
 
     // The device runs on from the new time and says so in its clock broadcast.
@@ -503,9 +503,9 @@ TEST(Integration, clockSetGoesOutAtTheFirstTickOfANewSecondAndTheDeviceTakesIt) 
     EXPECT_TRUE(fx.F().lbZeit->text().startsWith(QStringLiteral("20.11.2025 15:00:0")))
         << fx.F().lbZeit->text().toStdString();
     fx.ReadAllParameters();
-    EXPECT_EQ(Cell(fx, ClockDateIndex), QStringLiteral("20.11.25"));
-    EXPECT_TRUE(Cell(fx, ClockTimeIndex).startsWith(QStringLiteral("15:00:0")))
-        << Cell(fx, ClockTimeIndex).toStdString();
+    EXPECT_EQ(Cell(fx, Param::ClockDate), QStringLiteral("20.11.25"));
+    EXPECT_TRUE(Cell(fx, Param::ClockTime).startsWith(QStringLiteral("15:00:0")))
+        << Cell(fx, Param::ClockTime).toStdString();
 }
 
 TEST(Integration, printReportIsWrittenToTheWorkingFolderAndOpened) {

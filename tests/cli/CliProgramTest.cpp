@@ -9,7 +9,7 @@
 
 #include "CliProgram.h"
 #include "archive/SqliteArchive.h"
-#include "params/TextFile.h"
+#include "core/TextFile.h"
 
 namespace kv4100 {
 namespace {

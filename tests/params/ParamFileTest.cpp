@@ -9,9 +9,9 @@
 
 #include "FakeClock.h"
 #include "FileSizeLimit.h"
+#include "core/TextFile.h"
 #include "params/ParamFile.h"
 #include "params/ParamTransfer.h"
-#include "params/TextFile.h"
 
 namespace kv4100 {
 namespace {
@@ -146,7 +146,7 @@ class ParamImportTest : public testing::Test, public DeviceLink {
     struct NoView final : ParamView {
         void ValueTextChanged(int, const QString&) override {}
         void ExportEnabledChanged(bool) override {}
-        void CounterSumChanged(const QString&) override {}
+        void CounterMaxChanged(const QString&) override {}
         void ServiceRestChanged(const QString&) override {}
         void ServiceDateChanged(const QString&) override {}
         void ReadAllIncomplete(const QList<int>&) override {}

@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "core/TextFile.h"
 #include "params/ParamReport.h"
-#include "params/TextFile.h"
 
 namespace kv4100 {
 namespace {

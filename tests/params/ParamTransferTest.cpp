@@ -17,7 +17,7 @@ class RecordingView final : public ParamView {
   public:
     void ValueTextChanged(int index, const QString& text) override { texts[index] = text; }
     void ExportEnabledChanged(bool enabled) override { exportEnabled.push_back(enabled); }
-    void CounterSumChanged(const QString& text) override { counterSum.push_back(text); }
+    void CounterMaxChanged(const QString& text) override { counterSum.push_back(text); }
     void ServiceRestChanged(const QString& text) override { serviceRest.push_back(text); }
     void ServiceDateChanged(const QString& text) override { serviceDate.push_back(text); }
     void ReadAllIncomplete(const QList<int>& missing) override { incomplete.push_back(missing); }
@@ -283,8 +283,8 @@ TEST_F(ParamTransferTest, EditDialogOnlyForReadEditableParameters) {
     ReplyAll(300);
     EXPECT_EQ(transfer.EditableText(8), QStringLiteral("30.0"));
     EXPECT_FALSE(transfer.EditableText(40)) << "not editable";
-    EXPECT_FALSE(transfer.EditableText(ClockDateIndex));
-    EXPECT_FALSE(transfer.EditableText(ClockTimeIndex));
+    EXPECT_FALSE(transfer.EditableText(Param::ClockDate));
+    EXPECT_FALSE(transfer.EditableText(Param::ClockTime));
     EXPECT_FALSE(transfer.EditableText(-1)) << "the header row";
 }
 

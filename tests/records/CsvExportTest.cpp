@@ -61,7 +61,7 @@ class DailyCsvTest : public ::testing::Test {
 };
 
 TEST_F(DailyCsvTest, FileIsByteExact) {
-    const QStringList lines = BuildDailyCsv(bus.ListedSlots(), log, Today, "4711", German);
+    const QStringList lines = BuildDailyCsv(bus.daily->records, Today, "4711", German);
     EXPECT_EQ(
         FileBytes(lines),
         QByteArray("Aufzeichnung von Tageswerte: 07.03.2024 Ger\xC3\xA4te Seriennummer: 4711\r\n"
@@ -71,7 +71,7 @@ TEST_F(DailyCsvTest, FileIsByteExact) {
 }
 
 TEST_F(DailyCsvTest, SerialNotYetReadLeavesTheTitleOpen) {
-    const QStringList lines = BuildDailyCsv(bus.ListedSlots(), log, Today, QString(), English);
+    const QStringList lines = BuildDailyCsv(bus.daily->records, Today, QString(), English);
     EXPECT_EQ(lines.at(0), "Aufzeichnung von Tageswerte: 07.03.2024 Geräte Seriennummer: ");
     EXPECT_EQ(lines.at(2), "1;24.12.23;1200;30");
 }
@@ -110,7 +110,8 @@ class CastrationCsvTest : public ::testing::TestWithParam<QLocale> {
 };
 
 TEST_P(CastrationCsvTest, SixColumnsOutsideServiceMode) {
-    const QStringList lines = BuildCastrationCsv({5, 6}, log, Today, "4711", false, GetParam());
+    const QStringList lines =
+        BuildCastrationCsv({log.Record(5), log.Record(6)}, Today, "4711", false, GetParam());
     const QByteArray expected = German()
                                     ? QByteArray(
                                           "Aufzeichnung von Kastrationen: 07.03.2024 Ger\xC3\xA4te "
@@ -128,7 +129,8 @@ TEST_P(CastrationCsvTest, SixColumnsOutsideServiceMode) {
 }
 
 TEST_P(CastrationCsvTest, ElevenColumnsInServiceMode) {
-    const QStringList lines = BuildCastrationCsv({5}, log, Today, QString(), true, GetParam());
+    const QStringList lines =
+        BuildCastrationCsv({log.Record(5)}, Today, QString(), true, GetParam());
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].endsWith("Seriennummer: "));
     EXPECT_EQ(lines[1],

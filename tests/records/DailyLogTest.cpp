@@ -205,7 +205,7 @@ TEST_F(DailyLogTest, DayBeforeADamagedDayHasAnUnknownCount) {
         EXPECT_EQ(bus.list[1].text, "2 02.01.24 Z 1020 Cnt ?");
         EXPECT_EQ(bus.list[2].text, "4 04.01.24 Z 1040 Cnt 60");
         EXPECT_EQ(log.DetailTexts(2)->anzahl, "");
-        EXPECT_EQ(BuildDailyCsv(bus.ListedSlots(), log, QDate(2024, 3, 7), "41007").mid(2),
+        EXPECT_EQ(BuildDailyCsv(bus.daily->records, QDate(2024, 3, 7), "41007").mid(2),
                   (QStringList{"1;01.01.24;1010;10", "2;02.01.24;1020;", "4;04.01.24;1040;60"}));
     }
 }
@@ -337,6 +337,7 @@ class DailyTextTest : public ::testing::TestWithParam<DailyTextCase> {};
 TEST_P(DailyTextTest, ListLineUsesTheShortDateAndDetailsUseFixedPatterns) {
     LogHarness bus;
     test::FixedCounts counts(2, 1234605);
+    bus.formats = RegionalFormats(GetParam().locale);
     DailyLog log(bus.clock, bus, bus, counts, GetParam().locale);
     log.Start(2);
     for (const CanMessage& m : FramesOf(1, 1, MakeDailyBody(1, 0x23, 0x12, 0x24, 1234500))) {

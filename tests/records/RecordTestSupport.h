@@ -8,9 +8,11 @@
 #include "can/CanMessage.h"
 #include "can/DeviceLink.h"
 #include "can/Protocol.h"
+#include "records/CastrationTexts.h"
 #include "records/Crc8.h"
 #include "records/DailyLog.h"
-#include "records/RecordListView.h"
+#include "records/DailyTexts.h"
+#include "records/DownloadView.h"
 
 namespace kv4100::test {
 
@@ -101,28 +103,51 @@ inline SentRequest RequestOf(const CanMessage& m) {
     return {first, static_cast<uint16_t>(m.data[4] | (m.data[5] << 8))};
 }
 
-// The tool around a log as the log sees it: a clock, the bus, the main board's liveness and
-// the list widget.
-struct LogHarness final : DeviceLink, RecordListView {
+// One line of a finished log's list as the window shows it, with the slot of its record.
+struct ListedLine {
+    QString text;
+    int slot = 0;
+};
+
+// The tool around a log as the log sees it: a clock, the bus, the main board's liveness, and
+// the list a finished download fills (lines made with `formats`, as the window makes them).
+struct LogHarness final : DeviceLink, DownloadView {
     FakeClock clock;
     bool alive = true;
     std::vector<CanMessage> sent;
-    std::vector<RecordListLine> list;
-    int batches = 0;
+    RegionalFormats formats{QLocale(QLocale::German)};
+    std::vector<ListedLine> list;
+    int batches = 0;  // finished downloads
+    std::optional<DailyDownload> daily;
+    std::optional<CastrationDownload> castrations;
 
     void SendFrame(const CanMessage& m) override { sent.push_back(m); }
     bool AdapterConnected() const override { return true; }
     bool MainBoardAlive() const override { return alive; }
-    void ClearList() override { list.clear(); }
-    void AppendList(std::vector<RecordListLine> lines) override {
+    void DownloadStarted(LogKind) override { list.clear(); }
+    void DailyFinished(const DailyDownload& download) override {
         ++batches;
-        list.insert(list.end(), lines.begin(), lines.end());
+        daily = download;
+        for (size_t i = 0; i < download.records.size(); ++i) {
+            list.push_back({DailyListLine(download.records[i], formats), download.listedSlots[i]});
+        }
     }
-    void ReplaceLine(const RecordListLine& changed) override {
-        for (RecordListLine& line : list) {
-            if (line.slot == changed.slot) {
-                line.text = changed.text;
+    void CastrationsFinished(const CastrationDownload& download) override {
+        ++batches;
+        castrations = download;
+        for (size_t i = 0; i < download.records.size(); ++i) {
+            list.push_back(
+                {CastrationListLine(download.records[i], formats), download.listedSlots[i]});
+        }
+    }
+    void DailyCounted(int slot, const DailyRecord& record) override {
+        for (ListedLine& line : list) {
+            if (line.slot == slot) {
+                line.text = DailyListLine(record, formats);
             }
+        }
+        if (daily && daily->PositionOf(slot) >= 0) {
+            daily->records[size_t(daily->PositionOf(slot))] = record;
         }
     }
     std::vector<SentRequest> Requests() const {
@@ -136,7 +161,7 @@ struct LogHarness final : DeviceLink, RecordListView {
     }
     std::vector<int> ListedSlots() const {
         std::vector<int> listed;
-        for (const RecordListLine& line : list) {
+        for (const ListedLine& line : list) {
             listed.push_back(line.slot);
         }
         return listed;

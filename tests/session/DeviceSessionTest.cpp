@@ -72,13 +72,15 @@ class RecordingStore final : public ArchiveStore {
     }
 };
 
-struct QuietViews final : ParamView, StatusView, RecordListView, ArchiveView {
+struct QuietViews final : ParamView, StatusView, DownloadView, ArchiveView {
     QStringList archiveMessages;
     int archiveChanges = 0;
+    int dailyFinished = 0;
+    int castrationsFinished = 0;
 
     void ValueTextChanged(int, const QString&) override {}
     void ExportEnabledChanged(bool) override {}
-    void CounterSumChanged(const QString&) override {}
+    void CounterMaxChanged(const QString&) override {}
     void ServiceRestChanged(const QString&) override {}
     void ServiceDateChanged(const QString&) override {}
     void ReadAllIncomplete(const QList<int>&) override {}
@@ -88,9 +90,10 @@ struct QuietViews final : ParamView, StatusView, RecordListView, ArchiveView {
     void HeaterStatusChanged(const HeaterStatus&) override {}
     void GasSensorStatusChanged(const GasSensorStatus&) override {}
     void DeviceClockChanged(QDate, QTime) override {}
-    void ClearList() override {}
-    void AppendList(std::vector<RecordListLine>) override {}
-    void ReplaceLine(const RecordListLine&) override {}
+    void DownloadStarted(LogKind) override {}
+    void DailyFinished(const DailyDownload&) override { ++dailyFinished; }
+    void CastrationsFinished(const CastrationDownload&) override { ++castrationsFinished; }
+    void DailyCounted(int, const DailyRecord&) override {}
     void ArchiveMessage(const QString& text) override { archiveMessages.append(text); }
     void ArchiveChanged() override { ++archiveChanges; }
 };
@@ -119,9 +122,9 @@ CanMessage ParamReplyFrame(int index, int32_t value) {
 class SessionHarness {
   public:
     explicit SessionHarness(Machine machine) : machine_(machine), adapter_(new ScriptedAdapter) {
-        session_ = std::make_unique<DeviceSession>(
-            std::unique_ptr<TPCANBasic>(adapter_), clock_,
-            SessionViews{views_, views_, views_, views_}, QLocale(QLocale::German));
+        session_ = std::make_unique<DeviceSession>(std::unique_ptr<TPCANBasic>(adapter_), clock_,
+                                                   SessionViews{views_, views_, views_},
+                                                   QLocale(QLocale::German));
         session_->AttachArchive(store_, views_);
         Tick();
         Tick();  // the main board is heard
@@ -223,10 +226,10 @@ class SessionHarness {
             // One day apart from 1 March 2024 on, ten castrations a day.
             const QDate date = QDate(2024, 3, 1).addDays(position - 1);
             auto bcd = [](int v) { return uint8_t((v / 10) * 16 + v % 10); };
-            Hold(test::FramesOf(uint16_t(position), DailyLogTraits::FirstPart,
-                                test::MakeDailyBody(position, bcd(date.day()), bcd(date.month()),
-                                                    bcd(date.year() - 2000),
-                                                    5000 + 10 * (position - 1))));
+            Hold(test::FramesOf(
+                uint16_t(position), DailyLogTraits::FirstPart,
+                test::MakeDailyBody(position, bcd(date.day()), bcd(date.month()),
+                                    bcd(date.year() - 2000), 5000 + 10 * (position - 1))));
         }
     }
     void Hold(const std::vector<CanMessage>& frames) {
@@ -292,11 +295,14 @@ TEST_P(DeviceSessionMerges, MergesEachFinishedDownloadUnderItsSerialNumber) {
         h.ReleaseSerialReplies();
     }
     if (!c.machine.pieceCountersAnswer) {
-        h.TickFor(1s);  // the newest day is merged with its count unknown
+        h.TickFor(4s);  // past the patience: the newest day is merged with its count unknown
         h.Device().pieceCountersAnswer = true;  // the poll cycle reads them in the end
     }
     h.TickFor(4s);  // past the serial number's patience
 
+    // The front end hears of every finished download at once, an empty log's too.
+    EXPECT_EQ(h.Views().dailyFinished, c.loadDaily ? 1 : 0);
+    EXPECT_EQ(h.Views().castrationsFinished, c.loadCastrations ? 1 : 0);
     EXPECT_EQ(h.Store().merges, c.merges);
     ASSERT_FALSE(h.Views().archiveMessages.isEmpty());
     EXPECT_TRUE(h.Views().archiveMessages.constLast().contains(QString::fromUtf8(c.message)))
@@ -308,29 +314,64 @@ const Merge Days12{Merge::Daily, SerialText, Numbers(12), 0};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DeviceSessionMerges,
-    testing::Values(
-        SessionCase{"CastrationsSerialKnownBefore", {SerialAnswer::Before, true, 0, 40},
-                    false, true, false, {Castrations40}, "40 neue Kastrationen des Geräts 41007"},
-        SessionCase{"DailySerialKnownBefore", {SerialAnswer::Before, true, 12, 0},
-                    true, false, false, {Days12}, "12 neue Tageswerte des Geräts 41007"},
-        SessionCase{"SerialArrivesAfterTheDownload", {SerialAnswer::AfterDownload, true, 12, 40},
-                    true, true, false, {Castrations40, Days12}, "neue Tageswerte"},
-        SessionCase{"SerialNeverArrives", {SerialAnswer::Never, true, 12, 40},
-                    true, true, false, {}, "Seriennummer (Parameter 31) ist nicht lesbar"},
-        SessionCase{"NewestDayCountedLater", {SerialAnswer::Before, false, 12, 0},
-                    true, false, false,
-                    {Merge{Merge::Daily, SerialText, Numbers(12), 1},
-                     Merge{Merge::Daily, SerialText, {12}, 0}},
-                    "12 neue Tageswerte"},
-        SessionCase{"EmptyLogs", {SerialAnswer::Before, true, 0, 0},
-                    true, true, false,
-                    {Merge{Merge::Castrations, SerialText, {}, 0},
-                     Merge{Merge::Daily, SerialText, {}, 0}},
-                    "0 neue Tageswerte"},
-        SessionCase{"MergeFails", {SerialAnswer::Before, true, 12, 40},
-                    true, true, true, {}, "nicht archiviert"},
-        SessionCase{"BothLogsEndInOneTick", {SerialAnswer::Before, true, 12, 40, true},
-                    true, true, false, {Castrations40, Days12}, "12 neue Tageswerte"}),
+    testing::Values(SessionCase{"CastrationsSerialKnownBefore",
+                                {SerialAnswer::Before, true, 0, 40},
+                                false,
+                                true,
+                                false,
+                                {Castrations40},
+                                "40 neue Kastrationen des Geräts 41007"},
+                    SessionCase{"DailySerialKnownBefore",
+                                {SerialAnswer::Before, true, 12, 0},
+                                true,
+                                false,
+                                false,
+                                {Days12},
+                                "12 neue Tageswerte des Geräts 41007"},
+                    SessionCase{"SerialArrivesAfterTheDownload",
+                                {SerialAnswer::AfterDownload, true, 12, 40},
+                                true,
+                                true,
+                                false,
+                                {Castrations40, Days12},
+                                "neue Tageswerte"},
+                    SessionCase{"SerialNeverArrives",
+                                {SerialAnswer::Never, true, 12, 40},
+                                true,
+                                true,
+                                false,
+                                {},
+                                "Seriennummer (Parameter 31) ist nicht lesbar"},
+                    SessionCase{"NewestDayCountedLater",
+                                {SerialAnswer::Before, false, 12, 0},
+                                true,
+                                false,
+                                false,
+                                {Merge{Merge::Daily, SerialText, Numbers(12), 1},
+                                 Merge{Merge::Daily, SerialText, {12}, 0}},
+                                "12 neue Tageswerte"},
+                    SessionCase{"EmptyLogs",
+                                {SerialAnswer::Before, true, 0, 0},
+                                true,
+                                true,
+                                false,
+                                {Merge{Merge::Daily, SerialText, {}, 0},
+                                 Merge{Merge::Castrations, SerialText, {}, 0}},
+                                "0 neue Kastrationen"},
+                    SessionCase{"MergeFails",
+                                {SerialAnswer::Before, true, 12, 40},
+                                true,
+                                true,
+                                true,
+                                {},
+                                "nicht archiviert"},
+                    SessionCase{"BothLogsEndInOneTick",
+                                {SerialAnswer::Before, true, 12, 40, true},
+                                true,
+                                true,
+                                false,
+                                {Castrations40, Days12},
+                                "12 neue Tageswerte"}),
     [](const testing::TestParamInfo<SessionCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

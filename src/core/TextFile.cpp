@@ -1,4 +1,4 @@
-#include "params/TextFile.h"
+#include "core/TextFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
