@@ -53,7 +53,7 @@ TEST(SimProgram, HelpExplainsEveryOption) {
     for (const char* key :
          {"--bus", "--quit-after", "--seed", "--loss", "--statusloss", "--crc", "--dup",
           "--reorder", "--baddate", "--days", "--castrations", "--wrap", "--fullspeed",
-          "--activity", "--silent", "--silentfor", "--unplug", "--plugin"}) {
+          "--holdstatus", "--activity", "--silent", "--silentfor", "--unplug", "--plugin"}) {
         EXPECT_TRUE(r.out.contains(key)) << key;
     }
 }
