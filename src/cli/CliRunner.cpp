@@ -111,7 +111,7 @@ CliRunner::Wait CliRunner::RunUntil(const std::function<bool()>& done, std::opti
         if (eachTick) {
             eachTick();
         }
-        if (needsMainBoard && !link.MainBoardAlive()) {
+        if (needsMainBoard && !link.MainBoardHeard()) {
             result = Wait::MainBoardSilent;
         } else if (done()) {
             result = Wait::Done;

@@ -47,8 +47,9 @@ class CliRunner {
   private:
     enum class Wait { Done, MainBoardSilent, TimedOut };
 
-    // Runs the ticks until done() holds, the main board falls silent (when it must stay up), or
-    // timeoutMs has passed (when given).
+    // Runs the ticks until done() holds, the main board falls silent (when it must stay up:
+    // nothing at all from it, record frames included, for the lamp's 3 s), or timeoutMs has
+    // passed (when given).
     Wait RunUntil(const std::function<bool()>& done, std::optional<int> timeoutMs,
                   bool needsMainBoard, const std::function<void()>& eachTick = {});
     bool WaitForMainBoard();

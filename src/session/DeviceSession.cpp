@@ -92,7 +92,9 @@ void DeviceSession::MainTick() {
         views_.status.PulseChanged(false);
     }
     link_->Pump([this](const CanMessage& m) { Dispatch(m); });
-    if (link_->EvaluateLiveness()) {
+    // A main board that holds its status frames back while it sends a record burst turns its
+    // lamp red, but the burst goes on: the work stops only when nothing at all comes from it.
+    if (link_->EvaluateLiveness() && !link_->MainBoardHeard()) {
         daily_->AbortOnMainBoardTimeout();
         castrations_->AbortOnMainBoardTimeout();
         GiveUpWaitingMerges();
