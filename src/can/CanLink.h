@@ -102,6 +102,10 @@ class CanLink final : public DeviceLink {
     QString TakeFailureReport();
     // Why the adapter cannot be opened or was lost; empty while it works.
     const QString& Failure() const { return failure_; }
+    // The adapter failed to open and its driver says that trying again cannot help.
+    bool FailureIsFinal() const {
+        return state_ == AdapterState::Failed && reason_ && reason_->FailureIsFinal();
+    }
 
     TPCANHandle Channel() const { return channel_; }
 
