@@ -7,6 +7,8 @@
 
 namespace kv4100 {
 
+inline constexpr int SerialNumberIndex = 31;
+
 // The last values of the boards' status traffic, as the status command prints them.
 struct StatusSnapshot {
     std::optional<QDate> clockDate;
@@ -15,6 +17,7 @@ struct StatusSnapshot {
     std::optional<GasSensorStatus> gasSensor;
     std::optional<DisplayIndicators> displayIndicators;
     std::array<QString, 3> displayDigits;  // left, middle, right
+    std::optional<QString> serialNumber;   // parameter 31, once read
 };
 
 // A record list as the command line keeps it: the lines of the finished download.
@@ -47,7 +50,12 @@ class CliList final : public RecordListView {
 class CliViews final : public ParamView, public StatusView {
   public:
     // ParamView
-    void ValueTextChanged(int index, const QString&) override { ++replies_[index]; }
+    void ValueTextChanged(int index, const QString& text) override {
+        ++replies_[index];
+        if (index == SerialNumberIndex) {
+            status_.serialNumber = text;
+        }
+    }
     void ExportEnabledChanged(bool) override {}
     void CounterSumChanged(const QString&) override {}
     void ServiceRestChanged(const QString&) override {}

@@ -223,6 +223,7 @@ void DeviceSession::ArchivingList::ReplaceLine(const RecordListLine& line) {
 
 void DeviceSession::GiveUpWaitingMerges() {
     if (archiveView_ && (dailyWaiting_ || castrationsWaiting_)) {
+        archiveView_->RecordsNotArchived();
         archiveView_->ArchiveMessage(QCoreApplication::translate(
             "DeviceSession",
             "Archiv: Die Seriennummer (Parameter 31) ist nicht lesbar, die Aufzeichnungen "
@@ -266,6 +267,7 @@ void DeviceSession::MergeCastrations(const std::vector<int>& listedSlots) {
     const QString serial = params_->ValueText(SerialNumberIndex);
     const ArchiveOutcome merged = archive_->MergeCastrations(serial, records);
     if (!merged.ok) {
+        archiveView_->RecordsNotArchived();
         archiveView_->ArchiveMessage(merged.message + NotArchived());
         return;
     }
@@ -288,6 +290,7 @@ void DeviceSession::MergeDaily(const std::vector<int>& listedSlots, bool quietOn
     const QString serial = params_->ValueText(SerialNumberIndex);
     const ArchiveOutcome merged = archive_->MergeDaily(serial, records);
     if (!merged.ok) {
+        archiveView_->RecordsNotArchived();
         archiveView_->ArchiveMessage(merged.message + NotArchived());
         return;
     }

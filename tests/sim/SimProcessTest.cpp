@@ -58,6 +58,12 @@ TEST(SimProgram, HelpExplainsEveryOption) {
     }
 }
 
+TEST(SimProgram, VersionNamesTheProgramAndItsVersion) {
+    const auto r = RunToEnd({"--version"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "kv4100-sim 1.0.20612\n");
+}
+
 TEST(SimProgram, BadOptionsExitWithCodeTwo) {
     for (const QStringList& args : {QStringList{"--loss", "7"}, QStringList{"--nonsense"},
                                     QStringList{"--bus", "noplugin:can0"}}) {
