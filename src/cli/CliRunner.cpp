@@ -40,13 +40,17 @@ struct ListedSoFar {
     int listable = 0;
 };
 
+// The status bit of a record that went through completion in this download, in either log.
+constexpr uint32_t Completed = RecordTransfer<CastrationLogTraits>::CompleteBit;
+static_assert(Completed == RecordTransfer<DailyLogTraits>::CompleteBit);
+
 template <typename Log>
 ListedSoFar CountListed(const Log& log) {
     int listed = 0;
     int empty = 0;
     for (int slot = 0; slot < Log::Capacity; ++slot) {
         const auto& record = log.Record(slot);
-        if ((record.Status & RecordTransfer<CastrationLogTraits>::CompleteBit) != 0) {
+        if ((record.Status & Completed) != 0) {
             ++(record.Nummer > 0 ? listed : empty);
         }
     }
