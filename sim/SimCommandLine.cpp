@@ -32,6 +32,8 @@ std::optional<SimCommand> ParseSimCommandLine(const QStringList& arguments, QStr
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(
         {"h", "help"}, QCoreApplication::translate("SimCommandLine", "Diese Hilfe zeigen."));
+    const QCommandLineOption version(
+        "version", QCoreApplication::translate("SimCommandLine", "Die Version zeigen."));
     const QCommandLineOption bus(
         "bus",
         QCoreApplication::translate(
@@ -45,6 +47,7 @@ std::optional<SimCommand> ParseSimCommandLine(const QStringList& arguments, QStr
         QCoreApplication::translate("SimCommandLine", "Optionen als Text wie in KV4100_SIM."),
         "TEXT");
     parser.addOption(help);
+    parser.addOption(version);
     parser.addOption(bus);
     parser.addOption(quitAfter);
     const QCommandLineOption record(
@@ -79,7 +82,7 @@ std::optional<SimCommand> ParseSimCommandLine(const QStringList& arguments, QStr
     }
     // "--loss --bus x" gives --loss the value "--bus" and leaves "x" over; name the option that
     // lacks its value rather than the argument left over.
-    QList<QCommandLineOption> all = {help, bus, quitAfter, record, text};
+    QList<QCommandLineOption> all = {help, version, bus, quitAfter, record, text};
     all.append(machine);
     QStringList names;
     for (const QCommandLineOption& option : std::as_const(all)) {
@@ -104,6 +107,10 @@ std::optional<SimCommand> ParseSimCommandLine(const QStringList& arguments, QStr
     if (parser.isSet(help)) {
         command.showHelp = true;
         command.helpText = parser.helpText();
+        return command;
+    }
+    if (parser.isSet(version)) {
+        command.showVersion = true;
         return command;
     }
     if (!parser.positionalArguments().isEmpty()) {

@@ -13,6 +13,7 @@ namespace kv4100 {
 struct SimCommand {
     bool showHelp = false;
     QString helpText;
+    bool showVersion = false;
     QString plugin = "virtualcan";
     QString interface = "can0";
     std::optional<std::chrono::milliseconds> quitAfter;

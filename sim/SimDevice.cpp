@@ -77,12 +77,26 @@ void SimDevice::AdvanceTo(MonoTime now) {
         while (nextStep_ <= now) {
             Step(nextStep_);
             EmitDue(nextStep_);
+            SendUntil(nextStep_);
             nextStep_ += StepLength;
         }
         EmitDue(now);
         modelTime_ = now;
     }
-    wire_.RunUntil(modelTime_);
+    SendUntil(modelTime_);
+}
+
+void SimDevice::SendUntil(MonoTime at) {
+    // A board that has fallen silent sends nothing more, not even what waited in its queue.
+    for (int n = 0; n < NodeCount; ++n) {
+        if (Silent(Node(n), at)) {
+            wire_.DropWaiting(n);
+            if (Node(n) == Node::MainBoard) {
+                wire_.DropWaiting(WireScheduler::BurstLane);
+            }
+        }
+    }
+    wire_.RunUntil(at);
 }
 
 bool SimDevice::Pop(CanMessage& frame, MonoTime now) {
@@ -265,10 +279,11 @@ void SimDevice::Reply(int index, MonoTime at) {
 void SimDevice::HandleRecordRequest(const CanMessage& frame, MonoTime at) {
     const auto first = uint32_t(Le32(frame.data));
     const uint16_t count = Le16(frame.data + 4);
+    const int lane = options_.holdStatus ? int(Node::MainBoard) : WireScheduler::BurstLane;
     for (const RecordTarget& target : ResolveRecordRequest(first, count)) {
         const RecordLog& log = target.log == LogKind::Daily ? history_.daily : history_.castrations;
         for (const CanMessage& piece : faults_.Apply(RecordPieces(target, log.Slot(target.slot)))) {
-            wire_.Enqueue(WireScheduler::BurstLane, piece, at + BurstLatency);
+            wire_.Enqueue(lane, piece, at + BurstLatency);
         }
     }
 }

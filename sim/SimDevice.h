@@ -46,6 +46,8 @@ class SimDevice {
   private:
     void Step(MonoTime at);
     void EmitDue(MonoTime upTo);
+    // Puts on the wire every frame whose transmission starts by `at`.
+    void SendUntil(MonoTime at);
     void SendStatus(uint32_t id, MonoTime at);
     CanMessage StatusFrame(uint32_t id, MonoTime at);
     void HandleParamRequest(const CanMessage& frame, MonoTime at);

@@ -66,6 +66,11 @@ constexpr std::array OptionTable = {
                   QT_TRANSLATE_NOOP("SimOptions",
                                     "Ohne Buszeit senden (sonst wie ein 250-kbit/s-Bus getaktet)")},
     SimOptionInfo{
+        "holdstatus", nullptr,
+        QT_TRANSLATE_NOOP("SimOptions",
+                          "Die Hauptplatine hält ihre Statusframes und Antworten zurück, solange "
+                          "sie Aufzeichnungen sendet (eine Sendewarteschlange der Reihe nach)")},
+    SimOptionInfo{
         "activity", QT_TRANSLATE_NOOP("SimOptions", "DAUER"),
         QT_TRANSLATE_NOOP("SimOptions",
                           "Mittlere Pause zwischen zwei Kastrationen im Betrieb; 0 = keine")},
@@ -206,6 +211,10 @@ bool Apply(SimOptions& o, const QString& key, const QString& value, QString* err
     }
     if (key == "fullspeed") {
         o.fullSpeed = true;
+        return true;
+    }
+    if (key == "holdstatus") {
+        o.holdStatus = true;
         return true;
     }
     if (key == "silent") {

@@ -35,6 +35,10 @@ struct SimOptions {
     int32_t serialNumber = 41007;  // parameter 31
 
     bool fullSpeed = false;  // no wire time: every frame is complete the moment it is sent
+    // The main board has one transmit queue, first in, first out: its status frames and replies
+    // wait behind a record burst (a full castration ring is about 7 s of frames). Otherwise its
+    // firmware feeds the burst only when no status frame waits.
+    bool holdStatus = false;
 
     // Mean pause between two castrations of the running machine; zero keeps it idle.
     std::chrono::milliseconds activity{30000};

@@ -19,6 +19,10 @@ void WireScheduler::Enqueue(int lane, const CanMessage& frame, MonoTime ready) {
     lanes_[size_t(lane)].push_back({frame, ready});
 }
 
+void WireScheduler::DropWaiting(int lane) {
+    lanes_[size_t(lane)].clear();
+}
+
 void WireScheduler::RunUntil(MonoTime now) {
     for (;;) {
         std::optional<MonoTime> firstReady;

@@ -18,7 +18,8 @@ struct TimedFrame {
 // their wire time. Each board sends its own queue in order; when several boards wait, the lowest
 // identifier wins as in CAN arbitration. The main board's record bursts come from a background
 // queue that the firmware feeds to the controller only when no status frame waits, so status
-// traffic keeps flowing (and the boards keep looking alive) during a long download.
+// traffic keeps flowing (and the boards keep looking alive) during a long download; a main
+// board with one transmit queue puts its bursts into its own lane instead.
 class WireScheduler {
   public:
     static constexpr int StatusLanes = 4;  // one per board, indexed like Node
@@ -27,6 +28,8 @@ class WireScheduler {
     explicit WireScheduler(bool fullSpeed) : fullSpeed_(fullSpeed) {}
 
     void Enqueue(int lane, const CanMessage& frame, MonoTime ready);
+    // Forgets the frames of a lane that have not reached the wire.
+    void DropWaiting(int lane);
     // Puts on the wire every frame whose transmission starts by now, in arbitration order.
     void RunUntil(MonoTime now);
     // The next frame completed by now, in wire order.

@@ -2,6 +2,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "core/Version.h"
 #include "i18n/Translations.h"
 #include "sim/SimBusRunner.h"
 #include "sim/SimCommandLine.h"
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
     }
     if (command->showHelp) {
         std::fputs(qPrintable(command->helpText), stdout);
+        return 0;
+    }
+    if (command->showVersion) {
+        std::printf("kv4100-sim %s\n", VersionNumber);
         return 0;
     }
 

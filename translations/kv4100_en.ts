@@ -128,16 +128,22 @@
         <translation>Parameter &quot;%1&quot; does not exist: allowed are the numbers 0 to %2.</translation>
     </message>
     <message>
+        <source>Hilfe: kv4100-cli --help</source>
+        <translation>Help: kv4100-cli --help</translation>
+    </message>
+    <message>
         <source>Aufruf: kv4100-cli [Optionen] BEFEHL
 
 Servicearbeiten am Kestrivon4100 ohne Fenster.
 
 Befehle:
-  status                     Zustand der Platinen, Geräteuhr, Heizung und Gassensor
+  status                     Zustand der Platinen, Seriennummer, Geräteuhr, Heizung
+                             und Gassensor
   params read [-o DATEI]     alle Parameter lesen und als Parameterdatei schreiben
                              (ohne -o auf die Standardausgabe)
   params write DATEI         Parameterdatei ins Gerät schreiben
   params set N WERT          Parameter N (0 bis 63) ändern und zurücklesen
+                             (auch negativ: params set 8 -40)
   clock set                  Geräteuhr auf die Uhrzeit des Rechners stellen
   records castrations [-o DATEI.csv] [--service]
                              Kastrationen laden und als CSV schreiben
@@ -161,18 +167,22 @@ Geräts (siehe kv4100-sim --help), KV4100_ARCHIVE die Archivdatei, KV4100_LANG d
 Sprache.
 
 Rückgabewert: 0 erledigt; 1 Adapter nicht geöffnet, Hauptplatine antwortet nicht oder
-verstummt; 2 falscher Aufruf; 3 erledigt, aber Zeilen oder Parameter ausgelassen.
+verstummt; 2 falscher Aufruf, Datei nicht lesbar oder nicht schreibbar; 3 erledigt,
+aber Zeilen oder Parameter ausgelassen; 4 Datei geschrieben, aber die Aufzeichnungen
+nicht archiviert.
 </source>
         <translation>Usage: kv4100-cli [options] COMMAND
 
 Service work on the Kestrivon4100 without a window.
 
 Commands:
-  status                     state of the boards, device clock, heater and gas sensor
+  status                     state of the boards, serial number, device clock, heater
+                             and gas sensor
   params read [-o FILE]      read all parameters and write them as a parameter file
                              (without -o to standard output)
   params write FILE          write a parameter file into the device
   params set N VALUE         change parameter N (0 to 63) and read it back
+                             (also below zero: params set 8 -40)
   clock set                  set the device clock to the computer&apos;s time
   records castrations [-o FILE.csv] [--service]
                              download the castrations and write them as CSV
@@ -196,7 +206,8 @@ device (see kv4100-sim --help), KV4100_ARCHIVE the archive file, KV4100_LANG the
 language.
 
 Exit status: 0 done; 1 adapter not opened, main board does not answer or fell
-silent; 2 wrong usage; 3 done, but lines or parameters left out.
+silent; 2 wrong usage, file not readable or not writable; 3 done, but lines or
+parameters left out; 4 file written, but the records not archived.
 </translation>
     </message>
 </context>
@@ -241,6 +252,52 @@ silent; 2 wrong usage; 3 done, but lines or parameters left out.
     <message>
         <source>Tagesaufzeichnungen</source>
         <translation>Daily records</translation>
+    </message>
+    <message>
+        <source>Die Standardausgabe kann nicht geschrieben werden.</source>
+        <translation>Standard output cannot be written.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 Parameter auf der Standardausgabe</source>
+        <translation>
+            <numerusform>%1 parameter to standard output</numerusform>
+            <numerusform>%1 parameters to standard output</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 Parameter in %2</source>
+        <translation>
+            <numerusform>%1 parameter in %2</numerusform>
+            <numerusform>%1 parameters in %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 Kastrationen auf der Standardausgabe</source>
+        <translation>
+            <numerusform>%1 castration to standard output</numerusform>
+            <numerusform>%1 castrations to standard output</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 Tagesaufzeichnungen auf der Standardausgabe</source>
+        <translation>
+            <numerusform>%1 daily record to standard output</numerusform>
+            <numerusform>%1 daily records to standard output</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 Kastrationen in %2</source>
+        <translation>
+            <numerusform>%1 castration in %2</numerusform>
+            <numerusform>%1 castrations in %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 Tagesaufzeichnungen in %2</source>
+        <translation>
+            <numerusform>%1 daily record in %2</numerusform>
+            <numerusform>%1 daily records in %2</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -862,6 +919,10 @@ read).</translation>
         <source>--quit-after erlaubt höchstens %1 Sekunden (gut 24 Tage), nicht &quot;%2&quot;.</source>
         <translation>--quit-after allows at most %1 seconds (just over 24 days), not &quot;%2&quot;.</translation>
     </message>
+    <message>
+        <source>Die Version zeigen.</source>
+        <translation>Show the version.</translation>
+    </message>
 </context>
 <context>
     <name>SimOptions</name>
@@ -1001,6 +1062,10 @@ read).</translation>
         <source>plugin braucht ein früheres unplug.</source>
         <translation>plugin needs an earlier unplug.</translation>
     </message>
+    <message>
+        <source>Die Hauptplatine hält ihre Statusframes und Antworten zurück, solange sie Aufzeichnungen sendet (eine Sendewarteschlange der Reihe nach)</source>
+        <translation>The main board holds back its status frames and replies while it sends records (one transmit queue, first in, first out)</translation>
+    </message>
 </context>
 <context>
     <name>SimProgram</name>
@@ -1042,6 +1107,10 @@ read).</translation>
     <message>
         <source>Das Archiv %1 stammt von einer neueren Version des Programms.</source>
         <translation>The archive %1 comes from a newer version of the program.</translation>
+    </message>
+    <message>
+        <source>Das Archiv %1 kann nicht geschrieben werden: Auf dem Datenträger ist kein Platz mehr.</source>
+        <translation>The archive %1 cannot be written: there is no space left on the disk.</translation>
     </message>
 </context>
 <context>
@@ -1161,6 +1230,10 @@ read).</translation>
     <message>
         <source>Gassensor Status: %1</source>
         <translation>Gas sensor status: %1</translation>
+    </message>
+    <message>
+        <source>Seriennummer: %1</source>
+        <translation>Serial number: %1</translation>
     </message>
 </context>
 <context>

@@ -14,19 +14,28 @@
 namespace kv4100 {
 namespace {
 
-// SQLite's primary result codes as the driver reports them.
-const QString SqliteBusy = QStringLiteral("5");
-const QString SqliteLocked = QStringLiteral("6");
-const QString SqliteReadOnly = QStringLiteral("8");
-const QString SqliteCorrupt = QStringLiteral("11");
-const QString SqliteCantOpen = QStringLiteral("14");
-const QString SqliteNotADatabase = QStringLiteral("26");
+// SQLite's primary result codes. The driver reports extended codes, whose low byte is the
+// primary one.
+constexpr int SqliteBusy = 5;
+constexpr int SqliteLocked = 6;
+constexpr int SqliteReadOnly = 8;
+constexpr int SqliteCorrupt = 11;
+constexpr int SqliteFull = 13;
+constexpr int SqliteCantOpen = 14;
+constexpr int SqliteNotADatabase = 26;
+// A disk that is full proper gives SqliteFull; a write refused for room otherwise (a file size
+// limit, a quota) fails as an I/O error of the write, and so does the write-ahead index that
+// cannot grow on a full disk.
+constexpr int SqliteWriteFailed = 778;
+constexpr int SqliteIndexCannotGrow = 4874;
+
+QString Code(int primary) {
+    return QString::number(primary);
+}
 
 // Rows per INSERT: one statement per few hundred records keeps a merge of a full ring that is
 // already held far below the time of one statement per record.
 constexpr int RowsPerStatement = 400;
-// A merge waits this long for another program's write to end before it gives up.
-constexpr int BusyTimeoutMs = 250;
 
 const QString DateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString DateFormat = QStringLiteral("yyyy-MM-dd");
@@ -87,8 +96,8 @@ QString DefaultArchivePath() {
     return QDir(folder).filePath(QStringLiteral("kv4100-archive.sqlite"));
 }
 
-SqliteArchive::SqliteArchive(QString path)
-    : path_(std::move(path)), connection_(NextConnectionName()) {}
+SqliteArchive::SqliteArchive(QString path, std::chrono::milliseconds busyTimeout)
+    : path_(std::move(path)), busyTimeout_(busyTimeout), connection_(NextConnectionName()) {}
 
 SqliteArchive::~SqliteArchive() {
     if (db_.isValid()) {
@@ -100,26 +109,50 @@ SqliteArchive::~SqliteArchive() {
 
 ArchiveOutcome SqliteArchive::Fail(const QString& nativeCode, const QString& detail) {
     const QString file = QDir::toNativeSeparators(path_);
+    bool known = false;
+    const int extended = nativeCode.toInt(&known);
+    const int code = known ? extended & 0xFF : -1;
     QString text;
-    if (nativeCode == SqliteBusy || nativeCode == SqliteLocked) {
+    if (code == SqliteBusy || code == SqliteLocked) {
         text = QCoreApplication::translate("SqliteArchive",
                                            "Das Archiv %1 ist von einem anderen Programm gesperrt.")
                    .arg(file);
-    } else if (nativeCode == SqliteReadOnly) {
+    } else if (code == SqliteReadOnly) {
         text = QCoreApplication::translate("SqliteArchive", "Das Archiv %1 ist schreibgeschützt.")
                    .arg(file);
-    } else if (nativeCode == SqliteCorrupt || nativeCode == SqliteNotADatabase) {
+    } else if (code == SqliteCorrupt || code == SqliteNotADatabase) {
         text =
             QCoreApplication::translate("SqliteArchive", "Das Archiv %1 ist beschädigt.").arg(file);
-    } else if (nativeCode == SqliteCantOpen) {
+    } else if (code == SqliteCantOpen) {
         text = QCoreApplication::translate("SqliteArchive",
                                            "Das Archiv %1 kann nicht geöffnet werden.")
+                   .arg(file);
+    } else if (code == SqliteFull || extended == SqliteWriteFailed ||
+               extended == SqliteIndexCannotGrow) {
+        text = QCoreApplication::translate(
+                   "SqliteArchive",
+                   "Das Archiv %1 kann nicht geschrieben werden: Auf dem Datenträger ist kein "
+                   "Platz mehr.")
                    .arg(file);
     } else {
         text = QCoreApplication::translate("SqliteArchive", "Fehler im Archiv %1: %2")
                    .arg(file, detail);
     }
     return {false, text, 0, 0};
+}
+
+ArchiveOutcome SqliteArchive::Fail(const QSqlError& error) {
+    return Fail(error.nativeErrorCode(), error.text());
+}
+
+QSqlError SqliteArchive::BeginWrite() {
+    QSqlQuery begin(db_);
+    return begin.exec(QStringLiteral("BEGIN IMMEDIATE")) ? QSqlError() : begin.lastError();
+}
+
+QSqlError SqliteArchive::Commit() {
+    QSqlQuery commit(db_);
+    return commit.exec(QStringLiteral("COMMIT")) ? QSqlError() : commit.lastError();
 }
 
 ArchiveOutcome SqliteArchive::Open() {
@@ -144,7 +177,7 @@ ArchiveOutcome SqliteArchive::Open() {
     db_.setDatabaseName(path_);
     db_.setConnectOptions(
         QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1%2")
-            .arg(BusyTimeoutMs)
+            .arg(busyTimeout_.count())
             .arg(readOnly_ ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
     if (!db_.open()) {
         return Fail(db_.lastError().nativeErrorCode(), db_.lastError().text());
@@ -155,7 +188,7 @@ ArchiveOutcome SqliteArchive::Open() {
         db_.close();
         // A file that is no database often opens fine and fails at its first read.
         return Fail(
-            error.nativeErrorCode().isEmpty() ? SqliteNotADatabase : error.nativeErrorCode(),
+            error.nativeErrorCode().isEmpty() ? Code(SqliteNotADatabase) : error.nativeErrorCode(),
             error.text());
     }
     const int version = query.value(0).toInt();
@@ -172,7 +205,7 @@ ArchiveOutcome SqliteArchive::Open() {
     if (readOnly_) {
         // Still readable for the archive page; merges report the same message.
         open_ = version == SchemaVersion;
-        return Fail(SqliteReadOnly, QString());
+        return Fail(Code(SqliteReadOnly), QString());
     }
     // In WAL mode NORMAL still keeps the file sound through a crash; only the newest merge
     // may be lost with the power, and the next download brings it again.
@@ -186,7 +219,7 @@ ArchiveOutcome SqliteArchive::Open() {
     if (version < SchemaVersion) {
         QString code;
         QString detail;
-        if (!Migrate(version, code, detail)) {
+        if (!Migrate(code, detail)) {
             db_.close();
             return Fail(code, detail);
         }
@@ -195,8 +228,10 @@ ArchiveOutcome SqliteArchive::Open() {
     return {};
 }
 
-// Each step brings the schema one version up, in one transaction with its version number.
-bool SqliteArchive::Migrate(int fromVersion, QString& nativeCode, QString& detail) {
+// Each step brings the schema one version up, in one transaction with its version number. The
+// version is read again inside the transaction: another program may have brought the schema up
+// since the file was opened.
+bool SqliteArchive::Migrate(QString& nativeCode, QString& detail) {
     static const QStringList steps[] = {
         // 0 -> 1. The castration key starts with the date-time so that a machine's period is
         // one range of the table itself; the machines table keeps each machine's span and
@@ -213,23 +248,38 @@ bool SqliteArchive::Migrate(int fromVersion, QString& nativeCode, QString& detai
              "CREATE TABLE machines (serial TEXT PRIMARY KEY NOT NULL, first TEXT NOT NULL,"
              " last TEXT NOT NULL, castrations INTEGER NOT NULL) WITHOUT ROWID")},
     };
-    for (int version = fromVersion; version < SchemaVersion; ++version) {
+    for (;;) {
+        QSqlError error = BeginWrite();
         QSqlQuery query(db_);
-        bool ok = db_.transaction();
-        for (const QString& statement : steps[version]) {
-            ok = ok && query.exec(statement);
+        int version = -1;
+        if (!error.isValid() && query.exec(QStringLiteral("PRAGMA user_version")) && query.next()) {
+            version = query.value(0).toInt();
         }
-        ok = ok && query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version + 1));
-        if (!ok || !db_.commit()) {
-            const QSqlError error =
-                query.lastError().isValid() ? query.lastError() : db_.lastError();
+        query.finish();
+        bool ok = version >= 0;
+        const bool upToDate = version >= SchemaVersion;
+        if (ok && !upToDate) {
+            for (const QString& statement : steps[version]) {
+                ok = ok && query.exec(statement);
+            }
+            ok = ok && query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version + 1));
+        }
+        if (ok) {
+            error = Commit();
+            ok = !error.isValid();
+        } else if (!error.isValid()) {
+            error = query.lastError();
+        }
+        if (!ok) {
             nativeCode = error.nativeErrorCode();
             detail = error.text();
             db_.rollback();
             return false;
         }
+        if (upToDate) {
+            return true;
+        }
     }
-    return true;
 }
 
 ArchiveOutcome SqliteArchive::MergeCastrations(const QString& serial,
@@ -256,8 +306,8 @@ ArchiveOutcome SqliteArchive::MergeCastrations(const QString& serial,
             latest = std::max(latest, key);
         }
     }
-    if (!db_.transaction()) {
-        return Fail(db_.lastError().nativeErrorCode(), db_.lastError().text());
+    if (const QSqlError begun = BeginWrite(); begun.isValid()) {
+        return Fail(begun);
     }
     QSqlQuery query(db_);
     // Most of a download is held already: those records are found in one read of the span
@@ -311,10 +361,10 @@ ArchiveOutcome SqliteArchive::MergeCastrations(const QString& serial,
              (query.addBindValue(added), query.addBindValue(serial), query.addBindValue(serial),
               query.exec());
     }
-    if (!ok || !db_.commit()) {
-        const QSqlError error = query.lastError().isValid() ? query.lastError() : db_.lastError();
+    const QSqlError error = ok ? Commit() : query.lastError();
+    if (!ok || error.isValid()) {
         db_.rollback();
-        return Fail(error.nativeErrorCode(), error.text());
+        return Fail(error);
     }
     return {true, QString(), added, 0};
 }
@@ -332,8 +382,8 @@ ArchiveOutcome SqliteArchive::MergeDaily(const QString& serial,
             archivable.push_back(&r);
         }
     }
-    if (!db_.transaction()) {
-        return Fail(db_.lastError().nativeErrorCode(), db_.lastError().text());
+    if (const QSqlError begun = BeginWrite(); begun.isValid()) {
+        return Fail(begun);
     }
     QSqlQuery query(db_);
     const auto heldCount = [&]() {
@@ -370,10 +420,10 @@ ArchiveOutcome SqliteArchive::MergeDaily(const QString& serial,
     }
     const int after = ok ? heldCount() : -1;
     ok = ok && after >= 0;
-    if (!ok || !db_.commit()) {
-        const QSqlError error = query.lastError().isValid() ? query.lastError() : db_.lastError();
+    const QSqlError error = ok ? Commit() : query.lastError();
+    if (!ok || error.isValid()) {
         db_.rollback();
-        return Fail(error.nativeErrorCode(), error.text());
+        return Fail(error);
     }
     return {true, QString(), after - before, changed - (after - before)};
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <chrono>
 
 #include "archive/ArchiveStore.h"
 
@@ -11,8 +13,12 @@ namespace kv4100 {
 class SqliteArchive final : public ArchiveStore {
   public:
     static constexpr int SchemaVersion = 1;
+    // How long a merge waits for another program's merge to end before it gives up. Merges take
+    // milliseconds; several downloads into one archive at once wait for one another in turn.
+    static constexpr std::chrono::milliseconds DefaultBusyTimeout{10000};
 
-    explicit SqliteArchive(QString path);
+    explicit SqliteArchive(QString path,
+                           std::chrono::milliseconds busyTimeout = DefaultBusyTimeout);
     ~SqliteArchive() override;
     SqliteArchive(const SqliteArchive&) = delete;
     SqliteArchive& operator=(const SqliteArchive&) = delete;
@@ -31,9 +37,16 @@ class SqliteArchive final : public ArchiveStore {
 
   private:
     ArchiveOutcome Fail(const QString& nativeCode, const QString& detail);
-    bool Migrate(int fromVersion, QString& nativeCode, QString& detail);
+    ArchiveOutcome Fail(const QSqlError& error);
+    bool Migrate(QString& nativeCode, QString& detail);
+    // Every write transaction starts as a writer: one that started as a reader and wanted to
+    // write later would be refused at once while another program writes, without waiting.
+    QSqlError BeginWrite();
+    // The commit's own error, with its result code (QSqlDatabase::commit() drops it).
+    QSqlError Commit();
 
     QString path_;
+    std::chrono::milliseconds busyTimeout_;
     QString connection_;
     QSqlDatabase db_;
     bool open_ = false;

@@ -11,6 +11,10 @@ class AdapterReason {
     // In the installed language, without a full stop; empty when the driver knows nothing beyond
     // the status code.
     virtual QString FailureReason() const = 0;
+    // Whether waiting cannot help: the adapter as named can never open however often it is
+    // tried (an unknown plugin or interface, a trace without frames), where an adapter not yet
+    // plugged in or a driver not yet installed may still come.
+    virtual bool FailureIsFinal() const { return false; }
 
   protected:
     ~AdapterReason() = default;

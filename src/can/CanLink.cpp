@@ -123,9 +123,18 @@ bool CanLink::EvaluateLiveness() {
 }
 
 void CanLink::NoteFrame(uint32_t id) {
-    if (const auto node = NodeOfIdentifier(id)) {
+    const auto node = NodeOfIdentifier(id);
+    if (node) {
         nodes_[Index(*node)].lastSeen = clock_.Monotonic();
     }
+    if (node == Node::MainBoard || id == Id::ClockBroadcast ||
+        (id >= Id::RecordFrameBase && id < Id::RecordFrameEnd)) {
+        mainBoardHeardAt_ = clock_.Monotonic();
+    }
+}
+
+bool CanLink::MainBoardHeard() const {
+    return mainBoardHeardAt_ && clock_.Monotonic() < *mainBoardHeardAt_ + AliveWindow;
 }
 
 void CanLink::SendFrame(const CanMessage& message) {
@@ -144,6 +153,7 @@ void CanLink::ToggleByUser() {
     for (NodeWatch& node : nodes_) {
         node = NodeWatch{std::nullopt, NodeState::Disconnected};
     }
+    mainBoardHeardAt_.reset();
 }
 
 void CanLink::Shutdown() {

@@ -74,7 +74,8 @@ class CanLink final : public DeviceLink {
     // Tick step 6. Returns true when the main board counts as timed out on this tick.
     bool EvaluateLiveness();
 
-    // Stamps the board whose identifier this is as heard now.
+    // Stamps the board whose identifier this is as heard now; the clock broadcast and the record
+    // frames count only as signs of the main board (MainBoardHeard), not for its lamp.
     void NoteFrame(uint32_t id);
     // Hands a frame to the adapter; the result is not looked at (the pacing steps repeat).
     void SendFrame(const CanMessage& message) override;
@@ -89,6 +90,7 @@ class CanLink final : public DeviceLink {
     Colour NodeColour(Node node) const { return ColourOf(StateOf(node)); }
     bool AdapterConnected() const override { return state_ == AdapterState::Connected; }
     bool MainBoardAlive() const override { return StateOf(Node::MainBoard) == NodeState::Alive; }
+    bool MainBoardHeard() const override;
 
     bool TickEnabled() const { return tickEnabled_; }
     int TickIntervalMs() const { return tickIntervalMs_; }
@@ -100,6 +102,10 @@ class CanLink final : public DeviceLink {
     QString TakeFailureReport();
     // Why the adapter cannot be opened or was lost; empty while it works.
     const QString& Failure() const { return failure_; }
+    // The adapter failed to open and its driver says that trying again cannot help.
+    bool FailureIsFinal() const {
+        return state_ == AdapterState::Failed && reason_ && reason_->FailureIsFinal();
+    }
 
     TPCANHandle Channel() const { return channel_; }
 
@@ -119,6 +125,8 @@ class CanLink final : public DeviceLink {
     const TPCANBaudrate bitrate_ = Pcan::Baud250k;
     AdapterState state_ = AdapterState::Closed;
     std::array<NodeWatch, NodeCount> nodes_{};
+    // Any frame the main board sends: its own status, the clock broadcast, the record frames.
+    std::optional<MonoTime> mainBoardHeardAt_;
     std::optional<qint64> previousTickSecond_;
     bool tickEnabled_ = true;
     int tickIntervalMs_ = FastTickMs;

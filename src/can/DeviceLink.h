@@ -13,8 +13,11 @@ class DeviceLink {
     virtual void SendFrame(const CanMessage& message) = 0;
     // The adapter channel is open.
     virtual bool AdapterConnected() const = 0;
-    // The main board was heard within the last 3 seconds.
+    // The main board was heard within the last 3 seconds: its lamp is lit.
     virtual bool MainBoardAlive() const = 0;
+    // The main board sent anything at all within the last 3 seconds, record frames included. A
+    // main board busy with a long record burst may hold its status frames back meanwhile.
+    virtual bool MainBoardHeard() const { return MainBoardAlive(); }
 };
 
 }  // namespace kv4100

@@ -29,13 +29,23 @@ std::optional<CliOptions> Fail(QString* error, const QString& text) {
     return std::nullopt;
 }
 
+// "-40" or "-2,5" is a value (params set 8 -40), not an option.
+bool IsNegativeNumber(const QString& argument) {
+    return argument.size() > 1 && argument[0] == u'-' && argument[1].isDigit();
+}
+
 }  // namespace
 
 std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QString* error) {
     CliOptions options;
     QStringList words;
+    bool onlyOperands = false;  // after "--"
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
+        if (onlyOperands) {
+            words << a;
+            continue;
+        }
         const auto value = [&]() -> std::optional<QString> {
             if (i + 1 >= arguments.size()) {
                 return std::nullopt;
@@ -50,7 +60,9 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
             options.command = CliCommand::Version;
             return options;
         }
-        if (a == u"--json") {
+        if (a == u"--") {
+            onlyOperands = true;
+        } else if (a == u"--json") {
             options.json = true;
         } else if (a == u"--service") {
             options.serviceColumns = true;
@@ -79,7 +91,7 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
             } else {
                 options.output = *v;
             }
-        } else if (a.startsWith(u'-') && a.size() > 1) {
+        } else if (a.startsWith(u'-') && a.size() > 1 && !IsNegativeNumber(a)) {
             return Fail(error,
                         QCoreApplication::translate("CliOptions", "Unbekannte Option: %1").arg(a));
         } else {
@@ -136,6 +148,10 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
     return options;
 }
 
+QString CliUsageHint() {
+    return QCoreApplication::translate("CliOptions", "Hilfe: kv4100-cli --help");
+}
+
 QString CliUsage() {
     return QCoreApplication::translate(
         "CliOptions",
@@ -144,11 +160,13 @@ QString CliUsage() {
         "Servicearbeiten am Kestrivon4100 ohne Fenster.\n"
         "\n"
         "Befehle:\n"
-        "  status                     Zustand der Platinen, Geräteuhr, Heizung und Gassensor\n"
+        "  status                     Zustand der Platinen, Seriennummer, Geräteuhr, Heizung\n"
+        "                             und Gassensor\n"
         "  params read [-o DATEI]     alle Parameter lesen und als Parameterdatei schreiben\n"
         "                             (ohne -o auf die Standardausgabe)\n"
         "  params write DATEI         Parameterdatei ins Gerät schreiben\n"
         "  params set N WERT          Parameter N (0 bis 63) ändern und zurücklesen\n"
+        "                             (auch negativ: params set 8 -40)\n"
         "  clock set                  Geräteuhr auf die Uhrzeit des Rechners stellen\n"
         "  records castrations [-o DATEI.csv] [--service]\n"
         "                             Kastrationen laden und als CSV schreiben\n"
@@ -172,7 +190,9 @@ QString CliUsage() {
         "Sprache.\n"
         "\n"
         "Rückgabewert: 0 erledigt; 1 Adapter nicht geöffnet, Hauptplatine antwortet nicht oder\n"
-        "verstummt; 2 falscher Aufruf; 3 erledigt, aber Zeilen oder Parameter ausgelassen.\n");
+        "verstummt; 2 falscher Aufruf, Datei nicht lesbar oder nicht schreibbar; 3 erledigt,\n"
+        "aber Zeilen oder Parameter ausgelassen; 4 Datei geschrieben, aber die Aufzeichnungen\n"
+        "nicht archiviert.\n");
 }
 
 }  // namespace kv4100

@@ -35,5 +35,7 @@ struct CliOptions {
 std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QString* error);
 
 QString CliUsage();
+// The line after a usage error, in place of the whole help.
+QString CliUsageHint();
 
 }  // namespace kv4100

@@ -1,8 +1,10 @@
 #include "cli/CliRunner.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 
 #include "archive/SqliteArchive.h"
 #include "cli/StatusReport.h"
@@ -21,6 +23,37 @@ constexpr int AskAgainMs = 500;
 const SystemClock& DefaultClock() {
     static const SystemClock clock;
     return clock;
+}
+
+bool WritesOutput(CliCommand command) {
+    return command == CliCommand::ParamsRead || command == CliCommand::RecordsCastrations ||
+           command == CliCommand::RecordsDaily;
+}
+
+// How far a download is, counted in what its list will show: the records listed so far of all
+// that can still be. Slots that come back empty (a ring not yet full) or damaged beyond repair
+// in the device are answered like records but listed as nothing, so a ring of 2500 records
+// ends at 2500 of 2500, not 4000.
+struct ListedSoFar {
+    int listed = 0;
+    int listable = 0;
+};
+
+// The status bit of a record that went through completion in this download, in either log.
+constexpr uint32_t Completed = RecordTransfer<CastrationLogTraits>::CompleteBit;
+static_assert(Completed == RecordTransfer<DailyLogTraits>::CompleteBit);
+
+template <typename Log>
+ListedSoFar CountListed(const Log& log) {
+    int listed = 0;
+    int empty = 0;
+    for (int slot = 0; slot < Log::Capacity; ++slot) {
+        const auto& record = log.Record(slot);
+        if ((record.Status & Completed) != 0) {
+            ++(record.Nummer > 0 ? listed : empty);
+        }
+    }
+    return {listed, std::max(log.Expected() - empty, listed)};
 }
 
 }  // namespace
@@ -42,6 +75,12 @@ void CliRunner::Error(const QString& text) {
 }
 
 int CliRunner::Run() {
+    // Found now rather than after a download of several seconds.
+    if (WritesOutput(options_.command) && !options_.output.isEmpty() &&
+        !CanSaveTextFile(options_.output)) {
+        Error(CannotWriteMessage(options_.output));
+        return ExitUsage;
+    }
     const QString choice = options_.can.value_or(env_.canChoice);
     QString warning;
     auto adapter = CreateAdapter(choice, env_.simOptions, *env_.clock, &warning);
@@ -75,18 +114,21 @@ int CliRunner::Run() {
     return ExitUsage;
 }
 
-// An archive that cannot be opened is reported once; the download and its file go on without
-// it, and each merge tries to open it again.
+// An archive that cannot be opened now is tried again by the merge, whose message says why it
+// failed; the download and its file go on without it.
 void CliRunner::AttachArchive() {
     if (options_.noArchive || env_.archivePath.isEmpty()) {
         return;
     }
     archive_ = std::make_unique<SqliteArchive>(env_.archivePath);
-    const ArchiveOutcome opened = archive_->Open();
-    if (!opened.ok) {
-        Error(opened.message);
-    }
+    archive_->Open();
     session_->AttachArchive(*archive_, archiveLines_);
+}
+
+void CliRunner::ShowArchiveLines() {
+    for (const QString& line : archiveLines_.Take()) {
+        Error(line);
+    }
 }
 
 CliRunner::Wait CliRunner::RunUntil(const std::function<bool()>& done, std::optional<int> timeoutMs,
@@ -108,7 +150,7 @@ CliRunner::Wait CliRunner::RunUntil(const std::function<bool()>& done, std::opti
         if (eachTick) {
             eachTick();
         }
-        if (needsMainBoard && !link.MainBoardAlive()) {
+        if (needsMainBoard && !link.MainBoardHeard()) {
             result = Wait::MainBoardSilent;
         } else if (done()) {
             result = Wait::Done;
@@ -130,9 +172,14 @@ CliRunner::Wait CliRunner::RunUntil(const std::function<bool()>& done, std::opti
 
 bool CliRunner::WaitForMainBoard() {
     const CanLink& link = session_->Link();
-    if (RunUntil([&link] { return link.MainBoardAlive(); }, options_.timeoutMs, false) ==
-        Wait::Done) {
+    RunUntil([&link] { return link.MainBoardAlive() || link.FailureIsFinal(); }, options_.timeoutMs,
+             false);
+    if (link.MainBoardAlive()) {
         return true;
+    }
+    if (link.FailureIsFinal()) {
+        Error(link.Failure() + u'.');  // no waiting makes this adapter open
+        return false;
     }
     const double seconds = options_.timeoutMs / 1000.0;
     if (link.State() != AdapterState::Connected) {
@@ -152,6 +199,7 @@ bool CliRunner::WaitForMainBoard() {
 
 int CliRunner::Silent() {
     progress_.Finish();
+    ShowArchiveLines();
     Error(QCoreApplication::translate("CliRunner",
                                       "Die Hauptplatine ist während der Arbeit verstummt."));
     return ExitNoDevice;
@@ -170,12 +218,20 @@ CliRunner::Wait CliRunner::ReadParam(int index) {
                     });
 }
 
+bool CliRunner::WriteOut(const QByteArray& bytes) {
+    const bool written =
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), env_.out) == size_t(bytes.size());
+    if (std::fflush(env_.out) != 0 || !written) {
+        Error(QCoreApplication::translate("CliRunner",
+                                          "Die Standardausgabe kann nicht geschrieben werden."));
+        return false;
+    }
+    return true;
+}
+
 int CliRunner::WriteResult(const QStringList& lines) {
     if (options_.output.isEmpty()) {
-        const QByteArray bytes = JoinTextLines(lines);
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), env_.out);
-        std::fflush(env_.out);
-        return ExitDone;
+        return WriteOut(JoinTextLines(lines)) ? ExitDone : ExitUsage;
     }
     QString error;
     if (!SaveTextFile(options_.output, lines, &error)) {
@@ -197,18 +253,25 @@ int CliRunner::Status() {
                 return false;
             }
         }
-        return s.clockDate && s.heater && s.gasSensor && s.displayIndicators;
+        return s.clockDate && s.heater && s.gasSensor && s.displayIndicators && s.serialNumber;
     };
-    // What has not been heard within the time given is reported as not seen.
-    if (RunUntil(everythingSeen, options_.timeoutMs, true) == Wait::MainBoardSilent) {
+    // What has not been heard within the time given is reported as not seen. The serial number
+    // is asked for, again every half second until it comes.
+    MonoTime askedAt = env_.clock->Monotonic();
+    session_->ReadParam(Param::SerialNumber);
+    const auto askAgain = [&] {
+        if (!s.serialNumber && env_.clock->Monotonic() - askedAt >= milliseconds(AskAgainMs)) {
+            askedAt = env_.clock->Monotonic();
+            session_->ReadParam(Param::SerialNumber);
+        }
+    };
+    if (RunUntil(everythingSeen, options_.timeoutMs, true, askAgain) == Wait::MainBoardSilent) {
         return Silent();
     }
     const QByteArray text = options_.json
                                 ? StatusJson(link, s)
                                 : StatusText(link, s, RegionalFormats(env_.locale)).toUtf8();
-    std::fwrite(text.constData(), 1, size_t(text.size()), env_.out);
-    std::fflush(env_.out);
-    return ExitDone;
+    return WriteOut(text) ? ExitDone : ExitUsage;
 }
 
 int CliRunner::ParamsRead() {
@@ -229,11 +292,19 @@ int CliRunner::ParamsRead() {
                  [&] { progress_.Update(validCount(), ParamCount); }) != Wait::Done) {
         return Silent();
     }
+    const int valid = validCount();
+    progress_.Update(valid, ParamCount);
     progress_.Finish();
     const int written = WriteResult(BuildParamFile(params.ValueTexts()));
     if (written != ExitDone) {
         return written;
     }
+    Error(options_.output.isEmpty()
+              ? QCoreApplication::translate("CliRunner", "%1 Parameter auf der Standardausgabe",
+                                            nullptr, valid)
+                    .arg(valid)
+              : QCoreApplication::translate("CliRunner", "%1 Parameter in %2", nullptr, valid)
+                    .arg(QString::number(valid), OutputName()));
     if (!views_.Unanswered().isEmpty()) {
         Error(ReadAllIncompleteMessage(views_.Unanswered()));
         return ExitPartly;
@@ -312,9 +383,7 @@ int CliRunner::ParamsSet() {
                   .arg(index));
         return ExitNoDevice;
     }
-    std::fprintf(env_.out, "%s\n", qPrintable(params.ValueText(index)));
-    std::fflush(env_.out);
-    return ExitDone;
+    return WriteOut(params.ValueText(index).toUtf8() + '\n') ? ExitDone : ExitUsage;
 }
 
 int CliRunner::ClockSet() {
@@ -343,11 +412,9 @@ int CliRunner::ClockSet() {
                                         "Uhrzeit nicht."));
         return ExitNoDevice;
     }
-    std::fprintf(env_.out, "%s %s\n",
-                 qPrintable(s.clockDate->toString(QStringLiteral("dd.MM.yyyy"))),
-                 qPrintable(RegionalFormats(env_.locale).FixedTime(*s.clockTime)));
-    std::fflush(env_.out);
-    return ExitDone;
+    const QString clock = s.clockDate->toString(QStringLiteral("dd.MM.yyyy")) + u' ' +
+                          RegionalFormats(env_.locale).FixedTime(*s.clockTime) + u'\n';
+    return WriteOut(clock.toUtf8()) ? ExitDone : ExitUsage;
 }
 
 int CliRunner::Records(bool castrations) {
@@ -359,15 +426,17 @@ int CliRunner::Records(bool castrations) {
     if (castrations) {
         session_->RequestCastrationDownload();
         progress_.Start(QCoreApplication::translate("CliRunner", "Kastrationen"));
-        const CastrationLog& castrationLog = session_->Castrations();
-        progress = [&] { progress_.Update(castrationLog.Received(), castrationLog.Expected()); };
+        progress = [this] {
+            const ListedSoFar count = CountListed(session_->Castrations());
+            progress_.Update(count.listed, count.listable);
+        };
     } else {
         session_->RequestDailyDownload();
         progress_.Start(QCoreApplication::translate("CliRunner", "Tagesaufzeichnungen"));
-        const DailyLog& daily = session_->Daily();
-        progress = [&] {
-            if (!daily.Pending()) {
-                progress_.Update(daily.Received(), daily.Expected());
+        progress = [this] {
+            if (!session_->Daily().Pending()) {
+                const ListedSoFar count = CountListed(session_->Daily());
+                progress_.Update(count.listed, count.listable);
             }
         };
     }
@@ -377,15 +446,56 @@ int CliRunner::Records(bool castrations) {
         Wait::Done) {
         return Silent();
     }
-    progress_.Finish();
-    const QDate today = env_.clock->LocalNow().date();
-    if (castrations) {
-        const CastrationDownload& download = *session_->FinishedCastrations();
-        return WriteResult(BuildCastrationCsv(download.records, today, download.serial,
-                                              options_.serviceColumns, env_.locale));
+    const int written = castrations ? WriteDownload(*session_->FinishedCastrations())
+                                    : WriteDownload(*session_->FinishedDaily());
+    if (written != ExitDone) {
+        return written;
     }
-    const DailyDownload& download = *session_->FinishedDaily();
-    return WriteResult(BuildDailyCsv(download.records, today, download.serial, env_.locale));
+    return archiveLines_.NotArchived() ? ExitNotArchived : ExitDone;
+}
+
+int CliRunner::WriteDownload(const CastrationDownload& download) {
+    const int count = int(download.records.size());
+    progress_.Update(count, count);
+    progress_.Finish();
+    ShowArchiveLines();
+    const int written =
+        WriteResult(BuildCastrationCsv(download.records, env_.clock->LocalNow().date(),
+                                       download.serial, options_.serviceColumns, env_.locale));
+    if (written == ExitDone) {
+        Error(
+            options_.output.isEmpty()
+                ? QCoreApplication::translate(
+                      "CliRunner", "%1 Kastrationen auf der Standardausgabe", nullptr, count)
+                      .arg(count)
+                : QCoreApplication::translate("CliRunner", "%1 Kastrationen in %2", nullptr, count)
+                      .arg(QString::number(count), OutputName()));
+    }
+    return written;
+}
+
+int CliRunner::WriteDownload(const DailyDownload& download) {
+    const int count = int(download.records.size());
+    progress_.Update(count, count);
+    progress_.Finish();
+    ShowArchiveLines();
+    const int written = WriteResult(BuildDailyCsv(download.records, env_.clock->LocalNow().date(),
+                                                  download.serial, env_.locale));
+    if (written == ExitDone) {
+        Error(options_.output.isEmpty()
+                  ? QCoreApplication::translate("CliRunner",
+                                                "%1 Tagesaufzeichnungen auf der Standardausgabe",
+                                                nullptr, count)
+                        .arg(count)
+                  : QCoreApplication::translate("CliRunner", "%1 Tagesaufzeichnungen in %2",
+                                                nullptr, count)
+                        .arg(QString::number(count), OutputName()));
+    }
+    return written;
+}
+
+QString CliRunner::OutputName() const {
+    return QDir::toNativeSeparators(options_.output);
 }
 
 }  // namespace kv4100

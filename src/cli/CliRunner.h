@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "cli/CliOptions.h"
 #include "cli/CliViews.h"
@@ -18,9 +19,10 @@ namespace kv4100 {
 // Exit status of kv4100-cli.
 enum CliExit {
     ExitDone = 0,
-    ExitNoDevice = 1,  // adapter not opened, main board silent or never heard
-    ExitUsage = 2,     // bad command line, unreadable or unwritable file, bad value
-    ExitPartly = 3,    // done, but lines or parameters were left out
+    ExitNoDevice = 1,     // adapter not opened, main board silent or never heard
+    ExitUsage = 2,        // bad command line, unreadable or unwritable file, bad value
+    ExitPartly = 3,       // done, but lines or parameters were left out
+    ExitNotArchived = 4,  // the file was written, the records were not archived
 };
 
 struct CliEnvironment {
@@ -47,8 +49,9 @@ class CliRunner {
   private:
     enum class Wait { Done, MainBoardSilent, TimedOut };
 
-    // Runs the ticks until done() holds, the main board falls silent (when it must stay up), or
-    // timeoutMs has passed (when given).
+    // Runs the ticks until done() holds, the main board falls silent (when it must stay up:
+    // nothing at all from it, record frames included, for the lamp's 3 s), or timeoutMs has
+    // passed (when given).
     Wait RunUntil(const std::function<bool()>& done, std::optional<int> timeoutMs,
                   bool needsMainBoard, const std::function<void()>& eachTick = {});
     bool WaitForMainBoard();
@@ -61,26 +64,40 @@ class CliRunner {
     int ParamsSet();
     int ClockSet();
     int Records(bool castrations);
+    // The file of a settled download and the closing line that says where it went.
+    int WriteDownload(const CastrationDownload& download);
+    int WriteDownload(const DailyDownload& download);
+    // Writes the result to the file of -o or to standard output.
     int WriteResult(const QStringList& lines);
+    // Where the result went, for the line that ends a command: the file as given, or nothing
+    // for standard output.
+    QString OutputName() const;
+    // Standard output; false (and said so) when it cannot take the bytes (a full disk).
+    bool WriteOut(const QByteArray& bytes);
     void Error(const QString& text);
     void AttachArchive();
+    void ShowArchiveLines();
 
-    // Archive messages go to standard error as lines of their own.
+    // What the archive says about the merges, kept until the progress line has ended; the
+    // lines then go to standard error as lines of their own.
     class ArchiveLines final : public ArchiveView {
       public:
-        explicit ArchiveLines(CliRunner& runner) : runner_(runner) {}
-        void ArchiveMessage(const QString& text) override { runner_.Error(text); }
+        void ArchiveMessage(const QString& text) override { lines_ << text; }
         void ArchiveChanged() override {}
+        void RecordsNotArchived() override { notArchived_ = true; }
+        QStringList Take() { return std::exchange(lines_, {}); }
+        bool NotArchived() const { return notArchived_; }
 
       private:
-        CliRunner& runner_;
+        QStringList lines_;
+        bool notArchived_ = false;
     };
 
     CliOptions options_;
     CliEnvironment env_;
     CliViews views_;
     std::unique_ptr<ArchiveStore> archive_;
-    ArchiveLines archiveLines_{*this};
+    ArchiveLines archiveLines_;
     std::unique_ptr<DeviceSession> session_;
     ProgressMeter progress_;
 };

@@ -15,13 +15,19 @@ struct StatusSnapshot {
     std::optional<GasSensorStatus> gasSensor;
     std::optional<DisplayIndicators> displayIndicators;
     std::array<QString, 3> displayDigits;  // left, middle, right
+    std::optional<QString> serialNumber;   // parameter 31, once read
 };
 
 // What the session reports, kept for the command that waits on it.
 class CliViews final : public ParamView, public StatusView, public DownloadView {
   public:
     // ParamView
-    void ValueTextChanged(int index, const QString&) override { ++replies_[index]; }
+    void ValueTextChanged(int index, const QString& text) override {
+        ++replies_[index];
+        if (index == Param::SerialNumber) {
+            status_.serialNumber = text;
+        }
+    }
     void ExportEnabledChanged(bool) override {}
     void CounterMaxChanged(const QString&) override {}
     void ServiceRestChanged(const QString&) override {}

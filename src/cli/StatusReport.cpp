@@ -86,6 +86,10 @@ QJsonObject FlagObject(uint8_t bits, const Flag (&flags)[N]) {
 
 QString StatusText(const CanLink& link, const StatusSnapshot& s, const RegionalFormats& formats) {
     QStringList lines;
+    if (s.serialNumber) {
+        lines
+            << QCoreApplication::translate("StatusReport", "Seriennummer: %1").arg(*s.serialNumber);
+    }
     for (const BoardName& b : Boards) {
         lines << QStringLiteral("%1: %2").arg(QCoreApplication::translate("StatusReport", b.text),
                                               StateText(link.StateOf(b.node)));
@@ -123,6 +127,9 @@ QByteArray StatusJson(const CanLink& link, const StatusSnapshot& s) {
         boards.insert(QLatin1String(b.json), link.StateOf(b.node) == NodeState::Alive);
     }
     QJsonObject root{{QStringLiteral("boards"), boards}};
+    if (s.serialNumber) {
+        root.insert(QStringLiteral("serialNumber"), *s.serialNumber);
+    }
     if (s.clockDate && s.clockTime) {
         root.insert(QStringLiteral("deviceClock"),
                     s.clockDate->toString(Qt::ISODate) + u'T' +

@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <cstdio>
 
 #include "archive/SqliteArchive.h"
@@ -19,6 +20,10 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // Qt's CAN plugins report on standard error what they miss while they look for interfaces
+    // ("Cannot load library pcanbasic" for every lookup without PEAK's library); the command says
+    // itself why an adapter cannot be opened. QT_LOGGING_RULES still turns them on.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.canbus*=false"));
     // The window's name, so that both find the same archive in the user's data folder.
     QCoreApplication::setApplicationName(QStringLiteral("kv4100"));
     QStringList arguments = QCoreApplication::arguments().mid(1);
@@ -28,7 +33,8 @@ int main(int argc, char** argv) {
     QString error;
     const auto options = kv4100::ParseCliArguments(arguments, &error);
     if (!options) {
-        std::fprintf(stderr, "%s\n\n%s", qPrintable(error), qPrintable(kv4100::CliUsage()));
+        std::fprintf(stderr, "kv4100-cli: %s\n%s\n", qPrintable(error),
+                     qPrintable(kv4100::CliUsageHint()));
         return kv4100::ExitUsage;
     }
     if (options->command == kv4100::CliCommand::Help) {

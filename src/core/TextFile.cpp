@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QTemporaryFile>
 
 namespace kv4100 {
 
@@ -27,7 +29,46 @@ QString CannotWriteMessage(const QString& path) {
         .arg(QDir::toNativeSeparators(path));
 }
 
+namespace {
+
+bool IsNoFile(const QFileInfo& target) {
+    return target.exists() && !target.isFile() && !target.isDir();
+}
+
+bool WriteDirectly(const QString& path, const QByteArray& bytes) {
+    QFile device(path);
+    return device.open(QIODevice::WriteOnly) && device.write(bytes) == bytes.size() &&
+           device.flush();
+}
+
+}  // namespace
+
+bool CanSaveTextFile(const QString& path) {
+    const QFileInfo target(path);
+    if (target.isDir()) {
+        return false;
+    }
+    if (IsNoFile(target)) {
+        // Opening a pipe for writing waits for its reader; its permission has to do.
+        return target.isWritable();
+    }
+    if (target.exists()) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Append);
+    }
+    QTemporaryFile probe(QDir(target.absolutePath()).filePath(QStringLiteral(".kv4100-XXXXXX")));
+    return probe.open();
+}
+
 bool SaveTextFile(const QString& path, const QStringList& lines, QString* error) {
+    if (IsNoFile(QFileInfo(path))) {
+        // Put in place of a device, the temporary file would replace the device itself.
+        const bool written = WriteDirectly(path, JoinTextLines(lines));
+        if (!written && error) {
+            *error = CannotWriteMessage(path);
+        }
+        return written;
+    }
     QSaveFile file(path);
     // In a folder where files may be changed but not created there is no room for the temporary
     // file; the file is then written in place, and a failed write leaves it cut short.

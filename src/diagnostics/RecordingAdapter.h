@@ -22,6 +22,7 @@ class RecordingAdapter final : public TPCANBasic, public AdapterReason {
     QString FailureReason() const override {
         return reason_ ? reason_->FailureReason() : QString();
     }
+    bool FailureIsFinal() const override { return reason_ && reason_->FailureIsFinal(); }
 
     TPCANStatus CAN_Initialize(TPCANHandle channel, TPCANBaudrate bitrate, uint8_t type,
                                uint32_t port, uint16_t interrupt) override {

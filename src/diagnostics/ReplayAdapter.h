@@ -32,6 +32,8 @@ class ReplayAdapter final : public TPCANBasic, public AdapterReason {
     static std::optional<Choice> ParseChoice(const QString& afterPrefix);
 
     QString FailureReason() const override;
+    // A trace that cannot be read or holds no frame is not tried again.
+    bool FailureIsFinal() const override { return !error_.isEmpty(); }
     int BadLines() const { return badLines_; }
     int FramesPlayed() const { return played_; }
 

@@ -103,7 +103,7 @@ class RecordTransfer {
     // for the quiet period, each tick asks for exactly one missing record; the cursor stays on
     // it until it arrives, so the scan walks the ring in ascending order without a retry limit.
     void RetryTick() {
-        if (!link_.MainBoardAlive()) {
+        if (!link_.MainBoardHeard()) {
             active_ = false;
             received_ = 0;
             aborted_ = true;
@@ -125,8 +125,9 @@ class RecordTransfer {
         }
     }
 
-    // The main board fell silent: the download stops, its slots stay as they are. A record that
-    // still completes later makes the download active again while records are missing.
+    // The main board fell silent (nothing at all heard from it, record frames included): the
+    // download stops, its slots stay as they are. A record that still completes later makes the
+    // download active again while records are missing.
     void Abort() {
         active_ = false;
         aborted_ = true;

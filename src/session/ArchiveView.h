@@ -13,6 +13,8 @@ class ArchiveView {
     virtual void ArchiveMessage(const QString& text) = 0;
     // The archive holds new records: an open archive page reads them again.
     virtual void ArchiveChanged() = 0;
+    // A finished download was not archived (the message says why); comes before that message.
+    virtual void RecordsNotArchived() {}
 };
 
 }  // namespace kv4100

@@ -97,7 +97,9 @@ void DeviceSession::MainTick() {
         views_.status.PulseChanged(false);
     }
     link_->Pump([this](const CanMessage& m) { Dispatch(m); });
-    if (link_->EvaluateLiveness()) {
+    // A main board that holds its status frames back while it sends a record burst turns its
+    // lamp red, but the burst goes on: the work stops only when nothing at all comes from it.
+    if (link_->EvaluateLiveness() && !link_->MainBoardHeard()) {
         daily_->AbortOnMainBoardTimeout();
         castrations_->AbortOnMainBoardTimeout();
         SettleWaiting(true);
@@ -328,6 +330,7 @@ void DeviceSession::Settle(DownloadState<Record>& state, bool givingUp) {
         return;
     }
     if (download.serial.isEmpty()) {
+        archiveView_->RecordsNotArchived();
         archiveView_->ArchiveMessage(QCoreApplication::translate(
             "DeviceSession",
             "Archiv: Die Seriennummer (Parameter 31) ist nicht lesbar, die Aufzeichnungen "
@@ -341,6 +344,7 @@ template <typename Record>
 void DeviceSession::Merge(const FinishedDownload<Record>& download, bool announce) {
     const ArchiveOutcome merged = MergeInto(*archive_, download);
     if (!merged.ok) {
+        archiveView_->RecordsNotArchived();
         archiveView_->ArchiveMessage(merged.message + NotArchived());
         return;
     }

@@ -577,6 +577,37 @@ TEST(Integration, mainBoardFallsSilentMidDownloadAndANewClickStartsAfresh) {
                                 ListableNumber<DailyRecord, DecodeAufzBody>, false);
 }
 
+// A main board with one transmit queue holds its status frames behind a castration burst of
+// about 7 s: its lamp turns red meanwhile, as it shows what the board says of itself, while the
+// records that keep coming carry the download on to its end with the one click.
+TEST(Integration, mainBoardHoldingItsStatusBehindABurstTurnsRedWhileTheDownloadGoesOn) {
+    SimWindowFixture fx(QStringLiteral("seed=42,activity=0,holdstatus,loss=0.02,castrations=4000"));
+    fx.Connect();
+    const size_t mark = fx.sent.size();
+    fx.window->spAufzKLoadClick();
+    ASSERT_TRUE(fx.RunUntil([&] { return !fx.window->Link().MainBoardAlive(); }, 6s));
+    EXPECT_EQ(fx.F().shHaupt->brushColor(), Red);
+    int redTicks = 0;
+    int progress = 0;
+    while (!fx.window->Link().MainBoardAlive() && redTicks < 100) {
+        EXPECT_TRUE(fx.window->Castrations().Active());
+        EXPECT_GE(fx.F().pgbAufzKLoad->value(), progress);
+        progress = fx.F().pgbAufzKLoad->value();
+        fx.Run(100ms);
+        ++redTicks;
+    }
+    EXPECT_GT(redTicks, 20);
+    EXPECT_GT(progress, 2000);
+    ASSERT_TRUE(fx.RunUntil([&] { return CastrationDone(fx); }, 60s));
+    EXPECT_EQ(fx.F().shHaupt->brushColor(), Lime);
+    EXPECT_EQ(fx.F().lstAufzK->count(), 4000);
+    const auto asks = fx.RecordRequestsSince(mark);
+    ASSERT_FALSE(asks.empty());
+    EXPECT_EQ(asks[0].count, 4000);
+    EXPECT_TRUE(std::all_of(asks.begin() + 1, asks.end(), [](auto a) { return a.count == 1; }))
+        << "the ring was asked for again";
+}
+
 TEST(Integration, csvFilesCarryTitleSerialAndTheColumnsOfTheMode) {
     for (const bool service : {true, false}) {
         SCOPED_TRACE(service ? "service mode" : "user mode");
@@ -692,8 +723,25 @@ struct FaultCase {
     int seeds = 1;                  // runs; run k adds 100 k to the seed given
 };
 
-void PrintTo(const FaultCase& c, std::ostream* os) {
-    *os << c.name;
+// The matrix runs against both ways the main board may treat its status frames during a
+// burst: sent between the record frames, or held behind them in its one transmit queue. Held
+// back, they matter only on a paced bus, so that run paces every case.
+struct FaultRun {
+    FaultCase fault;
+    bool statusHeld = false;
+};
+
+void PrintTo(const FaultRun& r, std::ostream* os) {
+    *os << r.fault.name << (r.statusHeld ? " (status held behind bursts)" : "");
+}
+
+QString DeviceOptions(const FaultRun& r) {
+    QString options = QLatin1String(r.fault.options);
+    if (r.statusHeld) {
+        options.remove(QRegularExpression(QStringLiteral(",?\\bfullspeed\\b")));
+        options += QStringLiteral(",holdstatus");
+    }
+    return options;
 }
 
 void DownloadWithFaults(const FaultCase& c, const QString& options) {
@@ -726,14 +774,14 @@ void DownloadWithFaults(const FaultCase& c, const QString& options) {
     ExpectDailyCsvHoldsTheList(fx, SaveCsv(fx, dir.filePath("t.csv"), false));
 }
 
-class FaultMatrix : public ::testing::TestWithParam<FaultCase> {};
+class FaultMatrix : public ::testing::TestWithParam<FaultRun> {};
 
 // Where luck decides which bits break, one seed could pass by chance: such cases run over
 // several seeds.
 TEST_P(FaultMatrix, listsAndCsvFilesHoldExactlyTheDeviceRecords) {
-    const FaultCase& c = GetParam();
+    const FaultCase& c = GetParam().fault;
     for (int run = 0; run < c.seeds; ++run) {
-        QString options = QLatin1String(c.options);
+        QString options = DeviceOptions(GetParam());
         const QRegularExpression seed(QStringLiteral("seed=(\\d+)"));
         const int firstSeed = seed.match(options).captured(1).toInt();
         options.replace(seed, QStringLiteral("seed=%1").arg(firstSeed + 100 * run));
@@ -766,8 +814,18 @@ const FaultCase FaultCases[] = {
      "seed=33,fullspeed,loss=0.05,castrations=4000,days=400,unplug=3s,plugin=4s"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Integration, FaultMatrix, ::testing::ValuesIn(FaultCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+std::vector<FaultRun> FaultRuns(bool statusHeld) {
+    std::vector<FaultRun> runs;
+    for (const FaultCase& c : FaultCases) {
+        runs.push_back({c, statusHeld});
+    }
+    return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Integration, FaultMatrix, ::testing::ValuesIn(FaultRuns(false)),
+                         [](const auto& info) { return std::string(info.param.fault.name); });
+INSTANTIATE_TEST_SUITE_P(StatusHeldBehindBursts, FaultMatrix, ::testing::ValuesIn(FaultRuns(true)),
+                         [](const auto& info) { return std::string(info.param.fault.name); });
 
 }  // namespace
 }  // namespace kv4100

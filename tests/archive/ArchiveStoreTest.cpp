@@ -4,8 +4,11 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <atomic>
+#include <thread>
 
 #include "ArchiveTestSupport.h"
+#include "FileSizeLimit.h"
 #include "archive/SqliteArchive.h"
 
 namespace kv4100 {
@@ -21,8 +24,9 @@ class ArchiveStoreTest : public ::testing::Test {
   protected:
     QString Path() const { return dir_.filePath(QStringLiteral("archive.sqlite")); }
 
-    std::unique_ptr<SqliteArchive> OpenArchive() {
-        auto archive = std::make_unique<SqliteArchive>(Path());
+    std::unique_ptr<SqliteArchive> OpenArchive(
+        std::chrono::milliseconds busyTimeout = SqliteArchive::DefaultBusyTimeout) {
+        auto archive = std::make_unique<SqliteArchive>(Path(), busyTimeout);
         const ArchiveOutcome opened = archive->Open();
         EXPECT_TRUE(opened.ok) << opened.message.toStdString();
         return archive;
@@ -154,8 +158,9 @@ TEST_F(ArchiveStoreTest, ReadOnlyFileIsReadButNotWritten) {
     EXPECT_EQ(archive.Castrations("4711", FirstDay, FirstDay).size(), 10u);
 }
 
+// Held longer than the merge waits: the merge gives up as a whole and says why.
 TEST_F(ArchiveStoreTest, LockedArchiveFailsWholeAndTheNextMergeSucceeds) {
-    auto archive = OpenArchive();
+    auto archive = OpenArchive(std::chrono::milliseconds(300));
     archive->MergeCastrations("4711", CastrationRun(1, 10, FirstDay, 40));
     const auto next = CastrationRun(1, 20, FirstDay, 40);
     {
@@ -177,6 +182,60 @@ TEST_F(ArchiveStoreTest, LockedArchiveFailsWholeAndTheNextMergeSucceeds) {
     QSqlDatabase::removeDatabase("other");
     EXPECT_EQ(archive->MergeCastrations("4711", next).added, 10);
     EXPECT_EQ(Held(*archive, "4711"), 20);
+}
+
+// Another program's merge holds the archive for a second, having written already: this merge
+// waits for it and then takes its turn, rather than reading first and being refused the write.
+TEST_F(ArchiveStoreTest, MergeWaitsForAnotherProgramsMergeToEnd) {
+    auto archive = OpenArchive();
+    archive->MergeCastrations("4711", CastrationRun(1, 10, FirstDay, 40));
+    std::atomic<bool> holding = false;
+    std::thread otherProgram([&] {
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "writer");
+            other.setDatabaseName(Path());
+            ASSERT_TRUE(other.open());
+            QSqlQuery write(other);
+            ASSERT_TRUE(write.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            ASSERT_TRUE(write.exec(QStringLiteral(
+                "INSERT INTO machines VALUES ('9', '2024-01-01', '2024-01-01', 0)")));
+            holding = true;
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            EXPECT_TRUE(write.exec(QStringLiteral("COMMIT")));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase("writer");
+    });
+    while (!holding) {
+        std::this_thread::yield();
+    }
+    const ArchiveOutcome merged =
+        archive->MergeCastrations("4711", CastrationRun(1, 20, FirstDay, 40));
+    otherProgram.join();
+    EXPECT_TRUE(merged.ok) << merged.message.toStdString();
+    EXPECT_EQ(merged.added, 10);
+    EXPECT_EQ(Held(*archive, "4711"), 20);
+}
+
+// A disk that fills up during a merge: the merge fails whole, says so in words, and the next
+// one, with room again, archives everything.
+TEST_F(ArchiveStoreTest, FullDiskIsNamedAsSuchAndTheNextMergeSucceeds) {
+    auto archive = OpenArchive();
+    archive->MergeCastrations("4711", CastrationRun(1, 10, FirstDay, 40));
+    const auto ring = CastrationRun(1, 4000, FirstDay, 40);
+    ArchiveOutcome merged;
+    {
+        const test::FileSizeLimit full(100000);
+        merged = archive->MergeCastrations("4711", ring);
+    }
+    EXPECT_FALSE(merged.ok);
+    EXPECT_EQ(merged.message.toStdString(),
+              QStringLiteral("Das Archiv %1 kann nicht geschrieben werden: Auf dem Datenträger "
+                             "ist kein Platz mehr.")
+                  .arg(Path())
+                  .toStdString());
+    EXPECT_EQ(Held(*archive, "4711"), 10);
+    EXPECT_EQ(archive->MergeCastrations("4711", ring).added, 3990);
 }
 
 }  // namespace

@@ -246,6 +246,38 @@ TEST_F(CanLinkTest, MainBoardTimeoutIsReportedOnEveryTickItLasts) {
     EXPECT_FALSE(link.MainBoardAlive());
 }
 
+// The lamp shows what the main board says of itself; its record frames and clock broadcast
+// still show that it is there and busy.
+TEST_F(CanLinkTest, RecordFramesKeepTheMainBoardHeardWhileItsLampTimesOut) {
+    Tick();
+    EXPECT_FALSE(link.MainBoardHeard());
+    adapter.incoming.push_back(Frame(0x010, {0}));
+    Tick();
+    ASSERT_TRUE(link.MainBoardAlive());
+    for (const uint32_t id : {Id::RecordFrameBase + 0x105, Id::ClockBroadcast}) {
+        SCOPED_TRACE(id);
+        for (int i = 0; i < 40; ++i) {
+            clock.Advance(100ms);
+            adapter.incoming.push_back(
+                Frame(id, {0x15, 6, 0x24, 0, 0, 0, 0x12, 0},
+                      id == Id::ClockBroadcast ? FrameType::Standard : FrameType::Extended));
+            Tick();
+            EXPECT_TRUE(link.MainBoardHeard());
+        }
+        EXPECT_FALSE(link.MainBoardAlive());
+    }
+    clock.Advance(2900ms);
+    Tick();
+    EXPECT_TRUE(link.MainBoardHeard());
+    clock.Advance(100ms);
+    Tick();
+    EXPECT_FALSE(link.MainBoardHeard());
+    // Frames of the other boards say nothing about the main board.
+    adapter.incoming.push_back(Frame(0x021, {0}));
+    Tick();
+    EXPECT_FALSE(link.MainBoardHeard());
+}
+
 TEST_F(CanLinkTest, WallClockJumpDoesNotKeepASilentBoardAlive) {
     Tick();
     adapter.incoming.push_back(Frame(0x010, {0}));

@@ -44,11 +44,10 @@ TEST(CliLanguage, HelpAndMessagesInEnglish) {
     }
     EXPECT_FALSE(help.contains("Aufruf")) << r.out.data();
 
-    // A usage error from the command line's own parser, with the English help after it.
+    // A usage error from the command line's own parser, with where to find the help.
     r = RunCli({"frob", "--lang=en"}, Sim);
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_TRUE(r.err.startsWith("Unknown command: frob\n")) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("Usage: kv4100-cli")) << r.err.toStdString();
+    EXPECT_EQ(r.err, "kv4100-cli: Unknown command: frob\nHelp: kv4100-cli --help\n");
 
     // A message from the parameter codec below it: English words, the German decimal comma of
     // the regional format the program runs in.

@@ -51,6 +51,27 @@ TEST(Cli, OptionsCarryTheirValues) {
     EXPECT_TRUE(o->json);
 }
 
+// A value below zero is a value, as it stands or after "--", which ends the options.
+TEST(Cli, NegativeValuesAreValuesNotOptions) {
+    const struct {
+        QStringList arguments;
+        const char* value;
+    } cases[] = {
+        {{"params", "set", "8", "-40"}, "-40"},
+        {{"params", "set", "8", "-2,5", "--timeout", "3"}, "-2,5"},
+        {{"params", "set", "--", "8", "-40"}, "-40"},
+        {{"--can", "sim", "params", "set", "8", "--", "-0,5"}, "-0,5"},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        const auto o = ParseCliArguments(c.arguments, &error);
+        ASSERT_TRUE(o) << c.arguments.join(' ').toStdString() << ": " << error.toStdString();
+        EXPECT_EQ(o->command, CliCommand::ParamsSet);
+        EXPECT_EQ(o->paramIndex, 8);
+        EXPECT_EQ(o->paramValue, QString::fromUtf8(c.value));
+    }
+}
+
 TEST(Cli, UsageErrorsSayWhatIsWrong) {
     const struct {
         QStringList arguments;
@@ -60,7 +81,9 @@ TEST(Cli, UsageErrorsSayWhatIsWrong) {
         {{"frob"}, "Unbekannter Befehl: frob"},
         {{"params"}, "Unbekannter Befehl: params"},
         {{"params", "set", "99", "x"}, "Parameter \"99\" gibt es nicht"},
-        {{"params", "set", "-1", "x"}, "Unbekannte Option: -1"},
+        {{"params", "set", "-1", "x"}, "Parameter \"-1\" gibt es nicht"},
+        {{"status", "--", "--json"}, "Unerwartetes Argument: --json"},
+        {{"params", "set", "8", "-x"}, "Unbekannte Option: -x"},
         {{"params", "set", "8"}, "Zu wenige Angaben für \"params set\"."},
         {{"status", "extra"}, "Unerwartetes Argument: extra"},
         {{"params", "read", "-o"}, "Option -o braucht einen Wert."},

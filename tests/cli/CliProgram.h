@@ -23,19 +23,20 @@ inline QString& CliTestArchivePath() {
     return path;
 }
 
-// kv4100-cli run to its end with the adapter choice and simulator options given, in a German
-// regional format unless told otherwise.
-inline CliResult RunCli(const QStringList& arguments, const QString& can,
-                        const QString& simOptions = {},
-                        const QString& locale = QStringLiteral("de_DE.UTF-8"), int waitMs = 60000) {
+// The environment of kv4100-cli with the adapter choice and simulator options given, in a
+// German regional format unless told otherwise.
+inline QProcessEnvironment CliProcessEnvironment(
+    const QString& can, const QString& simOptions = {},
+    const QString& locale = QStringLiteral("de_DE.UTF-8")) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KV4100_CAN"), can);
     env.insert(QStringLiteral("KV4100_SIM"), simOptions);
     env.insert(QStringLiteral("LC_ALL"), locale);
     env.insert(QStringLiteral("KV4100_ARCHIVE"), CliTestArchivePath());
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(KV4100_CLI_PROGRAM), arguments);
+    return env;
+}
+
+inline CliResult Finish(QProcess& p, int waitMs) {
     if (!p.waitForFinished(waitMs)) {
         p.kill();
         p.waitForFinished();
@@ -43,6 +44,17 @@ inline CliResult RunCli(const QStringList& arguments, const QString& can,
     }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
             QString::fromUtf8(p.readAllStandardError())};
+}
+
+// kv4100-cli run to its end with the adapter choice and simulator options given, in a German
+// regional format unless told otherwise.
+inline CliResult RunCli(const QStringList& arguments, const QString& can,
+                        const QString& simOptions = {},
+                        const QString& locale = QStringLiteral("de_DE.UTF-8"), int waitMs = 60000) {
+    QProcess p;
+    p.setProcessEnvironment(CliProcessEnvironment(can, simOptions, locale));
+    p.start(QStringLiteral(KV4100_CLI_PROGRAM), arguments);
+    return Finish(p, waitMs);
 }
 
 // A port of our own for the loopback bus, so parallel test programs don't hear each other.

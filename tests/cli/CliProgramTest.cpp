@@ -4,10 +4,19 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
+#include <optional>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "CliProgram.h"
+#include "FileSizeLimit.h"
 #include "archive/SqliteArchive.h"
 #include "core/TextFile.h"
 
@@ -32,28 +41,40 @@ TEST(CliProgram, HelpVersionAndUsageErrors) {
     r = RunCli({"--version"}, Sim);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "kv4100-cli 1.0.20612\n");
-    for (const QStringList& bad :
-         {QStringList{"frob"}, QStringList{"params", "set", "99", "x"}, QStringList{}}) {
-        r = RunCli(bad, Sim);
-        EXPECT_EQ(r.exitCode, 2) << bad.join(' ').toStdString();
-        EXPECT_TRUE(r.err.contains("Aufruf: kv4100-cli")) << r.err.toStdString();
+    // One line of what is wrong and where the help is, not the whole help.
+    const struct {
+        QStringList arguments;
+        const char* says;
+    } bad[] = {
+        {{"frob"}, "Unbekannter Befehl: frob"},
+        {{"params", "set", "99", "x"},
+         "Parameter \"99\" gibt es nicht: erlaubt sind die Nummern "
+         "0 bis 63."},
+        {{}, "Kein Befehl angegeben."},
+    };
+    for (const auto& b : bad) {
+        r = RunCli(b.arguments, Sim);
+        EXPECT_EQ(r.exitCode, 2) << b.arguments.join(' ').toStdString();
+        EXPECT_EQ(r.err.toStdString(),
+                  "kv4100-cli: " + std::string(b.says) + "\nHilfe: kv4100-cli --help\n");
         EXPECT_TRUE(r.out.isEmpty());
     }
 }
 
 TEST(CliProgram, StatusShowsEveryBoardAndTheirValues) {
-    CliResult r = RunCli({"status"}, Sim);
+    CliResult r = RunCli({"status"}, Sim, "serial=4711");
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QString text = QString::fromUtf8(r.out);
     for (const char* line :
-         {"Hauptplatine: aktiv", "Display: aktiv", "Heizung: aktiv", "Gassensor: aktiv",
-          "Geräteuhr: ", "Heizung Temperatur: ", "Gassensor Sensorstrom: "}) {
+         {"Seriennummer: 4711\n", "Hauptplatine: aktiv", "Display: aktiv", "Heizung: aktiv",
+          "Gassensor: aktiv", "Geräteuhr: ", "Heizung Temperatur: ", "Gassensor Sensorstrom: "}) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << r.out.data();
     }
-    r = RunCli({"status", "--json"}, Sim);
+    r = RunCli({"status", "--json"}, Sim, "serial=4711");
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QJsonObject json = QJsonDocument::fromJson(r.out).object();
     EXPECT_TRUE(json["boards"].toObject()["mainBoard"].toBool());
+    EXPECT_EQ(json["serialNumber"].toString(), "4711");
     EXPECT_TRUE(json["heater"].toObject().contains("temperatureCelsius"));
     EXPECT_TRUE(
         json["deviceClock"].toString().contains(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT")));
@@ -69,6 +90,7 @@ TEST(CliProgram, ParamsReadWritesTheParameterFileOrStandardOutput) {
     EXPECT_TRUE(file.startsWith(":Kestrivon4100 Parameterdatei\r\n:Version 1.0.20612\r\n"));
     EXPECT_EQ(file.count("\r\n"), 66);
     EXPECT_TRUE(file.contains("\r\n8;\"Sollwert Temperatur für Heizung\";"));
+    EXPECT_TRUE(r.err.endsWith("\n64 Parameter in " + path + "\n")) << r.err.toStdString();
 
     r = RunCli({"params", "read"}, Sim);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -79,6 +101,7 @@ TEST(CliProgram, ParamsReadWritesTheParameterFileOrStandardOutput) {
     EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("\r\n12;\"Zeit Lüfter AUS nach letzter Begasung\";\r\n"));
     EXPECT_TRUE(r.err.contains("Parameter 12")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("\n63 Parameter auf der Standardausgabe\n")) << r.err.toStdString();
 }
 
 TEST(CliProgram, ParamsSetWritesAndShowsTheReadBack) {
@@ -94,6 +117,14 @@ TEST(CliProgram, ParamsSetWritesAndShowsTheReadBack) {
     r = RunCli({"params", "set", "0", "5"}, Sim);  // a piece counter is never written
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.err.contains("Parameter 0 kann nicht geändert werden.")) << r.err.toStdString();
+
+    // A value below zero, as it stands or after "--".
+    for (const QStringList& negative : {QStringList{"params", "set", "8", "-40"},
+                                        QStringList{"params", "set", "8", "--", "-4,5"}}) {
+        r = RunCli(negative, Sim);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, negative.last().toUtf8() + (negative.last() == "-40" ? ",0\n" : "\n"));
+    }
 }
 
 TEST(CliProgram, ParamsWriteListsSkippedLinesAndEndsWithThree) {
@@ -126,48 +157,138 @@ TEST(CliProgram, ClockSetPrintsTheClockTheDeviceBroadcastsAfterwards) {
     EXPECT_LT(std::abs(device.secsTo(QDateTime::currentDateTime())), 5);
 }
 
-TEST(CliProgram, DownloadsWriteCsvFilesAlsoWithFrameLoss) {
+// The command line against both ways the main board may treat its status frames during a
+// record burst: sent between the record frames, or held behind them in its one transmit queue
+// (about 7 s for a castration ring, so the main board says nothing of itself meanwhile). Held
+// back, they matter only on a paced bus.
+struct Device {
+    const char* name;
+    bool statusHeld;
+};
+
+class CliDevice : public testing::TestWithParam<Device> {
+  protected:
+    // Without held status frames the bus need not be paced, which makes the test quicker.
+    QString Options(const char* more) const {
+        return (GetParam().statusHeld ? QStringLiteral("holdstatus,")
+                                      : QStringLiteral("fullspeed,")) +
+               QLatin1String(more);
+    }
+    QString PacedOptions(const char* more) const {
+        return (GetParam().statusHeld ? QStringLiteral("holdstatus,") : QString()) +
+               QLatin1String(more);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(CliProgram, CliDevice,
+                         testing::Values(Device{"statusBetweenRecords", false},
+                                         Device{"statusHeldBehindRecords", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Progress counts what the list will hold (a ring of 700 records, not the 4000 slots asked
+// for) and the last line says what was written where.
+TEST_P(CliDevice, DownloadsWriteCsvFilesAlsoWithFrameLoss) {
     QTemporaryDir dir;
     const QString castrations = dir.filePath("k.csv");
     CliResult r = RunCli({"records", "castrations", "-o", castrations}, Sim,
-                         "fullspeed,activity=0,loss=0.01,castrations=700");
+                         Options("activity=0,loss=0.01,castrations=700"));
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QByteArray csv = ReadBytes(castrations);
     EXPECT_TRUE(csv.startsWith("Aufzeichnung von Kastrationen: "));
     EXPECT_EQ(DataLines(csv), 700);
-    EXPECT_TRUE(r.err.contains("Kastrationen: 4000 von 4000")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("4000 von 4000")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Kastrationen: 700 von 700\n")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.endsWith(QStringLiteral("\n700 Kastrationen in %1\n").arg(castrations)))
+        << r.err.toStdString();
 
-    r = RunCli({"records", "daily"}, Sim, "fullspeed,activity=0,loss=0.01,days=90");
+    r = RunCli({"records", "daily"}, Sim, Options("activity=0,loss=0.01,days=90"));
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith("Aufzeichnung von Tageswerte: "));
     EXPECT_EQ(DataLines(r.out), 90);
+    EXPECT_TRUE(r.err.endsWith("\n90 Tagesaufzeichnungen auf der Standardausgabe\n"))
+        << r.err.toStdString();
 
     // A piece counter that never answers leaves only the newest day's count unknown.
     r = RunCli({"records", "daily", "--timeout", "2"}, Sim,
-               "fullspeed,activity=0,days=5,unanswered=3");
+               Options("activity=0,days=5,unanswered=3"));
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(DataLines(r.out), 5);
     EXPECT_TRUE(r.out.endsWith(";\r\n")) << r.out.right(40).data();
 }
 
-TEST(CliProgram, NoAdapterOrNoDeviceEndsWithOneAndSaysWhy) {
-    CliResult r = RunCli({"status", "--timeout", "1"}, QStringLiteral("nosuchplugin:can0"));
+TEST_P(CliDevice, MainBoardFallingSilentMidDownloadEndsWithOne) {
+    QTemporaryDir dir;
+    const CliResult r = RunCli({"records", "castrations", "-o", dir.filePath("k.csv")}, Sim,
+                               PacedOptions("activity=0,silent=main@2s"));
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains("CAN-Adapter kann nicht geöffnet werden")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.endsWith("Die Hauptplatine ist während der Arbeit verstummt.\n"))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("k.csv")));
+}
 
-    r = RunCli({"params", "read", "--timeout", "1.5"}, Sim, "silent=main@0s");
+// An adapter that no waiting can open ends the command at once, in the command's own words:
+// no count of seconds tried, none of the Qt plugins' own complaints.
+TEST(CliProgram, NoAdapterOrNoDeviceEndsWithOneAndSaysWhy) {
+    QTemporaryDir dir;
+    QFile empty(dir.filePath("empty.log"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.write("nothing recorded\n");
+    empty.close();
+    const struct {
+        QString can;
+        const char* says;
+    } never[] = {
+        {"nosuchplugin:can0", "CAN-Plugin „nosuchplugin“ nicht vorhanden"},
+        {"virtualcan:bogus", "CAN-Schnittstelle „bogus“ gibt es bei virtualcan nicht"},
+        {"replay:" + empty.fileName(), "enthält keinen CAN-Frame"},
+    };
+    for (const auto& n : never) {
+        const CliResult r = RunCli({"status", "--timeout", "40"}, n.can);
+        EXPECT_EQ(r.exitCode, 1) << n.can.toStdString();
+        EXPECT_TRUE(r.err.startsWith("CAN-Adapter kann nicht geöffnet werden: "))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(n.says))) << r.err.toStdString();
+        EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains("versucht")) << r.err.toStdString();
+    }
+
+    const CliResult r = RunCli({"params", "read", "--timeout", "1.5"}, Sim, "silent=main@0s");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("Die Hauptplatine antwortet nicht")) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
 }
 
-TEST(CliProgram, MainBoardFallingSilentMidDownloadEndsWithOne) {
+// A file that cannot be written is found before the work starts; one that fails on the way,
+// a device or standard output on a full disk, ends with 2 as well.
+TEST(CliProgram, UnwritableOutputEndsWithTwo) {
     QTemporaryDir dir;
-    const CliResult r = RunCli({"records", "castrations", "-o", dir.filePath("k.csv")}, Sim,
-                               "activity=0,silent=main@2s");
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains("verstummt")) << r.err.toStdString();
-    EXPECT_FALSE(QFile::exists(dir.filePath("k.csv")));
+    const QString slow = QStringLiteral("activity=0,castrations=4000");  // about 8 s of download
+    for (const QString& path : {dir.filePath("no/such/folder/k.csv"), dir.path()}) {
+        const CliResult r = RunCli({"records", "castrations", "-o", path}, Sim, slow);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, "Datei kann nicht geschrieben werden: " + path + "\n");
+    }
+
+    // A device of our own where we may make one, so that a fault would replace that node
+    // rather than the system's /dev/full.
+    QString full = dir.filePath("full");
+    if (::mknod(QFile::encodeName(full).constData(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+        full = QStringLiteral("/dev/full");
+    }
+    CliResult r = RunCli({"params", "read", "-o", full}, Sim);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.endsWith("Datei kann nicht geschrieben werden: " + full + "\n"))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo(full).isFile()) << "the device was replaced by a file";
+
+    QProcess toFullDevice;
+    toFullDevice.setProcessEnvironment(CliProcessEnvironment(Sim));
+    toFullDevice.setStandardOutputFile(full);
+    toFullDevice.start(QStringLiteral(KV4100_CLI_PROGRAM), {"params", "read"});
+    r = Finish(toFullDevice, 60000);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.endsWith("Die Standardausgabe kann nicht geschrieben werden.\n"))
+        << r.err.toStdString();
 }
 
 // Every command against kv4100-sim as a second process, which loses one frame in a hundred.
@@ -256,22 +377,111 @@ TEST(CliProgram, DownloadsGoIntoTheArchiveOncePerMachine) {
     EXPECT_EQ(ArchivedCastrations("5"), 4000);
 }
 
-TEST(CliProgram, DamagedArchiveIsNamedAndTheDownloadStillWritten) {
+// An archive that takes no merge: the file is written all the same, the message names the
+// archive and why, and the exit status 4 tells a script that the records were not kept.
+TEST(CliProgram, ArchiveThatTakesNoMergeEndsWithFourAfterWritingTheFile) {
     QTemporaryDir dir;
-    const QString damaged = dir.filePath("damaged.sqlite");
-    QFile file(damaged);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(4096, 'x'));
-    file.close();
     const QString kept = CliTestArchivePath();
-    CliTestArchivePath() = damaged;
-    const CliResult r = RunCli({"records", "castrations", "-o", dir.filePath("k.csv")}, Sim,
-                               "fullspeed,activity=0,castrations=700");
-    CliTestArchivePath() = kept;
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(DataLines(ReadBytes(dir.filePath("k.csv"))), 700);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("Das Archiv %1 ist beschädigt.").arg(damaged)))
-        << r.err.toStdString();
+    const auto restore = qScopeGuard([&] { CliTestArchivePath() = kept; });
+    const QString ring = QStringLiteral("fullspeed,activity=0,castrations=4000");
+    enum class Fault { Damaged, Locked, ReadOnly, Full };
+    const struct {
+        Fault fault;
+        const char* says;
+    } cases[] = {
+        {Fault::Damaged, "ist beschädigt."},
+        {Fault::Locked, "ist von einem anderen Programm gesperrt."},
+        {Fault::ReadOnly, "ist schreibgeschützt."},
+        {Fault::Full, "kann nicht geschrieben werden: Auf dem Datenträger ist kein Platz mehr."},
+    };
+    for (const auto& c : cases) {
+        const QString archive = dir.filePath(QStringLiteral("%1.sqlite").arg(int(c.fault)));
+        SCOPED_TRACE(archive.toStdString());
+        CliTestArchivePath() = archive;
+        if (c.fault == Fault::Damaged) {
+            QFile file(archive);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'x'));
+        } else {
+            ASSERT_TRUE(SqliteArchive(archive).Open().ok);
+        }
+        if (c.fault == Fault::ReadOnly) {
+            QFile::setPermissions(archive, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        }
+        // Another program that holds the archive for longer than a merge waits.
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "holder");
+        holder.setDatabaseName(archive);
+        if (c.fault == Fault::Locked) {
+            ASSERT_TRUE(holder.open());
+            ASSERT_TRUE(QSqlQuery(holder).exec(QStringLiteral("BEGIN IMMEDIATE")));
+        }
+        CliResult r;
+        {
+            // The file size limit passes on to the program; standard output is a pipe, which
+            // it does not touch.
+            std::optional<test::FileSizeLimit> full;
+            if (c.fault == Fault::Full) {
+                full.emplace(200000);
+            }
+            r = RunCli({"records", "castrations"}, Sim, ring);
+        }
+        holder.close();
+        holder = QSqlDatabase();
+        QSqlDatabase::removeDatabase("holder");
+
+        EXPECT_EQ(r.exitCode, 4) << r.err.toStdString();
+        EXPECT_EQ(DataLines(r.out), 4000);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Das Archiv %1 %2 Die Aufzeichnungen sind nicht "
+                                                  "archiviert; der nächste Download versucht es "
+                                                  "erneut.\n")
+                                       .arg(archive, QString::fromUtf8(c.says))))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.err.endsWith("\n4000 Kastrationen auf der Standardausgabe\n"))
+            << r.err.toStdString();
+    }
+}
+
+// Four machines downloaded at once into one archive, while the window's archive page has it
+// open and is reading: every merge waits its turn, none is refused, every record is archived.
+TEST(CliProgram, DownloadsSideBySideAllGoIntoTheArchive) {
+    QTemporaryDir dir;
+    const QString kept = CliTestArchivePath();
+    const auto restore = qScopeGuard([&] { CliTestArchivePath() = kept; });
+    CliTestArchivePath() = dir.filePath("archive.sqlite");
+
+    SqliteArchive page(CliTestArchivePath());
+    ASSERT_TRUE(page.Open().ok);
+    QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "reader");
+    reader.setDatabaseName(CliTestArchivePath());
+    ASSERT_TRUE(reader.open());
+    QSqlQuery reading(reader);
+    reading.setForwardOnly(true);
+    ASSERT_TRUE(reading.exec(QStringLiteral("SELECT serial FROM machines")));
+
+    const QStringList serials = {"11", "12", "13", "14"};
+    std::vector<std::unique_ptr<QProcess>> downloads;
+    for (const QString& serial : serials) {
+        auto& p = downloads.emplace_back(std::make_unique<QProcess>());
+        p->setProcessEnvironment(
+            CliProcessEnvironment(Sim, "fullspeed,activity=0,castrations=4000,serial=" + serial));
+        p->start(QStringLiteral(KV4100_CLI_PROGRAM), {"records", "castrations"});
+    }
+    for (size_t i = 0; i < downloads.size(); ++i) {
+        const CliResult r = Finish(*downloads[i], 60000);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Archiv: 4000 neue Kastrationen des Geräts %1 "
+                                                  "gespeichert.")
+                                       .arg(serials[int(i)])))
+            << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains("gesperrt")) << r.err.toStdString();
+    }
+    reading.finish();
+    reader.close();
+    reader = QSqlDatabase();
+    QSqlDatabase::removeDatabase("reader");
+    for (const QString& serial : serials) {
+        EXPECT_EQ(ArchivedCastrations(serial), 4000) << serial.toStdString();
+    }
 }
 
 }  // namespace

@@ -87,11 +87,13 @@ TEST_F(ReplayAdapterTest, TraceWithoutFramesIsAnAdapterThatCannotOpen) {
     EXPECT_EQ(adapter.FailureReason(),
               QStringLiteral("Aufzeichnung %1 enthält keinen CAN-Frame (2 fehlerhafte Zeilen)")
                   .arg(dir.filePath("trace.log")));
+    EXPECT_TRUE(adapter.FailureIsFinal());
 
     ReplayAdapter missing(dir.filePath("none.log"), 1.0, clock);
     EXPECT_NE(missing.CAN_Initialize(Channel, Pcan::Baud250k, 0, 0, 0), Pcan::Ok);
     EXPECT_TRUE(missing.FailureReason().startsWith("Aufzeichnung kann nicht gelesen werden: " +
                                                    dir.filePath("none.log")));
+    EXPECT_TRUE(missing.FailureIsFinal());
 }
 
 }  // namespace

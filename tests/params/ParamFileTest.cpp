@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -365,6 +369,63 @@ TEST(TextFile, FolderThatTakesNoNewFileGetsTheFileWrittenInPlace) {
     EXPECT_EQ(contentViaLink, QByteArray("neu\r\nzwei\r\n"));
     EXPECT_EQ(QFile::permissions(path) & everyoneReadsAndWrites, everyoneReadsAndWrites);
     EXPECT_TRUE(cutShortReported);
+}
+
+// Whether a path takes the file, asked before long work: nothing is left behind and nothing
+// changed by asking.
+TEST(TextFile, CanSaveAnswersWithoutChangingAnything) {
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("alt.csv"));
+    QString error;
+    ASSERT_TRUE(SaveTextFile(existing, {QStringLiteral("alt")}, &error));
+    const QString fresh = dir.filePath(QStringLiteral("neu.csv"));
+    EXPECT_TRUE(CanSaveTextFile(existing));
+    EXPECT_TRUE(CanSaveTextFile(fresh));
+    EXPECT_FALSE(CanSaveTextFile(dir.filePath(QStringLiteral("fehlt/neu.csv"))));
+    EXPECT_FALSE(CanSaveTextFile(dir.path()));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"alt.csv"});
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("alt\r\n"));
+    file.close();
+
+    // A folder that takes no new file: the file there still can be written in place.
+    const auto writableAgain = qScopeGuard([&] {
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    ASSERT_TRUE(QFile::setPermissions(existing, QFile::ReadOwner | QFile::WriteOwner |
+                                                    QFile::ReadGroup | QFile::WriteGroup |
+                                                    QFile::ReadOther | QFile::WriteOther));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner |
+                                                      QFile::ReadGroup | QFile::ExeGroup |
+                                                      QFile::ReadOther | QFile::ExeOther));
+    const OrdinaryUserFileAccess asUser;
+    EXPECT_FALSE(CanSaveTextFile(fresh));
+    EXPECT_TRUE(CanSaveTextFile(existing));
+}
+
+// A device is written to, never replaced by a file of the same name; a device that takes
+// nothing (a full disk) is a failed write.
+TEST(TextFile, DeviceIsWrittenToAndStaysADevice) {
+    QTemporaryDir dir;
+    // Devices of our own where we may make them, so that a fault would replace those nodes
+    // rather than the system's; elsewhere the system's, which a user cannot replace.
+    const auto device = [&](const char* name, unsigned minor, const char* system) {
+        const QString path = dir.filePath(QLatin1String(name));
+        return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, minor)) == 0
+                   ? path
+                   : QString::fromLatin1(system);
+    };
+    const QString null = device("null", 3, "/dev/null");
+    const QString full = device("full", 7, "/dev/full");
+    QString error;
+    EXPECT_TRUE(CanSaveTextFile(null));
+    EXPECT_TRUE(SaveTextFile(null, {QStringLiteral("x")}, &error)) << error.toStdString();
+    EXPECT_FALSE(SaveTextFile(full, {QStringLiteral("x")}, &error));
+    EXPECT_EQ(error, CannotWriteMessage(full));
+    for (const QString& path : {null, full}) {
+        EXPECT_FALSE(QFileInfo(path).isFile()) << path.toStdString() << " was replaced";
+    }
 }
 
 TEST(TextFile, SplitsAtEveryLineBreakKind) {

@@ -198,19 +198,63 @@ TEST(SimDevice, PacedLikeA250kBus) {
     EXPECT_EQ(overlapping, 0);
 }
 
-TEST(SimDevice, StatusFramesKeepFlowingDuringABurst) {
-    auto device = MakeDevice("");
-    device->Receive(EncodeRecordRequest(100001, 4000), T0 + seconds(1));
-    MonoTime lastMain = T0;
-    milliseconds longestGap{0};
-    for (const auto& f : Drain(*device, T0 + seconds(8))) {
-        if (NodeOfIdentifier(f.frame.id) == Node::MainBoard) {
-            longestGap =
-                std::max(longestGap, std::chrono::duration_cast<milliseconds>(f.doneAt - lastMain));
-            lastMain = f.doneAt;
+// Either way the burst takes its wire time; by default the main board's status frames go
+// between its record frames, with one transmit queue they wait until the burst has left.
+TEST(SimDevice, StatusFramesDuringABurstFlowOrWaitBehindIt) {
+    for (const bool hold : {false, true}) {
+        SCOPED_TRACE(hold ? "holdstatus" : "default");
+        auto device = MakeDevice(hold ? "holdstatus" : "");
+        const MonoTime asked = T0 + seconds(1);
+        Drain(*device, asked);
+        device->Receive(EncodeRecordRequest(100001, 4000), asked);
+        MonoTime lastMain = asked;
+        MonoTime lastRecord = asked;
+        milliseconds longestGap{0};
+        int records = 0;
+        int heaterDuringBurst = 0;
+        for (const auto& f : Drain(*device, asked + seconds(10))) {
+            const auto node = NodeOfIdentifier(f.frame.id);
+            if (node == Node::MainBoard) {
+                longestGap = std::max(
+                    longestGap, std::chrono::duration_cast<milliseconds>(f.doneAt - lastMain));
+                lastMain = f.doneAt;
+            } else if (IsRecordFrame(f.frame)) {
+                ++records;
+                lastRecord = f.doneAt;
+            } else if (node == Node::HeaterNode && f.doneAt < asked + seconds(6)) {
+                ++heaterDuringBurst;
+            }
+        }
+        EXPECT_EQ(records, 12000);
+        EXPECT_LT(lastRecord - asked, seconds(8));
+        EXPECT_GT(heaterDuringBurst, 25);  // the other boards have queues of their own
+        if (hold) {
+            EXPECT_GT(longestGap, seconds(6));
+            EXPECT_GT(lastMain, lastRecord);  // the held frames follow the burst
+        } else {
+            EXPECT_LT(longestGap, milliseconds(300));
         }
     }
-    EXPECT_LT(longestGap, milliseconds(300));
+}
+
+// A main board that falls silent in the middle of a burst sends none of the rest.
+TEST(SimDevice, SilentMainBoardDropsTheRestOfItsBurst) {
+    for (const char* options : {"silent=main@3s", "holdstatus,silent=main@3s"}) {
+        SCOPED_TRACE(options);
+        auto device = MakeDevice(options);
+        const MonoTime asked = T0 + seconds(1);
+        Drain(*device, asked);
+        device->Receive(EncodeRecordRequest(100001, 4000), asked);
+        int records = 0;
+        for (const auto& f : Drain(*device, asked + seconds(10))) {
+            if (IsRecordFrame(f.frame)) {
+                ++records;
+                EXPECT_LE(f.doneAt, T0 + milliseconds(3100));
+            }
+        }
+        EXPECT_GT(records, 2000);
+        EXPECT_LT(records, 5000);
+    }
 }
 
 }  // namespace

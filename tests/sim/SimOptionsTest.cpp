@@ -14,7 +14,8 @@ TEST(SimOptions, FullTextSetsEveryField) {
     QString error;
     const auto o = ParseSimOptions(
         "seed=7, loss=0.05,statusloss=0.1,crc=0.01,dup=0.02,reorder=0.03,baddate=0.04,days=400,"
-        "castrations=2500,fullspeed,activity=500ms,silent=heater@10s,silentfor=5s,unplug=20s,"
+        "castrations=2500,fullspeed,holdstatus,activity=500ms,silent=heater@10s,silentfor=5s,"
+        "unplug=20s,"
         "plugin=0.5m,unanswered=12",
         &error);
     ASSERT_TRUE(o) << error.toStdString();
@@ -23,6 +24,7 @@ TEST(SimOptions, FullTextSetsEveryField) {
     EXPECT_DOUBLE_EQ(o->statusLoss, 0.1);
     EXPECT_DOUBLE_EQ(o->badDate, 0.04);
     EXPECT_TRUE(o->fullSpeed);
+    EXPECT_TRUE(o->holdStatus);
     EXPECT_EQ(o->activity, milliseconds(500));
     EXPECT_EQ(o->silentBoard, Node::HeaterNode);
     EXPECT_FALSE(o->BoardSilent(Node::HeaterNode, milliseconds(9999)));
@@ -48,10 +50,10 @@ TEST(SimOptions, WrapFillsBothRingsUnlessSizesAreGiven) {
 }
 
 TEST(SimOptions, RejectsWhatItCannotUnderstand) {
-    for (const char* text :
-         {"loss=1.5", "loss", "fullspeed=1", "bogus=3", "days=-1", "silent=toaster@1s",
-          "silent=heater", "unplug=soon", "silentfor=2s", "unplug=5s,plugin=3s", "plugin=3s",
-          "unanswered=64", "unanswered=-1", "unanswered", "newcastrations=4001", "serial=-1"}) {
+    for (const char* text : {"loss=1.5", "loss", "fullspeed=1", "holdstatus=yes", "bogus=3",
+                             "days=-1", "silent=toaster@1s", "silent=heater", "unplug=soon",
+                             "silentfor=2s", "unplug=5s,plugin=3s", "plugin=3s", "unanswered=64",
+                             "unanswered=-1", "unanswered", "newcastrations=4001", "serial=-1"}) {
         QString error;
         EXPECT_FALSE(ParseSimOptions(text, &error)) << text;
         EXPECT_FALSE(error.isEmpty()) << text;

@@ -53,9 +53,15 @@ TEST(SimProgram, HelpExplainsEveryOption) {
     for (const char* key :
          {"--bus", "--quit-after", "--seed", "--loss", "--statusloss", "--crc", "--dup",
           "--reorder", "--baddate", "--days", "--castrations", "--wrap", "--fullspeed",
-          "--activity", "--silent", "--silentfor", "--unplug", "--plugin"}) {
+          "--holdstatus", "--activity", "--silent", "--silentfor", "--unplug", "--plugin"}) {
         EXPECT_TRUE(r.out.contains(key)) << key;
     }
+}
+
+TEST(SimProgram, VersionNamesTheProgramAndItsVersion) {
+    const auto r = RunToEnd({"--version"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "kv4100-sim 1.0.20612\n");
 }
 
 TEST(SimProgram, BadOptionsExitWithCodeTwo) {

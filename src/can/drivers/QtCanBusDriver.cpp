@@ -50,6 +50,8 @@ TPCANStatus QtCanBusDriver::CAN_Initialize(TPCANHandle, TPCANBaudrate, uint8_t, 
                                            uint16_t) {
     Close();
     lastError_.clear();
+    // Until the interface is known, nothing but another name would help.
+    final_ = true;
     if (plugin_.isEmpty() || interface_.isEmpty()) {
         lastError_ = QCoreApplication::translate(
                          "QtCanBusDriver",
@@ -76,6 +78,7 @@ TPCANStatus QtCanBusDriver::CAN_Initialize(TPCANHandle, TPCANBaudrate, uint8_t, 
         Close();
         return OpenFailed;
     }
+    final_ = false;
     // A plugin without a bit rate setting ignores or refuses this; either way the bus runs at
     // whatever the interface was set up with (e.g. "ip link set can0 type can bitrate 250000").
     device_->setConfigurationParameter(QCanBusDevice::BitRateKey, QVariant::fromValue(BitRate));

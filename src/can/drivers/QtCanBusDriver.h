@@ -49,6 +49,7 @@ class QtCanBusDriver final : public TPCANBasic, public AdapterReason {
     // well.
     QString LastError() const { return lastError_; }
     QString FailureReason() const override { return lastError_; }
+    bool FailureIsFinal() const override { return final_; }
 
     // Why PLUGIN:INTERFACE cannot be opened, in the installed language; empty for an interface the
     // plugin lists (the virtual bus also as tcp://HOST:PORT/canN).
@@ -74,6 +75,7 @@ class QtCanBusDriver final : public TPCANBasic, public AdapterReason {
     QList<QCanBusFrame> heldBack_;  // written while connecting
     bool lost_ = false;
     QString lastError_;
+    bool final_ = false;  // the plugin or the interface is unknown
 };
 
 }  // namespace kv4100

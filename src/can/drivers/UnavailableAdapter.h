@@ -15,6 +15,7 @@ class UnavailableAdapter final : public TPCANBasic, public AdapterReason {
 
     explicit UnavailableAdapter(QString reason = {}) : reason_(std::move(reason)) {}
     QString FailureReason() const override { return reason_; }
+    bool FailureIsFinal() const override { return true; }
 
     TPCANStatus CAN_Initialize(TPCANHandle, TPCANBaudrate, uint8_t, uint32_t, uint16_t) override {
         return NoDriver;

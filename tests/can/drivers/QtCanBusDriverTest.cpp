@@ -157,6 +157,7 @@ TEST(QtCanBusDriver, UnknownPluginOrInterfaceFailsToOpen) {
         EXPECT_NE(Open(driver), Pcan::Ok) << target;
         EXPECT_EQ(driver.FailureReason(), driver.LastError());
         EXPECT_FALSE(driver.LastError().isEmpty()) << target;
+        EXPECT_TRUE(driver.FailureIsFinal()) << target;  // no waiting makes it open
         EXPECT_EQ(driver.CAN_GetStatus(Pcan::FirstUsbChannel), Pcan::NotInitialized) << target;
         const CanMessage frame = Message(0x100, FrameType::Standard, {1});
         EXPECT_NE(driver.CAN_Write(Pcan::FirstUsbChannel, frame), Pcan::Ok) << target;
@@ -199,6 +200,7 @@ TEST(QtCanBusDriver, DeviceThatNeverConnectsCountsAsLost) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return driver.CAN_GetStatus(Pcan::FirstUsbChannel) == Pcan::HardwareGone; },
         PatienceMs));
+    EXPECT_FALSE(driver.FailureIsFinal());  // the bus server may still come
 }
 
 TEST(QtCanBusDriver, NoSendDelayFeatureAndNoSettableValues) {
