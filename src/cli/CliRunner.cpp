@@ -6,7 +6,6 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "archive/SqliteArchive.h"
 #include "cli/StatusReport.h"
 #include "core/TextFile.h"
 #include "params/ParDefs.h"
@@ -117,10 +116,10 @@ int CliRunner::Run() {
 // An archive that cannot be opened now is tried again by the merge, whose message says why it
 // failed; the download and its file go on without it.
 void CliRunner::AttachArchive() {
-    if (options_.noArchive || env_.archivePath.isEmpty()) {
+    if (options_.noArchive || !env_.openArchive) {
         return;
     }
-    archive_ = std::make_unique<SqliteArchive>(env_.archivePath);
+    archive_ = env_.openArchive();
     archive_->Open();
     session_->AttachArchive(*archive_, archiveLines_);
 }

@@ -33,8 +33,8 @@ struct CliEnvironment {
     std::FILE* out = stdout;
     std::FILE* err = stderr;
     bool errIsTerminal = false;
-    // The archive the records commands merge into; empty: none.
-    QString archivePath;
+    // Opens the archive the records commands merge into; nothing: no archive.
+    std::function<std::unique_ptr<ArchiveStore>()> openArchive;
 };
 
 // Runs one command of kv4100-cli on a device session: the same subsystems, codecs and file

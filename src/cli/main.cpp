@@ -48,7 +48,9 @@ int main(int argc, char** argv) {
     kv4100::CliEnvironment environment;
     environment.canChoice = qEnvironmentVariable("KV4100_CAN");
     environment.simOptions = qEnvironmentVariable("KV4100_SIM");
-    environment.archivePath = kv4100::DefaultArchivePath();
+    environment.openArchive = [] {
+        return std::make_unique<kv4100::SqliteArchive>(kv4100::DefaultArchivePath());
+    };
     environment.errIsTerminal = KV4100_ISATTY(KV4100_FILENO(stderr)) != 0;
     return kv4100::CliRunner(*options, environment).Run();
 }
