@@ -167,8 +167,14 @@ void TfrmMain::DoLog(const QString& text) {
 
 void TfrmMain::Timer1Timer() {
     session_->MainTick();
+    const bool clockSetDropped = Params().TakeClockSetDropped();
     ShowStatusTexts();
     RenderLink();
+    // The adapter went away between the click and the tick that would have sent the clock; the
+    // user asked for the clock, so that answer wins over the adapter's own report.
+    if (clockSetDropped) {
+        ShowClockNotSet();
+    }
     RenderDownloads();
     DiagnosticsTick();
     ApplyTickInterval();

@@ -111,6 +111,7 @@ class TfrmMain : public QMainWindow, private ParamView, private StatusView, priv
     void RenderDownloads();
     void ApplyTickInterval();
     void SaveLines(const QString& path, const QStringList& lines);
+    void ShowClockNotSet();
     void CreateDiagnostics();
     void DiagnosticsTick();
 

@@ -35,7 +35,18 @@ void TfrmMain::spParLeseClick() {
 }
 
 void TfrmMain::spSetZeitClick() {
+    // The request would be dropped at the next tick without a word.
+    if (!Link().AdapterConnected()) {
+        ShowClockNotSet();
+        return;
+    }
     Params().RequestClockSet();
+}
+
+void TfrmMain::ShowClockNotSet() {
+    const QString text = tr("Uhr nicht gestellt: CAN-Adapter nicht verbunden");
+    ui_->stBar->showMessage(text);
+    DoLog(text);
 }
 
 void TfrmMain::grdParamDblClick() {

@@ -186,6 +186,65 @@ TEST(Window, DoubleClickOnTheAdapterBoxDisconnectsAndReconnects) {
     EXPECT_EQ(fx.window->Timer1().interval(), 100);
 }
 
+// A clock set needs the adapter: without it nothing goes out, and the status line says why
+// rather than leaving the click unanswered.
+TEST(Window, ClockSetWithoutAdapterSaysWhyInTheStatusLine) {
+    const QString notSet = QStringLiteral("Uhr nicht gestellt: CAN-Adapter nicht verbunden");
+    const auto clockWrites = [](const ScriptedAdapter& adapter) {
+        return std::count_if(adapter.written.begin(), adapter.written.end(),
+                             [](const CanMessage& m) { return m.id == Id::ParamRequest; });
+    };
+    const struct {
+        const char* what;
+        std::function<void(WindowFixture&)> downBeforeClick;
+        std::function<void(WindowFixture&)> downAfterClick;
+    } cases[] = {
+        {"adapter cannot be opened",
+         [](WindowFixture& fx) {
+             fx.Adapter().initializeResult = 0x1400;
+             fx.Tick(1000ms);
+         },
+         {}},
+        {"disconnected by the user",
+         [](WindowFixture& fx) {
+             fx.Tick();
+             fx.window->lbCANDongleDblClick();
+         },
+         {}},
+        {"unplugged between the click and the next second", [](WindowFixture& fx) { fx.Tick(); },
+         [](WindowFixture& fx) {
+             fx.Adapter().statusResult = Pcan::HardwareGone;
+             fx.Adapter().initializeResult = 0x1400;
+             fx.Tick(50ms);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowFixture fx;
+        c.downBeforeClick(fx);
+        fx.F().stBar->clearMessage();
+        fx.window->spSetZeitClick();
+        if (c.downAfterClick) {
+            EXPECT_TRUE(fx.F().stBar->currentMessage().isEmpty());
+            c.downAfterClick(fx);
+            fx.F().stBar->clearMessage();
+        }
+        fx.Tick(1000ms);
+        fx.Tick(1000ms);
+        EXPECT_EQ(fx.F().stBar->currentMessage().toStdString(), notSet.toStdString());
+        EXPECT_EQ(clockWrites(fx.Adapter()), 0);
+        EXPECT_EQ(fx.F().memLog->toPlainText().count(notSet), 1);
+    }
+
+    // With the adapter there the click sends the clock and says nothing of the kind.
+    WindowFixture fx;
+    fx.Tick();
+    fx.window->spSetZeitClick();
+    fx.Tick(1000ms);
+    EXPECT_EQ(clockWrites(fx.Adapter()), 2);
+    EXPECT_NE(fx.F().stBar->currentMessage(), notSet);
+}
+
 struct StatusCase {
     const char* what;
     CanMessage frame;
