@@ -17,6 +17,7 @@
 #include <QValueAxis>
 
 #include "app/ArchiveReport.h"
+#include "app/SuggestedFileName.h"
 #include "params/TextFile.h"
 #include "records/CsvExport.h"
 
@@ -26,6 +27,10 @@ namespace {
 constexpr int DefaultPeriodDays = 90;
 // Beyond this many days a label per bar would overlap; the axis then names only the period.
 constexpr int MostLabelledDays = 62;
+
+QString PeriodInFileName(QDate from, QDate to) {
+    return FileNameDay(from) + u'_' + FileNameDay(to);
+}
 
 }  // namespace
 
@@ -257,7 +262,10 @@ void ArchivePage::SaveReportClick() {
     const ArchiveReportData data{
         machine->serial, From(),        To(), services_.clock->LocalNow().date(),
         machine->first,  machine->last, days_};
-    const auto path = services_.dialogs->AskFile(Dialogs::FileDialog::SavePdf);
+    const auto path = services_.dialogs->AskFile(
+        Dialogs::FileDialog::SavePdf,
+        SuggestedFileName(tr("Kastrationsnachweis", "file name"), machine->serial,
+                          PeriodInFileName(From(), To()), QStringLiteral("pdf")));
     if (!path) {
         return;
     }
@@ -265,6 +273,7 @@ void ArchivePage::SaveReportClick() {
         services_.dialogs->ShowError(CannotWriteMessage(*path));
         return;
     }
+    emit FileSaved(*path);
     if (services_.openDocument) {
         services_.openDocument(*path);
     }
@@ -279,7 +288,10 @@ void ArchivePage::SaveCsvClick() {
         BuildCastrationCsv(services_.store->Castrations(machine->serial, From(), To()),
                            services_.clock->LocalNow().date(), machine->serial,
                            services_.serviceMode(), services_.locale);
-    if (const auto path = services_.dialogs->AskFile(Dialogs::FileDialog::SaveCSV)) {
+    if (const auto path = services_.dialogs->AskFile(
+            Dialogs::FileDialog::SaveCSV,
+            SuggestedFileName(tr("Kastrationen", "file name"), machine->serial,
+                              PeriodInFileName(From(), To()), QStringLiteral("csv")))) {
         services_.saveLines(*path, lines);
     }
 }

@@ -61,8 +61,9 @@ void FitAxis(QValueAxis& axis, std::initializer_list<const QList<QPointF>*> list
 
 }  // namespace
 
-TrendView::TrendView(const TrendRing& ring, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), ring_(ring), dialogs_(dialogs) {
+TrendView::TrendView(const TrendRing& ring, Dialogs& dialogs,
+                     std::function<QString()> suggestedName, QWidget* parent)
+    : QWidget(parent), ring_(ring), dialogs_(dialogs), suggestedName_(std::move(suggestedName)) {
     chart_ = new QChart();
     chart_->legend()->setAlignment(Qt::AlignBottom);
     chart_->setMargins(QMargins(4, 4, 4, 4));
@@ -262,13 +263,16 @@ QList<int> TrendView::DrawnCounts() const {
 }
 
 void TrendView::SaveAsPng() {
-    const auto path = dialogs_.AskFile(Dialogs::FileDialog::SavePng);
+    const auto path = dialogs_.AskFile(Dialogs::FileDialog::SavePng,
+                                       suggestedName_ ? suggestedName_() : QString());
     if (!path) {
         return;
     }
     if (!chartView_->grab().save(*path, "PNG")) {
         dialogs_.ShowError(tr("Bild kann nicht gespeichert werden: %1").arg(*path));
+        return;
     }
+    emit FileSaved(*path);
 }
 
 }  // namespace kv4100

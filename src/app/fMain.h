@@ -111,6 +111,9 @@ class TfrmMain : public QMainWindow, private ParamView, private StatusView, priv
     void RenderDownloads();
     void ApplyTickInterval();
     void SaveLines(const QString& path, const QStringList& lines);
+    // A save dialog's offer: the kind of file, the machine's serial number once read, `when`.
+    QString SuggestedName(const QString& kind, const QString& when, const QString& suffix) const;
+    void ShowSaved(const QString& path);
     void ShowClockNotSet();
     void CreateDiagnostics();
     void DiagnosticsTick();

@@ -1,6 +1,8 @@
 #include <QDir>
+#include <QFileInfo>
 #include <cmath>
 
+#include "app/SuggestedFileName.h"
 #include "app/TrendView.h"
 #include "app/fMain.h"
 #include "ui_fMain.h"
@@ -27,7 +29,14 @@ void TfrmMain::CreateDiagnostics() {
     connect(traceButton_, &QPushButton::clicked, this, &TfrmMain::spTraceClick);
 
     if (serviceMode_) {
-        trendView_ = new TrendView(trendRing_, *dialogs_, f.pgMain);
+        trendView_ = new TrendView(
+            trendRing_, *dialogs_,
+            [this] {
+                return SuggestedName(tr("Verlauf", "file name"), FileNameMinute(clock_.LocalNow()),
+                                     QStringLiteral("png"));
+            },
+            f.pgMain);
+        connect(trendView_, &TrendView::FileSaved, this, &TfrmMain::ShowSaved);
         f.pgMain->insertTab(f.pgMain->indexOf(f.tabLog), trendView_, tr("Verlauf"));
     }
 }
@@ -39,12 +48,17 @@ void TfrmMain::spTraceClick() {
         if (const QString failure = trace.TakeStopMessage(); !failure.isEmpty()) {
             DoLog(failure);
         } else {
-            DoLog(tr("Aufzeichnung beendet: %1").arg(QDir::toNativeSeparators(trace.Path())));
+            const QString done =
+                tr("Aufzeichnung beendet: %1").arg(QDir::toNativeSeparators(trace.Path()));
+            DoLog(done);
+            ui_->stBar->showMessage(done);
         }
         traceButton_->setText(tr(StartText));
         return;
     }
-    const auto path = dialogs_->AskFile(Dialogs::FileDialog::SaveTrace);
+    const QString name = SuggestedName(tr("CAN-Aufzeichnung", "file name"),
+                                       FileNameMinute(clock_.LocalNow()), QStringLiteral("log"));
+    const auto path = dialogs_->AskFile(Dialogs::FileDialog::SaveTrace, name);
     if (!path) {
         return;
     }
@@ -53,7 +67,10 @@ void TfrmMain::spTraceClick() {
         dialogs_->ShowError(error);
         return;
     }
-    DoLog(tr("Aufzeichnung läuft: %1").arg(QDir::toNativeSeparators(*path)));
+    const QString running = tr("Aufzeichnung läuft: %1")
+                                .arg(QDir::toNativeSeparators(QFileInfo(*path).absoluteFilePath()));
+    DoLog(running);
+    ui_->stBar->showMessage(running);
     traceButton_->setText(tr(StopText));
 }
 

@@ -1,10 +1,13 @@
 // The parameter page's handlers of the main window.
 #include <QApplication>
 #include <QColor>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTableWidget>
 #include <QTimer>
 
+#include "app/SuggestedFileName.h"
 #include "app/fMain.h"
 #include "params/ParDefs.h"
 #include "params/ParamCodec.h"
@@ -15,6 +18,8 @@
 
 namespace kv4100 {
 namespace {
+
+constexpr int SerialNumberIndex = 31;
 
 // The parameter file and the report keep "Ja"/"Nein" under every language; the window shows the
 // translation, and reading a value back takes either.
@@ -68,13 +73,16 @@ void TfrmMain::grdParamDblClick() {
 }
 
 void TfrmMain::spParSaveClick() {
-    if (const auto path = dialogs_->AskFile(Dialogs::FileDialog::SaveParam)) {
+    const QString name =
+        SuggestedName(tr("Parameter", "file name"), FileNameDay(clock_.LocalNow().date()),
+                      QStringLiteral("kv4100"));
+    if (const auto path = dialogs_->AskFile(Dialogs::FileDialog::SaveParam, name)) {
         SaveLines(*path, BuildParamFile(Params().ValueTexts()));
     }
 }
 
 void TfrmMain::spParLoadClick() {
-    const auto path = dialogs_->AskFile(Dialogs::FileDialog::OpenParam);
+    const auto path = dialogs_->AskFile(Dialogs::FileDialog::OpenParam, {});
     if (!path) {
         return;
     }
@@ -119,7 +127,22 @@ void TfrmMain::SaveLines(const QString& path, const QStringList& lines) {
     QString error;
     if (!SaveTextFile(path, lines, &error)) {
         dialogs_->ShowError(error);
+        return;
     }
+    ShowSaved(path);
+}
+
+QString TfrmMain::SuggestedName(const QString& kind, const QString& when,
+                                const QString& suffix) const {
+    const ParamTransfer& params = session_->Params();
+    const QString serial =
+        params.Value(SerialNumberIndex).Valid ? params.ValueText(SerialNumberIndex) : QString();
+    return SuggestedFileName(kind, serial, when, suffix);
+}
+
+void TfrmMain::ShowSaved(const QString& path) {
+    ui_->stBar->showMessage(
+        tr("Gespeichert: %1").arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
 }
 
 // --- what the parameter transfer shows ------------------------------------------------------

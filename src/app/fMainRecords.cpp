@@ -3,6 +3,7 @@
 
 #include "app/ArchivePage.h"
 #include "app/ShapeColours.h"
+#include "app/SuggestedFileName.h"
 #include "app/fMain.h"
 #include "records/CsvExport.h"
 #include "ui_fMain.h"
@@ -95,7 +96,10 @@ void TfrmMain::spAufzSaveClick() {
     const QStringList lines =
         BuildDailyCsv(SlotsOf(*ui_->lstAufz), Daily(), clock_.LocalNow().date(),
                       Params().ValueText(31), services_.locale);
-    if (const auto path = dialogs_->AskFile(Dialogs::FileDialog::SaveCSV)) {
+    const QString name =
+        SuggestedName(tr("Tagesaufzeichnungen", "file name"), FileNameDay(clock_.LocalNow().date()),
+                      QStringLiteral("csv"));
+    if (const auto path = dialogs_->AskFile(Dialogs::FileDialog::SaveCSV, name)) {
         SaveLines(*path, lines);
     }
 }
@@ -121,6 +125,7 @@ void TfrmMain::CreateArchive() {
     };
     page.openDocument = services_.openDocument;
     archivePage_ = new ArchivePage(std::move(page));
+    connect(archivePage_, &ArchivePage::FileSaved, this, &TfrmMain::ShowSaved);
     archivePage_->setObjectName(QStringLiteral("tabArchiv"));
     ui_->pgMain->addTab(archivePage_, tr("Archiv"));
 }
@@ -143,7 +148,10 @@ void TfrmMain::spAufzKSaveClick() {
     const QStringList lines =
         BuildCastrationCsv(SlotsOf(*ui_->lstAufzK), Castrations(), clock_.LocalNow().date(),
                            Params().ValueText(31), ServiceMode(), services_.locale);
-    if (const auto path = dialogs_->AskFile(Dialogs::FileDialog::SaveCSV)) {
+    const QString name =
+        SuggestedName(tr("Kastrationen", "file name"), FileNameDay(clock_.LocalNow().date()),
+                      QStringLiteral("csv"));
+    if (const auto path = dialogs_->AskFile(Dialogs::FileDialog::SaveCSV, name)) {
         SaveLines(*path, lines);
     }
 }

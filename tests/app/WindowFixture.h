@@ -22,8 +22,12 @@ class ScriptedDialogs final : public Dialogs {
     QStringList errors;
     QStringList infos;
     QStringList prompts;
+    QStringList suggestedNames;  // what each file dialog offered
 
-    std::optional<QString> AskFile(FileDialog) override { return Next(files); }
+    std::optional<QString> AskFile(FileDialog, const QString& suggestedName) override {
+        suggestedNames << suggestedName;
+        return Next(files);
+    }
     std::optional<QString> AskText(const QString& caption, const QString& prompt,
                                    const QString& initial) override {
         prompts << caption + u'|' + prompt + u'|' + initial;
