@@ -8,6 +8,7 @@
 #include "app/Shape.h"
 #include "app/ShapeColours.h"
 #include "app/WindowLayout.h"
+#include "app/WindowPlacement.h"
 #include "core/GasSensorLamps.h"
 #include "core/Version.h"
 #include "params/ParDefs.h"
@@ -126,6 +127,11 @@ void TfrmMain::FormCreate() {
     f.edServiceRestAnz->clear();
     ApplyCommandLine();
     ApplyHeaderHeights(f);
+    if (services_.openSettings) {
+        settings_ = services_.openSettings();
+    }
+    // The form has put the window at the layout's place.
+    RestoreWindowPlacement(*this, pos(), settings_.get());
     CreateArchive();
     CreateDiagnostics();
     firstCopy_ =
@@ -240,6 +246,13 @@ void TfrmMain::lbCANDongleDblClick() {
     } else {
         timer1_.stop();
     }
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    if (settings_) {
+        SaveWindowPlacement(*this, *settings_);
+    }
+    QMainWindow::closeEvent(event);
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {

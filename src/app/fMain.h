@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QSettings>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -48,6 +49,8 @@ class TfrmMain : public QMainWindow, private ParamView, private StatusView, priv
         std::function<bool(const QString& path)> openDocument;
         // The machine archive every download goes into; nothing: no archive and no "Archiv" page.
         std::function<std::unique_ptr<ArchiveStore>()> openArchive;
+        // Where the window remembers its place between runs; nothing: it remembers nothing.
+        std::function<std::unique_ptr<QSettings>()> openSettings;
     };
 
     explicit TfrmMain(Services services, QWidget* parent = nullptr);
@@ -101,6 +104,7 @@ class TfrmMain : public QMainWindow, private ParamView, private StatusView, priv
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void FormCreate();
@@ -151,6 +155,7 @@ class TfrmMain : public QMainWindow, private ParamView, private StatusView, priv
     QTimer timer2_;
     ListWidgetView dailyList_;
     ListWidgetView castrationList_;
+    std::unique_ptr<QSettings> settings_;
     std::unique_ptr<ArchiveStore> archive_;  // outlives the session, which merges into it
     ArchivePage* archivePage_ = nullptr;
     std::unique_ptr<DeviceSession> session_;

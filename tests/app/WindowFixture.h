@@ -58,9 +58,11 @@ inline const QColor Lime(0, 255, 0), Red(255, 0, 0), White(255, 255, 255), Yello
 inline std::unique_ptr<TfrmMain> MakeStoppedWindow(
     std::function<std::unique_ptr<TPCANBasic>()> createAdapter, const Clock& clock,
     Dialogs& dialogs, const QLocale& locale, QStringList arguments, QStringList& opened,
-    std::function<std::unique_ptr<ArchiveStore>()> openArchive = {}) {
+    std::function<std::unique_ptr<ArchiveStore>()> openArchive = {},
+    std::function<std::unique_ptr<QSettings>()> openSettings = {}) {
     TfrmMain::Services s;
     s.openArchive = std::move(openArchive);
+    s.openSettings = std::move(openSettings);
     s.createAdapter = std::move(createAdapter);
     s.clock = &clock;
     s.dialogs = &dialogs;

@@ -10,8 +10,14 @@
 #include <QThread>
 #include <QToolButton>
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+
 #include "LocalTimeZone.h"
 #include "WindowFixture.h"
+#include "app/WindowPlacement.h"
 
 namespace kv4100 {
 namespace {
@@ -243,6 +249,65 @@ TEST(Window, ClockSetWithoutAdapterSaysWhyInTheStatusLine) {
     fx.Tick(1000ms);
     EXPECT_EQ(clockWrites(fx.Adapter()), 2);
     EXPECT_NE(fx.F().stBar->currentMessage(), notSet);
+}
+
+// The test platform's screen is smaller than the window at the layout's place: the window opens
+// wholly on it, and the next time where it was closed, unless that place is on no screen now.
+TEST(Window, OpensWhollyOnTheScreenAndWhereItWasClosedUnlessThatIsOnNoScreen) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("kv4100.conf"));
+    FakeClock clock;
+    ScriptedDialogs dialogs;
+    QStringList opened;
+    const auto openWindow = [&] {
+        return MakeStoppedWindow(
+            [] { return std::make_unique<ScriptedAdapter>(); }, clock, dialogs,
+            QLocale(QLocale::German), {}, opened, {},
+            [&] { return std::make_unique<QSettings>(file, QSettings::IniFormat); });
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_FALSE(screen.contains(QRect(QPoint(601, 293), QSize(756, 624))))
+        << "the test needs a screen the layout's place does not fit on";
+    const auto frameOf = [](const TfrmMain& w) {
+        return QRect(w.pos(), w.size().grownBy(AssumedFrame));
+    };
+
+    {
+        auto w = openWindow();
+        const QRect fresh = frameOf(*w);
+        EXPECT_TRUE(screen.contains(fresh))
+            << fresh.x() << "," << fresh.y() << " " << fresh.width() << "x" << fresh.height();
+        w->show();
+        w->move(screen.topLeft() + QPoint(20, 30));
+        w->resize(600, 400);
+        w->close();
+    }
+    {
+        auto w = openWindow();
+        EXPECT_EQ(w->pos(), screen.topLeft() + QPoint(20, 30));
+        EXPECT_EQ(w->size(), QSize(600, 400));
+        EXPECT_FALSE(w->isMaximized());
+        w->show();
+        w->showMaximized();
+        w->close();
+    }
+    {
+        // Closed maximized: maximized again, over the place it had before.
+        auto w = openWindow();
+        EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(w->size(), QSize(600, 400));
+    }
+    QSettings(file, QSettings::IniFormat).setValue("window/position", QPoint(5000, 4000));
+    QSettings(file, QSettings::IniFormat).setValue("window/maximized", false);
+    {
+        // A monitor unplugged since: the layout's place, fitted, with the size it had.
+        auto w = openWindow();
+        EXPECT_EQ(w->size(), QSize(600, 400));
+        EXPECT_EQ(frameOf(*w),
+                  FitOnScreens(QRect(QPoint(601, 293), QSize(600, 400).grownBy(AssumedFrame)),
+                               {screen}, screen));
+        EXPECT_TRUE(screen.contains(frameOf(*w)));
+    }
 }
 
 struct StatusCase {
