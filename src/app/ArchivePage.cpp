@@ -46,8 +46,8 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
         edit->setDisplayFormat(services_.locale.dateFormat(QLocale::ShortFormat));
         edit->setLocale(services_.locale);
     }
-    reportButton_ = new QPushButton(tr("Nachweis als PDF"), this);
-    csvButton_ = new QPushButton(tr("Als CSV speichern"), this);
+    reportButton_ = new QPushButton(tr("Nachweis als &PDF"), this);
+    csvButton_ = new QPushButton(tr("Als &CSV speichern"), this);
 
     table_ = new QTableWidget(0, 4, this);
     table_->setObjectName(QStringLiteral("grdArchiv"));
@@ -56,6 +56,7 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
     table_->verticalHeader()->setVisible(false);
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setTabKeyNavigation(false);  // Tab leaves the table; arrows walk it
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->setMinimumWidth(330);
@@ -66,15 +67,23 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
     chart_->setMargins(QMargins(2, 2, 2, 2));
     chartView_ = new QChartView(chart_, this);
     chartView_->setRenderHint(QPainter::Antialiasing);
+    table_->setAccessibleName(tr("Kastrationen pro Tag"));
+    chartView_->setAccessibleName(table_->accessibleName());
+    chartView_->setFocusPolicy(Qt::NoFocus);  // the table holds the same numbers
 
     auto* top = new QHBoxLayout();
-    top->addWidget(new QLabel(tr("Gerät:"), this));
-    top->addWidget(machineBox_);
+    // Each field is named after its label, for screen readers.
+    const auto labelled = [this, top](const QString& text, QWidget* field) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(field);
+        field->setAccessibleName(QString(text).remove(u':'));
+        top->addWidget(label);
+        top->addWidget(field);
+    };
+    labelled(tr("Gerät:"), machineBox_);
     top->addSpacing(12);
-    top->addWidget(new QLabel(tr("von"), this));
-    top->addWidget(from_);
-    top->addWidget(new QLabel(tr("bis"), this));
-    top->addWidget(to_);
+    labelled(tr("von"), from_);
+    labelled(tr("bis"), to_);
     top->addStretch();
     top->addWidget(reportButton_);
     top->addWidget(csvButton_);

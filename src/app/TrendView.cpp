@@ -99,16 +99,19 @@ TrendView::TrendView(const TrendRing& ring, Dialogs& dialogs,
 
     chartView_ = new QChartView(chart_, this);
     chartView_->setRenderHint(QPainter::Antialiasing);
+    chartView_->setAccessibleName(tr("Verlauf"));
+    chartView_->setFocusPolicy(Qt::NoFocus);  // a picture: nothing to do for the keyboard
     span_ = new QComboBox(this);
     for (int minutes : SpanChoices) {
         span_->addItem(QStringLiteral("%1 min").arg(minutes), minutes);
     }
     span_->setCurrentIndex(1);
     span_->setToolTip(tr("Gezeigter Zeitraum"));
-    pause_ = new QPushButton(tr("Anhalten"), this);
+    span_->setAccessibleName(span_->toolTip());
+    pause_ = new QPushButton(tr("&Anhalten"), this);
     pause_->setCheckable(true);
     pause_->setToolTip(tr("Die Anzeige anhalten; die Werte werden weiter gesammelt"));
-    savePng_ = new QPushButton(tr("Als PNG speichern"), this);
+    savePng_ = new QPushButton(tr("Als &PNG speichern"), this);
     savePng_->setToolTip(tr("Das Diagramm als Bild für einen Bericht speichern"));
     hover_ = new QLabel(this);
     hover_->setMinimumWidth(260);
@@ -193,7 +196,7 @@ void TrendView::SetPaused(bool paused) {
     if (pause_->isChecked() != paused) {
         pause_->setChecked(paused);
     }
-    pause_->setText(paused ? tr("Weiter") : tr("Anhalten"));
+    pause_->setText(paused ? tr("&Weiter") : tr("&Anhalten"));
     if (!paused) {
         Redraw();
     }

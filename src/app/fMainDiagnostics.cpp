@@ -11,8 +11,8 @@ namespace kv4100 {
 namespace {
 
 constexpr int SetPointIndex = 8;
-const char* const StartText = QT_TRANSLATE_NOOP("kv4100::TfrmMain", "Aufzeichnung starten");
-const char* const StopText = QT_TRANSLATE_NOOP("kv4100::TfrmMain", "Aufzeichnung beenden");
+const char* const StartText = QT_TRANSLATE_NOOP("kv4100::TfrmMain", "&Aufzeichnung starten");
+const char* const StopText = QT_TRANSLATE_NOOP("kv4100::TfrmMain", "&Aufzeichnung beenden");
 
 }  // namespace
 

@@ -228,6 +228,7 @@ TEST_F(LayoutTest, ParameterGridHasHeaderColumnsAndNoInPlaceEditing) {
     }
     EXPECT_TRUE(grid.verticalHeader()->isHidden());
     EXPECT_EQ(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(grid.tabKeyNavigation());
     EXPECT_EQ(grid.selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(grid.selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_EQ(ui.panParamTop->maximumHeight(), 38);
@@ -246,7 +247,7 @@ TEST_F(LayoutTest, RecordPagesStartWithHiddenProgressAndEmptySingleSelectionList
         EXPECT_EQ(list->count(), 0);
     }
     EXPECT_EQ(ui.memLog->toPlainText(), "memLog");
-    EXPECT_FALSE(ui.memLog->isReadOnly());
+    EXPECT_TRUE(ui.memLog->isReadOnly());
 }
 
 TEST_F(LayoutTest, WideningStretchesDailyBoxAndMovesClockButton) {

@@ -20,6 +20,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtCharts/QAbstractAxis>
@@ -72,6 +73,13 @@ struct Shown {
     int available = 0;  // width the widget gives it
 };
 
+// A button's text as drawn: the mnemonic's mark is not, "&&" is one "&".
+QString Drawn(QString text) {
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(u'&');
+    return text.replace(u'\x01', u'&');
+}
+
 QString NameOf(const QObject* object) {
     return object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className())
                                           : object->objectName();
@@ -105,11 +113,14 @@ void Collect(QWidget* root, QList<Shown>& texts) {
             texts.append({where, static_cast<QAbstractButton*>(w)->text(), w->sizeHint().width(),
                           w->width()});
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            // A tool button that shows its picture only has no text to fit: its text is its
+            // name for screen readers and gives its mnemonic.
+            auto* tool = qobject_cast<QToolButton*>(w);
+            const bool drawn = !button->text().isEmpty() &&
+                               !(tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly);
             const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
             texts.append({where, button->text(),
-                          button->text().isEmpty()
-                              ? 0
-                              : metrics.horizontalAdvance(button->text()) + icon + 8,
+                          drawn ? metrics.horizontalAdvance(Drawn(button->text())) + icon + 8 : 0,
                           button->width()});
         } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
             texts.append({where, group->title(), metrics.horizontalAdvance(group->title()) + 16,
