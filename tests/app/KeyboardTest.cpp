@@ -228,5 +228,24 @@ TEST(Keyboard, TabStopsAtNamedControlsOnlyAndPassesReadOnlyFieldsAndTheLog) {
     }
 }
 
+// Alt and the underlined letter press the button, as a click does (a moment later, as Qt shows
+// the button pressed first).
+TEST(Keyboard, AltWithTheUnderlinedLetterPressesTheButton) {
+    WindowFixture fx({QStringLiteral("service")});
+    Ui::TfrmMain& f = fx.F();
+    f.pgMain->setCurrentWidget(f.tabAufzK);
+    fx.window->show();
+    fx.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fx.window.get()));
+    fx.Tick();
+    fx.Receive(Frame(0x010, {0}));
+    fx.Tick();
+    QTest::keyClick(fx.window.get(), Qt::Key_L, Qt::AltModifier);
+    QTest::keyClick(fx.window.get(), Qt::Key_U, Qt::AltModifier);
+    QTest::qWait(300);
+    EXPECT_TRUE(fx.window->Castrations().Active());
+    EXPECT_TRUE(fx.window->Params().ClockSetPending());
+}
+
 }  // namespace
 }  // namespace kv4100

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -296,6 +297,41 @@ TEST_P(TranslatedWindow, EnglishLeavesNoGermanWord) {
     }
     left.removeDuplicates();
     EXPECT_TRUE(left.isEmpty()) << left.join(u'\n').toStdString();
+}
+
+// Alt with a letter presses one button: on no page do two buttons in view share a letter, and
+// every button with a text has one (but the parameter page's clock button, whose letter the top
+// bar's clock button has).
+TEST_P(TranslatedWindow, ButtonsInViewHaveDifferentMnemonicsOnEachPage) {
+    FilledWindow filled;
+    QTabWidget& pages = *filled.fx.F().pgMain;
+    QStringList clashes;
+    QStringList without;
+    for (int i = 0; i < pages.count(); ++i) {
+        if (!pages.isTabVisible(i)) {
+            continue;
+        }
+        pages.setCurrentIndex(i);
+        QMap<QString, QString> pressedBy;
+        for (QAbstractButton* b : filled.fx.window->findChildren<QAbstractButton*>()) {
+            if (!b->isVisible() || b->text().isEmpty()) {
+                continue;
+            }
+            const QString key = QKeySequence::mnemonic(b->text()).toString();
+            const QString what = pages.tabText(i) + QStringLiteral(": ") + b->text();
+            if (key.isEmpty()) {
+                if (b->objectName() != u"spParZeit") {
+                    without << what;
+                }
+            } else if (pressedBy.contains(key)) {
+                clashes << what + QStringLiteral(" and ") + pressedBy[key];
+            } else {
+                pressedBy[key] = b->text();
+            }
+        }
+    }
+    EXPECT_TRUE(clashes.isEmpty()) << clashes.join(u'\n').toStdString();
+    EXPECT_TRUE(without.isEmpty()) << without.join(u'\n').toStdString();
 }
 
 // The files are the same bytes under either language: German titles, names and value texts,
