@@ -153,15 +153,21 @@ TEST(Accessibility, LampsSayTheirCaptionAndTheStateOfTheirColour) {
     EXPECT_EQ(said(unplugged.F().shHaupt), "Haupt: getrennt");
 }
 
-TEST(Keyboard, TabLeavesTheGridWhereEnterOrF2OpenTheRowAsADoubleClickDoes) {
-    WindowFixture fx({QStringLiteral("service")});
-    Ui::TfrmMain& f = fx.F();
-    f.pgMain->setCurrentWidget(f.tabParam);
+// The window shown and active on `page`, the adapter open and the main board heard.
+void ShowWithTheMainBoardOn(WindowFixture& fx, QWidget* page) {
+    fx.F().pgMain->setCurrentWidget(page);
     fx.window->show();
     fx.window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(fx.window.get()));
     fx.Tick();
     fx.Receive(Frame(0x010, {0}));
+    fx.Tick();
+}
+
+TEST(Keyboard, TabLeavesTheGridWhereEnterOrF2OpenTheRowAsADoubleClickDoes) {
+    WindowFixture fx({QStringLiteral("service")});
+    Ui::TfrmMain& f = fx.F();
+    ShowWithTheMainBoardOn(fx, f.tabParam);
     fx.Receive(Frame(Id::ParamReply, {0x90, 0x01, 0, 0, 8, 0, 0, 0}));  // 40,0 °C
     fx.Tick();
     QTableWidget& grid = *f.grdParam;
@@ -232,14 +238,7 @@ TEST(Keyboard, TabStopsAtNamedControlsOnlyAndPassesReadOnlyFieldsAndTheLog) {
 // the button pressed first).
 TEST(Keyboard, AltWithTheUnderlinedLetterPressesTheButton) {
     WindowFixture fx({QStringLiteral("service")});
-    Ui::TfrmMain& f = fx.F();
-    f.pgMain->setCurrentWidget(f.tabAufzK);
-    fx.window->show();
-    fx.window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(fx.window.get()));
-    fx.Tick();
-    fx.Receive(Frame(0x010, {0}));
-    fx.Tick();
+    ShowWithTheMainBoardOn(fx, fx.F().tabAufzK);
     QTest::keyClick(fx.window.get(), Qt::Key_L, Qt::AltModifier);
     QTest::keyClick(fx.window.get(), Qt::Key_U, Qt::AltModifier);
     QTest::qWait(300);
