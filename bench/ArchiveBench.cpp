@@ -31,7 +31,7 @@ QString SerialOf(int machine) {
 
 class NoDialogs final : public Dialogs {
   public:
-    std::optional<QString> AskFile(FileDialog) override { return std::nullopt; }
+    std::optional<QString> AskFile(FileDialog, const QString&) override { return std::nullopt; }
     std::optional<QString> AskText(const QString&, const QString&, const QString&) override {
         return std::nullopt;
     }

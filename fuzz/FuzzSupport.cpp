@@ -29,7 +29,7 @@ QString FuzzFolder() {
     return Folder()->path();
 }
 
-std::optional<QString> FuzzDialogs::AskFile(FileDialog which) {
+std::optional<QString> FuzzDialogs::AskFile(FileDialog which, const QString&) {
     switch (which) {
         case FileDialog::SaveCSV:
             return FuzzFolder() + QStringLiteral("/log.csv");

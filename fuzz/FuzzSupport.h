@@ -20,7 +20,7 @@ class FuzzDialogs final : public Dialogs {
   public:
     std::optional<QString> answerText;
 
-    std::optional<QString> AskFile(FileDialog which) override;
+    std::optional<QString> AskFile(FileDialog which, const QString& suggestedName) override;
     std::optional<QString> AskText(const QString&, const QString&, const QString&) override {
         return answerText;
     }

@@ -11,7 +11,7 @@ bash scripts/setup.sh
 dir=${KV4100_FUZZ_DIR:-build-fuzz}
 dir=$(mkdir -p "$dir" && cd "$dir" && pwd)  # absolute: the fuzzers work in a folder of their own
 seconds=${KV4100_FUZZ_SECONDS:-60}
-targets=(fuzz_dispatch fuzz_paramfile)
+targets=(fuzz_dispatch fuzz_paramfile fuzz_replay)
 
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

@@ -353,6 +353,21 @@ parameters left out; 4 file written, but the records not archived.
     </message>
 </context>
 <context>
+    <name>FormAccessibility</name>
+    <message>
+        <source>Display links</source>
+        <translation>Display left</translation>
+    </message>
+    <message>
+        <source>Display Mitte</source>
+        <translation>Display middle</translation>
+    </message>
+    <message>
+        <source>Display rechts</source>
+        <translation>Display right</translation>
+    </message>
+</context>
+<context>
     <name>ParDefs</name>
     <message>
         <source>Stückzähler 1</source>
@@ -1473,6 +1488,46 @@ read).</translation>
         <source>Log</source>
         <translation>Log</translation>
     </message>
+    <message>
+        <source>&amp;Uhr stellen</source>
+        <translation>Set &amp;clock</translation>
+    </message>
+    <message>
+        <source>Parameter &amp;lesen</source>
+        <translation>&amp;Read parameters</translation>
+    </message>
+    <message>
+        <source>&amp;Drucken</source>
+        <translation>&amp;Print</translation>
+    </message>
+    <message>
+        <source>Parameter &amp;exportieren</source>
+        <translation>&amp;Export parameters</translation>
+    </message>
+    <message>
+        <source>Parameter &amp;importieren</source>
+        <translation>&amp;Import parameters</translation>
+    </message>
+    <message>
+        <source>Uhr stellen</source>
+        <translation>Set clock</translation>
+    </message>
+    <message>
+        <source>Aufzeichnungen &amp;lesen</source>
+        <translation>&amp;Read records</translation>
+    </message>
+    <message>
+        <source>Aufzeichnungen &amp;speichern</source>
+        <translation>&amp;Save records</translation>
+    </message>
+    <message>
+        <source>Kastrationen &amp;lesen</source>
+        <translation>&amp;Read castrations</translation>
+    </message>
+    <message>
+        <source>Kastrationen &amp;speichern</source>
+        <translation>&amp;Save castrations</translation>
+    </message>
 </context>
 <context>
     <name>TraceWriter</name>
@@ -1540,14 +1595,6 @@ Without a window: kv4100-cli --help.
 <context>
     <name>kv4100::ArchivePage</name>
     <message>
-        <source>Nachweis als PDF</source>
-        <translation>Report as PDF</translation>
-    </message>
-    <message>
-        <source>Als CSV speichern</source>
-        <translation>Save as CSV</translation>
-    </message>
-    <message>
         <source>Datum</source>
         <translation>Date</translation>
     </message>
@@ -1593,6 +1640,55 @@ Without a window: kv4100-cli --help.
         <source>Kastrationen pro Tag, %1 bis %2</source>
         <translation>Castrations per day, %1 to %2</translation>
     </message>
+    <message>
+        <source>Nachweis als &amp;PDF</source>
+        <translation>Report as &amp;PDF</translation>
+    </message>
+    <message>
+        <source>Als &amp;CSV speichern</source>
+        <translation>Save as CS&amp;V</translation>
+    </message>
+    <message>
+        <source>Kastrationen pro Tag</source>
+        <translation>Castrations per day</translation>
+    </message>
+    <message>
+        <source>Kastrationsnachweis</source>
+        <comment>file name</comment>
+        <translation>Castration-report</translation>
+    </message>
+    <message>
+        <source>Kastrationen</source>
+        <comment>file name</comment>
+        <translation>Castrations</translation>
+    </message>
+</context>
+<context>
+    <name>kv4100::Shape</name>
+    <message>
+        <source>aktiv</source>
+        <translation>active</translation>
+    </message>
+    <message>
+        <source>aus</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>Fehler</source>
+        <translation>fault</translation>
+    </message>
+    <message>
+        <source>getrennt</source>
+        <translation>disconnected</translation>
+    </message>
+    <message>
+        <source>gelb</source>
+        <translation>yellow</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>kv4100::TfrmMain</name>
@@ -1625,12 +1721,45 @@ Without a window: kv4100-cli --help.
         <translation>Archive</translation>
     </message>
     <message>
-        <source>Aufzeichnung starten</source>
-        <translation>Start recording</translation>
+        <source>&amp;Aufzeichnung starten</source>
+        <translation>Start &amp;recording</translation>
     </message>
     <message>
-        <source>Aufzeichnung beenden</source>
-        <translation>Stop recording</translation>
+        <source>&amp;Aufzeichnung beenden</source>
+        <translation>Stop &amp;recording</translation>
+    </message>
+    <message>
+        <source>Verlauf</source>
+        <comment>file name</comment>
+        <translation>Trends</translation>
+    </message>
+    <message>
+        <source>CAN-Aufzeichnung</source>
+        <comment>file name</comment>
+        <translation>CAN-trace</translation>
+    </message>
+    <message>
+        <source>Uhr nicht gestellt: CAN-Adapter nicht verbunden</source>
+        <translation>Clock not set: CAN adapter not connected</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <comment>file name</comment>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>Gespeichert: %1</source>
+        <translation>Saved: %1</translation>
+    </message>
+    <message>
+        <source>Tagesaufzeichnungen</source>
+        <comment>file name</comment>
+        <translation>Daily-records</translation>
+    </message>
+    <message>
+        <source>Kastrationen</source>
+        <comment>file name</comment>
+        <translation>Castrations</translation>
     </message>
 </context>
 <context>
@@ -1668,16 +1797,8 @@ Without a window: kv4100-cli --help.
         <translation>Period shown</translation>
     </message>
     <message>
-        <source>Anhalten</source>
-        <translation>Pause</translation>
-    </message>
-    <message>
         <source>Die Anzeige anhalten; die Werte werden weiter gesammelt</source>
         <translation>Pause the display; the values are still collected</translation>
-    </message>
-    <message>
-        <source>Als PNG speichern</source>
-        <translation>Save as PNG</translation>
     </message>
     <message>
         <source>Das Diagramm als Bild für einen Bericht speichern</source>
@@ -1692,12 +1813,24 @@ Without a window: kv4100-cli --help.
         <translation>%1: %2 %3 at %4</translation>
     </message>
     <message>
-        <source>Weiter</source>
-        <translation>Resume</translation>
-    </message>
-    <message>
         <source>Bild kann nicht gespeichert werden: %1</source>
         <translation>Cannot save the image: %1</translation>
+    </message>
+    <message>
+        <source>Verlauf</source>
+        <translation>Trends</translation>
+    </message>
+    <message>
+        <source>&amp;Anhalten</source>
+        <translation>&amp;Pause</translation>
+    </message>
+    <message>
+        <source>Als &amp;PNG speichern</source>
+        <translation>Save as P&amp;NG</translation>
+    </message>
+    <message>
+        <source>&amp;Weiter</source>
+        <translation>Res&amp;ume</translation>
     </message>
 </context>
 </TS>

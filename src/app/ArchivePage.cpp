@@ -17,6 +17,7 @@
 #include <QValueAxis>
 
 #include "app/ArchiveReport.h"
+#include "app/SuggestedFileName.h"
 #include "core/TextFile.h"
 #include "records/CsvExport.h"
 
@@ -26,6 +27,10 @@ namespace {
 constexpr int DefaultPeriodDays = 90;
 // Beyond this many days a label per bar would overlap; the axis then names only the period.
 constexpr int MostLabelledDays = 62;
+
+QString PeriodInFileName(QDate from, QDate to) {
+    return FileNameDay(from) + u'_' + FileNameDay(to);
+}
 
 }  // namespace
 
@@ -41,8 +46,8 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
         edit->setDisplayFormat(services_.locale.dateFormat(QLocale::ShortFormat));
         edit->setLocale(services_.locale);
     }
-    reportButton_ = new QPushButton(tr("Nachweis als PDF"), this);
-    csvButton_ = new QPushButton(tr("Als CSV speichern"), this);
+    reportButton_ = new QPushButton(tr("Nachweis als &PDF"), this);
+    csvButton_ = new QPushButton(tr("Als &CSV speichern"), this);
 
     table_ = new QTableWidget(0, 4, this);
     table_->setObjectName(QStringLiteral("grdArchiv"));
@@ -51,6 +56,7 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
     table_->verticalHeader()->setVisible(false);
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setTabKeyNavigation(false);  // Tab leaves the table; arrows walk it
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->setMinimumWidth(330);
@@ -61,15 +67,23 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
     chart_->setMargins(QMargins(2, 2, 2, 2));
     chartView_ = new QChartView(chart_, this);
     chartView_->setRenderHint(QPainter::Antialiasing);
+    table_->setAccessibleName(tr("Kastrationen pro Tag"));
+    chartView_->setAccessibleName(table_->accessibleName());
+    chartView_->setFocusPolicy(Qt::NoFocus);  // the table holds the same numbers
 
     auto* top = new QHBoxLayout();
-    top->addWidget(new QLabel(tr("Gerät:"), this));
-    top->addWidget(machineBox_);
+    // Each field is named after its label, for screen readers.
+    const auto labelled = [this, top](const QString& text, QWidget* field) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(field);
+        field->setAccessibleName(QString(text).remove(u':'));
+        top->addWidget(label);
+        top->addWidget(field);
+    };
+    labelled(tr("Gerät:"), machineBox_);
     top->addSpacing(12);
-    top->addWidget(new QLabel(tr("von"), this));
-    top->addWidget(from_);
-    top->addWidget(new QLabel(tr("bis"), this));
-    top->addWidget(to_);
+    labelled(tr("von"), from_);
+    labelled(tr("bis"), to_);
     top->addStretch();
     top->addWidget(reportButton_);
     top->addWidget(csvButton_);
@@ -257,7 +271,10 @@ void ArchivePage::SaveReportClick() {
     const ArchiveReportData data{
         machine->serial, From(),        To(), services_.clock->LocalNow().date(),
         machine->first,  machine->last, days_};
-    const auto path = services_.dialogs->AskFile(Dialogs::FileDialog::SavePdf);
+    const auto path = services_.dialogs->AskFile(
+        Dialogs::FileDialog::SavePdf,
+        SuggestedFileName(tr("Kastrationsnachweis", "file name"), machine->serial,
+                          PeriodInFileName(From(), To()), QStringLiteral("pdf")));
     if (!path) {
         return;
     }
@@ -265,6 +282,7 @@ void ArchivePage::SaveReportClick() {
         services_.dialogs->ShowError(CannotWriteMessage(*path));
         return;
     }
+    emit FileSaved(*path);
     if (services_.openDocument) {
         services_.openDocument(*path);
     }
@@ -279,7 +297,10 @@ void ArchivePage::SaveCsvClick() {
         BuildCastrationCsv(services_.store->Castrations(machine->serial, From(), To()),
                            services_.clock->LocalNow().date(), machine->serial,
                            services_.serviceMode(), services_.locale);
-    if (const auto path = services_.dialogs->AskFile(Dialogs::FileDialog::SaveCSV)) {
+    if (const auto path = services_.dialogs->AskFile(
+            Dialogs::FileDialog::SaveCSV,
+            SuggestedFileName(tr("Kastrationen", "file name"), machine->serial,
+                              PeriodInFileName(From(), To()), QStringLiteral("csv")))) {
         services_.saveLines(*path, lines);
     }
 }

@@ -55,6 +55,10 @@ class ArchivePage final : public QWidget {
     QComboBox& Machines() { return *machineBox_; }
     QLabel& Total() { return *total_; }
 
+  signals:
+    // A file the page wrote itself (the PDF report); CSV files go through saveLines.
+    void FileSaved(const QString& path);
+
   private:
     void MachineChosen();
     void ShowPeriod();

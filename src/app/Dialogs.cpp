@@ -41,7 +41,7 @@ FileDialogSettings SettingsOf(Dialogs::FileDialog which) {
 
 }  // namespace
 
-std::optional<QString> QtDialogs::AskFile(FileDialog which) {
+std::optional<QString> QtDialogs::AskFile(FileDialog which, const QString& suggestedName) {
     const FileDialogSettings s = SettingsOf(which);
     QFileDialog dialog(parent_, QCoreApplication::translate("Dialogs", s.title));
     dialog.setAcceptMode(s.mode);
@@ -52,6 +52,9 @@ std::optional<QString> QtDialogs::AskFile(FileDialog which) {
     // Save dialogs ask before replacing a file; the open dialog takes existing files only.
     dialog.setFileMode(s.mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                          : QFileDialog::AnyFile);
+    if (!suggestedName.isEmpty()) {
+        dialog.selectFile(suggestedName);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

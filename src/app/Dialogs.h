@@ -14,8 +14,9 @@ class Dialogs {
     enum class FileDialog { SaveCSV, SaveParam, OpenParam, SavePdf, SaveTrace, SavePng };
 
     virtual ~Dialogs() = default;
-    // The chosen file, or nothing when the user cancelled.
-    virtual std::optional<QString> AskFile(FileDialog which) = 0;
+    // The chosen file, or nothing when the user cancelled. A save dialog opens with
+    // `suggestedName` as the file's name.
+    virtual std::optional<QString> AskFile(FileDialog which, const QString& suggestedName) = 0;
     // The edited text, or nothing on Cancel.
     virtual std::optional<QString> AskText(const QString& caption, const QString& prompt,
                                            const QString& initial) = 0;
@@ -27,7 +28,7 @@ class Dialogs {
 class QtDialogs final : public Dialogs {
   public:
     explicit QtDialogs(QWidget* parent) : parent_(parent) {}
-    std::optional<QString> AskFile(FileDialog which) override;
+    std::optional<QString> AskFile(FileDialog which, const QString& suggestedName) override;
     std::optional<QString> AskText(const QString& caption, const QString& prompt,
                                    const QString& initial) override;
     void ShowError(const QString& text) override;

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTableView>
 #include <algorithm>
@@ -126,6 +127,18 @@ void FixedColumnsGrid::FollowColumnWidth(int column, int, int newWidth) {
         fixedView_->setColumnWidth(column, newWidth);
         PlaceFixedView();
     }
+}
+
+void FixedColumnsGrid::keyPressEvent(QKeyEvent* event) {
+    const bool opens = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                       event->key() == Qt::Key_F2;
+    if (opens && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        currentIndex().isValid()) {
+        emit cellDoubleClicked(currentRow(), currentColumn());
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
 }
 
 void FixedColumnsGrid::resizeEvent(QResizeEvent* event) {

@@ -9,7 +9,7 @@ namespace kv4100 {
 // A string grid whose leading columns are fixed, as in a spreadsheet: they stay in view when the
 // grid scrolls sideways and are never part of the selection. A second view over the same cells
 // shows them on top of the grid's left edge, painted like the header; a double click on it
-// counts as a double click on the grid.
+// counts as a double click on the grid, and so do Enter and F2 on the current row.
 class FixedColumnsGrid : public QTableWidget {
     Q_OBJECT
 
@@ -21,6 +21,7 @@ class FixedColumnsGrid : public QTableWidget {
     int FixedColumnCount() const { return fixedCount_; }
 
   protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;

@@ -61,8 +61,9 @@ void FitAxis(QValueAxis& axis, std::initializer_list<const QList<QPointF>*> list
 
 }  // namespace
 
-TrendView::TrendView(const TrendRing& ring, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), ring_(ring), dialogs_(dialogs) {
+TrendView::TrendView(const TrendRing& ring, Dialogs& dialogs,
+                     std::function<QString()> suggestedName, QWidget* parent)
+    : QWidget(parent), ring_(ring), dialogs_(dialogs), suggestedName_(std::move(suggestedName)) {
     chart_ = new QChart();
     chart_->legend()->setAlignment(Qt::AlignBottom);
     chart_->setMargins(QMargins(4, 4, 4, 4));
@@ -98,16 +99,19 @@ TrendView::TrendView(const TrendRing& ring, Dialogs& dialogs, QWidget* parent)
 
     chartView_ = new QChartView(chart_, this);
     chartView_->setRenderHint(QPainter::Antialiasing);
+    chartView_->setAccessibleName(tr("Verlauf"));
+    chartView_->setFocusPolicy(Qt::NoFocus);  // a picture: nothing to do for the keyboard
     span_ = new QComboBox(this);
     for (int minutes : SpanChoices) {
         span_->addItem(QStringLiteral("%1 min").arg(minutes), minutes);
     }
     span_->setCurrentIndex(1);
     span_->setToolTip(tr("Gezeigter Zeitraum"));
-    pause_ = new QPushButton(tr("Anhalten"), this);
+    span_->setAccessibleName(span_->toolTip());
+    pause_ = new QPushButton(tr("&Anhalten"), this);
     pause_->setCheckable(true);
     pause_->setToolTip(tr("Die Anzeige anhalten; die Werte werden weiter gesammelt"));
-    savePng_ = new QPushButton(tr("Als PNG speichern"), this);
+    savePng_ = new QPushButton(tr("Als &PNG speichern"), this);
     savePng_->setToolTip(tr("Das Diagramm als Bild für einen Bericht speichern"));
     hover_ = new QLabel(this);
     hover_->setMinimumWidth(260);
@@ -192,7 +196,7 @@ void TrendView::SetPaused(bool paused) {
     if (pause_->isChecked() != paused) {
         pause_->setChecked(paused);
     }
-    pause_->setText(paused ? tr("Weiter") : tr("Anhalten"));
+    pause_->setText(paused ? tr("&Weiter") : tr("&Anhalten"));
     if (!paused) {
         Redraw();
     }
@@ -262,13 +266,16 @@ QList<int> TrendView::DrawnCounts() const {
 }
 
 void TrendView::SaveAsPng() {
-    const auto path = dialogs_.AskFile(Dialogs::FileDialog::SavePng);
+    const auto path = dialogs_.AskFile(Dialogs::FileDialog::SavePng,
+                                       suggestedName_ ? suggestedName_() : QString());
     if (!path) {
         return;
     }
     if (!chartView_->grab().save(*path, "PNG")) {
         dialogs_.ShowError(tr("Bild kann nicht gespeichert werden: %1").arg(*path));
+        return;
     }
+    emit FileSaved(*path);
 }
 
 }  // namespace kv4100

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 #include "core/Clock.h"
 #include "diagnostics/TrendRing.h"
@@ -28,7 +29,9 @@ class TrendView : public QWidget {
   public:
     static constexpr std::chrono::milliseconds RedrawInterval{1000};
 
-    TrendView(const TrendRing& ring, Dialogs& dialogs, QWidget* parent = nullptr);
+    // `suggestedName` gives the name the save dialog offers for the picture.
+    TrendView(const TrendRing& ring, Dialogs& dialogs, std::function<QString()> suggestedName,
+              QWidget* parent = nullptr);
 
     // Called once per main tick; redraws when a second has passed since the last redraw.
     void Tick(MonoTime now);
@@ -44,12 +47,16 @@ class TrendView : public QWidget {
     QString HoverText() const;
     QChartView& ChartView() { return *chartView_; }
 
+  signals:
+    void FileSaved(const QString& path);
+
   private:
     void ShowHover(const QString& name, const QString& unit, int decimals, const QPointF& point,
                    bool state);
 
     const TrendRing& ring_;
     Dialogs& dialogs_;
+    std::function<QString()> suggestedName_;
     QChart* chart_;
     QChartView* chartView_;
     QComboBox* span_;

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QMainWindow>
 
+#include "app/FormAccessibility.h"
 #include "ui_fMain.h"
 
 // Resource registration must be called from the global namespace.
@@ -76,6 +77,7 @@ void BuildMainForm(QMainWindow& window, Ui::TfrmMain& ui) {
     LoadFormResources();
     ui.setupUi(&window);
     CompleteForm(ui);
+    MakeFormAccessible(ui);
     window.move(WindowStartPosition);
 }
 

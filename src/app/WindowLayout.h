@@ -9,7 +9,7 @@ class TfrmMain;
 namespace kv4100 {
 
 // Builds the main window from its form: pictures, the form itself, then everything a form file
-// cannot express (see CompleteForm) and the window's start position.
+// cannot express (see CompleteForm and MakeFormAccessible) and the window's start position.
 void BuildMainForm(QMainWindow& window, Ui::TfrmMain& ui);
 
 // Registers the form's pictures. The application library is static, so its resources are not

@@ -8,6 +8,7 @@
 #include "app/Shape.h"
 #include "app/ShapeColours.h"
 #include "app/WindowLayout.h"
+#include "app/WindowPlacement.h"
 #include "core/GasSensorLamps.h"
 #include "core/Version.h"
 #include "params/ParDefs.h"
@@ -126,6 +127,11 @@ void TfrmMain::FormCreate() {
     f.edServiceRestAnz->clear();
     ApplyCommandLine();
     ApplyHeaderHeights(f);
+    if (services_.openSettings) {
+        settings_ = services_.openSettings();
+    }
+    // The form has put the window at the layout's place.
+    RestoreWindowPlacement(*this, pos(), settings_.get());
     CreateArchive();
     CreateDiagnostics();
     firstCopy_ =
@@ -167,8 +173,14 @@ void TfrmMain::DoLog(const QString& text) {
 
 void TfrmMain::Timer1Timer() {
     session_->MainTick();
+    const bool clockSetDropped = session_->TakeClockSetDropped();
     ShowStatusTexts();
     RenderLink();
+    // The adapter went away between the click and the tick that would have sent the clock; the
+    // user asked for the clock, so that answer wins over the adapter's own report.
+    if (clockSetDropped) {
+        ShowClockNotSet();
+    }
     RenderDownloads();
     DiagnosticsTick();
     ApplyTickInterval();
@@ -234,6 +246,13 @@ void TfrmMain::lbCANDongleDblClick() {
     } else {
         timer1_.stop();
     }
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    if (settings_) {
+        SaveWindowPlacement(*this, *settings_);
+    }
+    QMainWindow::closeEvent(event);
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QSettings>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -52,6 +53,8 @@ class TfrmMain : public QMainWindow,
         std::function<bool(const QString& path)> openDocument;
         // The machine archive every download goes into; nothing: no archive and no "Archiv" page.
         std::function<std::unique_ptr<ArchiveStore>()> openArchive;
+        // Where the window remembers its place between runs; nothing: it remembers nothing.
+        std::function<std::unique_ptr<QSettings>()> openSettings;
     };
 
     explicit TfrmMain(Services services, QWidget* parent = nullptr);
@@ -105,6 +108,7 @@ class TfrmMain : public QMainWindow,
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void FormCreate();
@@ -115,6 +119,10 @@ class TfrmMain : public QMainWindow,
     void RenderDownloads();
     void ApplyTickInterval();
     void SaveLines(const QString& path, const QStringList& lines);
+    // A save dialog's offer: the kind of file, the machine's serial number once read, `when`.
+    QString SuggestedName(const QString& kind, const QString& when, const QString& suffix) const;
+    void ShowSaved(const QString& path);
+    void ShowClockNotSet();
     void CreateDiagnostics();
     void DiagnosticsTick();
 
@@ -157,6 +165,7 @@ class TfrmMain : public QMainWindow,
     QTimer timer2_;
     ListWidgetView dailyList_;
     ListWidgetView castrationList_;
+    std::unique_ptr<QSettings> settings_;
     std::unique_ptr<ArchiveStore> archive_;  // outlives the session, which merges into it
     ArchivePage* archivePage_ = nullptr;
     std::unique_ptr<DeviceSession> session_;

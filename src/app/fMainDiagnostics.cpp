@@ -1,5 +1,7 @@
 #include <QDir>
+#include <QFileInfo>
 
+#include "app/SuggestedFileName.h"
 #include "app/TrendView.h"
 #include "app/fMain.h"
 #include "ui_fMain.h"
@@ -7,8 +9,8 @@
 namespace kv4100 {
 namespace {
 
-const char* const StartText = QT_TRANSLATE_NOOP("kv4100::TfrmMain", "Aufzeichnung starten");
-const char* const StopText = QT_TRANSLATE_NOOP("kv4100::TfrmMain", "Aufzeichnung beenden");
+const char* const StartText = QT_TRANSLATE_NOOP("kv4100::TfrmMain", "&Aufzeichnung starten");
+const char* const StopText = QT_TRANSLATE_NOOP("kv4100::TfrmMain", "&Aufzeichnung beenden");
 
 }  // namespace
 
@@ -25,7 +27,14 @@ void TfrmMain::CreateDiagnostics() {
     connect(traceButton_, &QPushButton::clicked, this, &TfrmMain::spTraceClick);
 
     if (serviceMode_) {
-        trendView_ = new TrendView(*session_->Trends(), *dialogs_, f.pgMain);
+        trendView_ = new TrendView(
+            *session_->Trends(), *dialogs_,
+            [this] {
+                return SuggestedName(tr("Verlauf", "file name"), FileNameMinute(clock_.LocalNow()),
+                                     QStringLiteral("png"));
+            },
+            f.pgMain);
+        connect(trendView_, &TrendView::FileSaved, this, &TfrmMain::ShowSaved);
         f.pgMain->insertTab(f.pgMain->indexOf(f.tabLog), trendView_, tr("Verlauf"));
     }
 }
@@ -37,12 +46,17 @@ void TfrmMain::spTraceClick() {
         if (const QString failure = trace.TakeStopMessage(); !failure.isEmpty()) {
             DoLog(failure);
         } else {
-            DoLog(tr("Aufzeichnung beendet: %1").arg(QDir::toNativeSeparators(trace.Path())));
+            const QString done =
+                tr("Aufzeichnung beendet: %1").arg(QDir::toNativeSeparators(trace.Path()));
+            DoLog(done);
+            ui_->stBar->showMessage(done);
         }
         traceButton_->setText(tr(StartText));
         return;
     }
-    const auto path = dialogs_->AskFile(Dialogs::FileDialog::SaveTrace);
+    const QString name = SuggestedName(tr("CAN-Aufzeichnung", "file name"),
+                                       FileNameMinute(clock_.LocalNow()), QStringLiteral("log"));
+    const auto path = dialogs_->AskFile(Dialogs::FileDialog::SaveTrace, name);
     if (!path) {
         return;
     }
@@ -51,7 +65,10 @@ void TfrmMain::spTraceClick() {
         dialogs_->ShowError(error);
         return;
     }
-    DoLog(tr("Aufzeichnung läuft: %1").arg(QDir::toNativeSeparators(*path)));
+    const QString running = tr("Aufzeichnung läuft: %1")
+                                .arg(QDir::toNativeSeparators(QFileInfo(*path).absoluteFilePath()));
+    DoLog(running);
+    ui_->stBar->showMessage(running);
     traceButton_->setText(tr(StopText));
 }
 

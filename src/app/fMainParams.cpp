@@ -1,10 +1,13 @@
 // The parameter page's handlers of the main window.
 #include <QApplication>
 #include <QColor>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTableWidget>
 #include <QTimer>
 
+#include "app/SuggestedFileName.h"
 #include "app/fMain.h"
 #include "core/TextFile.h"
 #include "params/ParDefs.h"
@@ -35,7 +38,18 @@ void TfrmMain::spParLeseClick() {
 }
 
 void TfrmMain::spSetZeitClick() {
+    // The request would be dropped at the next tick without a word.
+    if (!Link().AdapterConnected()) {
+        ShowClockNotSet();
+        return;
+    }
     session_->RequestClockSet();
+}
+
+void TfrmMain::ShowClockNotSet() {
+    const QString text = tr("Uhr nicht gestellt: CAN-Adapter nicht verbunden");
+    ui_->stBar->showMessage(text);
+    DoLog(text);
 }
 
 void TfrmMain::grdParamDblClick() {
@@ -57,13 +71,16 @@ void TfrmMain::grdParamDblClick() {
 }
 
 void TfrmMain::spParSaveClick() {
-    if (const auto path = dialogs_->AskFile(Dialogs::FileDialog::SaveParam)) {
+    const QString name =
+        SuggestedName(tr("Parameter", "file name"), FileNameDay(clock_.LocalNow().date()),
+                      QStringLiteral("kv4100"));
+    if (const auto path = dialogs_->AskFile(Dialogs::FileDialog::SaveParam, name)) {
         SaveLines(*path, BuildParamFile(Params().ValueTexts()));
     }
 }
 
 void TfrmMain::spParLoadClick() {
-    const auto path = dialogs_->AskFile(Dialogs::FileDialog::OpenParam);
+    const auto path = dialogs_->AskFile(Dialogs::FileDialog::OpenParam, {});
     if (!path) {
         return;
     }
@@ -108,7 +125,19 @@ void TfrmMain::SaveLines(const QString& path, const QStringList& lines) {
     QString error;
     if (!SaveTextFile(path, lines, &error)) {
         dialogs_->ShowError(error);
+        return;
     }
+    ShowSaved(path);
+}
+
+QString TfrmMain::SuggestedName(const QString& kind, const QString& when,
+                                const QString& suffix) const {
+    return SuggestedFileName(kind, session_->SerialNumber(), when, suffix);
+}
+
+void TfrmMain::ShowSaved(const QString& path) {
+    ui_->stBar->showMessage(
+        tr("Gespeichert: %1").arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
 }
 
 // --- what the parameter transfer shows ------------------------------------------------------

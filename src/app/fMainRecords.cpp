@@ -3,6 +3,7 @@
 
 #include "app/ArchivePage.h"
 #include "app/ShapeColours.h"
+#include "app/SuggestedFileName.h"
 #include "app/fMain.h"
 #include "records/CastrationTexts.h"
 #include "records/CsvExport.h"
@@ -86,7 +87,10 @@ void TfrmMain::spAufzSaveClick() {
     }
     const QStringList lines = BuildDailyCsv(download->records, clock_.LocalNow().date(),
                                             download->serial, services_.locale);
-    if (const auto path = dialogs_->AskFile(Dialogs::FileDialog::SaveCSV)) {
+    const QString name =
+        SuggestedName(tr("Tagesaufzeichnungen", "file name"), FileNameDay(clock_.LocalNow().date()),
+                      QStringLiteral("csv"));
+    if (const auto path = dialogs_->AskFile(Dialogs::FileDialog::SaveCSV, name)) {
         SaveLines(*path, lines);
     }
 }
@@ -112,6 +116,7 @@ void TfrmMain::CreateArchive() {
     };
     page.openDocument = services_.openDocument;
     archivePage_ = new ArchivePage(std::move(page));
+    connect(archivePage_, &ArchivePage::FileSaved, this, &TfrmMain::ShowSaved);
     archivePage_->setObjectName(QStringLiteral("tabArchiv"));
     ui_->pgMain->addTab(archivePage_, tr("Archiv"));
 }
@@ -162,7 +167,10 @@ void TfrmMain::spAufzKSaveClick() {
     }
     const QStringList lines = BuildCastrationCsv(download->records, clock_.LocalNow().date(),
                                                  download->serial, ServiceMode(), services_.locale);
-    if (const auto path = dialogs_->AskFile(Dialogs::FileDialog::SaveCSV)) {
+    const QString name =
+        SuggestedName(tr("Kastrationen", "file name"), FileNameDay(clock_.LocalNow().date()),
+                      QStringLiteral("csv"));
+    if (const auto path = dialogs_->AskFile(Dialogs::FileDialog::SaveCSV, name)) {
         SaveLines(*path, lines);
     }
 }

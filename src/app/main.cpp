@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QSettings>
 #include <cstdio>
 #include <cstring>
 
@@ -96,6 +97,12 @@ int main(int argc, char** argv) {
     services.openDocument = kv4100::ShellOpenDocument;
     services.openArchive = [] {
         return std::make_unique<kv4100::SqliteArchive>(kv4100::DefaultArchivePath());
+    };
+    // Named as the data folder: ~/.config/kv4100/kv4100.conf, on Windows the registry key
+    // HKEY_CURRENT_USER\Software\kv4100\kv4100.
+    services.openSettings = [] {
+        return std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("kv4100"),
+                                           QStringLiteral("kv4100"));
     };
 
     kv4100::TfrmMain window(std::move(services));

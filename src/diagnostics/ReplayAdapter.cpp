@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace kv4100 {
 
@@ -49,13 +50,36 @@ QString ReplayAdapter::FailureReason() const {
     return text;
 }
 
+ReplayAdapter::Line ReplayAdapter::ReadLine(QByteArray& line) {
+    if (file_->atEnd()) {
+        return Line::End;
+    }
+    line = file_->readLine(LongestLine);
+    if (line.endsWith('\n') || file_->atEnd()) {
+        return Line::Read;
+    }
+    // Too long for a frame: the rest of it is read in pieces and dropped.
+    char rest[LongestLine];
+    for (;;) {
+        const qint64 got = file_->readLine(rest, sizeof rest);
+        if (got <= 0 || rest[got - 1] == '\n') {
+            return Line::TooLong;
+        }
+    }
+}
+
 bool ReplayAdapter::ReadNextFrame() {
-    while (!file_->atEnd()) {
-        const QByteArray line = file_->readLine();
-        if (line.trimmed().isEmpty()) {
+    QByteArray line;
+    for (Line read; (read = ReadLine(line)) != Line::End;) {
+        if (read == Line::Read && line.trimmed().isEmpty()) {
             continue;
         }
-        if (auto frame = ParseCandumpLine(line)) {
+        if (auto frame = read == Line::Read ? ParseCandumpLine(line) : std::nullopt) {
+            if (previousMicros_) {
+                nextDueMicros_ +=
+                    std::clamp<qint64>(frame->micros - *previousMicros_, 0, LongestPauseMicros);
+            }
+            previousMicros_ = frame->micros;
             next_ = *frame;
             return true;
         }
@@ -81,6 +105,9 @@ TPCANStatus ReplayAdapter::CAN_Initialize(TPCANHandle, TPCANBaudrate, uint8_t, u
         return CannotPlay;
     }
     badLines_ = 0;
+    next_.reset();
+    previousMicros_.reset();
+    nextDueMicros_ = 0;
     if (!ReadNextFrame()) {
         error_ =
             QCoreApplication::translate("ReplayAdapter", "Aufzeichnung %1 enthält keinen CAN-Frame")
@@ -95,7 +122,6 @@ TPCANStatus ReplayAdapter::CAN_Initialize(TPCANHandle, TPCANBaudrate, uint8_t, u
         file_.reset();
         return CannotPlay;
     }
-    firstMicros_ = next_->micros;
     openedAt_ = clock_.Monotonic();
     open_ = true;
     return Pcan::Ok;
@@ -127,7 +153,7 @@ TPCANStatus ReplayAdapter::CAN_Read(TPCANHandle, CanMessage& message) {
     }
     const double elapsedMicros =
         std::chrono::duration<double, std::micro>(clock_.Monotonic() - openedAt_).count() * speed_;
-    if (double(next_->micros - firstMicros_) > elapsedMicros) {
+    if (double(nextDueMicros_) > elapsedMicros) {
         return Pcan::ReceiveQueueEmpty;
     }
     message = next_->message;

@@ -12,14 +12,22 @@
 
 namespace kv4100 {
 
-// Plays a candump log back as if its device were on the bus: each frame is handed out once its
-// time since the trace's first frame has passed (divided by the speed) since the channel opened.
-// Frames the tool sends are dropped. Lines that are no frame are skipped and counted; the end of
-// the trace shows as a lost adapter whose reason gives the counts, once. The trace is read as it
-// plays, so a long one costs no memory.
+// Plays a candump log back as if its device were on the bus: each frame is handed out once the
+// pause before it in the trace has passed (divided by the speed) after the frame before it. The
+// trace's clock may jump: a frame stamped before the one before it follows it at once, and no
+// pause lasts longer than LongestPauseMicros, so a clock set back while recording or a time far
+// ahead neither bunches the rest of the trace nor holds it. Frames the tool sends are dropped.
+// Lines that are no frame are skipped and counted; the end of the trace shows as a lost adapter
+// whose reason gives the counts, once. The trace is read as it plays, a line of at most
+// LongestLine bytes at a time, so neither a long trace nor a file that is no text costs memory.
 class ReplayAdapter final : public TPCANBasic, public AdapterReason {
   public:
     static constexpr TPCANStatus CannotPlay = 0x4000000;
+    // Longer than any wait of the tool (a silent board shows as such after 3 s), short enough
+    // that a trace whose clock jumped ahead plays on within a minute.
+    static constexpr qint64 LongestPauseMicros = 60'000'000;
+    // A classic frame's line is under 100 bytes; a longer line is no frame.
+    static constexpr qint64 LongestLine = 512;
 
     ReplayAdapter(QString path, double speed, const Clock& clock);
     ~ReplayAdapter() override;
@@ -47,13 +55,20 @@ class ReplayAdapter final : public TPCANBasic, public AdapterReason {
 
   private:
     bool ReadNextFrame();
+    // The next line, unless it is longer than LongestLine: that one is read in pieces and
+    // dropped.
+    enum class Line { Read, TooLong, End };
+    Line ReadLine(QByteArray& line);
 
     const QString path_;
     const double speed_;
     const Clock& clock_;
     std::unique_ptr<QFile> file_;
     std::optional<TraceFrame> next_;
-    qint64 firstMicros_ = 0;
+    // When the next frame is due, in trace microseconds since the first frame, and the time
+    // stamp of the frame read before it (nothing before the first).
+    qint64 nextDueMicros_ = 0;
+    std::optional<qint64> previousMicros_;
     MonoTime openedAt_{};
     bool open_ = false;
     bool ended_ = false;

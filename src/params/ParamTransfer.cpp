@@ -236,7 +236,8 @@ void ParamTransfer::RequestClockSet() {
 void ParamTransfer::SendClock() {
     clockSetPending_ = false;
     if (!link_.AdapterConnected()) {
-        return;  // dropped; the user clicks again
+        clockSetDropped_ = true;  // the user clicks again
+        return;
     }
     link_.SendFrame(EncodeClockDate(clock_.LocalNow().date()));
     // Read anew: midnight may have passed between the two frames.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "can/CanMessage.h"
 #include "can/DeviceLink.h"
@@ -64,6 +65,8 @@ class ParamTransfer {
     void RequestClockSet();
     bool ClockSetPending() const { return clockSetPending_; }
     void SendClock();  // main tick, first step, at the first tick of a new second
+    // True once after SendClock dropped the request because the adapter was not connected.
+    bool TakeClockSetDropped() { return std::exchange(clockSetDropped_, false); }
 
     // --- state ---
     const ParamValue& Value(int index) const { return values_[index]; }
@@ -111,6 +114,7 @@ class ParamTransfer {
     int32_t serviceCount_ = 0;
 
     bool clockSetPending_ = false;
+    bool clockSetDropped_ = false;
     int pollPosition_ = 0;
 };
 

@@ -75,6 +75,8 @@ class DeviceSession final : private DailyCountSource, private DownloadView {
         return ApplyParamImport(*params_, content, path);
     }
     void RequestClockSet() { params_->RequestClockSet(); }
+    // A clock set was dropped because the adapter went away before it could be sent; once.
+    bool TakeClockSetDropped() { return params_->TakeClockSetDropped(); }
     // Reads parameters 28 and 31; the download starts once the newest record number is known.
     // Does nothing while a daily download waits or runs, or while the main board is silent.
     void RequestDailyDownload();

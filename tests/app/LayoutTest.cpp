@@ -15,6 +15,7 @@
 
 #include "app/Shape.h"
 #include "app/WindowLayout.h"
+#include "app/WindowPlacement.h"
 #include "ui_fMain.h"
 
 namespace kv4100 {
@@ -227,6 +228,7 @@ TEST_F(LayoutTest, ParameterGridHasHeaderColumnsAndNoInPlaceEditing) {
     }
     EXPECT_TRUE(grid.verticalHeader()->isHidden());
     EXPECT_EQ(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(grid.tabKeyNavigation());
     EXPECT_EQ(grid.selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(grid.selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_EQ(ui.panParamTop->maximumHeight(), 38);
@@ -245,7 +247,7 @@ TEST_F(LayoutTest, RecordPagesStartWithHiddenProgressAndEmptySingleSelectionList
         EXPECT_EQ(list->count(), 0);
     }
     EXPECT_EQ(ui.memLog->toPlainText(), "memLog");
-    EXPECT_FALSE(ui.memLog->isReadOnly());
+    EXPECT_TRUE(ui.memLog->isReadOnly());
 }
 
 TEST_F(LayoutTest, WideningStretchesDailyBoxAndMovesClockButton) {
@@ -289,6 +291,35 @@ TEST_F(LayoutTest, HeaderHeightsFollowTheDetailBoxes) {
         EXPECT_EQ(form.pgMain->isTabVisible(form.pgMain->indexOf(form.tabParam)), c.service);
         EXPECT_EQ(form.pgMain->isTabVisible(form.pgMain->indexOf(form.tabLog)), c.service);
     }
+}
+
+TEST(WindowPlacement, MovesTheFrameTheLeastOntoTheScreenHoldingMostOfIt) {
+    const QRect wide(0, 0, 1920, 1040);
+    const QRect layoutPlace(601, 293, 756 + 16, 624 + 44);
+    const struct {
+        const char* what;
+        QRect frame;
+        QList<QRect> screens;
+        QRect placed;
+    } cases[] = {
+        {"fits: the layout's place stays", layoutPlace, {wide}, layoutPlace},
+        {"1024 x 768 laptop", layoutPlace, {{0, 0, 1024, 768}}, {252, 100, 772, 668}},
+        {"a task bar at the bottom", layoutPlace, {{0, 0, 1024, 728}}, {252, 60, 772, 668}},
+        {"a screen smaller than the window", layoutPlace, {{0, 0, 800, 600}}, {28, 0, 772, 600}},
+        {"the second screen left of the first",
+         {-1500, 200, 772, 668},
+         {wide, {-1280, 0, 1280, 1024}},
+         {-1280, 200, 772, 668}},
+        {"across two screens",
+         {1700, 100, 772, 668},
+         {wide, {1920, 0, 1920, 1040}},
+         {1920, 100, 772, 668}},
+        {"on no screen: onto the fallback", {5000, 4000, 772, 668}, {wide}, {1148, 372, 772, 668}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FitOnScreens(c.frame, c.screens, wide), c.placed) << c.what;
+    }
+    EXPECT_FALSE(ScreenHolding({5000, 4000, 772, 668}, {wide}));
 }
 
 TEST(Shape, PaintsItsFillInsideABlackOutline) {

@@ -7,10 +7,12 @@
 namespace {
 
 // Both copies get a private temporary folder, where the guard keeps its lock and socket, so a
-// tool running on the developer's desktop does not take part.
+// tool running on the developer's desktop does not take part; the remembered window place is
+// read from there too.
 QProcessEnvironment PrivateEnvironment(const QString& tmp) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), tmp);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), tmp);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("KV4100_CAN"), QStringLiteral("sim"));
     env.insert(QStringLiteral("KV4100_SIM"), QStringLiteral("fullspeed,days=10,castrations=10"));

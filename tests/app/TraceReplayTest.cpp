@@ -52,7 +52,7 @@ TEST(TraceReplay, RecordedSessionReplaysToTheSameValuesAndCastrationList) {
         fx.dialogs.files.push_back(trace);
         fx.window->spTraceClick();
         ASSERT_TRUE(fx.window->Session().Trace().Recording());
-        EXPECT_EQ(fx.window->TraceButton().text(), "Aufzeichnung beenden");
+        EXPECT_EQ(fx.window->TraceButton().text(), "&Aufzeichnung beenden");
         fx.Run(300ms);
         ticks = 3;
         readAllTick = ticks;
@@ -71,7 +71,7 @@ TEST(TraceReplay, RecordedSessionReplaysToTheSameValuesAndCastrationList) {
         fx.Run(1000ms);
         ticks += 10;
         fx.window->spTraceClick();
-        EXPECT_EQ(fx.window->TraceButton().text(), "Aufzeichnung starten");
+        EXPECT_EQ(fx.window->TraceButton().text(), "&Aufzeichnung starten");
         recorded = ShownIn(*fx.window);
         ASSERT_GT(recorded.castrations.size(), 100);
         ASSERT_FALSE(recorded.params.contains(QString()));
@@ -133,14 +133,14 @@ TEST(TraceReplay, VanishedFolderEndsTheRecordingWithAMessage) {
     EXPECT_EQ(fx.F().memLog->toPlainText().count(message), 1);
     EXPECT_EQ(fx.F().stBar->currentMessage(), message);
     EXPECT_FALSE(fx.window->Session().Trace().Recording());
-    EXPECT_EQ(fx.window->TraceButton().text(), "Aufzeichnung starten");
+    EXPECT_EQ(fx.window->TraceButton().text(), "&Aufzeichnung starten");
 
     // A file that cannot be made is refused at once.
     fx.dialogs.files.push_back(dir.filePath("stick/again.log"));
     fx.window->spTraceClick();
     ASSERT_EQ(fx.dialogs.errors.size(), 1);
     EXPECT_TRUE(fx.dialogs.errors[0].startsWith("Aufzeichnung kann nicht angelegt werden: "));
-    EXPECT_EQ(fx.window->TraceButton().text(), "Aufzeichnung starten");
+    EXPECT_EQ(fx.window->TraceButton().text(), "&Aufzeichnung starten");
 }
 
 TEST(TraceReplay, EmptyTraceIsTheAdapterFailureReason) {

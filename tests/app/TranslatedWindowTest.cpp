@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +21,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtCharts/QAbstractAxis>
@@ -72,6 +74,13 @@ struct Shown {
     int available = 0;  // width the widget gives it
 };
 
+// A button's text as drawn: the mnemonic's mark is not, "&&" is one "&".
+QString Drawn(QString text) {
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(u'&');
+    return text.replace(u'\x01', u'&');
+}
+
 QString NameOf(const QObject* object) {
     return object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className())
                                           : object->objectName();
@@ -105,11 +114,14 @@ void Collect(QWidget* root, QList<Shown>& texts) {
             texts.append({where, static_cast<QAbstractButton*>(w)->text(), w->sizeHint().width(),
                           w->width()});
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            // A tool button that shows its picture only has no text to fit: its text is its
+            // name for screen readers and gives its mnemonic.
+            auto* tool = qobject_cast<QToolButton*>(w);
+            const bool drawn = !button->text().isEmpty() &&
+                               !(tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly);
             const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
             texts.append({where, button->text(),
-                          button->text().isEmpty()
-                              ? 0
-                              : metrics.horizontalAdvance(button->text()) + icon + 8,
+                          drawn ? metrics.horizontalAdvance(Drawn(button->text())) + icon + 8 : 0,
                           button->width()});
         } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
             texts.append({where, group->title(), metrics.horizontalAdvance(group->title()) + 16,
@@ -285,6 +297,41 @@ TEST_P(TranslatedWindow, EnglishLeavesNoGermanWord) {
     }
     left.removeDuplicates();
     EXPECT_TRUE(left.isEmpty()) << left.join(u'\n').toStdString();
+}
+
+// Alt with a letter presses one button: on no page do two buttons in view share a letter, and
+// every button with a text has one (but the parameter page's clock button, whose letter the top
+// bar's clock button has).
+TEST_P(TranslatedWindow, ButtonsInViewHaveDifferentMnemonicsOnEachPage) {
+    FilledWindow filled;
+    QTabWidget& pages = *filled.fx.F().pgMain;
+    QStringList clashes;
+    QStringList without;
+    for (int i = 0; i < pages.count(); ++i) {
+        if (!pages.isTabVisible(i)) {
+            continue;
+        }
+        pages.setCurrentIndex(i);
+        QMap<QString, QString> pressedBy;
+        for (QAbstractButton* b : filled.fx.window->findChildren<QAbstractButton*>()) {
+            if (!b->isVisible() || b->text().isEmpty()) {
+                continue;
+            }
+            const QString key = QKeySequence::mnemonic(b->text()).toString();
+            const QString what = pages.tabText(i) + QStringLiteral(": ") + b->text();
+            if (key.isEmpty()) {
+                if (b->objectName() != u"spParZeit") {
+                    without << what;
+                }
+            } else if (pressedBy.contains(key)) {
+                clashes << what + QStringLiteral(" and ") + pressedBy[key];
+            } else {
+                pressedBy[key] = b->text();
+            }
+        }
+    }
+    EXPECT_TRUE(clashes.isEmpty()) << clashes.join(u'\n').toStdString();
+    EXPECT_TRUE(without.isEmpty()) << without.join(u'\n').toStdString();
 }
 
 // The files are the same bytes under either language: German titles, names and value texts,

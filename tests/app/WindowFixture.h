@@ -22,8 +22,12 @@ class ScriptedDialogs final : public Dialogs {
     QStringList errors;
     QStringList infos;
     QStringList prompts;
+    QStringList suggestedNames;  // what each file dialog offered
 
-    std::optional<QString> AskFile(FileDialog) override { return Next(files); }
+    std::optional<QString> AskFile(FileDialog, const QString& suggestedName) override {
+        suggestedNames << suggestedName;
+        return Next(files);
+    }
     std::optional<QString> AskText(const QString& caption, const QString& prompt,
                                    const QString& initial) override {
         prompts << caption + u'|' + prompt + u'|' + initial;
@@ -54,9 +58,11 @@ inline const QColor Lime(0, 255, 0), Red(255, 0, 0), White(255, 255, 255), Yello
 inline std::unique_ptr<TfrmMain> MakeStoppedWindow(
     std::function<std::unique_ptr<TPCANBasic>()> createAdapter, const Clock& clock,
     Dialogs& dialogs, const QLocale& locale, QStringList arguments, QStringList& opened,
-    std::function<std::unique_ptr<ArchiveStore>()> openArchive = {}) {
+    std::function<std::unique_ptr<ArchiveStore>()> openArchive = {},
+    std::function<std::unique_ptr<QSettings>()> openSettings = {}) {
     TfrmMain::Services s;
     s.openArchive = std::move(openArchive);
+    s.openSettings = std::move(openSettings);
     s.createAdapter = std::move(createAdapter);
     s.clock = &clock;
     s.dialogs = &dialogs;

@@ -10,8 +10,14 @@
 #include <QThread>
 #include <QToolButton>
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+
 #include "LocalTimeZone.h"
 #include "WindowFixture.h"
+#include "app/WindowPlacement.h"
 
 namespace kv4100 {
 namespace {
@@ -184,6 +190,124 @@ TEST(Window, DoubleClickOnTheAdapterBoxDisconnectsAndReconnects) {
     QTest::mouseDClick(f.lbCANDongle, Qt::LeftButton);
     EXPECT_TRUE(fx.window->Timer1().isActive());
     EXPECT_EQ(fx.window->Timer1().interval(), 100);
+}
+
+// A clock set needs the adapter: without it nothing goes out, and the status line says why
+// rather than leaving the click unanswered.
+TEST(Window, ClockSetWithoutAdapterSaysWhyInTheStatusLine) {
+    const QString notSet = QStringLiteral("Uhr nicht gestellt: CAN-Adapter nicht verbunden");
+    const auto clockWrites = [](const ScriptedAdapter& adapter) {
+        return std::count_if(adapter.written.begin(), adapter.written.end(),
+                             [](const CanMessage& m) { return m.id == Id::ParamRequest; });
+    };
+    const struct {
+        const char* what;
+        std::function<void(WindowFixture&)> downBeforeClick;
+        std::function<void(WindowFixture&)> downAfterClick;
+    } cases[] = {
+        {"adapter cannot be opened",
+         [](WindowFixture& fx) {
+             fx.Adapter().initializeResult = 0x1400;
+             fx.Tick(1000ms);
+         },
+         {}},
+        {"disconnected by the user",
+         [](WindowFixture& fx) {
+             fx.Tick();
+             fx.window->lbCANDongleDblClick();
+         },
+         {}},
+        {"unplugged between the click and the next second", [](WindowFixture& fx) { fx.Tick(); },
+         [](WindowFixture& fx) {
+             fx.Adapter().statusResult = Pcan::HardwareGone;
+             fx.Adapter().initializeResult = 0x1400;
+             fx.Tick(50ms);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowFixture fx;
+        c.downBeforeClick(fx);
+        fx.F().stBar->clearMessage();
+        fx.window->spSetZeitClick();
+        if (c.downAfterClick) {
+            EXPECT_TRUE(fx.F().stBar->currentMessage().isEmpty());
+            c.downAfterClick(fx);
+            fx.F().stBar->clearMessage();
+        }
+        fx.Tick(1000ms);
+        fx.Tick(1000ms);
+        EXPECT_EQ(fx.F().stBar->currentMessage().toStdString(), notSet.toStdString());
+        EXPECT_EQ(clockWrites(fx.Adapter()), 0);
+        EXPECT_EQ(fx.F().memLog->toPlainText().count(notSet), 1);
+    }
+
+    // With the adapter there the click sends the clock and says nothing of the kind.
+    WindowFixture fx;
+    fx.Tick();
+    fx.window->spSetZeitClick();
+    fx.Tick(1000ms);
+    EXPECT_EQ(clockWrites(fx.Adapter()), 2);
+    EXPECT_NE(fx.F().stBar->currentMessage(), notSet);
+}
+
+// The test platform's screen is smaller than the window at the layout's place: the window opens
+// wholly on it, and the next time where it was closed, unless that place is on no screen now.
+TEST(Window, OpensWhollyOnTheScreenAndWhereItWasClosedUnlessThatIsOnNoScreen) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("kv4100.conf"));
+    FakeClock clock;
+    ScriptedDialogs dialogs;
+    QStringList opened;
+    const auto openWindow = [&] {
+        return MakeStoppedWindow(
+            [] { return std::make_unique<ScriptedAdapter>(); }, clock, dialogs,
+            QLocale(QLocale::German), {}, opened, {},
+            [&] { return std::make_unique<QSettings>(file, QSettings::IniFormat); });
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_FALSE(screen.contains(QRect(QPoint(601, 293), QSize(756, 624))))
+        << "the test needs a screen the layout's place does not fit on";
+    const auto frameOf = [](const TfrmMain& w) {
+        return QRect(w.pos(), w.size().grownBy(AssumedFrame));
+    };
+
+    {
+        auto w = openWindow();
+        const QRect fresh = frameOf(*w);
+        EXPECT_TRUE(screen.contains(fresh))
+            << fresh.x() << "," << fresh.y() << " " << fresh.width() << "x" << fresh.height();
+        w->show();
+        w->move(screen.topLeft() + QPoint(20, 30));
+        w->resize(600, 400);
+        w->close();
+    }
+    {
+        auto w = openWindow();
+        EXPECT_EQ(w->pos(), screen.topLeft() + QPoint(20, 30));
+        EXPECT_EQ(w->size(), QSize(600, 400));
+        EXPECT_FALSE(w->isMaximized());
+        w->show();
+        w->showMaximized();
+        w->close();
+    }
+    {
+        // Closed maximized: maximized again, over the place it had before.
+        auto w = openWindow();
+        EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(w->size(), QSize(600, 400));
+    }
+    QSettings(file, QSettings::IniFormat).setValue("window/position", QPoint(5000, 4000));
+    QSettings(file, QSettings::IniFormat).setValue("window/maximized", false);
+    {
+        // A monitor unplugged since: the layout's place, fitted, with the size it had.
+        auto w = openWindow();
+        EXPECT_EQ(w->size(), QSize(600, 400));
+        EXPECT_EQ(frameOf(*w),
+                  FitOnScreens(QRect(QPoint(601, 293), QSize(600, 400).grownBy(AssumedFrame)),
+                               {screen}, screen));
+        EXPECT_TRUE(screen.contains(frameOf(*w)));
+    }
 }
 
 struct StatusCase {
