@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "archive/SqliteArchive.h"
+#include "cli/CliArchive.h"
 #include "cli/StatusReport.h"
 #include "params/ParDefs.h"
 #include "params/ParamCodec.h"
@@ -44,6 +45,9 @@ void CliRunner::Error(const QString& text) {
 }
 
 int CliRunner::Run() {
+    if (IsArchiveCommand(options_.command)) {
+        return CliArchive(options_, env_).Run();
+    }
     const QString choice = options_.can.value_or(env_.canChoice);
     QString warning;
     auto adapter = CreateAdapter(choice, env_.simOptions, *env_.clock, &warning);
@@ -73,6 +77,12 @@ int CliRunner::Run() {
             return Records(false);
         case CliCommand::Help:
         case CliCommand::Version:
+        case CliCommand::ArchiveMachines:
+        case CliCommand::ArchiveDays:
+        case CliCommand::ArchiveReadOuts:
+        case CliCommand::ArchiveReport:
+        case CliCommand::ArchiveCsv:
+        case CliCommand::ArchiveVerify:
             break;
     }
     return ExitUsage;

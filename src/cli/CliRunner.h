@@ -18,9 +18,10 @@ namespace kv4100 {
 // Exit status of kv4100-cli.
 enum CliExit {
     ExitDone = 0,
-    ExitNoDevice = 1,  // adapter not opened, main board silent or never heard
-    ExitUsage = 2,     // bad command line, unreadable or unwritable file, bad value
-    ExitPartly = 3,    // done, but lines or parameters were left out
+    ExitNoDevice = 1,     // adapter not opened, main board silent or never heard
+    ExitUsage = 2,        // bad command line, unreadable or unwritable file, bad value
+    ExitPartly = 3,       // done, but lines or parameters were left out
+    ExitChainBroken = 5,  // archive verify: a read-out's records were changed by hand
 };
 
 struct CliEnvironment {
@@ -31,7 +32,7 @@ struct CliEnvironment {
     std::FILE* out = stdout;
     std::FILE* err = stderr;
     bool errIsTerminal = false;
-    // The archive the records commands merge into; empty: none.
+    // The archive the records commands merge into and the archive commands read; empty: none.
     QString archivePath;
 };
 

@@ -28,11 +28,14 @@ QString CannotWriteMessage(const QString& path) {
 }
 
 bool SaveTextFile(const QString& path, const QStringList& lines, QString* error) {
+    return SaveFileBytes(path, JoinTextLines(lines), error);
+}
+
+bool SaveFileBytes(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile file(path);
     // In a folder where files may be changed but not created there is no room for the temporary
     // file; the file is then written in place, and a failed write leaves it cut short.
     file.setDirectWriteFallback(true);
-    const QByteArray bytes = JoinTextLines(lines);
     // Small files sit in the write buffer until commit(), whose own flush does not report a
     // short write (disk full, size limit) and would put the cut file in place of the old one.
     // Flushing first catches that; without commit() the temporary file is discarded.

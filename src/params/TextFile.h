@@ -14,6 +14,8 @@ QByteArray JoinTextLines(const QStringList& lines);
 // the folder allows no new file, writes the existing file in place.
 // On failure *error (if given) holds a sentence in the installed language naming the file.
 bool SaveTextFile(const QString& path, const QStringList& lines, QString* error);
+// The same for any bytes.
+bool SaveFileBytes(const QString& path, const QByteArray& bytes, QString* error);
 
 // The whole file as UTF-8 text; a byte-order mark stays in the text as U+FEFF.
 std::optional<QString> ReadTextFile(const QString& path, QString* error);

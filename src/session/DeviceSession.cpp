@@ -10,6 +10,8 @@ constexpr int SerialNumberIndex = 31;
 constexpr int PieceCounterCount = 8;  // parameters 0 to 7
 // How long a finished download waits for the serial number before it is not archived.
 constexpr std::chrono::seconds SerialNumberPatience{3};
+// The device broadcasts its clock every second; an older reading no longer tells its time.
+constexpr std::chrono::seconds DeviceClockFreshness{3};
 
 DigitGroup DigitGroupOf(uint32_t id) {
     switch (id) {
@@ -130,6 +132,8 @@ void DeviceSession::Dispatch(const CanMessage& m) {
         case Route::ClockBroadcast:
             // A broadcast that is no real date or time changes nothing.
             if (const auto clock = DecodeClockBroadcast(m)) {
+                deviceClock_ = *clock;
+                deviceClockAt_ = clock_.Monotonic();
                 status.DeviceClockChanged(clock->date(), clock->time());
             }
             break;
@@ -255,6 +259,17 @@ void DeviceSession::MergeWaitingDownloads() {
     }
 }
 
+ReadOut DeviceSession::ReadOutNow(ReadOutLog log, int held) const {
+    ReadOut readOut = ReadOutHere(clock_.LocalNow(), log);
+    const auto since = clock_.Monotonic() - deviceClockAt_;
+    if (deviceClock_ && since < DeviceClockFreshness) {
+        readOut.deviceTime =
+            deviceClock_->addSecs(std::chrono::duration_cast<std::chrono::seconds>(since).count());
+    }
+    readOut.held = held;
+    return readOut;
+}
+
 void DeviceSession::MergeCastrations(const std::vector<int>& listedSlots) {
     std::vector<CastrationRecord> records;
     records.reserve(listedSlots.size());
@@ -262,7 +277,8 @@ void DeviceSession::MergeCastrations(const std::vector<int>& listedSlots) {
         records.push_back(castrations_->Record(slot));
     }
     const QString serial = params_->ValueText(SerialNumberIndex);
-    const ArchiveOutcome merged = archive_->MergeCastrations(serial, records);
+    const ArchiveOutcome merged = archive_->MergeCastrations(
+        serial, records, ReadOutNow(ReadOutLog::Castrations, int(records.size())));
     if (!merged.ok) {
         archiveView_->ArchiveMessage(merged.message + NotArchived());
         return;
@@ -284,7 +300,8 @@ void DeviceSession::MergeDaily(const std::vector<int>& listedSlots, bool quietOn
         records.push_back(daily_->Record(slot));
     }
     const QString serial = params_->ValueText(SerialNumberIndex);
-    const ArchiveOutcome merged = archive_->MergeDaily(serial, records);
+    const ArchiveOutcome merged =
+        archive_->MergeDaily(serial, records, ReadOutNow(ReadOutLog::Daily, int(records.size())));
     if (!merged.ok) {
         archiveView_->ArchiveMessage(merged.message + NotArchived());
         return;

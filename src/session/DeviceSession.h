@@ -105,6 +105,8 @@ class DeviceSession final : private DailyCountSource {
     void MergeDaily(const std::vector<int>& listedSlots, bool quietOnSuccess);
     // Gives up on the waiting downloads when the serial number does not come.
     void GiveUpWaitingMerges();
+    // Who, where and when for a merge of `log`, with the device clock as last heard.
+    ReadOut ReadOutNow(ReadOutLog log, int held) const;
 
     SessionViews views_;
     ArchivingList dailyList_;
@@ -115,6 +117,9 @@ class DeviceSession final : private DailyCountSource {
     std::optional<std::vector<int>> dailyWaiting_;
     std::optional<std::vector<int>> castrationsWaiting_;
     MonoTime waitingSince_{};
+    // The device clock's last broadcast and when it arrived.
+    std::optional<QDateTime> deviceClock_;
+    MonoTime deviceClockAt_{};
     const Clock& clock_;
     std::unique_ptr<TPCANBasic> adapter_;
     TraceWriter trace_;
