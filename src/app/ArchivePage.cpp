@@ -266,7 +266,7 @@ void ArchivePage::DefaultPeriod() {
     const QDate today = services_.clock->LocalNow().date();
     const QDate last = machine && machine->last.isValid() ? machine->last : today;
     const QString farm = farm_->text().trimmed();
-    if (machine && !farm.isEmpty() && services_.store->LastHandover(machine->serial, farm)) {
+    if (machine && !farm.isEmpty() && machine->first.isValid()) {
         const QDate since = ReportStart(*services_.store, *machine, farm);
         SetPeriod(since, std::max(last, since));
         return;

@@ -53,8 +53,9 @@ class ArchivePage final : public QWidget {
 
     // Reads the machines again, keeps the chosen one and shows its period anew.
     void Refresh();
-    // Chooses a machine and its default period: since the last handover to its farm where it
-    // has one, otherwise the last 90 days of its records.
+    // Chooses a machine and its default period: for a machine with a farm, since its last
+    // handover to that farm (all its days before the first); otherwise the last 90 days of its
+    // records.
     void ChooseMachine(const QString& serial);
     // Shows the period at once.
     void SetPeriod(QDate from, QDate to);

@@ -20,6 +20,7 @@ namespace {
 constexpr int SerialNumberIndex = 31;
 constexpr int PieceCounterCount = 8;
 constexpr int AskAgainMs = 500;
+constexpr int ClockPatienceMs = 1500;
 
 const SystemClock& DefaultClock() {
     static const SystemClock clock;
@@ -367,6 +368,12 @@ int CliRunner::ClockSet() {
 int CliRunner::Records(bool castrations) {
     if (!WaitForMainBoard()) {
         return ExitNoDevice;
+    }
+    // The archive notes the device clock with the read-out; the clock comes once a second, and
+    // a short download may otherwise end before it is first heard.
+    if (RunUntil([this] { return views_.ClockBroadcasts() > 0; }, ClockPatienceMs, true) ==
+        Wait::MainBoardSilent) {
+        return Silent();
     }
     DailyLog& daily = session_->Daily();
     CastrationLog& castrationLog = session_->Castrations();

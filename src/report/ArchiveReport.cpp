@@ -8,7 +8,12 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTextTable>
+#include <cmath>
 
 #include "core/Version.h"
 #include "params/TextFile.h"
@@ -80,6 +85,44 @@ QString Header(const ArchiveReportData& data, const QLocale& locale) {
         text += QStringLiteral(", ") + ReportText::tr("Betrieb: %1").arg(data.farm);
     }
     return text;
+}
+
+// A block of several lines that a page break divides would be drawn on both pages: the clip
+// hides each page's other part, but the PDF would hold its text twice. Such a block starts on
+// the next page instead (in a table, its whole row does), and so does a heading that would
+// stand alone at the foot of a page.
+void KeepBlocksWhole(QTextDocument& document, qreal pageHeight) {
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    const auto pageOf = [pageHeight](qreal y) { return int(std::floor(y / pageHeight)); };
+    document.pageCount();  // lays the whole document out
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QRectF rect = layout->blockBoundingRect(block);
+        const bool divided = block.layout() && block.layout()->lineCount() > 1 &&
+                             pageOf(rect.top()) != pageOf(rect.bottom() - 0.5);
+        const QTextBlock next = block.next();
+        const bool alone =
+            block.blockFormat().headingLevel() > 0 && next.isValid() &&
+            pageOf(layout->blockBoundingRect(next).bottom() - 0.5) > pageOf(rect.bottom() - 0.5);
+        if (!divided && !alone) {
+            continue;
+        }
+        QTextCursor cursor(block);
+        if (QTextTable* table = cursor.currentTable()) {
+            const qreal down = (pageOf(rect.top()) + 1) * pageHeight - rect.top();
+            const int row = table->cellAt(cursor).row();
+            for (int column = 0; column < table->columns(); ++column) {
+                QTextTableCell cell = table->cellAt(row, column);
+                QTextTableCellFormat format = cell.format().toTableCellFormat();
+                format.setTopPadding(format.topPadding() + down);
+                cell.setFormat(format);
+            }
+        } else {
+            QTextBlockFormat format = cursor.blockFormat();
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            cursor.setBlockFormat(format);
+        }
+        document.pageCount();
+    }
 }
 
 }  // namespace
@@ -182,24 +225,21 @@ QString ArchiveReportHtml(const ArchiveReportData& data, const QLocale& locale) 
     }
     html += SumRow(ReportText::tr("ganzer Zeitraum"), total, locale) + QStringLiteral("</table>");
 
-    // The heading is the table's first head row, so that it goes to the page of the table.
     const QString readOutsTitle = ReportText::tr("Auslesungen, auf denen der Nachweis beruht");
+    html += QStringLiteral("<h3>") + Escaped(readOutsTitle) + QStringLiteral("</h3>");
     if (data.readOuts.empty()) {
-        html += QStringLiteral("<h3>") + Escaped(readOutsTitle) + QStringLiteral("</h3><p>") +
-                Escaped(ReportText::tr("Keine.")) + QStringLiteral("</p>");
+        html += QStringLiteral("<p>") + Escaped(ReportText::tr("Keine.")) + QStringLiteral("</p>");
     } else {
         html += QStringLiteral(
-                    "<p></p><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" "
-                    "width=\"100%\"><thead><tr><th colspan=\"10\" align=\"left\">") +
-                Escaped(readOutsTitle) + QStringLiteral("</th></tr><tr>") +
+                    "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" "
+                    "width=\"100%\"><thead><tr>") +
                 Head(ReportText::tr("Nr."), true, 4) +
                 Head(ReportText::tr("Ausgelesen am"), false, 13) +
                 Head(ReportText::tr("Geräteuhr"), false, 13) +
-                Head(ReportText::tr("Aufzeichnungen"), false, 15) +
+                Head(ReportText::tr("Aufzeichnungen"), false, 20) +
                 Head(ReportText::tr("im Gerät"), true, 9) + Head(ReportText::tr("neu"), true, 7) +
                 Head(ReportText::tr("berichtigt"), true, 10) +
-                Head(ReportText::tr("Rechner"), false, 10) +
-                Head(ReportText::tr("Benutzer"), false, 10) +
+                Head(ReportText::tr("Rechner, Benutzer"), false, 15) +
                 Head(ReportText::tr("Version"), false, 9) + QStringLiteral("</tr></thead>");
         for (const ArchivedReadOut& a : data.readOuts) {
             const ReadOut& r = a.readOut;
@@ -208,36 +248,35 @@ QString ArchiveReportHtml(const ArchiveReportData& data, const QLocale& locale) 
                     Cell(TimeText(r.deviceTime, locale), false) +
                     Cell(ReadOutLogName(r.log), false) + Cell(Number(locale, r.held), true) +
                     Cell(Number(locale, r.added), true) + Cell(Number(locale, r.corrected), true) +
-                    Cell(r.computer, false) + Cell(r.user, false) + Cell(r.toolVersion, false) +
-                    QStringLiteral("</tr>");
+                    Cell(r.computer + QStringLiteral(", ") + r.user, false) +
+                    Cell(r.toolVersion, false) + QStringLiteral("</tr>");
         }
         html += QStringLiteral("</table>");
         const ArchivedReadOut& newest = data.readOuts.back();
-        // Each closing part is a table row, which the layout moves to the next page whole:
-        // a paragraph cut by a page would be drawn on both.
         html +=
-            QStringLiteral("<p></p><table width=\"100%\" cellpadding=\"0\"><tr><td>") +
+            QStringLiteral("<p>") +
             Escaped(
                 ReportText::tr("Prüfsumme (SHA-256) der Auslesung Nr. %1:").arg(newest.sequence)) +
             QStringLiteral("<br><tt>") + Escaped(LinkText(newest.link)) +
-            QStringLiteral("</tt><br>") +
-            Escaped(
-                ReportText::tr(
-                    "Die Prüfsumme verkettet diese Auslesung mit ihren Aufzeichnungen und allen "
-                    "früheren Auslesungen des Geräts. \"kv4100-cli archive verify %1\" prüft das "
-                    "Archiv; \"kv4100-cli archive readouts %1\" zeigt die Prüfsummen zum "
-                    "Vergleich.")
-                    .arg(data.serial)) +
-            QStringLiteral("</td></tr></table>");
+            QStringLiteral("</tt></p><p>") +
+            Escaped(ReportText::tr("Die Prüfsumme verkettet diese Auslesung mit ihren "
+                                   "Aufzeichnungen und allen früheren Auslesungen des Geräts. "
+                                   "\"kv4100-cli archive verify %1\" prüft das Archiv; "
+                                   "\"kv4100-cli archive readouts %1\" zeigt die Prüfsummen "
+                                   "zum Vergleich.")
+                        .arg(data.serial)) +
+            QStringLiteral("</p>");
     }
 
     const QString line = QStringLiteral("_______________________________________");
-    html += QStringLiteral("<p></p><table width=\"100%\" cellpadding=\"4\"><tr><td><br><br><br>") +
-            line + QStringLiteral("<br>") +
-            Escaped(ReportText::tr("Ort, Datum, Unterschrift des Anwenders")) +
-            QStringLiteral("</td><td><br><br><br>") + line + QStringLiteral("<br>") +
-            Escaped(ReportText::tr("Ort, Datum, Unterschrift des Betriebsinhabers")) +
-            QStringLiteral("</td></tr></table></body></html>");
+    html +=
+        QStringLiteral(
+            "<p></p><p></p><p></p><p></p><p></p><table width=\"100%\" cellpadding=\"4\"><tr><td>") +
+        line + QStringLiteral("</td><td>") + line + QStringLiteral("</td></tr><tr><td>") +
+        Escaped(ReportText::tr("Ort, Datum, Unterschrift des Anwenders")) +
+        QStringLiteral("</td><td>") +
+        Escaped(ReportText::tr("Ort, Datum, Unterschrift des Betriebsinhabers")) +
+        QStringLiteral("</td></tr></table></body></html>");
     return html;
 }
 
@@ -280,6 +319,7 @@ QByteArray ArchiveReportPdf(const ArchiveReportData& data, const QLocale& locale
     document.addResource(QTextDocument::ImageResource, QUrl(ChartResource), chart);
     document.setHtml(ArchiveReportHtml(data, locale));
     document.setPageSize(QSizeF(width, bodyHeight));
+    KeepBlocksWhole(document, bodyHeight);
     const int pages = document.pageCount();
 
     QPainter painter(&writer);
