@@ -294,8 +294,8 @@ bool SqliteArchive::UpgradeToVersion2(QSqlQuery& query) {
             " link BLOB NOT NULL, PRIMARY KEY (serial, sequence)) WITHOUT ROWID"),
         QStringLiteral(
             "CREATE TABLE castration_days (serial TEXT NOT NULL, datum TEXT NOT NULL,"
-            " castrations INTEGER NOT NULL, links INTEGER NOT NULL, rechts INTEGER NOT NULL,"
-            " mitte INTEGER NOT NULL, PRIMARY KEY (serial, datum)) WITHOUT ROWID"),
+            " castrations INTEGER NOT NULL, kanal1 INTEGER NOT NULL, kanal2 INTEGER NOT NULL,"
+            " kanal3 INTEGER NOT NULL, PRIMARY KEY (serial, datum)) WITHOUT ROWID"),
         QStringLiteral(
             "INSERT INTO castration_days SELECT serial, substr(datumzeit, 1, 10), count(*),"
             " sum(kanal = 1), sum(kanal = 2), sum(kanal = 3) FROM castrations"
@@ -587,12 +587,14 @@ ArchiveOutcome SqliteArchive::MergeCastrations(const QString& serial,
     for (size_t start = 0; ok && start < days.size(); start += RowsPerStatement) {
         const int rows = int(std::min<size_t>(RowsPerStatement, days.size() - start));
         ok = query.prepare(
-            QStringLiteral("INSERT INTO castration_days (serial, datum, castrations, links, rechts,"
-                           " mitte) VALUES ") +
+            QStringLiteral(
+                "INSERT INTO castration_days (serial, datum, castrations, kanal1, kanal2,"
+                " kanal3) VALUES ") +
             ValueRows(rows, 6) +
-            QStringLiteral(" ON CONFLICT (serial, datum) DO UPDATE SET castrations ="
-                           " castrations + excluded.castrations, links = links + excluded.links,"
-                           " rechts = rechts + excluded.rechts, mitte = mitte + excluded.mitte"));
+            QStringLiteral(
+                " ON CONFLICT (serial, datum) DO UPDATE SET castrations ="
+                " castrations + excluded.castrations, kanal1 = kanal1 + excluded.kanal1,"
+                " kanal2 = kanal2 + excluded.kanal2, kanal3 = kanal3 + excluded.kanal3"));
         for (int i = 0; ok && i < rows; ++i) {
             const auto& [date, counts] = days[start + size_t(i)];
             query.addBindValue(serial);
@@ -778,7 +780,7 @@ std::vector<CastrationDay> SqliteArchive::CastrationDays(const QString& serial, 
     QSqlQuery query(db_);
     query.setForwardOnly(true);
     query.prepare(
-        QStringLiteral("SELECT datum, castrations, links, rechts, mitte FROM castration_days"
+        QStringLiteral("SELECT datum, castrations, kanal1, kanal2, kanal3 FROM castration_days"
                        " WHERE serial = ? AND datum >= ? AND datum <= ? ORDER BY datum"));
     query.addBindValue(serial);
     query.addBindValue(DateKey(from));

@@ -96,7 +96,7 @@ TEST(ChainCheck, NamesTheReadOutWhoseRecordsWereChangedByHand) {
         {"castration added without read-out",
          {"INSERT INTO castrations SELECT serial, '2024-03-01 23:00:00', 999, kanal, body, 0"
           " FROM castrations WHERE serial = '41007' AND nummer = 10",
-          "UPDATE castration_days SET castrations = castrations + 1, links = links + 1 WHERE"
+          "UPDATE castration_days SET castrations = castrations + 1, kanal1 = kanal1 + 1 WHERE"
           " serial = '41007' AND datum = '2024-03-01'",
           "UPDATE machines SET castrations = castrations + 1 WHERE serial = '41007'"},
          0,

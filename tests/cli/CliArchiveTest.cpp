@@ -174,8 +174,8 @@ TEST_F(CliArchive, VerifyFindsACastrationChangedWithTheSqliteShell) {
     QProcess shell;
     shell.start("sqlite3", {path_,
                             "UPDATE castrations SET kanal = 3 WHERE serial = '41007' AND "
-                            "nummer = 2; UPDATE castration_days SET rechts = rechts - 1, "
-                            "mitte = mitte + 1 WHERE serial = '41007' AND datum = '2024-03-01';"});
+                            "nummer = 2; UPDATE castration_days SET kanal2 = kanal2 - 1, "
+                            "kanal3 = kanal3 + 1 WHERE serial = '41007' AND datum = '2024-03-01';"});
     ASSERT_TRUE(shell.waitForFinished(20000));
     ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
 
