@@ -272,13 +272,6 @@
         <source>Gerät %1: keine Auslesungen.</source>
         <translation>Device %1: no read-outs.</translation>
     </message>
-    <message numerus="yes">
-        <source>Gerät %1: Beweiskette intakt, %n Auslesungen, zuletzt Nr. %2 vom %3, Prüfsumme %4.</source>
-        <translation>
-            <numerusform>Device %1: chain of evidence intact, %n read-out, the last no. %2 of %3, checksum %4.</numerusform>
-            <numerusform>Device %1: chain of evidence intact, %n read-outs, the last no. %2 of %3, checksum %4.</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Gerät %1: Beweiskette gebrochen.</source>
         <translation>Device %1: chain of evidence broken.</translation>
@@ -291,23 +284,21 @@
         <source>Auslesung Nr. %1 fehlt.</source>
         <translation>Read-out no. %1 is missing.</translation>
     </message>
-    <message numerus="yes">
-        <source>%n Aufzeichnungen gehören zu keiner Auslesung.</source>
-        <translation>
-            <numerusform>%n record belongs to no read-out.</numerusform>
-            <numerusform>%n records belong to no read-out.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Die Tagessummen von %n Tagen stimmen nicht mit den Aufzeichnungen überein (zuerst %1).</source>
-        <translation>
-            <numerusform>The day total of %n day does not match the records (first %1).</numerusform>
-            <numerusform>The day totals of %n days do not match the records (first %1).</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Die Zahl der Kastrationen in der Geräteliste stimmt nicht mit den Aufzeichnungen überein.</source>
         <translation>The number of castrations in the device list does not match the records.</translation>
+    </message>
+    <message>
+        <source>Gerät %1: Beweiskette intakt bis Auslesung Nr. %2 vom %3, Prüfsumme %4.</source>
+        <translation>Device %1: chain of evidence intact up to read-out no. %2 of %3, checksum %4.</translation>
+    </message>
+    <message>
+        <source>Aufzeichnungen ohne Auslesung: %1.</source>
+        <translation>Records without a read-out: %1.</translation>
+    </message>
+    <message>
+        <source>Tagessummen, die nicht zu ihren Aufzeichnungen passen: %1, die erste vom %2.</source>
+        <translation>Day totals that do not match their records: %1, the first of %2.</translation>
     </message>
 </context>
 <context>

@@ -165,11 +165,15 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
     tabs_->addTab(daysPage, tr("Tage"));
     tabs_->addTab(readOutsPage, tr("Auslesungen"));
 
+    // The chart keeps the height its date labels need; the table below scrolls.
+    chartView_->setMinimumHeight(200);
+    tabs_->setMinimumHeight(150);
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(chartView_);
     split->addWidget(tabs_);
-    split->setStretchFactor(0, 2);
-    split->setStretchFactor(1, 3);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    split->setSizes({240, 260});
     split->setChildrenCollapsible(false);
     auto* page = new QVBoxLayout(this);
     page->addLayout(top);
@@ -362,9 +366,9 @@ bool ArchivePage::SetNote(int row, const QString& text) {
     if (!machine || row < 0 || row >= int(Days().size())) {
         return false;
     }
-    const ReadOut here = ReadOutHere(services_.clock->LocalNow(), ReadOutLog::Castrations);
-    const DayNote note{Days()[size_t(row)].date, text.trimmed(), here.user, here.computer,
-                       here.pcTime};
+    const QDateTime now = services_.clock->LocalNow();
+    const DayNote note{Days()[size_t(row)].date, text.trimmed(), ThisUser(), ThisComputer(),
+                       now.toOffsetFromUtc(now.offsetFromUtc())};
     if (const ArchiveOutcome stored = services_.store->AddNote(machine->serial, note); !stored.ok) {
         services_.dialogs->ShowError(stored.message);
         return false;

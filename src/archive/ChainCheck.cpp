@@ -132,12 +132,10 @@ QStringList ChainCheckLines(const ChainCheck& check,
         if (!check.newest) {
             return {ChainText::tr("Gerät %1: keine Auslesungen.").arg(check.serial)};
         }
-        return {
-            ChainText::tr("Gerät %1: Beweiskette intakt, %n Auslesungen, zuletzt Nr. %2 vom %3, "
-                          "Prüfsumme %4.",
-                          nullptr, check.readOuts)
-                .arg(check.serial, QString::number(check.newest->sequence),
-                     when(check.newest->readOut.pcTime), LinkText(check.newest->link))};
+        return {ChainText::tr("Gerät %1: Beweiskette intakt bis Auslesung Nr. %2 vom %3, "
+                              "Prüfsumme %4.")
+                    .arg(check.serial, QString::number(check.newest->sequence),
+                         when(check.newest->readOut.pcTime), LinkText(check.newest->link))};
     }
     QStringList lines = {ChainText::tr("Gerät %1: Beweiskette gebrochen.").arg(check.serial)};
     if (check.firstBroken) {
@@ -152,15 +150,14 @@ QStringList ChainCheckLines(const ChainCheck& check,
         lines << ChainText::tr("Auslesung Nr. %1 fehlt.").arg(check.firstMissing);
     }
     if (check.withoutReadOut > 0) {
-        lines << ChainText::tr("%n Aufzeichnungen gehören zu keiner Auslesung.", nullptr,
-                               int(check.withoutReadOut));
+        lines << ChainText::tr("Aufzeichnungen ohne Auslesung: %1.").arg(check.withoutReadOut);
     }
     if (!check.miscountedDays.empty()) {
         lines << ChainText::tr(
-                     "Die Tagessummen von %n Tagen stimmen nicht mit den Aufzeichnungen überein "
-                     "(zuerst %1).",
-                     nullptr, int(check.miscountedDays.size()))
-                     .arg(check.miscountedDays.front().toString(QStringLiteral("yyyy-MM-dd")));
+                     "Tagessummen, die nicht zu ihren Aufzeichnungen passen: %1, die "
+                     "erste vom %2.")
+                     .arg(QString::number(check.miscountedDays.size()),
+                          check.miscountedDays.front().toString(QStringLiteral("yyyy-MM-dd")));
     }
     if (check.machineMiscounted) {
         lines << ChainText::tr(

@@ -7,9 +7,8 @@
 #include "core/Version.h"
 
 namespace kv4100 {
-namespace {
 
-QString UserName() {
+QString ThisUser() {
     for (const char* variable : {"USER", "USERNAME", "LOGNAME"}) {
         const QString name = qEnvironmentVariable(variable);
         if (!name.isEmpty()) {
@@ -20,7 +19,9 @@ QString UserName() {
     return QDir::home().dirName();
 }
 
-}  // namespace
+QString ThisComputer() {
+    return QSysInfo::machineHostName();
+}
 
 ReadOut ReadOutHere(const QDateTime& pcTime, ReadOutLog log) {
     ReadOut r;
@@ -28,8 +29,8 @@ ReadOut ReadOutHere(const QDateTime& pcTime, ReadOutLog log) {
     // summer time and one in winter time stay in order when read elsewhere.
     const QDateTime local = pcTime.addMSecs(-pcTime.time().msec());
     r.pcTime = local.toOffsetFromUtc(local.offsetFromUtc());
-    r.computer = QSysInfo::machineHostName();
-    r.user = UserName();
+    r.computer = ThisComputer();
+    r.user = ThisUser();
     r.toolVersion = QString::fromLatin1(VersionNumber);
     r.log = log;
     return r;

@@ -923,7 +923,10 @@ std::vector<int> SqliteArchive::ReadOutsOfPeriod(const QString& serial, QDate fr
 
 ArchiveOutcome SqliteArchive::ReadEvidence(const QString& serial, EvidenceSink& sink) {
     if (!open_) {
-        return Open();
+        // A read-only archive opens for reading although Open() says it cannot be written.
+        if (const ArchiveOutcome opened = Open(); !open_) {
+            return opened;
+        }
     }
     QSqlQuery query(db_);
     if (!StreamEvidence(serial, sink, query)) {

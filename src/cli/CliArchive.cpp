@@ -78,7 +78,11 @@ QStringList Columns(const QList<QStringList>& rows, const QList<int>& right) {
                       : last            ? row[c]
                                         : row[c].leftJustified(widths[c]));
         }
-        lines << cells.join(QStringLiteral("  ")).trimmed();
+        QString line = cells.join(QStringLiteral("  "));
+        while (line.endsWith(u' ')) {
+            line.chop(1);
+        }
+        lines << line;
     }
     return lines;
 }

@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -136,9 +137,8 @@ ArchiveReportData GatherArchiveReport(ArchiveStore& store, const ArchivedMachine
     data.from = from;
     data.to = to;
     data.created = created;
-    const ReadOut here = ReadOutHere(created, ReadOutLog::Castrations);
-    data.computer = here.computer;
-    data.user = here.user;
+    data.computer = ThisComputer();
+    data.user = ThisUser();
     data.firstRecord = machine.first;
     data.lastRecord = machine.last;
     data.days = ArchiveDays(store, machine.serial, from, to);
@@ -336,9 +336,14 @@ QByteArray ArchiveReportPdf(const ArchiveReportData& data, const QLocale& locale
         painter.setFont(small);
         painter.setPen(Qt::black);
         const QRectF top(0, 0, width, marginHeight * 0.7);
-        painter.drawText(top, Qt::AlignLeft | Qt::AlignTop, header);
-        painter.drawText(top, Qt::AlignRight | Qt::AlignTop,
-                         ReportText::tr("Seite %1 von %2").arg(page + 1).arg(pages));
+        const QString pageText = ReportText::tr("Seite %1 von %2").arg(page + 1).arg(pages);
+        // A long farm name gives way to the page number.
+        const QFontMetricsF metrics(small, &writer);
+        painter.drawText(
+            top, Qt::AlignLeft | Qt::AlignTop,
+            metrics.elidedText(header, Qt::ElideRight,
+                               width - metrics.horizontalAdvance(pageText) - metrics.height()));
+        painter.drawText(top, Qt::AlignRight | Qt::AlignTop, pageText);
         painter.drawLine(QPointF(0, marginHeight * 0.7), QPointF(width, marginHeight * 0.7));
         painter.drawText(QRectF(0, height - marginHeight * 0.6, width, marginHeight * 0.6),
                          Qt::AlignLeft | Qt::AlignBottom, footer);

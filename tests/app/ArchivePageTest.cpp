@@ -275,8 +275,8 @@ TEST_F(ArchivePageTest, ReadOutsAndTheirCheck) {
     EXPECT_EQ(readOuts.item(0, 10)->text(), LinkText(store_.ReadOuts("41007")[1].link));
 
     page_->VerifyClick();
-    EXPECT_TRUE(
-        page_->Verified().text().startsWith("Gerät 41007: Beweiskette intakt, 2 Auslesungen"))
+    EXPECT_TRUE(page_->Verified().text().startsWith(
+        "Gerät 41007: Beweiskette intakt bis Auslesung Nr. 2 vom "))
         << page_->Verified().text().toStdString();
     {
         QSqlDatabase hand = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "hand");

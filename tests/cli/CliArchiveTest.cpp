@@ -98,10 +98,11 @@ TEST_F(CliArchive, DaysReadOutsCsvAndReportAsText) {
     const QStringList lines = QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[1].contains(QRegularExpression(
-        "^1\\s+2024-03-07T09:05:30\\+01:00\\s+2024-03-07 09:05:29\\s+Tagesaufzeichnungen\\s+0\\s+3"
+        "^  1\\s+2024-03-07T09:05:30\\+01:00\\s+2024-03-07 "
+        "09:05:29\\s+Tagesaufzeichnungen\\s+0\\s+3"
         "\\s+0\\s+werkstatt\\s+anna\\s+1.0.20612\\s+[0-9a-f]{8}( [0-9a-f]{8}){7}$")))
         << lines[1].toStdString();
-    EXPECT_TRUE(lines[2].startsWith("2 ")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("  2 ")) << lines[2].toStdString();
 
     const QString csv = dir_.filePath("archiv.csv");
     r = Run({"archive", "csv", "41007", "--from", "2024-03-02", "-o", csv});
@@ -165,17 +166,18 @@ TEST_F(CliArchive, VerifyFindsACastrationChangedWithTheSqliteShell) {
     CliResult r = Run({"archive", "verify"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(
-        r.out.startsWith("Gerät 41007: Beweiskette intakt, 2 Auslesungen, zuletzt Nr. 2 "
-                         "vom 2024-03-07 09:05:30, Prüfsumme "))
+        r.out.startsWith("Gerät 41007: Beweiskette intakt bis Auslesung Nr. 2 vom 2024-03-07 "
+                         "09:05:30, Prüfsumme "))
         << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains("\nGerät 5: Beweiskette intakt, 1 Auslesungen"))
+    EXPECT_TRUE(r.out.contains("\nGerät 5: Beweiskette intakt bis Auslesung Nr. 1 vom "))
         << r.out.toStdString();
 
     QProcess shell;
-    shell.start("sqlite3", {path_,
-                            "UPDATE castrations SET kanal = 3 WHERE serial = '41007' AND "
-                            "nummer = 2; UPDATE castration_days SET kanal2 = kanal2 - 1, "
-                            "kanal3 = kanal3 + 1 WHERE serial = '41007' AND datum = '2024-03-01';"});
+    shell.start("sqlite3",
+                {path_,
+                 "UPDATE castrations SET kanal = 3 WHERE serial = '41007' AND "
+                 "nummer = 2; UPDATE castration_days SET kanal2 = kanal2 - 1, "
+                 "kanal3 = kanal3 + 1 WHERE serial = '41007' AND datum = '2024-03-01';"});
     ASSERT_TRUE(shell.waitForFinished(20000));
     ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
 
@@ -208,7 +210,7 @@ TEST(CliArchiveDownload, DownloadIsAReadOutThatVerifies) {
     ASSERT_EQ(lines.size(), 2);
     // The device's clock was heard: a date and time, not a dash.
     EXPECT_TRUE(lines[1].contains(
-        QRegularExpression("^1\\s+\\S+\\s+\\d{4}-\\d\\d-\\d\\d "
+        QRegularExpression("^  1\\s+\\S+\\s+\\d{4}-\\d\\d-\\d\\d "
                            "\\d\\d:\\d\\d:\\d\\d\\s+Kastrationen\\s+300\\s+300\\s+0")))
         << lines[1].toStdString();
     r = RunCli({"archive", "verify", "41007"}, QStringLiteral("sim"));
