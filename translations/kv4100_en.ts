@@ -235,6 +235,10 @@
         <source>Seite %1 von %2</source>
         <translation>Page %1 of %2</translation>
     </message>
+    <message>
+        <source>Der Nachweis ist gespeichert, die Übergabe an den Betrieb ist aber nicht im Archiv vermerkt: %1</source>
+        <translation>The report is saved, but its handover to the farm is not noted in the archive: %1</translation>
+    </message>
 </context>
 <context>
     <name>CanLink</name>
@@ -410,10 +414,6 @@
     <message>
         <source>Der Zeitraum %1 bis %2 ist leer.</source>
         <translation>The period %1 to %2 is empty.</translation>
-    </message>
-    <message>
-        <source>Der Nachweis ist gespeichert, die Übergabe an den Betrieb ist aber nicht im Archiv vermerkt: %1</source>
-        <translation>The report is saved, but its handover to the farm is not noted in the archive: %1</translation>
     </message>
 </context>
 <context>
@@ -1981,10 +1981,6 @@ Without a window: kv4100-cli --help.
     <message>
         <source>Auslesungen</source>
         <translation>Read-outs</translation>
-    </message>
-    <message>
-        <source>Der Nachweis ist gespeichert, die Übergabe an den Betrieb ist aber nicht im Archiv vermerkt: %1</source>
-        <translation>The report is saved, but its handover to the farm is not noted in the archive: %1</translation>
     </message>
 </context>
 <context>

@@ -407,10 +407,7 @@ void ArchivePage::SaveReportClick() {
         return;
     }
     if (const ArchiveOutcome noted = RecordHandover(*services_.store, data); !noted.ok) {
-        services_.dialogs->ShowError(
-            tr("Der Nachweis ist gespeichert, die Übergabe an den Betrieb ist aber nicht im "
-               "Archiv vermerkt: %1")
-                .arg(noted.message));
+        services_.dialogs->ShowError(HandoverNotNotedMessage(noted.message));
     }
     if (services_.openDocument) {
         services_.openDocument(*path);

@@ -184,6 +184,10 @@ std::optional<ArchivedMachine> CliArchive::FindMachine() {
     return std::nullopt;
 }
 
+QDate CliArchive::FirstDay(const ArchivedMachine& machine) const {
+    return machine.first.isValid() ? machine.first : env_.clock->LocalNow().date();
+}
+
 QDate CliArchive::PeriodStart(const ArchivedMachine& machine, const QString& farm) {
     if (options_.from) {
         return *options_.from;
@@ -230,8 +234,7 @@ int CliArchive::Days() {
     if (!machine) {
         return ExitUsage;
     }
-    const QDate from =
-        options_.from.value_or(machine->first.isValid() ? machine->first : QDate(2000, 1, 1));
+    const QDate from = options_.from.value_or(FirstDay(*machine));
     const QDate to = PeriodEnd(*machine, from);
     const std::vector<ArchivedDay> days = ArchiveDays(*store_, machine->serial, from, to);
     if (options_.json) {
@@ -317,11 +320,7 @@ int CliArchive::Report() {
         return ExitUsage;
     }
     if (const ArchiveOutcome noted = RecordHandover(*store_, data); !noted.ok) {
-        Error(QCoreApplication::translate(
-                  "CliArchive",
-                  "Der Nachweis ist gespeichert, die Übergabe an den Betrieb ist aber nicht im "
-                  "Archiv vermerkt: %1")
-                  .arg(noted.message));
+        Error(HandoverNotNotedMessage(noted.message));
         return ExitPartly;
     }
     return ExitDone;
@@ -332,8 +331,7 @@ int CliArchive::Csv() {
     if (!machine) {
         return ExitUsage;
     }
-    const QDate from =
-        options_.from.value_or(machine->first.isValid() ? machine->first : QDate(2000, 1, 1));
+    const QDate from = options_.from.value_or(FirstDay(*machine));
     const QDate to = PeriodEnd(*machine, from);
     const QStringList lines = BuildCastrationCsv(store_->Castrations(machine->serial, from, to),
                                                  env_.clock->LocalNow().date(), machine->serial,

@@ -25,6 +25,8 @@ class CliArchive {
     bool OpenArchive();
     // The machine named on the command line; nothing after saying that it is not there.
     std::optional<ArchivedMachine> FindMachine();
+    // The machine's first day with a record; today for a machine without any.
+    QDate FirstDay(const ArchivedMachine& machine) const;
     QDate PeriodStart(const ArchivedMachine& machine, const QString& farm);
     QDate PeriodEnd(const ArchivedMachine& machine, QDate from);
     int Machines();

@@ -361,6 +361,13 @@ bool WriteArchiveReportPdf(const QString& path, const ArchiveReportData& data,
     return SaveFileBytes(path, ArchiveReportPdf(data, locale), error);
 }
 
+QString HandoverNotNotedMessage(const QString& why) {
+    return ReportText::tr(
+               "Der Nachweis ist gespeichert, die Übergabe an den Betrieb ist aber nicht im "
+               "Archiv vermerkt: %1")
+        .arg(why);
+}
+
 ArchiveOutcome RecordHandover(ArchiveStore& store, const ArchiveReportData& data) {
     if (data.farm.isEmpty()) {
         return {};

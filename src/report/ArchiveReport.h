@@ -50,6 +50,8 @@ bool WriteArchiveReportPdf(const QString& path, const ArchiveReportData& data,
 // Notes the written report as a handover of its period to its farm, where it names one: the
 // next report to that farm starts the day after.
 ArchiveOutcome RecordHandover(ArchiveStore& store, const ArchiveReportData& data);
+// Why a written report is no handover: the archive did not take it.
+QString HandoverNotNotedMessage(const QString& why);
 
 // "Summe: 5.146 Kastrationen an 120 Tagen (links 1.702, rechts 1.716, Mitte 1.728)", with the
 // part from daily records named where there is one.
