@@ -2,6 +2,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "core/ConsoleStreams.h"
 #include "i18n/Translations.h"
 #include "sim/SimBusRunner.h"
 #include "sim/SimCommandLine.h"
@@ -20,6 +21,7 @@ int Fail(const QString& reason) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const ConsoleStreams streams;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("kv4100-sim");
 

@@ -4,6 +4,7 @@
 #include "archive/SqliteArchive.h"
 #include "cli/CliOptions.h"
 #include "cli/CliRunner.h"
+#include "core/ConsoleStreams.h"
 #include "core/Version.h"
 #include "i18n/Translations.h"
 
@@ -18,6 +19,7 @@
 #endif
 
 int main(int argc, char** argv) {
+    const kv4100::ConsoleStreams streams;  // the files written to standard output stay as they are
     QCoreApplication app(argc, argv);
     // The window's name, so that both find the same archive in the user's data folder.
     QCoreApplication::setApplicationName(QStringLiteral("kv4100"));
