@@ -656,6 +656,10 @@ silent; 2 wrong usage; 3 done, but lines or parameters left out.
         <source>PCAN-Basic-Status 0x%1</source>
         <translation>PCAN-Basic status 0x%1</translation>
     </message>
+    <message>
+        <source>%1 nicht gefunden in %2</source>
+        <translation>%1 not found in %2</translation>
+    </message>
 </context>
 <context>
     <name>ProgressMeter</name>
