@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -270,7 +271,8 @@ TEST(CliProgram, DamagedArchiveIsNamedAndTheDownloadStillWritten) {
     CliTestArchivePath() = kept;
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(DataLines(ReadBytes(dir.filePath("k.csv"))), 700);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("Das Archiv %1 ist beschädigt.").arg(damaged)))
+    EXPECT_TRUE(r.err.contains(
+        QStringLiteral("Das Archiv %1 ist beschädigt.").arg(QDir::toNativeSeparators(damaged))))
         << r.err.toStdString();
 }
 
