@@ -1,7 +1,8 @@
 # The Windows build made on Linux runs its test programs under wine. The runner written here into
 # the build folder gives them a wine prefix of their own inside the build folder (the user's
 # ~/.wine and its application data stay out of the tests), silences wine's own messages and puts
-# the cross Qt's DLLs and the mingw runtime on the DLL search path.
+# the cross Qt's DLLs and the mingw runtime on the DLL search path. scripts/windows.sh prepares
+# the prefix (the fonts of the offscreen platform).
 find_program(KV4100_WINE wine REQUIRED)
 
 set(dll_dirs ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS})
@@ -14,11 +15,6 @@ foreach(runtime libstdc++-6.dll libwinpthread-1.dll)
 endforeach()
 list(TRANSFORM dll_dirs PREPEND "Z:")
 list(JOIN dll_dirs ";" KV4100_WINEPATH)
-
-# The offscreen platform of the tests draws with the fonts of one folder; DejaVu, as the Linux
-# tests have it, gives the same text widths.
-find_path(KV4100_TEST_FONTS DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu
-    NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
 set(KV4100_WINEPREFIX ${CMAKE_BINARY_DIR}/wine)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run @ONLY

@@ -316,11 +316,6 @@ TEST(Window, ParameterGridKeepsNumberAndNameInViewAndOutOfTheSelection) {
     fx.window->show();
     QTableWidget& grid = *f.grdParam;
     QScrollBar& sideways = *grid.horizontalScrollBar();
-    if (fx.window->width() > 520) {
-        // Under wine the fonts make the trend page, and with it the window, wider than that.
-        GTEST_SKIP() << "the window gets no narrower than " << fx.window->width()
-                     << " px here, which leaves the grid room for all its columns";
-    }
     ASSERT_GT(sideways.maximum(), 0) << "the grid must be narrower than its columns";
     sideways.setValue(sideways.maximum());
 
