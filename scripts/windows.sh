@@ -63,19 +63,22 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$dir" -j"$(nproc)"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
 
-# wine: a prefix of the build's own for the tests (the runner CMake wrote uses it), quiet, and
-# one server for the whole run instead of one per program started.
+# wine, quiet and without the offer to download Mono and Gecko. The tests get a prefix of the
+# build's own (the runner CMake wrote uses it) and one server for all of them instead of one per
+# program started.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine_servers=()
 start_prefix() {
     export WINEPREFIX=$1
-    wineserver -p 2>/dev/null || true  # says 2 when a server for the prefix runs already
+    wine_servers+=("$WINEPREFIX")
+    if [ "${2:-}" = persistent ]; then
+        wineserver -p 2>/dev/null || true  # says 2 when a server for the prefix runs already
+    fi
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         wineboot -i >/dev/null 2>&1
     fi
     # wine's own services start now, not inside the first test, whose output they would hold.
     wine cmd /c exit >/dev/null 2>&1
-    wine_servers+=("$WINEPREFIX")
 }
 stop_wine() {
     for prefix in "${wine_servers[@]}"; do
@@ -85,7 +88,7 @@ stop_wine() {
 trap stop_wine EXIT
 
 echo "== tests under wine"
-start_prefix "$dir/wine"
+start_prefix "$dir/wine" persistent
 # wine hands no QT_ variable of the Linux side on; the tests' offscreen platform finds its fonts
 # through the prefix's user environment.
 wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /t REG_SZ \
@@ -171,18 +174,23 @@ rm -f "$screenshot"
 export KV4100_CAN=sim
 # A GUI program's first start in a new prefix has crashed once inside Qt: it gets a second try.
 for attempt in 1 2; do
-    xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    # A copy that did not end by itself leaves its lock, and wine gives the next copy the same
+    # process id, which makes the lock look held.
+    rm -f "$WINEPREFIX"/drive_c/users/*/Temp/kv4100-*.lock
+    timeout 300 xvfb-run -a -s "-screen 0 1920x1200x24" bash -c '
         wine "$1/kv4100.exe" service --lang de &
         for i in $(seq 60); do
-            id=$(xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) \"[^\"]*Kestrivon4100.*/\1/p" | head -n 1)
-            [ -n "$id" ] && break
+            xwininfo -root -tree | grep -q "\"Wendolux Kestrivon4100" && break
             sleep 1
         done
-        if [ -n "$id" ]; then
+        if xwininfo -root -tree | grep -q "\"Wendolux Kestrivon4100"; then
             sleep 5  # the simulated boards come alive, the lamps turn green
-            import -window "$id" "$2"
+            import -window root "$2.root.png"
+            convert "$2.root.png" -trim +repage "$2"  # the window alone on the black screen
+            rm -f "$2.root.png"
         fi
-        wineserver -k' _ "$installed" "$screenshot" || true
+        wine taskkill /im kv4100.exe >/dev/null 2>&1
+        timeout 30 wineserver -w || wineserver -k' _ "$installed" "$screenshot" || true
     [ -f "$screenshot" ] && break
 done
 unset KV4100_CAN
@@ -190,7 +198,7 @@ unset KV4100_CAN
 echo "window: $screenshot ($(identify -format '%wx%h' "$screenshot"))"
 
 echo "== uninstalling"
-wineserver -p 2>/dev/null || true
+# The uninstaller runs from a copy of itself in the temporary folder; -w waits for that too.
 wine "$installed/uninstall.exe" /S
 wineserver -w
 [ ! -e "$installed" ] || fail "the uninstaller left $installed: $(ls -A "$installed")"
