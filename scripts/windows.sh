@@ -14,7 +14,7 @@ bash scripts/setup.sh
 
 # What the Windows build needs beyond the Linux one. Without the recommended packages: wine's
 # recommendations (sound, printing, scanners, fonts) play no part here.
-packages=(g++-mingw-w64-x86-64-posix wine wine64 nsis zip imagemagick)
+packages=(g++-mingw-w64-x86-64-posix wine wine64 nsis zip imagemagick locales)
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -31,6 +31,18 @@ if [ ${#missing[@]} -gt 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The tests run every program in a German regional format; wine takes it, and the character set
+# of file names, from a locale the system has generated.
+if ! locale -a | grep -qx 'de_DE\.utf8'; then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "The locale de_DE.UTF-8 is missing. As root: add \"de_DE.UTF-8 UTF-8\" to" \
+            "/etc/locale.gen and run locale-gen" >&2
+        exit 1
+    fi
+    grep -qx 'de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' >>/etc/locale.gen
+    locale-gen >/dev/null
 fi
 
 qt_source=${KV4100_WINDOWS_QT:-$(dirname "$root")/shared/windows}
