@@ -64,3 +64,5 @@ while [ -n "$todo" ]; do
     done
     todo=$next
 done
+# Debian's mingw runtime and the cross Qt keep their symbol tables (libstdc++ alone 24 MB of 26).
+find "$out" -iname '*.dll' -exec "$strip" --strip-unneeded {} +
