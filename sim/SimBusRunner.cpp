@@ -3,6 +3,7 @@
 #include <QCanBus>
 #include <QCanBusFrame>
 #include <QCoreApplication>
+#include <algorithm>
 
 #include "can/drivers/QtCanBusDriver.h"
 
@@ -25,10 +26,8 @@ CanMessage FromQt(const QCanBusFrame& frame) {
     m.id = frame.frameId();
     m.type = frame.hasExtendedFrameFormat() ? FrameType::Extended : FrameType::Standard;
     const QByteArray payload = frame.payload();
-    m.length = uint8_t(std::min<qsizetype>(payload.size(), 8));
-    for (int i = 0; i < m.length; ++i) {
-        m.data[i] = uint8_t(payload[i]);
-    }
+    m.length = uint8_t(std::min<qsizetype>(payload.size(), sizeof m.data));
+    std::copy_n(payload.cbegin(), m.length, reinterpret_cast<char*>(m.data));
     return m;
 }
 

@@ -2,6 +2,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "core/ConsoleStreams.h"
 #include "core/Version.h"
 #include "i18n/Translations.h"
 #include "sim/SimBusRunner.h"
@@ -21,6 +22,7 @@ int Fail(const QString& reason) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const ConsoleStreams streams;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("kv4100-sim");
 

@@ -1094,6 +1094,10 @@ archive&apos;s chain of evidence is broken.
         <source>PCAN-Basic-Status 0x%1</source>
         <translation>PCAN-Basic status 0x%1</translation>
     </message>
+    <message>
+        <source>%1 nicht gefunden in %2</source>
+        <translation>%1 not found in %2</translation>
+    </message>
 </context>
 <context>
     <name>ProgressMeter</name>

@@ -6,6 +6,7 @@
 #include "app/WindowLayout.h"
 #include "app/fMain.h"
 #include "archive/SqliteArchive.h"
+#include "core/ConsoleStreams.h"
 #include "core/Version.h"
 #include "desktop/DocumentOpener.h"
 #include "desktop/SingleInstance.h"
@@ -49,6 +50,7 @@ bool AsksWithoutWindow(int argc, char** argv) {
 // Answers on standard output (or the error on standard error) without opening a window, so that
 // it works where no desktop is.
 int AnswerWithoutWindow(int argc, char** argv) {
+    const kv4100::ConsoleStreams streams;
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (!kv4100::SetUpUiLanguage(arguments, "kv4100")) {

@@ -8,6 +8,7 @@
 #include "archive/SqliteArchive.h"
 #include "cli/CliOptions.h"
 #include "cli/CliRunner.h"
+#include "core/ConsoleStreams.h"
 #include "core/Version.h"
 #include "i18n/Translations.h"
 
@@ -40,6 +41,7 @@ bool WritesReport(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const kv4100::ConsoleStreams streams;  // the files written to standard output stay as they are
     std::unique_ptr<QCoreApplication> application;
     if (WritesReport(argc, argv)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

@@ -1,9 +1,11 @@
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QSysInfo>
 #include <QTabWidget>
@@ -97,42 +99,48 @@ TEST(ArchiveWindow, VisitsAddUpPerMachineAndThePageDocumentsThem) {
     fx.dialogs.files.push_back(pdf);
     page->SaveReportClick();
     ASSERT_EQ(fx.opened, QStringList{pdf});
-    const QString text = PdfText(pdf);
-    if (qEnvironmentVariableIsSet("KV4100_KEEP_REPORT")) {
-        QFile::copy(pdf, qEnvironmentVariable("KV4100_KEEP_REPORT"));
-    }
-    EXPECT_TRUE(text.contains("41007")) << text.toStdString();
-    EXPECT_TRUE(text.contains("09.12.2023 bis 07.03.2024")) << text.toStdString();
+    EXPECT_GT(page->Days().size(), 30u);
     int periodTotal = 0;
     for (const ArchivedDay& day : page->Days()) {
-        const QRegularExpression row(QStringLiteral("%1\\s+%2\\s+%3\\s+%4\\s+%5\\s+–\\s+"
-                                                    "Einzelaufzeichnungen")
-                                         .arg(day.date.toString("dd.MM.yyyy"))
-                                         .arg(day.Counted())
-                                         .arg(day.left)
-                                         .arg(day.right)
-                                         .arg(day.middle));
-        EXPECT_TRUE(text.contains(row)) << row.pattern().toStdString();
         periodTotal += day.Counted();
     }
-    EXPECT_GT(page->Days().size(), 30u);
-    // Every page says what it belongs to and where it stands.
-    const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
-    EXPECT_GE(pages.size(), 2);
-    for (int i = 0; i < pages.size(); ++i) {
-        EXPECT_TRUE(pages[i].contains(QStringLiteral("Gerät 41007, 09.12.2023 bis 07.03.2024")))
-            << i;
-        EXPECT_TRUE(
-            pages[i].contains(QStringLiteral("Seite %1 von %2").arg(i + 1).arg(pages.size())))
-            << i;
+    // Reading the report back takes poppler's pdftotext, which the tests of the Windows build
+    // do not have.
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        const QString text = PdfText(pdf);
+        if (qEnvironmentVariableIsSet("KV4100_KEEP_REPORT")) {
+            QFile::copy(pdf, qEnvironmentVariable("KV4100_KEEP_REPORT"));
+        }
+        EXPECT_TRUE(text.contains("41007")) << text.toStdString();
+        EXPECT_TRUE(text.contains("09.12.2023 bis 07.03.2024")) << text.toStdString();
+        for (const ArchivedDay& day : page->Days()) {
+            const QRegularExpression row(QStringLiteral("%1\\s+%2\\s+%3\\s+%4\\s+%5\\s+–\\s+"
+                                                        "Einzelaufzeichnungen")
+                                             .arg(day.date.toString("dd.MM.yyyy"))
+                                             .arg(day.Counted())
+                                             .arg(day.left)
+                                             .arg(day.right)
+                                             .arg(day.middle));
+            EXPECT_TRUE(text.contains(row)) << row.pattern().toStdString();
+        }
+        // Every page says what it belongs to and where it stands.
+        const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+        EXPECT_GE(pages.size(), 2);
+        for (int i = 0; i < pages.size(); ++i) {
+            EXPECT_TRUE(pages[i].contains(QStringLiteral("Gerät 41007, 09.12.2023 bis 07.03.2024")))
+                << i;
+            EXPECT_TRUE(
+                pages[i].contains(QStringLiteral("Seite %1 von %2").arg(i + 1).arg(pages.size())))
+                << i;
+        }
+        // Month subtotals, the total, and the read-outs the report rests on.
+        EXPECT_TRUE(text.contains(
+            QRegularExpression(QStringLiteral("\\bSumme\\s+%1\\s+(\\d+\\s+){3}ganzer Zeitraum")
+                                   .arg(QLocale(QLocale::German).toString(periodTotal)))))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression(
+            QStringLiteral("\\bSumme\\s+[0-9.]+\\s+(\\d+\\s+){3}Februar 2024"))));
     }
-    // Month subtotals, the total, and the read-outs the report rests on.
-    EXPECT_TRUE(text.contains(
-        QRegularExpression(QStringLiteral("\\bSumme\\s+%1\\s+(\\d+\\s+){3}ganzer Zeitraum")
-                               .arg(QLocale(QLocale::German).toString(periodTotal)))))
-        << text.toStdString();
-    EXPECT_TRUE(text.contains(
-        QRegularExpression(QStringLiteral("\\bSumme\\s+[0-9.]+\\s+(\\d+\\s+){3}Februar 2024"))));
 
     // The period's castrations in the castration file's format.
     const QString csv = dir.filePath("archiv.csv");
@@ -169,6 +177,7 @@ TEST(ArchiveWindow, ArchiveFailuresAreNamedAndTheDownloadListedAndSaved) {
     for (const auto& c : cases) {
         QTemporaryDir dir;
         const QString archive = dir.filePath("archive.sqlite");
+        const QString shown = QDir::toNativeSeparators(archive);
         if (c.prepare == Prepare::Damaged) {
             QFile file(archive);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -180,13 +189,13 @@ TEST(ArchiveWindow, ArchiveFailuresAreNamedAndTheDownloadListedAndSaved) {
         SimWindowFixture fx("fullspeed,activity=0,castrations=700" + c.simOptions,
                             {QStringLiteral("service")}, QLocale(QLocale::German), {}, archive);
         if (!c.openMessage.isEmpty()) {
-            EXPECT_TRUE(fx.F().memLog->toPlainText().contains(c.openMessage.arg(archive)))
+            EXPECT_TRUE(fx.F().memLog->toPlainText().contains(c.openMessage.arg(shown)))
                 << fx.F().memLog->toPlainText().toStdString();
         }
         DownloadCastrations(fx);
         EXPECT_EQ(fx.F().lstAufzK->count(), 700);
         const QString said =
-            c.afterDownload.contains(u'%') ? c.afterDownload.arg(archive) : c.afterDownload;
+            c.afterDownload.contains(u'%') ? c.afterDownload.arg(shown) : c.afterDownload;
         EXPECT_TRUE(fx.RunUntil([&] { return fx.F().stBar->currentMessage() == said; }, 10s))
             << fx.F().stBar->currentMessage().toStdString();
         const QString csv = dir.filePath("k.csv");

@@ -426,8 +426,9 @@ TEST(Integration, brokenParameterFileStopsWithAGermanErrorAndNoReadAll) {
         fx.window->spParLoadClick();
         fx.Run(500ms);
 
+        const QString shown = QDir::toNativeSeparators(path);
         const QString expectedError =
-            c.lines.isEmpty() ? "Datei kann nicht gelesen werden: " + path : path + c.error;
+            c.lines.isEmpty() ? "Datei kann nicht gelesen werden: " + shown : shown + c.error;
         EXPECT_EQ(fx.dialogs.errors, QStringList{expectedError});
         std::vector<int> written;
         for (const ParamAsk& w : fx.ParamWritesSince(mark)) {
@@ -696,6 +697,9 @@ TEST(Integration, csvThatCannotBeWrittenGivesAGermanErrorAndKeepsTheOldFile) {
                                              QDir::toNativeSeparators(missing)});
     EXPECT_FALSE(QFile::exists(missing));
 
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << test::NoFileSizeLimit;
+#else
     // A disk that fills up during the write: the file from before stays as it was.
     const QString existing = dir.filePath(QStringLiteral("Tage.csv"));
     WriteLines(existing, {"alt"});
@@ -708,6 +712,7 @@ TEST(Integration, csvThatCannotBeWrittenGivesAGermanErrorAndKeepsTheOldFile) {
     EXPECT_EQ(fx.dialogs.errors, QStringList{"Datei kann nicht geschrieben werden: " +
                                              QDir::toNativeSeparators(existing)});
     EXPECT_EQ(ReadLines(existing), QStringList{"alt"});
+#endif
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QToolButton>
+#include <algorithm>
 
 #include "app/Shape.h"
 #include "app/WindowLayout.h"
@@ -224,7 +225,11 @@ TEST_F(LayoutTest, ParameterGridHasHeaderColumnsAndNoInPlaceEditing) {
     const int widths[] = {33, 411, 164, 64};
     for (int column = 0; column < 4; ++column) {
         EXPECT_EQ(grid.horizontalHeaderItem(column)->text(), headers[column]);
-        EXPECT_EQ(grid.columnWidth(column), widths[column]) << column;
+        // The designed width, unless the header's smallest section (the widest glyph of the
+        // font) is wider, as it is for the first column with the fonts under wine.
+        EXPECT_EQ(grid.columnWidth(column),
+                  std::max(widths[column], grid.horizontalHeader()->minimumSectionSize()))
+            << column;
     }
     EXPECT_TRUE(grid.verticalHeader()->isHidden());
     EXPECT_EQ(grid.editTriggers(), QAbstractItemView::NoEditTriggers);

@@ -75,7 +75,8 @@ TEST(TraceReplay, RecordedSessionReplaysToTheSameValuesAndCastrationList) {
         recorded = ShownIn(*fx.window);
         ASSERT_GT(recorded.castrations.size(), 100);
         ASSERT_FALSE(recorded.params.contains(QString()));
-        EXPECT_TRUE(fx.F().memLog->toPlainText().contains("Aufzeichnung beendet: " + trace));
+        EXPECT_TRUE(fx.F().memLog->toPlainText().contains("Aufzeichnung beendet: " +
+                                                          QDir::toNativeSeparators(trace)));
     }
 
     FakeClock clock;
@@ -117,6 +118,10 @@ TEST(TraceReplay, RecordedSessionReplaysToTheSameValuesAndCastrationList) {
 }
 
 TEST(TraceReplay, VanishedFolderEndsTheRecordingWithAMessage) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows deletes no folder that holds an open file: a pulled stick cannot be "
+                    "staged by deleting the folder";
+#endif
     SimWindowFixture fx(QStringLiteral("seed=5,fullspeed,activity=0"));
     fx.Connect();
     QTemporaryDir dir;
@@ -128,8 +133,8 @@ TEST(TraceReplay, VanishedFolderEndsTheRecordingWithAMessage) {
     ASSERT_GT(QFile(trace).size(), 0);
     ASSERT_TRUE(QDir(dir.filePath("stick")).removeRecursively());
     fx.Run(1100ms);
-    const QString message =
-        QStringLiteral("Aufzeichnung beendet: %1 ist nicht mehr vorhanden.").arg(trace);
+    const QString message = QStringLiteral("Aufzeichnung beendet: %1 ist nicht mehr vorhanden.")
+                                .arg(QDir::toNativeSeparators(trace));
     EXPECT_EQ(fx.F().memLog->toPlainText().count(message), 1);
     EXPECT_EQ(fx.F().stBar->currentMessage(), message);
     EXPECT_FALSE(fx.window->Session().Trace().Recording());
@@ -162,7 +167,7 @@ TEST(TraceReplay, EmptyTraceIsTheAdapterFailureReason) {
     EXPECT_EQ(window->Form().lbCANDongle->toolTip(),
               QStringLiteral("CAN-Adapter kann nicht geöffnet werden: Aufzeichnung %1 enthält "
                              "keinen CAN-Frame (1 fehlerhafte Zeilen)")
-                  .arg(trace));
+                  .arg(QDir::toNativeSeparators(trace)));
 }
 
 TEST(TraceReplay, TrendPageIsAServiceTabThatRedrawsOnceASecond) {

@@ -265,6 +265,10 @@ class TranslatedWindow : public ::testing::TestWithParam<bool> {
 };
 
 TEST_P(TranslatedWindow, EveryTextFitsItsWidget) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the widths are those of the fonts the window is drawn with: offscreen under "
+                    "wine that is DejaVu Sans at the Windows size, wider than Windows' own font";
+#endif
     QStringList cut;
     for (const Shown& shown : FilledWindow().Walk()) {
         if (shown.needed > shown.available && !shown.text.isEmpty()) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -25,6 +26,8 @@ const QDate FirstDay(2024, 3, 1);
 class ArchiveStoreTest : public ::testing::Test {
   protected:
     QString Path() const { return dir_.filePath(QStringLiteral("archive.sqlite")); }
+    // The file as the messages name it.
+    QString Shown() const { return QDir::toNativeSeparators(Path()); }
 
     std::unique_ptr<SqliteArchive> OpenArchive(
         std::chrono::milliseconds busyTimeout = SqliteArchive::DefaultBusyTimeout) {
@@ -145,7 +148,7 @@ TEST_F(ArchiveStoreTest, DamagedFileIsNamedAndLeftAsItWas) {
     SqliteArchive archive(Path());
     const ArchiveOutcome opened = archive.Open();
     EXPECT_FALSE(opened.ok);
-    EXPECT_EQ(opened.message, QStringLiteral("Das Archiv %1 ist beschädigt.").arg(Path()));
+    EXPECT_EQ(opened.message, QStringLiteral("Das Archiv %1 ist beschädigt.").arg(Shown()));
     const ArchiveOutcome merged =
         archive.MergeCastrations("4711", CastrationRun(1, 5, FirstDay, 40), WorkshopReadOut());
     EXPECT_FALSE(merged.ok);
@@ -161,7 +164,7 @@ TEST_F(ArchiveStoreTest, ReadOnlyFileIsReadButNotWritten) {
     SqliteArchive archive(Path());
     const ArchiveOutcome opened = archive.Open();
     EXPECT_FALSE(opened.ok);
-    EXPECT_EQ(opened.message, QStringLiteral("Das Archiv %1 ist schreibgeschützt.").arg(Path()));
+    EXPECT_EQ(opened.message, QStringLiteral("Das Archiv %1 ist schreibgeschützt.").arg(Shown()));
     const ArchiveOutcome merged =
         archive.MergeCastrations("4711", CastrationRun(11, 5, FirstDay, 40), WorkshopReadOut());
     EXPECT_FALSE(merged.ok);
@@ -186,7 +189,7 @@ TEST_F(ArchiveStoreTest, LockedArchiveFailsWholeAndTheNextMergeSucceeds) {
         EXPECT_FALSE(merged.ok);
         EXPECT_EQ(
             merged.message,
-            QStringLiteral("Das Archiv %1 ist von einem anderen Programm gesperrt.").arg(Path()));
+            QStringLiteral("Das Archiv %1 ist von einem anderen Programm gesperrt.").arg(Shown()));
         EXPECT_EQ(Held(*archive, "4711"), 10);
         lock.exec(QStringLiteral("COMMIT"));
         other.close();

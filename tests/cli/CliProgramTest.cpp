@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -434,7 +435,7 @@ TEST(CliProgram, ArchiveThatTakesNoMergeEndsWithFourAfterWritingTheFile) {
         EXPECT_TRUE(r.err.contains(QStringLiteral("Das Archiv %1 %2 Die Aufzeichnungen sind nicht "
                                                   "archiviert; der nächste Download versucht es "
                                                   "erneut.\n")
-                                       .arg(archive, QString::fromUtf8(c.says))))
+                                       .arg(QDir::toNativeSeparators(archive), QString::fromUtf8(c.says))))
             << r.err.toStdString();
         EXPECT_TRUE(r.err.endsWith("\n4000 Kastrationen auf der Standardausgabe\n"))
             << r.err.toStdString();

@@ -65,7 +65,8 @@ class SingleInstanceTest : public ::testing::Test {
     // take the foreground, before it asked it to raise.
     static void ExpectLeftAsSecondCopy(QProcess& copy, const QProcess& first) {
         EXPECT_EQ(NextLine(copy), QStringLiteral("second %1").arg(first.processId()));
-        ASSERT_TRUE(copy.waitForFinished(WaitMs));
+        // Its end may have been noticed while its line was read; waiting then says false.
+        ASSERT_TRUE(copy.state() == QProcess::NotRunning || copy.waitForFinished(WaitMs));
         EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(copy.exitCode(), 0);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -82,7 +83,7 @@ TEST_F(ReplayAdapterTest, PlaysFramesAtTheirRecordedPaceAndDropsSentOnes) {
     EXPECT_EQ(
         adapter.FailureReason(),
         QStringLiteral("Wiedergabe beendet: 3 Frames aus %1, 2 fehlerhafte Zeilen übersprungen")
-            .arg(dir.filePath("trace.log")));
+            .arg(QDir::toNativeSeparators(dir.filePath("trace.log"))));
     // The link opens it again after the loss; the trace does not start over.
     EXPECT_EQ(adapter.CAN_Initialize(Channel, Pcan::Baud250k, 0, 0, 0), Pcan::Ok);
     EXPECT_EQ(ReadIds(adapter), std::vector<uint32_t>{});
@@ -168,13 +169,14 @@ TEST_F(ReplayAdapterTest, TraceWithoutFramesIsAnAdapterThatCannotOpen) {
     EXPECT_NE(adapter.CAN_Initialize(Channel, Pcan::Baud250k, 0, 0, 0), Pcan::Ok);
     EXPECT_EQ(adapter.FailureReason(),
               QStringLiteral("Aufzeichnung %1 enthält keinen CAN-Frame (2 fehlerhafte Zeilen)")
-                  .arg(dir.filePath("trace.log")));
+                  .arg(QDir::toNativeSeparators(dir.filePath("trace.log"))));
     EXPECT_TRUE(adapter.FailureIsFinal());
 
     ReplayAdapter missing(dir.filePath("none.log"), 1.0, clock);
     EXPECT_NE(missing.CAN_Initialize(Channel, Pcan::Baud250k, 0, 0, 0), Pcan::Ok);
-    EXPECT_TRUE(missing.FailureReason().startsWith("Aufzeichnung kann nicht gelesen werden: " +
-                                                   dir.filePath("none.log")));
+    EXPECT_TRUE(
+        missing.FailureReason().startsWith("Aufzeichnung kann nicht gelesen werden: " +
+                                           QDir::toNativeSeparators(dir.filePath("none.log"))));
     EXPECT_TRUE(missing.FailureIsFinal());
 }
 

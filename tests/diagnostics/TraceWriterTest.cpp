@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
@@ -7,9 +6,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimeZone>
-#include <csignal>
 
 #include "FakeClock.h"
+#include "FileSizeLimit.h"
 #include "ScriptedAdapter.h"
 #include "diagnostics/RecordingAdapter.h"
 #include "diagnostics/TraceWriter.h"
@@ -84,18 +83,17 @@ TEST_F(TraceWriterTest, FullDiskStopsTheRecordingAndKeepsTheWholeLinesWritten) {
     const QByteArray before = ReadAll(path);
     ASSERT_EQ(before.count('\n'), 10);
 
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << test::NoFileSizeLimit;
+#else
     // The file may grow by half a line more: the disk is full from there on.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = rlim_t(before.size() + 15);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    for (int i = 0; i < 10; ++i) {
-        writer.Append(clock.Monotonic(), Standard(0x300, uint8_t(i)));
+    {
+        const test::FileSizeLimit limit(before.size() + 15);
+        for (int i = 0; i < 10; ++i) {
+            writer.Append(clock.Monotonic(), Standard(0x300, uint8_t(i)));
+        }
+        writer.Stop();
     }
-    writer.Stop();
-    setrlimit(RLIMIT_FSIZE, &old);
 
     EXPECT_FALSE(writer.Recording());
     EXPECT_EQ(ReadAll(path), before);
@@ -106,9 +104,14 @@ TEST_F(TraceWriterTest, FullDiskStopsTheRecordingAndKeepsTheWholeLinesWritten) {
     EXPECT_TRUE(message.endsWith("Die Frames bis dahin sind gespeichert."))
         << message.toStdString();
     EXPECT_EQ(writer.TakeStopMessage(), "") << "said once";
+#endif
 }
 
 TEST_F(TraceWriterTest, VanishedFolderStopsTheRecording) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows deletes no folder that holds an open file: a pulled stick cannot be "
+                    "staged by deleting the folder";
+#endif
     QTemporaryDir outer;
     const QString folder = outer.filePath("stick");
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -119,13 +122,15 @@ TEST_F(TraceWriterTest, VanishedFolderStopsTheRecording) {
     writer.Tick(clock.Monotonic() + milliseconds(1000));
     EXPECT_FALSE(writer.Recording());
     EXPECT_EQ(writer.TakeStopMessage(),
-              QStringLiteral("Aufzeichnung beendet: %1 ist nicht mehr vorhanden.").arg(inFolder));
+              QStringLiteral("Aufzeichnung beendet: %1 ist nicht mehr vorhanden.")
+                  .arg(QDir::toNativeSeparators(inFolder)));
 }
 
 TEST_F(TraceWriterTest, UnwritableFileIsRefusedAtTheStart) {
     const QString missing = dir.filePath("no/such/folder/trace.log");
     const QString error = writer.Start(missing, clock.LocalNow(), clock.Monotonic());
-    EXPECT_TRUE(error.startsWith("Aufzeichnung kann nicht angelegt werden: " + missing + " ("))
+    EXPECT_TRUE(error.startsWith(
+        "Aufzeichnung kann nicht angelegt werden: " + QDir::toNativeSeparators(missing) + " ("))
         << error.toStdString();
     EXPECT_FALSE(writer.Recording());
 }

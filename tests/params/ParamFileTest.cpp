@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -210,7 +212,7 @@ TEST_F(ParamImportTest, WritesEditableValuesShowsAllTextsAndListsWhatItDidNotWri
     EXPECT_EQ(outcome.notWritten[1].index, 24);
     EXPECT_EQ(
         outcome.notWrittenMessage,
-        QStringLiteral("Nicht in das Gerät geschrieben aus ") + path +
+        QStringLiteral("Nicht in das Gerät geschrieben aus ") + QDir::toNativeSeparators(path) +
             QStringLiteral(":\n"
                            "Zeile 4, Parameter 9: „abc“ ist ungültig, erwartet wird eine ganze "
                            "Zahl wie 42\n"
@@ -227,7 +229,8 @@ TEST_F(ParamImportTest, UnquotedNamesWithBlanksAreListedNotWrittenAsNeinOrDateZe
     using W = std::pair<int, int32_t>;
     EXPECT_THAT(Writes(), ElementsAre(W{31, 41007}));
     EXPECT_EQ(outcome.notWrittenMessage,
-              QStringLiteral("Nicht in das Gerät geschrieben aus ") + path +
+              QStringLiteral("Nicht in das Gerät geschrieben aus ") +
+                  QDir::toNativeSeparators(path) +
                   QStringLiteral(":\n"
                                  "Zeile 1, Parameter 20: „Begasung“ ist ungültig, erwartet wird "
                                  "Ja oder Nein\n"
@@ -265,17 +268,19 @@ TEST_F(ParamImportTest, ExportThenImportWritesTheSameNineteenValues) {
 TEST_F(ParamImportTest, ShortLineStopsAfterApplyingTheLinesBefore) {
     const QString path = WriteFile("8;x;25.5\r\n5;x\r\n9;x;1\r\n");
     const ParamImport outcome = Import(path);
-    EXPECT_EQ(outcome.error, path + QStringLiteral(", Zeile 2: zu wenige Felder"));
+    EXPECT_EQ(outcome.error,
+              QDir::toNativeSeparators(path) + QStringLiteral(", Zeile 2: zu wenige Felder"));
     EXPECT_EQ(sent.size(), 1u);
 }
 
 TEST_F(ParamImportTest, ShortLineMessageAlsoListsTheLinesNotWrittenBeforeIt) {
     const QString path = WriteFile("9;x;abc\r\n24;x;\r\n31;x;41007\r\n5;x\r\n");
     const ParamImport outcome = Import(path);
-    EXPECT_EQ(outcome.error, path +
+    const QString shown = QDir::toNativeSeparators(path);
+    EXPECT_EQ(outcome.error, shown +
                                  QStringLiteral(", Zeile 4: zu wenige Felder\n\n"
                                                 "Nicht in das Gerät geschrieben aus ") +
-                                 path +
+                                 shown +
                                  QStringLiteral(":\n"
                                                 "Zeile 1, Parameter 9: „abc“ ist ungültig, "
                                                 "erwartet wird eine ganze Zahl wie 42\n"
@@ -297,7 +302,8 @@ TEST(TextFile, MissingFileNamesTheFile) {
     const QString path = dir.filePath(QStringLiteral("missing.kv4100"));
     QString error;
     EXPECT_FALSE(ReadTextFile(path, &error));
-    EXPECT_EQ(error, QStringLiteral("Datei kann nicht gelesen werden: ") + path);
+    EXPECT_EQ(error,
+              QStringLiteral("Datei kann nicht gelesen werden: ") + QDir::toNativeSeparators(path));
 }
 
 TEST(TextFile, FailedWriteNamesTheFile) {
@@ -305,9 +311,11 @@ TEST(TextFile, FailedWriteNamesTheFile) {
     const QString path = dir.filePath(QStringLiteral("no/such/folder/a.kv4100"));
     QString error;
     EXPECT_FALSE(SaveTextFile(path, {QStringLiteral("x")}, &error));
-    EXPECT_EQ(error, QStringLiteral("Datei kann nicht geschrieben werden: ") + path);
+    EXPECT_EQ(error, QStringLiteral("Datei kann nicht geschrieben werden: ") +
+                         QDir::toNativeSeparators(path));
 }
 
+#ifndef Q_OS_WIN
 // File access of this thread as an ordinary user's account has it. Root may create files in any
 // folder, so under root the file-system checks run with the id of "nobody" until the end of
 // the scope; other users meet the folder's permissions anyway.
@@ -327,8 +335,13 @@ class OrdinaryUserFileAccess {
   private:
     static constexpr uid_t NobodyId = 65534;
 };
+#endif
 
 TEST(TextFile, FolderThatTakesNoNewFileGetsTheFileWrittenInPlace) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "a folder closed to new files and a second hard link to the file need POSIX "
+                    "permissions and links";
+#else
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Gerät.kv4100"));
     const QString link = dir.filePath(QStringLiteral("Verweis.kv4100"));
@@ -369,6 +382,7 @@ TEST(TextFile, FolderThatTakesNoNewFileGetsTheFileWrittenInPlace) {
     EXPECT_EQ(contentViaLink, QByteArray("neu\r\nzwei\r\n"));
     EXPECT_EQ(QFile::permissions(path) & everyoneReadsAndWrites, everyoneReadsAndWrites);
     EXPECT_TRUE(cutShortReported);
+#endif
 }
 
 // Whether a path takes the file, asked before long work: nothing is left behind and nothing

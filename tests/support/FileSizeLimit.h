@@ -1,5 +1,19 @@
 #pragma once
 
+#include <QtGlobal>
+
+#ifdef Q_OS_WIN
+
+namespace kv4100::test {
+
+// Why a test of a full disk is skipped on Windows.
+inline constexpr char NoFileSizeLimit[] =
+    "Windows has no per-process file size limit to stand for a full disk";
+
+}  // namespace kv4100::test
+
+#else
+
 #include <sys/resource.h>
 
 #include <csignal>
@@ -30,3 +44,5 @@ class FileSizeLimit {
 };
 
 }  // namespace kv4100::test
+
+#endif

@@ -1,7 +1,13 @@
 #include "can/drivers/PcanBasicDriver.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 namespace kv4100 {
 
@@ -37,12 +43,39 @@ struct PcanBasicDriver::Entries {
 
 namespace {
 
-QStringList SystemLibraryNames() {
 #ifdef Q_OS_WIN
-    return {QStringLiteral("PCANBasic"), QStringLiteral("PCANBASIC64")};
-#else
-    return {QStringLiteral("pcanbasic")};
+// PEAK's driver package puts the library into the system folder; a copy beside the program is
+// taken first. Nothing else is searched: a plain LoadLibrary would also look in the current
+// folder and along PATH, where a file of that name must not get into the tool.
+QStringList SystemLibraryFiles() {
+    wchar_t system[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    const QStringList folders = {
+        QCoreApplication::applicationDirPath(),
+        QDir::fromNativeSeparators(QString::fromWCharArray(system, int(length)))};
+    QStringList files;
+    for (const QString& folder : folders) {
+        for (const char* name : {"PCANBasic.dll", "PCANBASIC64.dll"}) {
+            files << QDir(folder).filePath(QLatin1String(name));
+        }
+    }
+    return files;
+}
 #endif
+
+// "PCANBasic.dll, PCANBASIC64.dll nicht gefunden in C:\Programme\kv4100, C:\Windows\system32"
+QString AbsentFilesMessage(const QStringList& paths) {
+    QStringList names;
+    QStringList folders;
+    for (const QString& path : paths) {
+        const QFileInfo file(path);
+        names << file.fileName();
+        folders << QDir::toNativeSeparators(file.absolutePath());
+    }
+    names.removeDuplicates();
+    folders.removeDuplicates();
+    return QCoreApplication::translate("PcanBasicDriver", "%1 nicht gefunden in %2")
+        .arg(names.join(QStringLiteral(", ")), folders.join(QStringLiteral(", ")));
 }
 
 template <typename Fn>
@@ -60,10 +93,12 @@ PcanBasicDriver::PcanBasicDriver(QList<Candidate> candidates)
     : candidates_(std::move(candidates)) {}
 
 PcanBasicDriver::PcanBasicDriver() : PcanBasicDriver(QList<Candidate>{}) {
-    for (const QString& name : SystemLibraryNames()) {
-        candidates_.append({name, -1});
+#ifdef Q_OS_WIN
+    for (const QString& file : SystemLibraryFiles()) {
+        candidates_.append({file, -1});
     }
-#ifndef Q_OS_WIN
+#else
+    candidates_.append({QStringLiteral("pcanbasic"), -1});
     // Some driver packages install only the versioned file names.
     candidates_.append({QStringLiteral("pcanbasic"), 4});
     candidates_.append({QStringLiteral("pcanbasic"), 0});
@@ -85,13 +120,21 @@ bool PcanBasicDriver::EnsureLoaded() {
         return true;
     }
     QStringList failures;
+    QStringList absent;  // files named by their full path that are not there
     for (const Candidate& candidate : std::as_const(candidates_)) {
+        if (QDir::isAbsolutePath(candidate.name) && !QFileInfo::exists(candidate.name)) {
+            absent << candidate.name;
+            continue;
+        }
         QString failure;
         if (LoadCandidate(candidate, failure)) {
             loadError_.clear();
             return true;
         }
         failures << failure;
+    }
+    if (!absent.isEmpty()) {
+        failures << AbsentFilesMessage(absent);
     }
     // The versioned names often fail with the same words as the plain one.
     failures.removeDuplicates();

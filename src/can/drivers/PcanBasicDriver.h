@@ -16,7 +16,8 @@ namespace kv4100 {
 // Without a usable library every call answers Pcan::NotInitialized; nothing crashes.
 class PcanBasicDriver final : public TPCANBasic, public AdapterReason {
   public:
-    // Searches the library under its usual names on this system.
+    // Searches the library under its usual names: on Windows PCANBasic.dll or PCANBASIC64.dll
+    // beside the program or in the system folder, elsewhere along the loader's search path.
     PcanBasicDriver();
     // Loads exactly this file (tests, or a library outside the search path).
     explicit PcanBasicDriver(const QString& libraryPath);

@@ -1,87 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <array>
 #include <cstring>
 
+#include "StandIn.h"
 #include "can/drivers/PcanBasicDriver.h"
 
 namespace kv4100 {
 namespace {
 
-using Record = std::array<unsigned char, 16>;
-
-// The scripting side of the stand-in library at one path.
-class StandIn {
-  public:
-    explicit StandIn(const QString& path) : library_(path) {
-        if (!library_.load()) {
-            ADD_FAILURE() << library_.errorString().toStdString();
-            return;
-        }
-        reinterpret_cast<void (*)()>(library_.resolve("StandIn_Reset"))();
-    }
-
-    template <typename Fn>
-    Fn Get(const char* name) {
-        auto fn = reinterpret_cast<Fn>(library_.resolve(name));
-        EXPECT_NE(fn, nullptr) << name;
-        return fn;
-    }
-
-    void SetStatusAnswer(uint32_t s) { Get<void (*)(uint32_t)>("StandIn_SetStatusAnswer")(s); }
-    void SetInitializeAnswer(uint32_t s) {
-        Get<void (*)(uint32_t)>("StandIn_SetInitializeAnswer")(s);
-    }
-    void SetFeatures(uint32_t f) { Get<void (*)(uint32_t)>("StandIn_SetFeatures")(f); }
-    void PushReceived(const Record& r) {
-        Get<void (*)(const unsigned char*)>("StandIn_PushReceived")(r.data());
-    }
-    Record LastWritten(int* writeCalls = nullptr) {
-        Record r{};
-        const int calls = Get<int (*)(unsigned char*)>("StandIn_LastWritten")(r.data());
-        if (writeCalls) {
-            *writeCalls = calls;
-        }
-        return r;
-    }
-    int ReadGotTimestamp() { return Get<int (*)()>("StandIn_ReadGotTimestamp")(); }
-    int UninitializeCalls() { return Get<int (*)()>("StandIn_UninitializeCalls")(); }
-
-    struct InitializeArguments {
-        uint16_t channel = 0, bitrate = 0;
-        uint8_t hardwareType = 0xFF;
-        uint32_t ioPort = 0xFFFFFFFF;
-        uint16_t interrupt = 0xFFFF;
-        int calls = 0;
-    };
-    InitializeArguments Initialize() {
-        InitializeArguments a;
-        Get<void (*)(uint16_t*, uint16_t*, uint8_t*, uint32_t*, uint16_t*, int*)>(
-            "StandIn_InitializeArguments")(&a.channel, &a.bitrate, &a.hardwareType, &a.ioPort,
-                                           &a.interrupt, &a.calls);
-        return a;
-    }
-
-    struct ValueArguments {
-        uint16_t channel = 0;
-        uint8_t parameter = 0;
-        uint32_t length = 0, value = 0;
-    };
-    ValueArguments Value(int which) {
-        ValueArguments a;
-        Get<void (*)(int, uint16_t*, uint8_t*, uint32_t*, uint32_t*)>("StandIn_ValueArguments")(
-            which, &a.channel, &a.parameter, &a.length, &a.value);
-        return a;
-    }
-
-  private:
-    QLibrary library_;
-};
+using test::Record;
+using test::StandIn;
 
 class PcanBasicDriverTest : public ::testing::Test {
   protected:
@@ -212,7 +147,28 @@ TEST(PcanBasicDriverWithoutLibrary, MissingFileAnswersEveryCallWithAnError) {
     QTemporaryDir dir;
     PcanBasicDriver driver(dir.filePath(QStringLiteral("libpcanbasic.so")));
     ExpectEveryCallFails(driver);
+    EXPECT_EQ(
+        driver.LoadError(),
+        QStringLiteral("PCAN-Basic-Bibliothek nicht verfügbar: libpcanbasic.so nicht gefunden "
+                       "in ") +
+            QDir::toNativeSeparators(dir.path()));
 }
+
+#ifdef Q_OS_WIN
+// No PCANBasic.dll beside this program nor in the system folder: the message says where the
+// tool looked, under both names.
+TEST(PcanBasicDriverWithoutLibrary, SearchNamesBothFilesAndBothFolders) {
+    PcanBasicDriver driver;
+    ExpectEveryCallFails(driver);
+    const QString prefix = QStringLiteral(
+        "PCAN-Basic-Bibliothek nicht verfügbar: PCANBasic.dll, PCANBASIC64.dll nicht gefunden in ");
+    const QString beside = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+    EXPECT_TRUE(driver.LoadError().startsWith(prefix + beside + QStringLiteral(", ")))
+        << driver.LoadError().toStdString();
+    EXPECT_TRUE(driver.LoadError().endsWith(QStringLiteral("\\system32"), Qt::CaseInsensitive))
+        << driver.LoadError().toStdString();
+}
+#endif
 
 TEST(PcanBasicDriverWithoutLibrary, LibraryLackingAnEntryPointIsNotUsed) {
     PcanBasicDriver driver(QStringLiteral(PCAN_PARTIAL_PATH));
