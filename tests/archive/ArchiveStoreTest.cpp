@@ -236,6 +236,9 @@ TEST_F(ArchiveStoreTest, MergeWaitsForAnotherProgramsMergeToEnd) {
 // A disk that fills up during a merge: the merge fails whole, says so in words, and the next
 // one, with room again, archives everything.
 TEST_F(ArchiveStoreTest, FullDiskIsNamedAsSuchAndTheNextMergeSucceeds) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << test::NoFileSizeLimit;
+#else
     auto archive = OpenArchive();
     archive->MergeCastrations("4711", CastrationRun(1, 10, FirstDay, 40), WorkshopReadOut());
     const auto ring = CastrationRun(1, 4000, FirstDay, 40);
@@ -252,6 +255,7 @@ TEST_F(ArchiveStoreTest, FullDiskIsNamedAsSuchAndTheNextMergeSucceeds) {
                   .toStdString());
     EXPECT_EQ(Held(*archive, "4711"), 10);
     EXPECT_EQ(archive->MergeCastrations("4711", ring, WorkshopReadOut()).added, 3990);
+#endif
 }
 
 // Every merge is a read-out with its provenance and a link to the machine's read-out before,

@@ -13,8 +13,10 @@
 #include <memory>
 #include <optional>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#endif
 
 #include "CliProgram.h"
 #include "FileSizeLimit.h"
@@ -267,9 +269,13 @@ TEST(CliProgram, UnwritableOutputEndsWithTwo) {
     for (const QString& path : {dir.filePath("no/such/folder/k.csv"), dir.path()}) {
         const CliResult r = RunCli({"records", "castrations", "-o", path}, Sim, slow);
         EXPECT_EQ(r.exitCode, 2);
-        EXPECT_EQ(r.err, "Datei kann nicht geschrieben werden: " + path + "\n");
+        EXPECT_EQ(r.err,
+                  "Datei kann nicht geschrieben werden: " + QDir::toNativeSeparators(path) + "\n");
     }
 
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows has no device that refuses a write, as /dev/full does";
+#else
     // A device of our own where we may make one, so that a fault would replace that node
     // rather than the system's /dev/full.
     QString full = dir.filePath("full");
@@ -290,6 +296,7 @@ TEST(CliProgram, UnwritableOutputEndsWithTwo) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.err.endsWith("Die Standardausgabe kann nicht geschrieben werden.\n"))
         << r.err.toStdString();
+#endif
 }
 
 // Every command against kv4100-sim as a second process, which loses one frame in a hundred.
@@ -393,7 +400,9 @@ TEST(CliProgram, ArchiveThatTakesNoMergeEndsWithFourAfterWritingTheFile) {
         {Fault::Damaged, "ist beschädigt."},
         {Fault::Locked, "ist von einem anderen Programm gesperrt."},
         {Fault::ReadOnly, "ist schreibgeschützt."},
+#ifndef Q_OS_WIN
         {Fault::Full, "kann nicht geschrieben werden: Auf dem Datenträger ist kein Platz mehr."},
+#endif
     };
     for (const auto& c : cases) {
         const QString archive = dir.filePath(QStringLiteral("%1.sqlite").arg(int(c.fault)));
@@ -418,12 +427,14 @@ TEST(CliProgram, ArchiveThatTakesNoMergeEndsWithFourAfterWritingTheFile) {
         }
         CliResult r;
         {
+#ifndef Q_OS_WIN
             // The file size limit passes on to the program; standard output is a pipe, which
             // it does not touch.
             std::optional<test::FileSizeLimit> full;
             if (c.fault == Fault::Full) {
                 full.emplace(200000);
             }
+#endif
             r = RunCli({"records", "castrations"}, Sim, ring);
         }
         holder.close();
@@ -432,14 +443,19 @@ TEST(CliProgram, ArchiveThatTakesNoMergeEndsWithFourAfterWritingTheFile) {
 
         EXPECT_EQ(r.exitCode, 4) << r.err.toStdString();
         EXPECT_EQ(DataLines(r.out), 4000);
-        EXPECT_TRUE(r.err.contains(QStringLiteral("Das Archiv %1 %2 Die Aufzeichnungen sind nicht "
-                                                  "archiviert; der nächste Download versucht es "
-                                                  "erneut.\n")
-                                       .arg(QDir::toNativeSeparators(archive), QString::fromUtf8(c.says))))
+        EXPECT_TRUE(
+            r.err.contains(QStringLiteral("Das Archiv %1 %2 Die Aufzeichnungen sind nicht "
+                                          "archiviert; der nächste Download versucht es "
+                                          "erneut.\n")
+                               .arg(QDir::toNativeSeparators(archive), QString::fromUtf8(c.says))))
             << r.err.toStdString();
         EXPECT_TRUE(r.err.endsWith("\n4000 Kastrationen auf der Standardausgabe\n"))
             << r.err.toStdString();
     }
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the damaged, locked and read-only archive ran; the full disk is left out: "
+                 << test::NoFileSizeLimit;
+#endif
 }
 
 // Four machines downloaded at once into one archive, while the window's archive page has it

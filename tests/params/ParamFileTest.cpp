@@ -403,6 +403,9 @@ TEST(TextFile, CanSaveAnswersWithoutChangingAnything) {
     EXPECT_EQ(file.readAll(), QByteArray("alt\r\n"));
     file.close();
 
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "a folder closed to new files needs POSIX permissions";
+#else
     // A folder that takes no new file: the file there still can be written in place.
     const auto writableAgain = qScopeGuard([&] {
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -416,11 +419,15 @@ TEST(TextFile, CanSaveAnswersWithoutChangingAnything) {
     const OrdinaryUserFileAccess asUser;
     EXPECT_FALSE(CanSaveTextFile(fresh));
     EXPECT_TRUE(CanSaveTextFile(existing));
+#endif
 }
 
 // A device is written to, never replaced by a file of the same name; a device that takes
 // nothing (a full disk) is a failed write.
 TEST(TextFile, DeviceIsWrittenToAndStaysADevice) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows has no device that refuses a write, as /dev/full does";
+#else
     QTemporaryDir dir;
     // Devices of our own where we may make them, so that a fault would replace those nodes
     // rather than the system's; elsewhere the system's, which a user cannot replace.
@@ -440,6 +447,7 @@ TEST(TextFile, DeviceIsWrittenToAndStaysADevice) {
     for (const QString& path : {null, full}) {
         EXPECT_FALSE(QFileInfo(path).isFile()) << path.toStdString() << " was replaced";
     }
+#endif
 }
 
 TEST(TextFile, SplitsAtEveryLineBreakKind) {

@@ -119,6 +119,11 @@ TEST_F(ArchiveReportTest, FailedWriteLeavesTheEarlierReport) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
     file.close();
+    EXPECT_FALSE(WriteArchiveReportPdf(dir_.filePath("gone/nachweis.pdf"), Gather(),
+                                       QLocale(QLocale::German), &error));
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << test::NoFileSizeLimit;
+#else
     {
         const test::FileSizeLimit full(4096);
         EXPECT_FALSE(WriteArchiveReportPdf(pdf, Gather("Hof Sonnenwiese"), QLocale(QLocale::German),
@@ -127,8 +132,7 @@ TEST_F(ArchiveReportTest, FailedWriteLeavesTheEarlierReport) {
     EXPECT_EQ(error, QStringLiteral("Datei kann nicht geschrieben werden: %1").arg(pdf));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
-    EXPECT_FALSE(WriteArchiveReportPdf(dir_.filePath("gone/nachweis.pdf"), Gather(),
-                                       QLocale(QLocale::German), &error));
+#endif
 }
 
 // Written, the report is the handover of its period to its farm; without a farm it is none.
