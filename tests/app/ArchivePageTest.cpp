@@ -4,6 +4,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -228,8 +229,8 @@ TEST_F(ArchivePageTest, NotesPerDay) {
     EXPECT_FALSE(page.SetNote(2, "nicht gespeichert"));
     EXPECT_FALSE(page.Days()[2].note);
     ASSERT_EQ(dialogs_.errors.size(), 1);
-    EXPECT_EQ(dialogs_.errors[0],
-              QStringLiteral("Das Archiv %1 ist schreibgeschützt.").arg(store_.Location()));
+    EXPECT_EQ(dialogs_.errors[0], QStringLiteral("Das Archiv %1 ist schreibgeschützt.")
+                                      .arg(QDir::toNativeSeparators(store_.Location())));
 }
 
 // The farm is remembered per machine; a report to it is its handover, and the next report's

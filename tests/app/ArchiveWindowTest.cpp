@@ -3,9 +3,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QSysInfo>
 #include <QTabWidget>
@@ -13,6 +11,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include "PdfText.h"
 #include "SimWindowFixture.h"
 #include "app/ArchivePage.h"
 #include "archive/ArchiveDays.h"
@@ -30,13 +29,6 @@ void DownloadCastrations(SimWindowFixture& fx) {
     ASSERT_TRUE(fx.RunUntil(
         [&] { return fx.F().lstAufzK->count() > 0 && !fx.window->Castrations().Active(); }, 60s));
     fx.Run(1s);
-}
-
-QString PdfText(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    EXPECT_TRUE(p.waitForFinished(20000));
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // Three visits of the tool, each a window of its own on the same archive file: the machine,
@@ -104,10 +96,8 @@ TEST(ArchiveWindow, VisitsAddUpPerMachineAndThePageDocumentsThem) {
     for (const ArchivedDay& day : page->Days()) {
         periodTotal += day.Counted();
     }
-    // Reading the report back takes poppler's pdftotext, which the tests of the Windows build
-    // do not have.
-    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
-        const QString text = PdfText(pdf);
+    if (test::PdfTextReadable()) {
+        const QString text = test::PdfText(pdf);
         if (qEnvironmentVariableIsSet("KV4100_KEEP_REPORT")) {
             QFile::copy(pdf, qEnvironmentVariable("KV4100_KEEP_REPORT"));
         }
@@ -153,6 +143,9 @@ TEST(ArchiveWindow, VisitsAddUpPerMachineAndThePageDocumentsThem) {
     EXPECT_EQ(lines[1], QStringLiteral("Nummer;Datum;Uhrzeit;Begasung;Eingelegt;Kanal"));
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("4150;07.03.24;")))
         << lines.last().toStdString();
+    if (!test::PdfTextReadable()) {
+        GTEST_SKIP() << "all but the report's text ran: " << test::NoPdfText;
+    }
 }
 
 // Whatever keeps a download out of the archive, its list and CSV file are as without one.

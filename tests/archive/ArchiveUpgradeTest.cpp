@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -160,9 +161,9 @@ TEST(ArchiveUpgrade, ArchiveOfANewerVersionIsRefusedAndLeftAlone) {
     SqliteArchive archive(path);
     const ArchiveOutcome opened = archive.Open();
     EXPECT_FALSE(opened.ok);
-    EXPECT_EQ(
-        opened.message,
-        QStringLiteral("Das Archiv %1 stammt von einer neueren Version des Programms.").arg(path));
+    EXPECT_EQ(opened.message,
+              QStringLiteral("Das Archiv %1 stammt von einer neueren Version des Programms.")
+                  .arg(QDir::toNativeSeparators(path)));
     EXPECT_FALSE(
         archive.MergeCastrations("41007", CastrationRun(11, 5, FirstDay, 100), WorkshopReadOut())
             .ok);

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "ArchiveTestSupport.h"
 #include "CliProgram.h"
+#include "PdfText.h"
 #include "archive/SqliteArchive.h"
 
 namespace kv4100 {
@@ -118,10 +124,10 @@ TEST_F(CliArchive, DaysReadOutsCsvAndReportAsText) {
     const QString pdf = dir_.filePath("nachweis.pdf");
     r = Run({"archive", "report", "41007", "-o", pdf});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    QProcess text;
-    text.start("pdftotext", {"-layout", pdf, "-"});
-    ASSERT_TRUE(text.waitForFinished(20000));
-    const QString report = QString::fromUtf8(text.readAllStandardOutput());
+    if (!test::PdfTextReadable()) {
+        GTEST_SKIP() << test::NoPdfText;
+    }
+    const QString report = test::PdfText(pdf);
     EXPECT_TRUE(
         report.contains("Gerät 41007, 28.02.2024 bis 02.03.2024, Betrieb: Hof \"Lindenau\""))
         << report.toStdString();
@@ -135,10 +141,7 @@ TEST_F(CliArchive, DaysReadOutsCsvAndReportAsText) {
     // starts afresh.
     r = Run({"archive", "report", "41007", "-o", pdf});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    text.start("pdftotext", {"-layout", pdf, "-"});
-    ASSERT_TRUE(text.waitForFinished(20000));
-    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput())
-                    .contains("Summe: 0 Kastrationen an 0 Tagen"));
+    EXPECT_TRUE(test::PdfText(pdf).contains("Summe: 0 Kastrationen an 0 Tagen"));
     EXPECT_EQ(store.LastHandover("41007", "Hof \"Lindenau\"")->from, QDate(2024, 3, 3));
     r = Run(
         {"archive", "report", "41007", "--from", "2024-03-04", "--to", "2024-03-01", "-o", pdf});
@@ -151,12 +154,14 @@ TEST_F(CliArchive, DaysReadOutsCsvAndReportAsText) {
 TEST_F(CliArchive, MissingArchiveOrMachineIsAUsageError) {
     CliResult r = Run({"archive", "days", "4711"});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.err, QStringLiteral("Das Gerät 4711 ist nicht im Archiv %1.\n").arg(path_));
+    EXPECT_EQ(r.err, QStringLiteral("Das Gerät 4711 ist nicht im Archiv %1.\n")
+                         .arg(QDir::toNativeSeparators(path_)));
     const QString none = dir_.filePath("keins.sqlite");
     CliTestArchivePath() = none;
     r = Run({"archive", "machines"});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.err, QStringLiteral("Das Archiv %1 gibt es nicht.\n").arg(none));
+    EXPECT_EQ(r.err,
+              QStringLiteral("Das Archiv %1 gibt es nicht.\n").arg(QDir::toNativeSeparators(none)));
     EXPECT_FALSE(QFile::exists(none));
 }
 
@@ -172,14 +177,32 @@ TEST_F(CliArchive, VerifyFindsACastrationChangedWithTheSqliteShell) {
     EXPECT_TRUE(r.out.contains("\nGerät 5: Beweiskette intakt bis Auslesung Nr. 1 vom "))
         << r.out.toStdString();
 
-    QProcess shell;
-    shell.start("sqlite3",
-                {path_,
-                 "UPDATE castrations SET kanal = 3 WHERE serial = '41007' AND "
-                 "nummer = 2; UPDATE castration_days SET kanal2 = kanal2 - 1, "
-                 "kanal3 = kanal3 + 1 WHERE serial = '41007' AND datum = '2024-03-01';"});
-    ASSERT_TRUE(shell.waitForFinished(20000));
-    ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    const QStringList change = {
+        "UPDATE castrations SET kanal = 3 WHERE serial = '41007' AND nummer = 2",
+        "UPDATE castration_days SET kanal2 = kanal2 - 1, kanal3 = kanal3 + 1 "
+        "WHERE serial = '41007' AND datum = '2024-03-01'"};
+#ifdef Q_OS_WIN
+    // The shell is seldom installed on Windows; there the change comes through Qt's SQLite
+    // driver, as from any other program that opens the file.
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "byHand");
+        db.setDatabaseName(path_);
+        ASSERT_TRUE(db.open());
+        for (const QString& statement : change) {
+            QSqlQuery query(db);
+            ASSERT_TRUE(query.exec(statement)) << query.lastError().text().toStdString();
+        }
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("byHand");
+    } else
+#endif
+    {
+        QProcess shell;
+        shell.start("sqlite3", {path_, change.join("; ")});
+        ASSERT_TRUE(shell.waitForFinished(20000));
+        ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    }
 
     r = Run({"archive", "verify"});
     EXPECT_EQ(r.exitCode, 5) << r.err.toStdString();

@@ -93,7 +93,8 @@ TEST(CliProgram, ParamsReadWritesTheParameterFileOrStandardOutput) {
     EXPECT_TRUE(file.startsWith(":Kestrivon4100 Parameterdatei\r\n:Version 1.0.20612\r\n"));
     EXPECT_EQ(file.count("\r\n"), 66);
     EXPECT_TRUE(file.contains("\r\n8;\"Sollwert Temperatur für Heizung\";"));
-    EXPECT_TRUE(r.err.endsWith("\n64 Parameter in " + path + "\n")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.endsWith("\n64 Parameter in " + QDir::toNativeSeparators(path) + "\n"))
+        << r.err.toStdString();
 
     r = RunCli({"params", "read"}, Sim);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -201,7 +202,8 @@ TEST_P(CliDevice, DownloadsWriteCsvFilesAlsoWithFrameLoss) {
     EXPECT_EQ(DataLines(csv), 700);
     EXPECT_FALSE(r.err.contains("4000 von 4000")) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("Kastrationen: 700 von 700\n")) << r.err.toStdString();
-    EXPECT_TRUE(r.err.endsWith(QStringLiteral("\n700 Kastrationen in %1\n").arg(castrations)))
+    EXPECT_TRUE(r.err.endsWith(
+        QStringLiteral("\n700 Kastrationen in %1\n").arg(QDir::toNativeSeparators(castrations))))
         << r.err.toStdString();
 
     r = RunCli({"records", "daily"}, Sim, Options("activity=0,loss=0.01,days=90"));

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "ArchiveTestSupport.h"
 #include "FileSizeLimit.h"
+#include "PdfText.h"
 #include "archive/SqliteArchive.h"
 #include "report/ArchiveReport.h"
 
@@ -15,14 +15,8 @@ namespace {
 
 using test::ArchivableDay;
 using test::CastrationRun;
+using test::PdfText;
 using test::WorkshopReadOut;
-
-QString PdfText(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    EXPECT_TRUE(p.waitForFinished(20000));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // A machine whose daily log reaches back before its castration ring: January from daily
 // records alone (one count unknown), February and March from castration records, and the
@@ -62,6 +56,9 @@ TEST_F(ArchiveReportTest, ReportShowsEveryDayWithItsSourceSubtotalsReadOutsAndSi
     QString error;
     ASSERT_TRUE(WriteArchiveReportPdf(pdf, data, QLocale(QLocale::German), &error))
         << error.toStdString();
+    if (!test::PdfTextReadable()) {
+        GTEST_SKIP() << test::NoPdfText;
+    }
     const QString text = PdfText(pdf);
     if (qEnvironmentVariableIsSet("KV4100_KEEP_REPORT")) {
         QFile::copy(pdf, qEnvironmentVariable("KV4100_KEEP_REPORT"));
