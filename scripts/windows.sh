@@ -84,6 +84,9 @@ start_prefix() {
     export WINEPREFIX=$1
     wine_servers+=("$WINEPREFIX")
     if [ "${2:-}" = persistent ]; then
+        # The server needs the prefix's folder. Without a lasting server wine's services end
+        # with the last program and start again inside a later test, which then waits for them.
+        mkdir -p "$WINEPREFIX"
         wineserver -p 2>/dev/null || true  # says 2 when a server for the prefix runs already
     fi
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
