@@ -12,6 +12,12 @@ struct GoodLine {
     CliCommand command;
 };
 
+// The test's name in CTest's list: without it GoogleTest shows the bytes of the pointers,
+// which differ from run to run.
+void PrintTo(const GoodLine& line, std::ostream* os) {
+    *os << line.arguments.join(u' ').toStdString();
+}
+
 class CliGoodLine : public testing::TestWithParam<GoodLine> {};
 
 TEST_P(CliGoodLine, NamesItsCommand) {

@@ -170,6 +170,12 @@ struct Device {
     bool statusHeld;
 };
 
+// The test's name in CTest's list: without it GoogleTest shows the bytes of the pointer, which
+// differ from run to run.
+void PrintTo(const Device& d, std::ostream* os) {
+    *os << d.name;
+}
+
 class CliDevice : public testing::TestWithParam<Device> {
   protected:
     // Without held status frames the bus need not be paced, which makes the test quicker.
