@@ -73,7 +73,7 @@ TEST(CliLanguage, HelpAndMessagesInEnglish) {
 // The parameter file and the castration file carry the German names and words under either
 // language: two downloads from one simulated machine, the program's messages once in each.
 TEST(CliLanguage, WrittenFilesAreTheSameUnderEitherLanguage) {
-    const QString bus = PrivateVirtualBus(1);
+    const QString bus = PrivateVirtualBus();
     QProcess sim;
     sim.start(QStringLiteral(KV4100_SIM_PROGRAM), {"--bus", bus, "--fullspeed", "--activity", "0",
                                                    "--castrations", "300", "--quit-after", "120"});

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include "LoopbackBus.h"
 
 namespace kv4100 {
 
@@ -57,10 +58,9 @@ inline CliResult RunCli(const QStringList& arguments, const QString& can,
     return Finish(p, waitMs);
 }
 
-// A port of our own for the loopback bus, so parallel test programs don't hear each other.
-inline QString PrivateVirtualBus(int offset = 0) {
-    const int port = 38000 + int(QCoreApplication::applicationPid() % 2000) + offset;
-    return QStringLiteral("virtualcan:tcp://127.0.0.1:%1/can0").arg(port);
+// A loopback bus of our own, so parallel test programs don't hear each other.
+inline QString PrivateVirtualBus() {
+    return QStringLiteral("virtualcan:") + test::FreeLoopbackBus();
 }
 
 }  // namespace kv4100

@@ -2,7 +2,6 @@
 
 #include <QCanBus>
 #include <QCanBusDevice>
-#include <QCoreApplication>
 #include <QHostAddress>
 #include <QProcess>
 #include <QTcpServer>
@@ -11,16 +10,17 @@
 #include <QTest>
 #include <memory>
 
+#include "LoopbackBus.h"
 #include "can/Protocol.h"
 #include "diagnostics/CandumpLine.h"
 
 namespace kv4100 {
 namespace {
 
-// A port of our own for the loopback bus, so parallel test programs don't hear each other.
+// A loopback bus of our own, so parallel test programs don't hear each other.
 QString BusInterface() {
-    const int port = 36000 + int(QCoreApplication::applicationPid() % 2000);
-    return QString("tcp://127.0.0.1:%1/can0").arg(port);
+    static const QString bus = test::FreeLoopbackBus();
+    return bus;
 }
 
 // A second party on the private bus, connected before the simulator starts.

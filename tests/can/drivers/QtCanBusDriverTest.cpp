@@ -6,6 +6,7 @@
 #include <QTest>
 #include <optional>
 
+#include "LoopbackBus.h"
 #include "can/drivers/QtCanBusDriver.h"
 
 namespace kv4100 {
@@ -23,12 +24,8 @@ constexpr uint32_t ProbeId = 0x7FE;
 // test program picks a free port of its own, so test programs running side by side (or a
 // simulator on the default port) never share a bus.
 QString VirtualBus() {
-    static const quint16 port = [] {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        return probe.serverPort();
-    }();
-    return QStringLiteral("virtualcan:tcp://127.0.0.1:%1/can0").arg(port);
+    static const QString bus = QStringLiteral("virtualcan:") + test::FreeLoopbackBus();
+    return bus;
 }
 
 CanMessage Message(uint32_t id, uint8_t type, std::initializer_list<uint8_t> data) {
