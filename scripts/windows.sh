@@ -10,6 +10,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd -P)
+# Each step's heading says when it began, so a CI log shows where the time goes.
+step() {
+    echo "== $* (${SECONDS}s)"
+}
 bash scripts/setup.sh
 
 # What the Windows build needs beyond the Linux one. Without the recommended packages: wine's
@@ -58,14 +62,14 @@ dir=$(cd "$dir" && pwd -P)
 qt=$dir/qt
 stamp=$(stat -c '%s %Y' "$tarball")
 if [ "$(cat "$qt/.unpacked-from" 2>/dev/null)" != "$stamp" ]; then
-    echo "== unpacking $tarball"
+    step "unpacking $tarball"
     rm -rf "$qt"
     mkdir -p "$qt"
     tar -xJf "$tarball" -C "$qt"
     echo "$stamp" >"$qt/.unpacked-from"
 fi
 
-echo "== building into $dir"
+step "building into $dir"
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$qt/prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
@@ -102,7 +106,7 @@ stop_wine() {
 }
 trap stop_wine EXIT
 
-echo "== tests under wine"
+step "tests under wine"
 start_prefix "$dir/wine" persistent
 # wine hands no QT_ variable of the Linux side on; the tests' offscreen platform finds its fonts
 # through the prefix's user environment.
@@ -112,7 +116,7 @@ export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$dir" --output-on-failure -j2 --timeout 600
 unset QT_QPA_PLATFORM
 
-echo "== the folder, the zip and the setup"
+step "the folder, the zip and the setup"
 name=kv4100-$version
 folder=$dir/deploy/$name
 bash packaging/windows/deploy.sh "$dir" "$qt/prefix" "$folder"
@@ -131,7 +135,7 @@ makensis -V2 -DVERSION="$version" -DSOURCE="$folder" -DFILES="$files" \
     -DICON="$dir/packaging/windows/kv4100.ico" -DOUTFILE="$setup" packaging/windows/kv4100.nsi
 ls -l "$zip" "$setup"
 
-echo "== the setup in a fresh wine prefix"
+step "the setup in a fresh wine prefix"
 unset WINEPATH
 rm -rf "$dir/wine-setup"
 start_prefix "$dir/wine-setup"
@@ -152,7 +156,7 @@ said=$(wine "$installed/kv4100-cli.exe" --version)
 echo "$said"
 [ "$said" = "kv4100-cli $version" ] || fail "the installed kv4100-cli.exe says: $said"
 
-echo "== the installed kv4100-cli.exe on the simulated device"
+step "the installed kv4100-cli.exe on the simulated device"
 # Both builds in the German regional format and with the same simulated device.
 export LC_ALL=de_DE.UTF-8 KV4100_SIM=fullspeed
 wine "$installed/kv4100-cli.exe" status --can sim
@@ -183,7 +187,7 @@ echo "$said"
 [ $status -eq 1 ] && [[ $said == *"PCANBasic.dll, PCANBASIC64.dll not found in"* ]] ||
     fail "without PCANBasic.dll kv4100-cli.exe ends with $status"
 
-echo "== the installed window in Xvfb"
+step "the installed window in Xvfb"
 screenshot=$dir/window-wine.png
 rm -f "$screenshot"
 export KV4100_CAN=sim
@@ -212,7 +216,7 @@ unset KV4100_CAN
 [ -f "$screenshot" ] || fail "the window did not open under wine"
 echo "window: $screenshot ($(identify -format '%wx%h' "$screenshot"))"
 
-echo "== uninstalling"
+step "uninstalling"
 # The uninstaller runs from a copy of itself in the temporary folder; -w waits for that too.
 wine "$installed/uninstall.exe" /S
 wineserver -w
