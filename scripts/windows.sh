@@ -188,6 +188,9 @@ echo "$said"
     fail "without PCANBasic.dll kv4100-cli.exe ends with $status"
 
 step "the installed window in Xvfb"
+# The command line's wine server, still running, made its desktop without a display: a window
+# started on it never shows in Xvfb. The window gets a server of its own, started inside Xvfb.
+wineserver -w
 screenshot=$dir/window-wine.png
 rm -f "$screenshot"
 export KV4100_CAN=sim
