@@ -64,8 +64,20 @@ void TfrmMain::grdParamDblClick() {
     }
     const auto edited = dialogs_->AskText(tr("Wert ändern"), tr("Parameterwert ändern:"),
                                           DisplayedValue(index, *text));
-    if (edited &&
-        session_->WriteParamText(index, *edited) == ParamTransfer::WriteResult::NotAValue) {
+    if (!edited) {
+        return;
+    }
+    auto written = session_->WriteParamText(index, *edited);
+    if (written == ParamTransfer::WriteResult::Implausible) {
+        const auto raw = ParseEnteredParamText(index, *edited, services_.locale);
+        const QString question = ImplausibleValueMessage(index, *raw, services_.locale) +
+                                 QStringLiteral("\n\n") + tr("Trotzdem in das Gerät schreiben?");
+        if (!dialogs_->AskYesNo(tr("Wert ändern"), question)) {
+            return;
+        }
+        written = session_->WriteParamText(index, *edited, Implausible::Write);
+    }
+    if (written == ParamTransfer::WriteResult::NotAValue) {
         dialogs_->ShowError(InvalidValueMessage(index, services_.locale));
     }
 }

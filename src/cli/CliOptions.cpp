@@ -68,6 +68,8 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
             options.serviceColumns = true;
         } else if (a == u"--no-archive") {
             options.noArchive = true;
+        } else if (a == u"--force") {
+            options.force = true;
         } else if (a == u"--can" || a == u"--timeout" || a == u"-o" || a == u"--output") {
             const auto v = value();
             if (!v) {
@@ -164,8 +166,10 @@ QString CliUsage() {
         "                             und Gassensor\n"
         "  params read [-o DATEI]     alle Parameter lesen und als Parameterdatei schreiben\n"
         "                             (ohne -o auf die Standardausgabe)\n"
-        "  params write DATEI         Parameterdatei ins Gerät schreiben\n"
-        "  params set N WERT          Parameter N (0 bis 63) ändern und zurücklesen\n"
+        "  params write DATEI [--force]\n"
+        "                             Parameterdatei ins Gerät schreiben\n"
+        "  params set N WERT [--force]\n"
+        "                             Parameter N (0 bis 63) ändern und zurücklesen\n"
         "                             (auch negativ: params set 8 -40)\n"
         "  clock set                  Geräteuhr auf die Uhrzeit des Rechners stellen\n"
         "  records castrations [-o DATEI.csv] [--service]\n"
@@ -181,6 +185,8 @@ QString CliUsage() {
         "  --json            status in maschinenlesbarer Form\n"
         "  -o DATEI          Ergebnis in DATEI statt auf die Standardausgabe\n"
         "  --no-archive      records: Aufzeichnungen nicht ins Archiv übernehmen\n"
+        "  --force           params: auch Werte schreiben, die nicht plausibel sind\n"
+        "                    (etwa über 100 °C oder eine negative Anzahl)\n"
         "  --lang de|en      Sprache der Meldungen (Vorgabe: die des Desktops, sonst Englisch)\n"
         "  --help            diese Hilfe\n"
         "  --version         Version\n"

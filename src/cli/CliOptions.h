@@ -29,6 +29,7 @@ struct CliOptions {
     QString paramValue;           // params set
     bool serviceColumns = false;  // records castrations --service
     bool noArchive = false;       // records: --no-archive
+    bool force = false;           // params set, params write: values that are not plausible too
 };
 
 // The command line without the program's name. Nothing and *error set on a usage error.

@@ -24,6 +24,10 @@ const SystemClock& DefaultClock() {
     return clock;
 }
 
+Implausible ForceOf(const CliOptions& options) {
+    return options.force ? Implausible::Write : Implausible::Refuse;
+}
+
 bool WritesOutput(CliCommand command) {
     return command == CliCommand::ParamsRead || command == CliCommand::RecordsCastrations ||
            command == CliCommand::RecordsDaily;
@@ -322,7 +326,8 @@ int CliRunner::ParamsWrite() {
         return ExitNoDevice;
     }
     const ParamTransfer& params = session_->Params();
-    const ParamImport import = session_->ImportParams(ParseParamFile(*text), options_.file);
+    const ParamImport import =
+        session_->ImportParams(ParseParamFile(*text), options_.file, ForceOf(options_));
     if (!import.error.isEmpty()) {
         Error(import.error);  // the lines before it are written; nothing is read back
         return ExitPartly;
@@ -364,7 +369,15 @@ int CliRunner::ParamsSet() {
                   .arg(index));
         return ExitUsage;
     }
-    if (session_->WriteParamText(index, options_.paramValue) != ParamTransfer::WriteResult::Sent) {
+    const auto written = session_->WriteParamText(index, options_.paramValue, ForceOf(options_));
+    if (written == ParamTransfer::WriteResult::Implausible) {
+        const auto raw = ParseEnteredParamText(index, options_.paramValue, env_.locale);
+        Error(ImplausibleValueMessage(index, *raw, env_.locale) + u' ' +
+              QCoreApplication::translate("CliRunner",
+                                          "Nicht geschrieben; mit --force wird er geschrieben."));
+        return ExitUsage;
+    }
+    if (written != ParamTransfer::WriteResult::Sent) {
         Error(InvalidValueMessage(index, env_.locale));
         return ExitUsage;
     }

@@ -67,12 +67,16 @@ class DeviceSession final : private DailyCountSource, private DownloadView {
     QString TakeAdapterFailure() { return link_->TakeFailureReport(); }
     void StartReadAll() { params_->StartReadAll(); }
     void ReadParam(int index) { params_->ReadParamNow(index); }
-    ParamTransfer::WriteResult WriteParamText(int index, const QString& text) {
-        return params_->WriteParamText(index, text);
+    // A value that is not plausible goes out only when `implausible` says Write: after the user
+    // confirmed it, or when forced.
+    ParamTransfer::WriteResult WriteParamText(int index, const QString& text,
+                                              Implausible implausible = Implausible::Refuse) {
+        return params_->WriteParamText(index, text, implausible);
     }
     // Writes a parameter file's editable values; `path` only names the file in messages.
-    ParamImport ImportParams(const ParamFileContent& content, const QString& path) {
-        return ApplyParamImport(*params_, content, path);
+    ParamImport ImportParams(const ParamFileContent& content, const QString& path,
+                             Implausible implausible = Implausible::Refuse) {
+        return ApplyParamImport(*params_, content, path, implausible);
     }
     void RequestClockSet() { params_->RequestClockSet(); }
     // A clock set was dropped because the adapter went away before it could be sent; once.
