@@ -10,6 +10,7 @@
 #include "app/SuggestedFileName.h"
 #include "app/fMain.h"
 #include "core/TextFile.h"
+#include "history/ServiceRecords.h"
 #include "params/ParDefs.h"
 #include "params/ParamCodec.h"
 #include "params/ParamFile.h"
@@ -150,6 +151,14 @@ QString TfrmMain::SuggestedName(const QString& kind, const QString& when,
 void TfrmMain::ShowSaved(const QString& path) {
     ui_->stBar->showMessage(
         tr("Gespeichert: %1").arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+}
+
+// --- what the session records of the parameters ---------------------------------------------
+
+void TfrmMain::SnapshotRecorded(const ParamSnapshot&) {}
+
+void TfrmMain::WriteRecorded(const ParamWrite& write) {
+    DoLog(ParamWriteLine(write, services_.locale));
 }
 
 // --- what the parameter transfer shows ------------------------------------------------------
