@@ -208,6 +208,12 @@ int CliRunner::Silent() {
     return ExitNoDevice;
 }
 
+void CliRunner::SettleServiceRecords() {
+    const int patienceMs = int(ServiceCapture::ReadBackPatience.count()) + 1000;
+    RunUntil([this] { return session_->ServiceRecordsSettled(); }, patienceMs, false);
+    ShowArchiveLines();
+}
+
 CliRunner::Wait CliRunner::ReadParam(int index) {
     const int before = views_.Replies(index);
     MonoTime askedAt = env_.clock->Monotonic();
@@ -298,6 +304,7 @@ int CliRunner::ParamsRead() {
     const int valid = validCount();
     progress_.Update(valid, ParamCount);
     progress_.Finish();
+    SettleServiceRecords();
     const int written = WriteResult(BuildParamFile(params.ValueTexts()));
     if (written != ExitDone) {
         return written;
@@ -342,6 +349,7 @@ int CliRunner::ParamsWrite() {
     if (RunUntil([&params] { return !params.ReadAllActive(); }, std::nullopt, true) != Wait::Done) {
         return Silent();
     }
+    SettleServiceRecords();
     if (!import.notWritten.isEmpty()) {
         Error(import.notWrittenMessage);
         return ExitPartly;
@@ -395,6 +403,7 @@ int CliRunner::ParamsSet() {
                   .arg(index));
         return ExitNoDevice;
     }
+    SettleServiceRecords();
     return WriteOut(params.ValueText(index).toUtf8() + '\n') ? ExitDone : ExitUsage;
 }
 
@@ -416,6 +425,7 @@ int CliRunner::ClockSet() {
     if (shown == Wait::MainBoardSilent) {
         return Silent();
     }
+    SettleServiceRecords();
     const StatusSnapshot& s = views_.Status();
     if (shown == Wait::TimedOut || !s.clockDate || !s.clockTime) {
         Error(

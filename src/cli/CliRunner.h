@@ -58,6 +58,9 @@ class CliRunner {
     // Reads one parameter, asking again every half second, until its reply has arrived.
     Wait ReadParam(int index);
     int Silent();
+    // Lets the snapshot of a read-all and the write events take their last replies (a few ticks,
+    // at most their patience) so they reach the archive before the program ends.
+    void SettleServiceRecords();
     int Status();
     int ParamsRead();
     int ParamsWrite();
