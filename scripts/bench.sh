@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Prints every speed figure of the tool beside its goal in one run: frame handling and list
 # filling (Google Benchmark), start-up, the main tick during a burst, peak memory, and the
-# castration download from kv4100-sim paced like a 250 kbit/s bus, without and with frame loss.
+# castration download from kv4100-sim paced like a 250 kbit/s bus, without and with frame loss, and
+# the machine archive (merge, report, and the whole archive page on a million castrations for
+# periods up to ten years).
 # Builds optimised into build-bench/ (or $KV4100_BENCH_DIR). --quick runs every benchmark only
 # briefly (CI uses it to keep them working; its figures are not worth quoting).
 set -euo pipefail

@@ -9,7 +9,7 @@ packages=(
     qt6-charts-dev libqt6sql6-sqlite qt6-l10n-tools qt6-translations-l10n
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-dev
-    poppler-utils can-utils python3
+    poppler-utils can-utils python3 sqlite3
     xvfb xauth fonts-dejavu-core
     file desktop-file-utils appstream lintian
 )

@@ -13,6 +13,52 @@
     </message>
 </context>
 <context>
+    <name>ArchiveChart</name>
+    <message>
+        <source>%1 bis %2</source>
+        <translation>%1 to %2</translation>
+    </message>
+    <message>
+        <source>Kastrationen pro Tag, %1</source>
+        <translation>Castrations per day, %1</translation>
+    </message>
+    <message>
+        <source>Kastrationen pro Woche, %1</source>
+        <translation>Castrations per week, %1</translation>
+    </message>
+    <message>
+        <source>Kastrationen pro Monat, %1</source>
+        <translation>Castrations per month, %1</translation>
+    </message>
+    <message>
+        <source>Keine Aufzeichnungen von %1 bis %2</source>
+        <translation>No records from %1 to %2</translation>
+    </message>
+    <message>
+        <source>Einzelaufzeichnungen</source>
+        <translation>Castration records</translation>
+    </message>
+    <message>
+        <source>Tageszähler</source>
+        <translation>Daily counter</translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveDays</name>
+    <message>
+        <source>Einzelaufzeichnungen</source>
+        <translation>Castration records</translation>
+    </message>
+    <message>
+        <source>Tageszähler</source>
+        <translation>Daily counter</translation>
+    </message>
+    <message>
+        <source>beide, abweichend</source>
+        <translation>both, differing</translation>
+    </message>
+</context>
+<context>
     <name>ArchiveReport</name>
     <message>
         <source>Nachweis der Kastrationen</source>
@@ -31,18 +77,6 @@
         <translation>%1 to %2</translation>
     </message>
     <message>
-        <source>Erstellt am:</source>
-        <translation>Created on:</translation>
-    </message>
-    <message>
-        <source>Erste Aufzeichnung im Archiv:</source>
-        <translation>First record in the archive:</translation>
-    </message>
-    <message>
-        <source>Letzte Aufzeichnung im Archiv:</source>
-        <translation>Last record in the archive:</translation>
-    </message>
-    <message>
         <source>Datum</source>
         <translation>Date</translation>
     </message>
@@ -51,20 +85,159 @@
         <translation>Castrations</translation>
     </message>
     <message>
-        <source>davon links</source>
-        <translation>of which left</translation>
-    </message>
-    <message>
-        <source>davon rechts</source>
-        <translation>of which right</translation>
-    </message>
-    <message>
         <source>Summe</source>
         <translation>Total</translation>
     </message>
     <message>
         <source>Kestrivon4100 Servicewerkzeug</source>
         <translation>Kestrivon4100 service tool</translation>
+    </message>
+    <message>
+        <source>unbekannt</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>Nachweis der Kastrationen, Gerät %1, %2 bis %3</source>
+        <translation>Castration report, device %1, %2 to %3</translation>
+    </message>
+    <message>
+        <source>Betrieb: %1</source>
+        <translation>Farm: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Summe: %1 Kastrationen an %2 Tagen</source>
+        <translation>
+            <numerusform>Total: %1 castration on %2 days</numerusform>
+            <numerusform>Total: %1 castrations on %2 days</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>links %1, rechts %2, Mitte %3</source>
+        <translation>left %1, right %2, middle %3</translation>
+    </message>
+    <message>
+        <source>ohne Kanal %1</source>
+        <translation>without channel %1</translation>
+    </message>
+    <message>
+        <source>%1: %2 aus Einzelaufzeichnungen (%3), %4 aus Tageszählern</source>
+        <translation>%1: %2 from castration records (%3), %4 from daily counters</translation>
+    </message>
+    <message>
+        <source>Betrieb:</source>
+        <translation>Farm:</translation>
+    </message>
+    <message>
+        <source>Erstellt:</source>
+        <translation>Created:</translation>
+    </message>
+    <message>
+        <source>%1 auf %2 von %3</source>
+        <translation>%1 on %2 by %3</translation>
+    </message>
+    <message>
+        <source>Aufzeichnungen im Archiv:</source>
+        <translation>Records in the archive:</translation>
+    </message>
+    <message>
+        <source>links</source>
+        <translation>left</translation>
+    </message>
+    <message>
+        <source>rechts</source>
+        <translation>right</translation>
+    </message>
+    <message>
+        <source>Mitte</source>
+        <translation>middle</translation>
+    </message>
+    <message>
+        <source>Tageszähler</source>
+        <translation>Daily counter</translation>
+    </message>
+    <message>
+        <source>Quelle</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>Bemerkungen / Komplikationen</source>
+        <translation>Remarks / complications</translation>
+    </message>
+    <message>
+        <source>ganzer Zeitraum</source>
+        <translation>whole period</translation>
+    </message>
+    <message>
+        <source>Auslesungen, auf denen der Nachweis beruht</source>
+        <translation>Read-outs this report rests on</translation>
+    </message>
+    <message>
+        <source>Keine.</source>
+        <translation>None.</translation>
+    </message>
+    <message>
+        <source>Nr.</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Ausgelesen am</source>
+        <translation>Read out on</translation>
+    </message>
+    <message>
+        <source>Geräteuhr</source>
+        <translation>Device clock</translation>
+    </message>
+    <message>
+        <source>Aufzeichnungen</source>
+        <translation>Records</translation>
+    </message>
+    <message>
+        <source>im Gerät</source>
+        <translation>in the device</translation>
+    </message>
+    <message>
+        <source>neu</source>
+        <translation>new</translation>
+    </message>
+    <message>
+        <source>berichtigt</source>
+        <translation>corrected</translation>
+    </message>
+    <message>
+        <source>Rechner, Benutzer</source>
+        <translation>Computer, user</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Prüfsumme (SHA-256) der Auslesung Nr. %1:</source>
+        <translation>Checksum (SHA-256) of read-out no. %1:</translation>
+    </message>
+    <message>
+        <source>Die Prüfsumme verkettet diese Auslesung mit ihren Aufzeichnungen und allen früheren Auslesungen des Geräts. &quot;kv4100-cli archive verify %1&quot; prüft das Archiv; &quot;kv4100-cli archive readouts %1&quot; zeigt die Prüfsummen zum Vergleich.</source>
+        <translation>The checksum chains this read-out to its records and to every earlier read-out of the device. &quot;kv4100-cli archive verify %1&quot; checks the archive; &quot;kv4100-cli archive readouts %1&quot; shows the checksums for comparison.</translation>
+    </message>
+    <message>
+        <source>Ort, Datum, Unterschrift des Anwenders</source>
+        <translation>Place, date, signature of the operator</translation>
+    </message>
+    <message>
+        <source>Ort, Datum, Unterschrift des Betriebsinhabers</source>
+        <translation>Place, date, signature of the farm owner</translation>
+    </message>
+    <message>
+        <source>Erstellt am %1 mit Kestrivon4100 Servicewerkzeug %2</source>
+        <translation>Created on %1 with the Kestrivon4100 service tool %2</translation>
+    </message>
+    <message>
+        <source>Seite %1 von %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>Der Nachweis ist gespeichert, die Übergabe an den Betrieb ist aber nicht im Archiv vermerkt: %1</source>
+        <translation>The report is saved, but its handover to the farm is not noted in the archive: %1</translation>
     </message>
 </context>
 <context>
@@ -91,6 +264,160 @@
     <message>
         <source>Mitte</source>
         <translation>Middle</translation>
+    </message>
+</context>
+<context>
+    <name>ChainCheck</name>
+    <message>
+        <source>Gerät %1: %2</source>
+        <translation>Device %1: %2</translation>
+    </message>
+    <message>
+        <source>Gerät %1: keine Auslesungen.</source>
+        <translation>Device %1: no read-outs.</translation>
+    </message>
+    <message>
+        <source>Gerät %1: Beweiskette intakt bis Auslesung Nr. %2 vom %3, Prüfsumme %4.</source>
+        <translation>Device %1: chain of evidence intact up to read-out no. %2 of %3, checksum %4.</translation>
+    </message>
+    <message>
+        <source>Gerät %1: Beweiskette gebrochen.</source>
+        <translation>Device %1: chain of evidence broken.</translation>
+    </message>
+    <message>
+        <source>Auslesung Nr. %1 vom %2 (%3, Rechner %4, Benutzer %5): ihre Aufzeichnungen oder Angaben wurden nachträglich geändert, entfernt oder hinzugefügt.</source>
+        <translation>Read-out no. %1 of %2 (%3, computer %4, user %5): its records or details were changed, removed or added afterwards.</translation>
+    </message>
+    <message>
+        <source>Auslesung Nr. %1 fehlt.</source>
+        <translation>Read-out no. %1 is missing.</translation>
+    </message>
+    <message>
+        <source>Aufzeichnungen ohne Auslesung: %1.</source>
+        <translation>Records without a read-out: %1.</translation>
+    </message>
+    <message>
+        <source>Tagessummen, die nicht zu ihren Aufzeichnungen passen: %1, die erste vom %2.</source>
+        <translation>Day totals that do not match their records: %1, the first of %2.</translation>
+    </message>
+    <message>
+        <source>Die Zahl der Kastrationen in der Geräteliste stimmt nicht mit den Aufzeichnungen überein.</source>
+        <translation>The number of castrations in the device list does not match the records.</translation>
+    </message>
+</context>
+<context>
+    <name>CliArchive</name>
+    <message>
+        <source>Kein Archiv angegeben.</source>
+        <translation>No archive given.</translation>
+    </message>
+    <message>
+        <source>Das Archiv %1 gibt es nicht.</source>
+        <translation>The archive %1 does not exist.</translation>
+    </message>
+    <message>
+        <source>Das Gerät %1 ist nicht im Archiv %2.</source>
+        <translation>The device %1 is not in the archive %2.</translation>
+    </message>
+    <message>
+        <source>Gerät</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>erster Tag</source>
+        <translation>first day</translation>
+    </message>
+    <message>
+        <source>letzter Tag</source>
+        <translation>last day</translation>
+    </message>
+    <message>
+        <source>Kastrationen</source>
+        <translation>Castrations</translation>
+    </message>
+    <message>
+        <source>Tagesaufzeichnungen</source>
+        <translation>Daily records</translation>
+    </message>
+    <message>
+        <source>Betrieb</source>
+        <translation>Farm</translation>
+    </message>
+    <message>
+        <source>Datum</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>links</source>
+        <translation>left</translation>
+    </message>
+    <message>
+        <source>rechts</source>
+        <translation>right</translation>
+    </message>
+    <message>
+        <source>Mitte</source>
+        <translation>middle</translation>
+    </message>
+    <message>
+        <source>Tageszähler</source>
+        <translation>Daily counter</translation>
+    </message>
+    <message>
+        <source>Quelle</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>Bemerkungen / Komplikationen</source>
+        <translation>Remarks / complications</translation>
+    </message>
+    <message>
+        <source>Nr.</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Ausgelesen am</source>
+        <translation>Read out on</translation>
+    </message>
+    <message>
+        <source>Geräteuhr</source>
+        <translation>Device clock</translation>
+    </message>
+    <message>
+        <source>Aufzeichnungen</source>
+        <translation>Records</translation>
+    </message>
+    <message>
+        <source>im Gerät</source>
+        <translation>in the device</translation>
+    </message>
+    <message>
+        <source>neu</source>
+        <translation>new</translation>
+    </message>
+    <message>
+        <source>berichtigt</source>
+        <translation>corrected</translation>
+    </message>
+    <message>
+        <source>Rechner</source>
+        <translation>Computer</translation>
+    </message>
+    <message>
+        <source>Benutzer</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Prüfsumme (SHA-256)</source>
+        <translation>Checksum (SHA-256)</translation>
+    </message>
+    <message>
+        <source>Der Zeitraum %1 bis %2 ist leer.</source>
+        <translation>The period %1 to %2 is empty.</translation>
     </message>
 </context>
 <context>
@@ -132,6 +459,18 @@
         <translation>Help: kv4100-cli --help</translation>
     </message>
     <message>
+        <source>%1 erwartet ein Datum als JJJJ-MM-TT, nicht &quot;%2&quot;.</source>
+        <translation>%1 expects a date as YYYY-MM-DD, not &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>--from liegt nach --to.</source>
+        <translation>--from is after --to.</translation>
+    </message>
+    <message>
+        <source>archive report braucht -o DATEI.pdf.</source>
+        <translation>archive report needs -o FILE.pdf.</translation>
+    </message>
+    <message>
         <source>Aufruf: kv4100-cli [Optionen] BEFEHL
 
 Servicearbeiten am Kestrivon4100 ohne Fenster.
@@ -151,11 +490,24 @@ Befehle:
   records daily [-o DATEI.csv]
                              Tagesaufzeichnungen laden und als CSV schreiben
 
+Archiv (ohne Gerät; Datum als JJJJ-MM-TT):
+  archive machines [--json]  die Geräte im Archiv
+  archive days SERIENNR [--from DATUM] [--to DATUM] [--json]
+                             Kastrationen pro Tag aus beiden Aufzeichnungen
+  archive readouts SERIENNR  die Auslesungen des Geräts mit ihren Prüfsummen
+  archive report SERIENNR [--from DATUM] [--to DATUM] [--farm NAME] -o DATEI.pdf
+                             Nachweis als PDF, zugleich die Übergabe an den Betrieb
+                             (Vorgabe: seit der letzten Übergabe an ihn)
+  archive csv SERIENNR [--from DATUM] [--to DATUM] [-o DATEI.csv] [--service]
+                             die Kastrationen des Zeitraums als CSV
+  archive verify [SERIENNR]  Beweiskette jedes Geräts nachrechnen
+
 Optionen:
   --can WERT        CAN-Adapter wie KV4100_CAN: pcan, sim, PLUGIN:SCHNITTSTELLE
                     oder replay:DATEI[@4x] (aufgezeichneter Verkehr)
   --timeout S       Sekunden, die auf die Hauptplatine gewartet wird (Vorgabe 10)
-  --json            status in maschinenlesbarer Form
+  --json            status, archive machines und archive days in
+                    maschinenlesbarer Form
   -o DATEI          Ergebnis in DATEI statt auf die Standardausgabe
   --no-archive      records: Aufzeichnungen nicht ins Archiv übernehmen
   --lang de|en      Sprache der Meldungen (Vorgabe: die des Desktops, sonst Englisch)
@@ -167,9 +519,9 @@ Geräts (siehe kv4100-sim --help), KV4100_ARCHIVE die Archivdatei, KV4100_LANG d
 Sprache.
 
 Rückgabewert: 0 erledigt; 1 Adapter nicht geöffnet, Hauptplatine antwortet nicht oder
-verstummt; 2 falscher Aufruf, Datei nicht lesbar oder nicht schreibbar; 3 erledigt,
-aber Zeilen oder Parameter ausgelassen; 4 Datei geschrieben, aber die Aufzeichnungen
-nicht archiviert.
+verstummt; 2 falscher Aufruf, Datei oder Archiv nicht lesbar, Datei nicht schreibbar;
+3 erledigt, aber Zeilen oder Parameter ausgelassen; 4 Datei geschrieben, aber die
+Aufzeichnungen nicht archiviert; 5 Beweiskette des Archivs gebrochen.
 </source>
         <translation>Usage: kv4100-cli [options] COMMAND
 
@@ -190,11 +542,24 @@ Commands:
   records daily [-o FILE.csv]
                              download the daily records and write them as CSV
 
+Archive (no device needed; dates as YYYY-MM-DD):
+  archive machines [--json]  the devices in the archive
+  archive days SERIAL [--from DATE] [--to DATE] [--json]
+                             castrations per day from both logs
+  archive readouts SERIAL    the device&apos;s read-outs with their checksums
+  archive report SERIAL [--from DATE] [--to DATE] [--farm NAME] -o FILE.pdf
+                             report as PDF, which is also the handover to the farm
+                             (default: since the last handover to it)
+  archive csv SERIAL [--from DATE] [--to DATE] [-o FILE.csv] [--service]
+                             the period&apos;s castrations as CSV
+  archive verify [SERIAL]    recompute every device&apos;s chain of evidence
+
 Options:
   --can VALUE       CAN adapter as in KV4100_CAN: pcan, sim, PLUGIN:INTERFACE
                     or replay:FILE[@4x] (recorded traffic)
   --timeout S       seconds to wait for the main board (default 10)
-  --json            status in machine-readable form
+  --json            status, archive machines and archive days in
+                    machine-readable form
   -o FILE           result into FILE instead of standard output
   --no-archive      records: do not take the records into the archive
   --lang de|en      language of the messages (default: the desktop&apos;s, else English)
@@ -206,8 +571,9 @@ device (see kv4100-sim --help), KV4100_ARCHIVE the archive file, KV4100_LANG the
 language.
 
 Exit status: 0 done; 1 adapter not opened, main board does not answer or fell
-silent; 2 wrong usage, file not readable or not writable; 3 done, but lines or
-parameters left out; 4 file written, but the records not archived.
+silent; 2 wrong usage, file or archive not readable, file not writable; 3 done, but
+lines or parameters left out; 4 file written, but the records not archived; 5 the
+archive&apos;s chain of evidence is broken.
 </translation>
     </message>
 </context>
@@ -789,6 +1155,21 @@ parameters left out; 4 file written, but the records not archived.
     <message>
         <source>Qt-CAN-Plugins: %1</source>
         <translation>Qt CAN plugins: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ReadOut</name>
+    <message>
+        <source>Kastrationen</source>
+        <translation>Castrations</translation>
+    </message>
+    <message>
+        <source>Tagesaufzeichnungen</source>
+        <translation>Daily records</translation>
+    </message>
+    <message>
+        <source>übernommen aus dem älteren Archiv</source>
+        <translation>taken over from the older archive</translation>
     </message>
 </context>
 <context>
@@ -1593,7 +1974,19 @@ Without a window: kv4100-cli --help.
     </message>
 </context>
 <context>
-    <name>kv4100::ArchivePage</name>
+    <name>kv4100::ArchiveDayModel</name>
+    <message>
+        <source>?</source>
+        <translation>?</translation>
+    </message>
+    <message>
+        <source>Eingetragen von %1 auf %2 am %3</source>
+        <translation>Entered by %1 on %2 at %3</translation>
+    </message>
+    <message>
+        <source>Der Tageszähler dieses Tages ist unbekannt.</source>
+        <translation>This day&apos;s daily counter is unknown.</translation>
+    </message>
     <message>
         <source>Datum</source>
         <translation>Date</translation>
@@ -1603,13 +1996,32 @@ Without a window: kv4100-cli --help.
         <translation>Castrations</translation>
     </message>
     <message>
-        <source>davon links</source>
-        <translation>of which left</translation>
+        <source>links</source>
+        <translation>left</translation>
     </message>
     <message>
-        <source>davon rechts</source>
-        <translation>of which right</translation>
+        <source>rechts</source>
+        <translation>right</translation>
     </message>
+    <message>
+        <source>Mitte</source>
+        <translation>middle</translation>
+    </message>
+    <message>
+        <source>Tageszähler</source>
+        <translation>Daily counter</translation>
+    </message>
+    <message>
+        <source>Quelle</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>Bemerkungen / Komplikationen</source>
+        <translation>Remarks / complications</translation>
+    </message>
+</context>
+<context>
+    <name>kv4100::ArchivePage</name>
     <message>
         <source>Gerät:</source>
         <translation>Device:</translation>
@@ -1628,17 +2040,6 @@ Without a window: kv4100-cli --help.
             <numerusform>%1 (%2 to %3, %4 castration)</numerusform>
             <numerusform>%1 (%2 to %3, %4 castrations)</numerusform>
         </translation>
-    </message>
-    <message numerus="yes">
-        <source>Summe: %1 Kastrationen (links %2, rechts %3)</source>
-        <translation>
-            <numerusform>Total: %1 castration (left %2, right %3)</numerusform>
-            <numerusform>Total: %1 castrations (left %2, right %3)</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Kastrationen pro Tag, %1 bis %2</source>
-        <translation>Castrations per day, %1 to %2</translation>
     </message>
     <message>
         <source>Nachweis als &amp;PDF</source>
@@ -1661,6 +2062,81 @@ Without a window: kv4100-cli --help.
         <source>Kastrationen</source>
         <comment>file name</comment>
         <translation>Castrations</translation>
+    </message>
+    <message>
+        <source>Name und Anschrift des Betriebs</source>
+        <translation>Name and address of the farm</translation>
+    </message>
+    <message>
+        <source>Nr.</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Ausgelesen am</source>
+        <translation>Read out on</translation>
+    </message>
+    <message>
+        <source>Geräteuhr</source>
+        <translation>Device clock</translation>
+    </message>
+    <message>
+        <source>Aufzeichnungen</source>
+        <translation>Records</translation>
+    </message>
+    <message>
+        <source>im Gerät</source>
+        <translation>in the device</translation>
+    </message>
+    <message>
+        <source>neu</source>
+        <translation>new</translation>
+    </message>
+    <message>
+        <source>berichtigt</source>
+        <translation>corrected</translation>
+    </message>
+    <message>
+        <source>Rechner</source>
+        <translation>Computer</translation>
+    </message>
+    <message>
+        <source>Benutzer</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Prüfsumme (SHA-256)</source>
+        <translation>Checksum (SHA-256)</translation>
+    </message>
+    <message>
+        <source>Betrieb:</source>
+        <translation>Farm:</translation>
+    </message>
+    <message>
+        <source>Tage</source>
+        <translation>Days</translation>
+    </message>
+    <message>
+        <source>Auslesungen</source>
+        <translation>Read-outs</translation>
+    </message>
+    <message>
+        <source>&amp;Beweiskette prüfen</source>
+        <translation>&amp;Verify the chain of evidence</translation>
+    </message>
+</context>
+<context>
+    <name>kv4100::DayChart</name>
+    <message>
+        <source>Einzelaufzeichnungen</source>
+        <translation>Castration records</translation>
+    </message>
+    <message>
+        <source>Tageszähler</source>
+        <translation>Daily counter</translation>
     </message>
 </context>
 <context>

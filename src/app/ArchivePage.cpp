@@ -1,32 +1,43 @@
 #include "app/ArchivePage.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
-#include "app/ArchiveReport.h"
+#include "app/ArchiveDayModel.h"
+#include "app/DayChart.h"
 #include "app/SuggestedFileName.h"
+#include "archive/ChainCheck.h"
 #include "core/TextFile.h"
 #include "records/CsvExport.h"
+#include "report/ArchiveReport.h"
+#include "report/DayBuckets.h"
 
 namespace kv4100 {
 namespace {
 
 constexpr int DefaultPeriodDays = 90;
-// Beyond this many days a label per bar would overlap; the axis then names only the period.
-constexpr int MostLabelledDays = 62;
+// The widest period the date edits offer; the device's clock starts in 2000.
+const QDate EarliestDate(2000, 1, 1);
+const QDate LatestDate(2099, 12, 31);
+
+QString TimeText(const QDateTime& time, const QLocale& locale) {
+    return time.isValid() ? locale.toString(time.date(), QLocale::ShortFormat) + u' ' +
+                                time.time().toString(QStringLiteral("HH:mm:ss"))
+                          : QStringLiteral("–");
+}
 
 QString PeriodInFileName(QDate from, QDate to) {
     return FileNameDay(from) + u'_' + FileNameDay(to);
@@ -40,70 +51,164 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
     machineBox_->setObjectName(QStringLiteral("cbArchivGeraet"));
     machineBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     from_ = new QDateEdit(this);
+    from_->setObjectName(QStringLiteral("edArchivVon"));
     to_ = new QDateEdit(this);
+    to_->setObjectName(QStringLiteral("edArchivBis"));
     for (QDateEdit* edit : {from_, to_}) {
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(services_.locale.dateFormat(QLocale::ShortFormat));
         edit->setLocale(services_.locale);
+        edit->setDateRange(EarliestDate, LatestDate);
     }
+    farm_ = new QLineEdit(this);
+    farm_->setObjectName(QStringLiteral("edArchivBetrieb"));
+    farm_->setPlaceholderText(tr("Name und Anschrift des Betriebs"));
     reportButton_ = new QPushButton(tr("Nachweis als &PDF"), this);
     csvButton_ = new QPushButton(tr("Als &CSV speichern"), this);
 
-    table_ = new QTableWidget(0, 4, this);
+    model_ = new ArchiveDayModel(services_.locale, this);
+    model_->noteEdited = [this](int row, const QString& text) { return SetNote(row, text); };
+    table_ = new QTableView(this);
     table_->setObjectName(QStringLiteral("grdArchiv"));
-    table_->setHorizontalHeaderLabels(
-        {tr("Datum"), tr("Kastrationen"), tr("davon links"), tr("davon rechts")});
+    table_->setModel(model_);
     table_->verticalHeader()->setVisible(false);
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setTabKeyNavigation(false);  // Tab leaves the table; arrows walk it
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table_->setMinimumWidth(330);
+    table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
+    table_->setWordWrap(false);
+    // Widths from the texts a column can hold, so that a period of years is not measured row
+    // by row.
+    {
+        QHeaderView* header = table_->horizontalHeader();
+        header->setSectionResizeMode(QHeaderView::Fixed);
+        header->setStretchLastSection(true);
+        const QFontMetrics cells = table_->fontMetrics();
+        const QFontMetrics heads = header->fontMetrics();
+        const auto fit = [&](int column, const QStringList& texts) {
+            int width =
+                heads.horizontalAdvance(
+                    model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) +
+                14;
+            for (const QString& text : texts) {
+                width = std::max(width, cells.horizontalAdvance(text) + 12);
+            }
+            table_->setColumnWidth(column, width);
+        };
+        const QString date = services_.locale.toString(QDate(2028, 12, 28), QLocale::ShortFormat);
+        const QString count = services_.locale.toString(99999);
+        fit(ArchiveDayModel::Date, {date});
+        for (const int column :
+             {ArchiveDayModel::Castrations, ArchiveDayModel::Left, ArchiveDayModel::Right,
+              ArchiveDayModel::Middle, ArchiveDayModel::DailyCount}) {
+            fit(column, {count});
+        }
+        fit(ArchiveDayModel::Source,
+            {DaySourceName(DaySource::Records), DaySourceName(DaySource::Daily),
+             DaySourceName(DaySource::Both)});
+    }
     total_ = new QLabel(this);
+    total_->setObjectName(QStringLiteral("lbArchivSumme"));
+    total_->setWordWrap(true);
+
+    readOuts_ = new QTableWidget(0, 11, this);
+    readOuts_->setObjectName(QStringLiteral("grdAuslesungen"));
+    readOuts_->setAccessibleName(tr("Auslesungen"));
+    readOuts_->setTabKeyNavigation(false);  // Tab leaves the table; arrows walk it
+    readOuts_->setHorizontalHeaderLabels({tr("Nr."), tr("Ausgelesen am"), tr("Geräteuhr"),
+                                          tr("Aufzeichnungen"), tr("im Gerät"), tr("neu"),
+                                          tr("berichtigt"), tr("Rechner"), tr("Benutzer"),
+                                          tr("Version"), tr("Prüfsumme (SHA-256)")});
+    readOuts_->verticalHeader()->setVisible(false);
+    readOuts_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    readOuts_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    readOuts_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    verifyButton_ = new QPushButton(tr("&Beweiskette prüfen"), this);
+    verified_ = new QLabel(this);
+    verified_->setObjectName(QStringLiteral("lbArchivPruefung"));
+    verified_->setWordWrap(true);
+    verified_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     chart_ = new QChart();
-    chart_->legend()->hide();
     chart_->setMargins(QMargins(2, 2, 2, 2));
     chartView_ = new QChartView(chart_, this);
     chartView_->setRenderHint(QPainter::Antialiasing);
     table_->setAccessibleName(tr("Kastrationen pro Tag"));
     chartView_->setAccessibleName(table_->accessibleName());
     chartView_->setFocusPolicy(Qt::NoFocus);  // the table holds the same numbers
+    dayChart_ = std::make_unique<DayChart>(*chart_, services_.locale);
 
-    auto* top = new QHBoxLayout();
+    settle_ = new QTimer(this);
+    settle_->setSingleShot(true);
+    settle_->setInterval(SettleMs);
+
     // Each field is named after its label, for screen readers.
-    const auto labelled = [this, top](const QString& text, QWidget* field) {
+    const auto labelled = [this](QHBoxLayout* row, const QString& text, QWidget* field,
+                                 int stretch = 0) {
         auto* label = new QLabel(text, this);
         label->setBuddy(field);
         field->setAccessibleName(QString(text).remove(u':'));
-        top->addWidget(label);
-        top->addWidget(field);
+        row->addWidget(label);
+        row->addWidget(field, stretch);
     };
-    labelled(tr("Gerät:"), machineBox_);
+    auto* top = new QHBoxLayout();
+    labelled(top, tr("Gerät:"), machineBox_);
     top->addSpacing(12);
-    labelled(tr("von"), from_);
-    labelled(tr("bis"), to_);
+    labelled(top, tr("von"), from_);
+    labelled(top, tr("bis"), to_);
     top->addStretch();
-    top->addWidget(reportButton_);
-    top->addWidget(csvButton_);
-    auto* left = new QVBoxLayout();
-    left->addWidget(table_);
-    left->addWidget(total_);
-    auto* middle = new QHBoxLayout();
-    middle->addLayout(left);
-    middle->addWidget(chartView_, 1);
+    auto* second = new QHBoxLayout();
+    labelled(second, tr("Betrieb:"), farm_, 1);
+    second->addSpacing(12);
+    second->addWidget(reportButton_);
+    second->addWidget(csvButton_);
+
+    auto* daysPage = new QWidget(this);
+    auto* daysLayout = new QVBoxLayout(daysPage);
+    daysLayout->setContentsMargins(0, 0, 0, 0);
+    daysLayout->addWidget(table_);
+    auto* readOutsPage = new QWidget(this);
+    auto* readOutsLayout = new QVBoxLayout(readOutsPage);
+    readOutsLayout->setContentsMargins(0, 0, 0, 0);
+    readOutsLayout->addWidget(readOuts_, 1);
+    auto* verifyRow = new QHBoxLayout();
+    verifyRow->addWidget(verifyButton_);
+    verifyRow->addWidget(verified_, 1);
+    readOutsLayout->addLayout(verifyRow);
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("pgArchiv"));
+    tabs_->addTab(daysPage, tr("Tage"));
+    tabs_->addTab(readOutsPage, tr("Auslesungen"));
+
+    // The chart keeps the height its date labels need; the table below scrolls.
+    chartView_->setMinimumHeight(200);
+    tabs_->setMinimumHeight(150);
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(chartView_);
+    split->addWidget(tabs_);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    split->setSizes({240, 260});
+    split->setChildrenCollapsible(false);
     auto* page = new QVBoxLayout(this);
     page->addLayout(top);
-    page->addLayout(middle, 1);
+    page->addLayout(second);
+    page->addWidget(split, 1);
+    page->addWidget(total_);
 
     connect(machineBox_, &QComboBox::currentIndexChanged, this, &ArchivePage::MachineChosen);
-    connect(from_, &QDateEdit::dateChanged, this, &ArchivePage::ShowPeriod);
-    connect(to_, &QDateEdit::dateChanged, this, &ArchivePage::ShowPeriod);
+    connect(from_, &QDateEdit::dateChanged, this, &ArchivePage::DateEdited);
+    connect(to_, &QDateEdit::dateChanged, this, &ArchivePage::DateEdited);
+    connect(settle_, &QTimer::timeout, this, &ArchivePage::ShowPeriod);
+    connect(farm_, &QLineEdit::editingFinished, this, &ArchivePage::FarmEdited);
     connect(reportButton_, &QPushButton::clicked, this, &ArchivePage::SaveReportClick);
     connect(csvButton_, &QPushButton::clicked, this, &ArchivePage::SaveCsvClick);
+    connect(verifyButton_, &QPushButton::clicked, this, &ArchivePage::VerifyClick);
     Refresh();
 }
+
+ArchivePage::~ArchivePage() = default;
 
 QString ArchivePage::Serial() const {
     const ArchivedMachine* machine = Machine();
@@ -116,6 +221,10 @@ QDate ArchivePage::From() const {
 
 QDate ArchivePage::To() const {
     return to_->date();
+}
+
+const std::vector<ArchivedDay>& ArchivePage::Days() const {
+    return model_->Days();
 }
 
 const ArchivedMachine* ArchivePage::Machine() const {
@@ -138,7 +247,8 @@ void ArchivePage::Refresh() {
         }
     }
     const bool any = !machines_.empty();
-    for (QWidget* w : std::initializer_list<QWidget*>{from_, to_, reportButton_, csvButton_}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{from_, to_, farm_, reportButton_, csvButton_,
+                                                      verifyButton_}) {
         w->setEnabled(any);
     }
     if (!chosen.isEmpty()) {
@@ -147,6 +257,7 @@ void ArchivePage::Refresh() {
                 const QSignalBlocker blocked(machineBox_);
                 machineBox_->setCurrentIndex(int(i));
                 ShowPeriod();
+                ShowReadOuts();
                 return;
             }
         }
@@ -164,103 +275,134 @@ void ArchivePage::ChooseMachine(const QString& serial) {
 
 void ArchivePage::MachineChosen() {
     const ArchivedMachine* machine = Machine();
-    const QDate last = machine ? machine->last : services_.clock->LocalNow().date();
+    farm_->setText(machine ? services_.store->Farm(machine->serial) : QString());
+    verified_->clear();
+    DefaultPeriod();
+    ShowReadOuts();
+}
+
+void ArchivePage::DefaultPeriod() {
+    const ArchivedMachine* machine = Machine();
+    const QDate today = services_.clock->LocalNow().date();
+    const QDate last = machine && machine->last.isValid() ? machine->last : today;
+    const QString farm = farm_->text().trimmed();
+    if (machine && !farm.isEmpty() && machine->first.isValid()) {
+        const QDate since = ReportStart(*services_.store, *machine, farm);
+        SetPeriod(since, std::max(last, since));
+        return;
+    }
     SetPeriod(last.addDays(1 - DefaultPeriodDays), last);
 }
 
 void ArchivePage::SetPeriod(QDate from, QDate to) {
+    settle_->stop();
     {
         const QSignalBlocker blockFrom(from_);
         const QSignalBlocker blockTo(to_);
+        from_->setDateRange(EarliestDate, LatestDate);
+        to_->setDateRange(EarliestDate, LatestDate);
         from_->setDate(from);
-        to_->setDate(to);
+        to_->setDate(std::max(to, from));
+        from_->setMaximumDate(to_->date());
+        to_->setMinimumDate(from_->date());
     }
     ShowPeriod();
 }
 
-void ArchivePage::ShowPeriod() {
-    const ArchivedMachine* machine = Machine();
-    days_ = machine ? services_.store->DayCounts(machine->serial, From(), To())
-                    : std::vector<ArchivedDay>();
-    const QLocale& locale = services_.locale;
-    table_->setUpdatesEnabled(false);
-    table_->setRowCount(int(days_.size()));
-    int total = 0;
-    int left = 0;
-    int right = 0;
-    for (int row = 0; row < int(days_.size()); ++row) {
-        const ArchivedDay& day = days_[size_t(row)];
-        const QString texts[] = {locale.toString(day.date, QLocale::ShortFormat),
-                                 locale.toString(day.castrations), locale.toString(day.left),
-                                 locale.toString(day.right)};
-        for (int column = 0; column < 4; ++column) {
-            auto* item = new QTableWidgetItem(texts[column]);
-            if (column > 0) {
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            }
-            table_->setItem(row, column, item);
-        }
-        total += day.castrations;
-        left += day.left;
-        right += day.right;
+void ArchivePage::DateEdited() {
+    {
+        const QSignalBlocker blockFrom(from_);
+        const QSignalBlocker blockTo(to_);
+        from_->setMaximumDate(to_->date());
+        to_->setMinimumDate(from_->date());
     }
-    table_->setUpdatesEnabled(true);
-    total_->setText(
-        tr("Summe: %1 Kastrationen (links %2, rechts %3)", nullptr, int(total))
-            .arg(locale.toString(total), locale.toString(left), locale.toString(right)));
-    ShowChart();
+    settle_->start();
 }
 
-void ArchivePage::ShowChart() {
-    chart_->removeAllSeries();
-    for (QAbstractAxis* axis : chart_->axes()) {
-        chart_->removeAxis(axis);
-        delete axis;
-    }
-    const QDate from = From();
-    const int dayCount = std::max<int>(0, int(from.daysTo(To())) + 1);
-    auto* set = new QBarSet(tr("Kastrationen"));
-    set->setColor(QColor(0, 110, 180));
-    QStringList labels;
-    labels.reserve(dayCount);
-    QList<qreal> values(dayCount, 0);
-    for (const ArchivedDay& day : days_) {
-        const qint64 at = from.daysTo(day.date);
-        if (at >= 0 && at < dayCount) {
-            values[qsizetype(at)] = day.castrations;
+void ArchivePage::ShowPeriod() {
+    settle_->stop();
+    const ArchivedMachine* machine = Machine();
+    model_->SetDays(machine ? ArchiveDays(*services_.store, machine->serial, From(), To())
+                            : std::vector<ArchivedDay>());
+    total_->setText(DayTotalsText(SumDays(model_->Days()), services_.locale));
+    dayChart_->Show(model_->Days(), From(), To());
+}
+
+void ArchivePage::ShowReadOuts() {
+    const ArchivedMachine* machine = Machine();
+    const std::vector<ArchivedReadOut> readOuts =
+        machine ? services_.store->ReadOuts(machine->serial) : std::vector<ArchivedReadOut>();
+    const QLocale& locale = services_.locale;
+    readOuts_->setRowCount(int(readOuts.size()));
+    // Newest first: the one a technician just made is the one to look for.
+    for (int row = 0; row < int(readOuts.size()); ++row) {
+        const ArchivedReadOut& a = readOuts[readOuts.size() - 1 - size_t(row)];
+        const ReadOut& r = a.readOut;
+        const QString texts[] = {locale.toString(a.sequence),
+                                 TimeText(r.pcTime, locale),
+                                 TimeText(r.deviceTime, locale),
+                                 ReadOutLogName(r.log),
+                                 locale.toString(r.held),
+                                 locale.toString(r.added),
+                                 locale.toString(r.corrected),
+                                 r.computer,
+                                 r.user,
+                                 r.toolVersion,
+                                 LinkText(a.link)};
+        for (int column = 0; column < 11; ++column) {
+            auto* item = new QTableWidgetItem(texts[column]);
+            if (column == 0 || (column >= 4 && column <= 6)) {
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
+            readOuts_->setItem(row, column, item);
         }
     }
-    set->append(values);
-    for (int i = 0; i < dayCount; ++i) {
-        // Category labels must differ from one another, so the hidden ones are numbers.
-        labels.append(dayCount <= MostLabelledDays
-                          ? from.addDays(i).toString(QStringLiteral("dd.MM."))
-                          : QString::number(i));
+}
+
+void ArchivePage::SetFarm(const QString& farm) {
+    farm_->setText(farm);
+    FarmEdited();
+}
+
+void ArchivePage::FarmEdited() {
+    const ArchivedMachine* machine = Machine();
+    const QString farm = farm_->text().trimmed();
+    if (!machine || farm == services_.store->Farm(machine->serial)) {
+        return;
     }
-    auto* series = new QBarSeries();
-    series->setBarWidth(0.9);
-    series->append(set);
-    chart_->addSeries(series);
-    auto* days = new QBarCategoryAxis();
-    days->append(labels);
-    days->setLabelsAngle(-90);
-    days->setLabelsVisible(dayCount <= MostLabelledDays);
-    days->setGridLineVisible(false);
-    chart_->setTitle(tr("Kastrationen pro Tag, %1 bis %2")
-                         .arg(services_.locale.toString(from, QLocale::ShortFormat),
-                              services_.locale.toString(To(), QLocale::ShortFormat)));
-    auto* counts = new QValueAxis();
-    counts->setLabelFormat(QStringLiteral("%d"));
-    chart_->addAxis(days, Qt::AlignBottom);
-    chart_->addAxis(counts, Qt::AlignLeft);
-    series->attachAxis(days);
-    series->attachAxis(counts);
-    qreal most = 0;
-    for (const qreal v : values) {
-        most = std::max(most, v);
+    if (const ArchiveOutcome stored = services_.store->SetFarm(machine->serial, farm); !stored.ok) {
+        services_.dialogs->ShowError(stored.message);
+        return;
     }
-    counts->setRange(0, std::max<qreal>(most, 1));
-    counts->applyNiceNumbers();
+    DefaultPeriod();
+}
+
+bool ArchivePage::SetNote(int row, const QString& text) {
+    const ArchivedMachine* machine = Machine();
+    if (!machine || row < 0 || row >= int(Days().size())) {
+        return false;
+    }
+    const QDateTime now = services_.clock->LocalNow();
+    const DayNote note{Days()[size_t(row)].date, text.trimmed(), ThisUser(), ThisComputer(),
+                       now.toOffsetFromUtc(now.offsetFromUtc())};
+    if (const ArchiveOutcome stored = services_.store->AddNote(machine->serial, note); !stored.ok) {
+        services_.dialogs->ShowError(stored.message);
+        return false;
+    }
+    model_->SetNote(row, note);
+    return true;
+}
+
+void ArchivePage::VerifyClick() {
+    const ArchivedMachine* machine = Machine();
+    if (!machine) {
+        return;
+    }
+    const ChainCheck check = CheckChain(*services_.store, machine->serial);
+    const QLocale& locale = services_.locale;
+    verified_->setText(ChainCheckLines(check, [&locale](const QDateTime& t) {
+                           return TimeText(t, locale);
+                       }).join(u'\n'));
 }
 
 void ArchivePage::SaveReportClick() {
@@ -268,9 +410,9 @@ void ArchivePage::SaveReportClick() {
     if (!machine) {
         return;
     }
-    const ArchiveReportData data{
-        machine->serial, From(),        To(), services_.clock->LocalNow().date(),
-        machine->first,  machine->last, days_};
+    const ArchiveReportData data =
+        GatherArchiveReport(*services_.store, *machine, farm_->text().trimmed(), From(), To(),
+                            services_.clock->LocalNow());
     const auto path = services_.dialogs->AskFile(
         Dialogs::FileDialog::SavePdf,
         SuggestedFileName(tr("Kastrationsnachweis", "file name"), machine->serial,
@@ -278,9 +420,13 @@ void ArchivePage::SaveReportClick() {
     if (!path) {
         return;
     }
-    if (!WriteArchiveReportPdf(*path, data, services_.locale)) {
-        services_.dialogs->ShowError(CannotWriteMessage(*path));
+    QString error;
+    if (!WriteArchiveReportPdf(*path, data, services_.locale, &error)) {
+        services_.dialogs->ShowError(error);
         return;
+    }
+    if (const ArchiveOutcome noted = RecordHandover(*services_.store, data); !noted.ok) {
+        services_.dialogs->ShowError(HandoverNotNotedMessage(noted.message));
     }
     emit FileSaved(*path);
     if (services_.openDocument) {

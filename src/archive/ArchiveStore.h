@@ -1,30 +1,65 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "archive/EvidenceChain.h"
+#include "archive/ReadOut.h"
 #include "records/CastrationRecord.h"
 #include "records/DailyRecord.h"
 
 namespace kv4100 {
 
-// A machine in the archive: its serial number and the span of its castration records.
+// A machine in the archive: its serial number, the span of the days its records of either log
+// cover (invalid while it has none) and how many records of each log it holds.
 struct ArchivedMachine {
     QString serial;
     QDate first;
     QDate last;
     int64_t castrations = 0;
+    int64_t daily = 0;
 };
 
-// One day of a machine's archived castrations.
-struct ArchivedDay {
+// One day of a machine's archived castration records, per channel.
+struct CastrationDay {
     QDate date;
     int castrations = 0;
     int left = 0;
     int right = 0;
+    int middle = 0;
+};
+
+// One day's archived daily record: the castrations the device counted that day, when known.
+struct DailyCount {
+    QDate date;
+    std::optional<int> count;
+};
+
+// The operator's note on a machine's day ("Bemerkungen / Komplikationen"), with who wrote it
+// where and when. The newest note of a day stands; an empty one takes an earlier one back.
+struct DayNote {
+    QDate date;
+    QString text;
+    QString user;
+    QString computer;
+    QDateTime written;
+};
+
+// A report handed to a farm: the period it covered and the newest read-out it rests on.
+struct Handover {
+    QString serial;
+    QString farm;
+    QDate from;
+    QDate to;
+    QDateTime created;
+    QString user;
+    QString computer;
+    int readOut = 0;  // sequence; 0: none
+    QByteArray link;
 };
 
 // What a store operation did. A failed one says why in one sentence of the installed language that
@@ -34,11 +69,23 @@ struct ArchiveOutcome {
     QString message;
     int added = 0;      // records the archive did not hold before
     int corrected = 0;  // daily records whose count a later download changed
+    int readOut = 0;    // the sequence number the merge was recorded under
+};
+
+// Receives a machine's stored records in the chain's order: castrations by date-time, number and
+// channel, then every version of its daily records by date; each with the sequence number of the
+// read-out that stored it (0: none).
+class EvidenceSink {
+  public:
+    virtual ~EvidenceSink() = default;
+    virtual void Castration(int readOut, const StoredCastration& record) = 0;
+    virtual void Daily(int readOut, const StoredDaily& record) = 0;
 };
 
 // The archive of every record downloaded from any machine, kept past the device's rings.
-// Records are only ever added (a daily count may be corrected), never deleted. Each merge is
-// all or nothing: a failed one leaves the archive as it was.
+// Records are only ever added, never deleted; a daily count may be corrected, and the version it
+// replaces is kept. Each merge is all or nothing (a failed one leaves the archive as it was) and
+// is recorded as a read-out whose link chains it to the machine's read-out before.
 class ArchiveStore {
   public:
     virtual ~ArchiveStore() = default;
@@ -51,23 +98,48 @@ class ArchiveStore {
     virtual bool IsOpen() const = 0;
 
     // A castration record is held once per serial number, record number, date-time and
-    // channel; records with a number of 0 or below are skipped.
+    // channel; records with a number of 0 or below are skipped. `origin` says where the records
+    // come from; its counts of added and corrected records are the store's to fill.
     virtual ArchiveOutcome MergeCastrations(const QString& serial,
-                                            const std::vector<CastrationRecord>& records) = 0;
+                                            const std::vector<CastrationRecord>& records,
+                                            const ReadOut& origin) = 0;
     // A daily record is held once per serial number and date; a later download with a known
     // count replaces the one held.
     virtual ArchiveOutcome MergeDaily(const QString& serial,
-                                      const std::vector<DailyRecord>& records) = 0;
+                                      const std::vector<DailyRecord>& records,
+                                      const ReadOut& origin) = 0;
 
-    // Every machine with castration records, by serial number.
+    // Every machine with a read-out, by serial number.
     virtual std::vector<ArchivedMachine> Machines() = 0;
-    // The days from `from` to `to` (both included) that have castrations, in date order.
-    virtual std::vector<ArchivedDay> DayCounts(const QString& serial, QDate from, QDate to) = 0;
+    // The days from `from` to `to` (both included) with castration records, in date order.
+    virtual std::vector<CastrationDay> CastrationDays(const QString& serial, QDate from,
+                                                      QDate to) = 0;
+    // The days from `from` to `to` with a daily record, in date order.
+    virtual std::vector<DailyCount> DailyCounts(const QString& serial, QDate from, QDate to) = 0;
     // The castration records of those days in time order, decoded from their stored bodies.
     virtual std::vector<CastrationRecord> Castrations(const QString& serial, QDate from,
                                                       QDate to) = 0;
     // The archived daily record of `date`, if any.
     virtual std::optional<DailyRecord> Daily(const QString& serial, QDate date) = 0;
+
+    // The machine's read-outs, oldest first.
+    virtual std::vector<ArchivedReadOut> ReadOuts(const QString& serial) = 0;
+    // The sequence numbers of the read-outs that stored a record of the period, in order.
+    virtual std::vector<int> ReadOutsOfPeriod(const QString& serial, QDate from, QDate to) = 0;
+    // Hands every stored record of the machine to `sink`, in the chain's order.
+    virtual ArchiveOutcome ReadEvidence(const QString& serial, EvidenceSink& sink) = 0;
+
+    // The day's note (an empty text takes it back), stored beside the earlier ones.
+    virtual ArchiveOutcome AddNote(const QString& serial, const DayNote& note) = 0;
+    // The standing notes of the period, in date order.
+    virtual std::vector<DayNote> Notes(const QString& serial, QDate from, QDate to) = 0;
+
+    // The farm a machine's reports are for, as last entered; empty: none yet.
+    virtual QString Farm(const QString& serial) = 0;
+    virtual ArchiveOutcome SetFarm(const QString& serial, const QString& farm) = 0;
+    virtual ArchiveOutcome AddHandover(const Handover& handover) = 0;
+    // The newest handover of the machine to the farm.
+    virtual std::optional<Handover> LastHandover(const QString& serial, const QString& farm) = 0;
 };
 
 // The archive file: KV4100_ARCHIVE when set, otherwise kv4100-archive.sqlite in the user's

@@ -4,12 +4,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 namespace kv4100 {
 namespace {
@@ -80,6 +84,24 @@ QString ValueRows(int rows, int columns) {
     return all.join(u',');
 }
 
+// The first and last day a set of date or date-time keys covers ("" for none).
+void Widen(QString& first, QString& last, const QString& key) {
+    if (key.isEmpty()) {
+        return;
+    }
+    const QString day = key.left(10);
+    if (first.isEmpty() || day < first) {
+        first = day;
+    }
+    if (last.isEmpty() || day > last) {
+        last = day;
+    }
+}
+
+QByteArray BodyBytes(const uint8_t* body, size_t size) {
+    return QByteArray(reinterpret_cast<const char*>(body), qsizetype(size));
+}
+
 QString NextConnectionName() {
     static QAtomicInt counter;
     return QStringLiteral("kv4100-archive-%1").arg(counter.fetchAndAddRelaxed(1));
@@ -138,7 +160,12 @@ ArchiveOutcome SqliteArchive::Fail(const QString& nativeCode, const QString& det
         text = QCoreApplication::translate("SqliteArchive", "Fehler im Archiv %1: %2")
                    .arg(file, detail);
     }
-    return {false, text, 0, 0};
+    return {false, text, 0, 0, 0};
+}
+
+ArchiveOutcome SqliteArchive::Fail(const QSqlQuery& query) {
+    const QSqlError error = query.lastError().isValid() ? query.lastError() : db_.lastError();
+    return Fail(error.nativeErrorCode(), error.text());
 }
 
 ArchiveOutcome SqliteArchive::Fail(const QSqlError& error) {
@@ -153,6 +180,10 @@ QSqlError SqliteArchive::BeginWrite() {
 QSqlError SqliteArchive::Commit() {
     QSqlQuery commit(db_);
     return commit.exec(QStringLiteral("COMMIT")) ? QSqlError() : commit.lastError();
+}
+
+ArchiveOutcome SqliteArchive::EnsureOpen() {
+    return open_ ? ArchiveOutcome{} : Open();
 }
 
 ArchiveOutcome SqliteArchive::Open() {
@@ -200,7 +231,7 @@ ArchiveOutcome SqliteArchive::Open() {
             QCoreApplication::translate(
                 "SqliteArchive", "Das Archiv %1 stammt von einer neueren Version des Programms.")
                 .arg(QDir::toNativeSeparators(path_)),
-            0, 0};
+            0, 0, 0};
     }
     if (readOnly_) {
         // Still readable for the archive page; merges report the same message.
@@ -232,22 +263,12 @@ ArchiveOutcome SqliteArchive::Open() {
 // version is read again inside the transaction: another program may have brought the schema up
 // since the file was opened.
 bool SqliteArchive::Migrate(QString& nativeCode, QString& detail) {
-    static const QStringList steps[] = {
-        // 0 -> 1. The castration key starts with the date-time so that a machine's period is
-        // one range of the table itself; the machines table keeps each machine's span and
-        // count so that the machine list needs no pass over the records.
-        {QStringLiteral("CREATE TABLE castrations (serial TEXT NOT NULL, datumzeit TEXT NOT NULL,"
-                        " nummer INTEGER NOT NULL, kanal INTEGER NOT NULL, body BLOB NOT NULL,"
-                        " PRIMARY KEY (serial, datumzeit, nummer, kanal)) WITHOUT ROWID"),
-         QStringLiteral(
-             "CREATE TABLE daily (serial TEXT NOT NULL, datum TEXT NOT NULL,"
-             " nummer INTEGER NOT NULL, zstand INTEGER NOT NULL, anzahl INTEGER NOT NULL,"
-             " anzahl_known INTEGER NOT NULL, body BLOB NOT NULL,"
-             " PRIMARY KEY (serial, datum)) WITHOUT ROWID"),
-         QStringLiteral(
-             "CREATE TABLE machines (serial TEXT PRIMARY KEY NOT NULL, first TEXT NOT NULL,"
-             " last TEXT NOT NULL, castrations INTEGER NOT NULL) WITHOUT ROWID")},
+    using Step = bool (SqliteArchive::*)(QSqlQuery&);
+    static constexpr Step steps[] = {
+        &SqliteArchive::CreateVersion1,     // 0 -> 1
+        &SqliteArchive::UpgradeToVersion2,  // 1 -> 2
     };
+    static_assert(std::size(steps) == SchemaVersion);
     for (;;) {
         QSqlError error = BeginWrite();
         QSqlQuery query(db_);
@@ -259,16 +280,14 @@ bool SqliteArchive::Migrate(QString& nativeCode, QString& detail) {
         bool ok = version >= 0;
         const bool upToDate = version >= SchemaVersion;
         if (ok && !upToDate) {
-            for (const QString& statement : steps[version]) {
-                ok = ok && query.exec(statement);
-            }
-            ok = ok && query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version + 1));
+            ok = (this->*steps[version])(query) &&
+                 query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version + 1));
         }
         if (ok) {
             error = Commit();
             ok = !error.isValid();
         } else if (!error.isValid()) {
-            error = query.lastError();
+            error = query.lastError().isValid() ? query.lastError() : db_.lastError();
         }
         if (!ok) {
             nativeCode = error.nativeErrorCode();
@@ -282,24 +301,252 @@ bool SqliteArchive::Migrate(QString& nativeCode, QString& detail) {
     }
 }
 
-ArchiveOutcome SqliteArchive::MergeCastrations(const QString& serial,
-                                               const std::vector<CastrationRecord>& records) {
-    if (!open_) {
-        if (const ArchiveOutcome opened = Open(); !opened.ok) {
-            return opened;
+// The castration key starts with the date-time so that a machine's period is one range of the
+// table itself; the machines table keeps each machine's span and count so that the machine list
+// needs no pass over the records.
+bool SqliteArchive::CreateVersion1(QSqlQuery& query) {
+    return query.exec(QStringLiteral(
+               "CREATE TABLE castrations (serial TEXT NOT NULL, datumzeit TEXT NOT NULL,"
+               " nummer INTEGER NOT NULL, kanal INTEGER NOT NULL, body BLOB NOT NULL,"
+               " PRIMARY KEY (serial, datumzeit, nummer, kanal)) WITHOUT ROWID")) &&
+           query.exec(QStringLiteral(
+               "CREATE TABLE daily (serial TEXT NOT NULL, datum TEXT NOT NULL,"
+               " nummer INTEGER NOT NULL, zstand INTEGER NOT NULL, anzahl INTEGER NOT NULL,"
+               " anzahl_known INTEGER NOT NULL, body BLOB NOT NULL,"
+               " PRIMARY KEY (serial, datum)) WITHOUT ROWID")) &&
+           query.exec(QStringLiteral(
+               "CREATE TABLE machines (serial TEXT PRIMARY KEY NOT NULL, first TEXT NOT NULL,"
+               " last TEXT NOT NULL, castrations INTEGER NOT NULL) WITHOUT ROWID"));
+}
+
+// Read-outs and their chain; every record names the read-out that stored it, and a daily record
+// that a later read-out corrects keeps its earlier version. The per-day counts of castrations
+// are kept as the records arrive, so that a period of years reads a row per day; the machine
+// list spans both logs. Notes, farms and handovers are new.
+//
+// The records of a version 1 archive came from read-outs nobody recorded: each machine gets one
+// read-out at the upgrade ("upgrade"), made by whoever upgrades it, that holds every record the
+// machine had. Its chain starts there.
+bool SqliteArchive::UpgradeToVersion2(QSqlQuery& query) {
+    const QStringList statements = {
+        QStringLiteral("ALTER TABLE castrations ADD COLUMN readout INTEGER NOT NULL DEFAULT 0"),
+        QStringLiteral("ALTER TABLE daily ADD COLUMN readout INTEGER NOT NULL DEFAULT 0"),
+        QStringLiteral(
+            "CREATE TABLE daily_replaced (serial TEXT NOT NULL, datum TEXT NOT NULL,"
+            " readout INTEGER NOT NULL, nummer INTEGER NOT NULL, zstand INTEGER NOT NULL,"
+            " anzahl INTEGER NOT NULL, anzahl_known INTEGER NOT NULL, body BLOB NOT NULL,"
+            " PRIMARY KEY (serial, datum, readout)) WITHOUT ROWID"),
+        QStringLiteral(
+            "CREATE TABLE readouts (serial TEXT NOT NULL, sequence INTEGER NOT NULL,"
+            " pc_time TEXT NOT NULL, device_time TEXT NOT NULL, computer TEXT NOT NULL,"
+            " user_name TEXT NOT NULL, tool_version TEXT NOT NULL, log_kind TEXT NOT NULL,"
+            " held INTEGER NOT NULL, added INTEGER NOT NULL, corrected INTEGER NOT NULL,"
+            " link BLOB NOT NULL, PRIMARY KEY (serial, sequence)) WITHOUT ROWID"),
+        QStringLiteral(
+            "CREATE TABLE castration_days (serial TEXT NOT NULL, datum TEXT NOT NULL,"
+            " castrations INTEGER NOT NULL, kanal1 INTEGER NOT NULL, kanal2 INTEGER NOT NULL,"
+            " kanal3 INTEGER NOT NULL, PRIMARY KEY (serial, datum)) WITHOUT ROWID"),
+        QStringLiteral(
+            "INSERT INTO castration_days SELECT serial, substr(datumzeit, 1, 10), count(*),"
+            " sum(kanal = 1), sum(kanal = 2), sum(kanal = 3) FROM castrations"
+            " WHERE datumzeit <> '' GROUP BY serial, substr(datumzeit, 1, 10)"),
+        QStringLiteral("DROP TABLE machines"),
+        QStringLiteral(
+            "CREATE TABLE machines (serial TEXT PRIMARY KEY NOT NULL, first TEXT NOT NULL,"
+            " last TEXT NOT NULL, castrations INTEGER NOT NULL, daily INTEGER NOT NULL)"
+            " WITHOUT ROWID"),
+        QStringLiteral(
+            "INSERT INTO machines SELECT serial, min(first), max(last), sum(c), sum(d) FROM ("
+            " SELECT serial, min(datum) AS first, max(datum) AS last, sum(castrations) AS c,"
+            " 0 AS d FROM castration_days GROUP BY serial UNION ALL"
+            " SELECT serial, min(datum), max(datum), 0, count(*) FROM daily GROUP BY serial)"
+            " GROUP BY serial"),
+        QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, serial TEXT NOT NULL,"
+                       " datum TEXT NOT NULL, note TEXT NOT NULL, user_name TEXT NOT NULL,"
+                       " computer TEXT NOT NULL, written TEXT NOT NULL)"),
+        QStringLiteral("CREATE INDEX notes_of_day ON notes (serial, datum)"),
+        QStringLiteral("CREATE TABLE farms (serial TEXT PRIMARY KEY NOT NULL, farm TEXT NOT NULL)"
+                       " WITHOUT ROWID"),
+        QStringLiteral("CREATE TABLE handovers (id INTEGER PRIMARY KEY, serial TEXT NOT NULL,"
+                       " farm TEXT NOT NULL, date_from TEXT NOT NULL, date_to TEXT NOT NULL,"
+                       " created TEXT NOT NULL, user_name TEXT NOT NULL, computer TEXT NOT NULL,"
+                       " readout INTEGER NOT NULL, link BLOB NOT NULL)"),
+    };
+    for (const QString& statement : statements) {
+        if (!query.exec(statement)) {
+            return false;
         }
     }
-    std::vector<const CastrationRecord*> candidates;
-    std::vector<QString> keys;
+    struct Held {
+        QString serial;
+        int records = 0;
+    };
+    std::vector<Held> machines;
+    if (!query.exec(QStringLiteral(
+            "SELECT serial, sum(n) FROM (SELECT serial, count(*) AS n FROM castrations"
+            " GROUP BY serial UNION ALL SELECT serial, count(*) FROM daily GROUP BY serial)"
+            " GROUP BY serial ORDER BY serial"))) {
+        return false;
+    }
+    while (query.next()) {
+        machines.push_back({query.value(0).toString(), query.value(1).toInt()});
+    }
+    query.finish();
+    const ReadOut upgrade = ReadOutHere(QDateTime::currentDateTime(), ReadOutLog::Upgrade);
+    for (const Held& machine : machines) {
+        ReadOut r = upgrade;
+        r.held = machine.records;
+        r.added = machine.records;
+        for (const char* table : {"castrations", "daily"}) {
+            if (!query.prepare(QStringLiteral("UPDATE %1 SET readout = 1 WHERE serial = ?")
+                                   .arg(QLatin1String(table)))) {
+                return false;
+            }
+            query.addBindValue(machine.serial);
+            if (!query.exec()) {
+                return false;
+            }
+        }
+        // Feeds the machine's records, now all of read-out 1, to its link.
+        class ToDigest final : public EvidenceSink {
+          public:
+            explicit ToDigest(ReadOutDigest& digest) : digest_(digest) {}
+            void Castration(int, const StoredCastration& record) override {
+                digest_.AddCastration(record);
+            }
+            void Daily(int, const StoredDaily& record) override { digest_.AddDaily(record); }
+
+          private:
+            ReadOutDigest& digest_;
+        };
+        ReadOutDigest digest(FirstPreviousLink(), machine.serial, 1, r);
+        ToDigest sink(digest);
+        if (!StreamEvidence(machine.serial, sink, query) ||
+            !InsertReadOut(query, machine.serial, 1, r, digest.Link())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SqliteArchive::StreamEvidence(const QString& serial, EvidenceSink& sink, QSqlQuery& query) {
+    query.setForwardOnly(true);
+    bool ok = query.prepare(
+                  QStringLiteral("SELECT readout, datumzeit, nummer, kanal, body FROM castrations"
+                                 " WHERE serial = ? ORDER BY datumzeit, nummer, kanal")) &&
+              (query.addBindValue(serial), query.exec());
+    while (ok && query.next()) {
+        sink.Castration(query.value(0).toInt(),
+                        {query.value(1).toString(), query.value(2).toLongLong(),
+                         query.value(3).toLongLong(), query.value(4).toByteArray()});
+    }
+    query.finish();
+    ok = ok && query.prepare(QStringLiteral(
+                   "SELECT readout, datum, nummer, zstand, anzahl, anzahl_known, body FROM"
+                   " (SELECT readout, datum, nummer, zstand, anzahl, anzahl_known, body FROM daily"
+                   " WHERE serial = ? UNION ALL SELECT readout, datum, nummer, zstand, anzahl,"
+                   " anzahl_known, body FROM daily_replaced WHERE serial = ?)"
+                   " ORDER BY datum, readout"));
+    if (ok) {
+        query.addBindValue(serial);
+        query.addBindValue(serial);
+        ok = query.exec();
+    }
+    while (ok && query.next()) {
+        sink.Daily(query.value(0).toInt(),
+                   {query.value(1).toString(), query.value(2).toLongLong(),
+                    query.value(3).toLongLong(), query.value(4).toLongLong(),
+                    query.value(5).toInt() != 0, query.value(6).toByteArray()});
+    }
+    query.finish();
+    return ok;
+}
+
+bool SqliteArchive::ChainEnd(QSqlQuery& query, const QString& serial, int& sequence,
+                             QByteArray& link) {
+    if (!query.prepare(QStringLiteral("SELECT sequence, link FROM readouts WHERE serial = ?"
+                                      " ORDER BY sequence DESC LIMIT 1"))) {
+        return false;
+    }
+    query.addBindValue(serial);
+    if (!query.exec()) {
+        return false;
+    }
+    if (query.next()) {
+        sequence = query.value(0).toInt();
+        link = query.value(1).toByteArray();
+    } else {
+        sequence = 0;
+        link = FirstPreviousLink();
+    }
+    query.finish();
+    return true;
+}
+
+bool SqliteArchive::InsertReadOut(QSqlQuery& query, const QString& serial, int sequence,
+                                  const ReadOut& r, const QByteArray& link) {
+    if (!query.prepare(QStringLiteral(
+            "INSERT INTO readouts (serial, sequence, pc_time, device_time, computer, user_name,"
+            " tool_version, log_kind, held, added, corrected, link)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
+        return false;
+    }
+    // Empty texts are bound as texts: a null would read back the same but is no stored byte.
+    const auto text = [](const QString& value) {
+        return value.isNull() ? QStringLiteral("") : value;
+    };
+    query.addBindValue(serial);
+    query.addBindValue(sequence);
+    query.addBindValue(text(ReadOutPcTimeText(r.pcTime)));
+    query.addBindValue(text(ReadOutDeviceTimeText(r.deviceTime)));
+    query.addBindValue(text(r.computer));
+    query.addBindValue(text(r.user));
+    query.addBindValue(text(r.toolVersion));
+    query.addBindValue(ReadOutLogText(r.log));
+    query.addBindValue(r.held);
+    query.addBindValue(r.added);
+    query.addBindValue(r.corrected);
+    query.addBindValue(link);
+    return query.exec();
+}
+
+bool SqliteArchive::AddToMachine(QSqlQuery& query, const QString& serial, const QString& first,
+                                 const QString& last, int castrations, int daily) {
+    if (!query.prepare(QStringLiteral(
+            "INSERT INTO machines (serial, first, last, castrations, daily) VALUES (?, ?, ?, ?, ?)"
+            " ON CONFLICT (serial) DO UPDATE SET first = CASE WHEN machines.first = '' OR"
+            " (excluded.first <> '' AND excluded.first < machines.first) THEN excluded.first"
+            " ELSE machines.first END, last = max(machines.last, excluded.last),"
+            " castrations = machines.castrations + excluded.castrations,"
+            " daily = machines.daily + excluded.daily"))) {
+        return false;
+    }
+    query.addBindValue(serial);
+    query.addBindValue(first.isNull() ? QStringLiteral("") : first);
+    query.addBindValue(last.isNull() ? QStringLiteral("") : last);
+    query.addBindValue(castrations);
+    query.addBindValue(daily);
+    return query.exec();
+}
+
+ArchiveOutcome SqliteArchive::MergeCastrations(const QString& serial,
+                                               const std::vector<CastrationRecord>& records,
+                                               const ReadOut& origin) {
+    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
+        return opened;
+    }
+    struct Candidate {
+        const CastrationRecord* record;
+        QString key;
+    };
+    std::vector<Candidate> candidates;
     candidates.reserve(records.size());
-    keys.reserve(records.size());
     QString earliest;
     QString latest;
     for (const CastrationRecord& r : records) {
         if (r.Nummer > 0) {
-            candidates.push_back(&r);
-            keys.push_back(DateTimeKey(r.DatumZeit));
-            const QString& key = keys.back();
+            candidates.push_back({&r, DateTimeKey(r.DatumZeit)});
+            const QString& key = candidates.back().key;
             if (!key.isEmpty() && (earliest.isEmpty() || key < earliest)) {
                 earliest = key;
             }
@@ -328,104 +575,235 @@ ArchiveOutcome SqliteArchive::MergeCastrations(const QString& serial,
         }
         query.finish();
     }
-    std::vector<const CastrationRecord*> archivable;
-    std::vector<QString> archivableKeys;
-    for (size_t i = 0; i < candidates.size(); ++i) {
-        if (!held.contains(RecordKey(keys[i], candidates[i]->Nummer, candidates[i]->Kanal))) {
-            archivable.push_back(candidates[i]);
-            archivableKeys.push_back(keys[i]);
+    // A record the download lists twice is stored once.
+    std::vector<Candidate> archivable;
+    for (const Candidate& c : candidates) {
+        const QString key = RecordKey(c.key, c.record->Nummer, c.record->Kanal);
+        if (!held.contains(key)) {
+            held.insert(key);
+            archivable.push_back(c);
         }
     }
-    int added = 0;
+    // The chain's order.
+    std::sort(archivable.begin(), archivable.end(), [](const Candidate& a, const Candidate& b) {
+        if (a.key != b.key) {
+            return a.key < b.key;
+        }
+        if (a.record->Nummer != b.record->Nummer) {
+            return a.record->Nummer < b.record->Nummer;
+        }
+        return a.record->Kanal < b.record->Kanal;
+    });
+    int sequence = 0;
+    QByteArray previous;
+    ok = ok && ChainEnd(query, serial, sequence, previous);
+    ++sequence;
+    ReadOut readOut = origin;
+    readOut.added = int(archivable.size());
+    readOut.corrected = 0;
+    ReadOutDigest digest(previous, serial, sequence, readOut);
+    // Per day and channel, for the day counts.
+    std::map<QString, std::array<int, 4>> perDay;
+    QString first;
+    QString last;
     for (size_t start = 0; ok && start < archivable.size(); start += RowsPerStatement) {
         const int rows = int(std::min<size_t>(RowsPerStatement, archivable.size() - start));
-        ok = query.prepare(QStringLiteral("INSERT OR IGNORE INTO castrations VALUES ") +
-                           ValueRows(rows, 5));
+        ok = query.prepare(QStringLiteral("INSERT INTO castrations (serial, datumzeit, nummer,"
+                                          " kanal, body, readout) VALUES ") +
+                           ValueRows(rows, 6));
         for (int i = 0; ok && i < rows; ++i) {
-            const CastrationRecord& r = *archivable[start + size_t(i)];
+            const Candidate& c = archivable[start + size_t(i)];
+            const StoredCastration stored{c.key, c.record->Nummer, c.record->Kanal,
+                                          BodyBytes(c.record->Body, sizeof c.record->Body)};
+            digest.AddCastration(stored);
             query.addBindValue(serial);
-            query.addBindValue(archivableKeys[start + size_t(i)]);
-            query.addBindValue(r.Nummer);
-            query.addBindValue(r.Kanal);
-            query.addBindValue(QByteArray(reinterpret_cast<const char*>(r.Body), sizeof r.Body));
+            query.addBindValue(stored.datumZeit.isNull() ? QStringLiteral("") : stored.datumZeit);
+            query.addBindValue(c.record->Nummer);
+            query.addBindValue(c.record->Kanal);
+            query.addBindValue(stored.body);
+            query.addBindValue(sequence);
+            if (!c.key.isEmpty()) {
+                std::array<int, 4>& day = perDay[c.key.left(10)];
+                ++day[0];
+                if (c.record->Kanal >= 1 && c.record->Kanal <= 3) {
+                    ++day[size_t(c.record->Kanal)];
+                }
+                Widen(first, last, c.key);
+            }
         }
         ok = ok && query.exec();
-        added += ok ? query.numRowsAffected() : 0;
     }
-    if (ok && added > 0) {
-        ok = query.prepare(QStringLiteral(
-                 "INSERT OR REPLACE INTO machines SELECT serial, min(substr(datumzeit, 1, 10)),"
-                 " max(substr(datumzeit, 1, 10)), ? + coalesce((SELECT castrations FROM"
-                 " machines WHERE serial = ?), 0) FROM castrations WHERE serial = ? AND"
-                 " datumzeit <> ''")) &&
-             (query.addBindValue(added), query.addBindValue(serial), query.addBindValue(serial),
-              query.exec());
+    std::vector<std::pair<QString, std::array<int, 4>>> days(perDay.begin(), perDay.end());
+    for (size_t start = 0; ok && start < days.size(); start += RowsPerStatement) {
+        const int rows = int(std::min<size_t>(RowsPerStatement, days.size() - start));
+        ok = query.prepare(
+            QStringLiteral(
+                "INSERT INTO castration_days (serial, datum, castrations, kanal1, kanal2,"
+                " kanal3) VALUES ") +
+            ValueRows(rows, 6) +
+            QStringLiteral(
+                " ON CONFLICT (serial, datum) DO UPDATE SET castrations ="
+                " castrations + excluded.castrations, kanal1 = kanal1 + excluded.kanal1,"
+                " kanal2 = kanal2 + excluded.kanal2, kanal3 = kanal3 + excluded.kanal3"));
+        for (int i = 0; ok && i < rows; ++i) {
+            const auto& [date, counts] = days[start + size_t(i)];
+            query.addBindValue(serial);
+            query.addBindValue(date);
+            for (const int count : counts) {
+                query.addBindValue(count);
+            }
+        }
+        ok = ok && query.exec();
     }
-    const QSqlError error = ok ? Commit() : query.lastError();
+    ok = ok && AddToMachine(query, serial, first, last, readOut.added, 0) &&
+         InsertReadOut(query, serial, sequence, readOut, digest.Link());
+    const QSqlError error = ok ? Commit() : QSqlError();
     if (!ok || error.isValid()) {
+        const ArchiveOutcome failed = ok ? Fail(error) : Fail(query);
         db_.rollback();
-        return Fail(error);
+        return failed;
     }
-    return {true, QString(), added, 0};
+    return {true, QString(), readOut.added, 0, sequence};
 }
 
 ArchiveOutcome SqliteArchive::MergeDaily(const QString& serial,
-                                         const std::vector<DailyRecord>& records) {
-    if (!open_) {
-        if (const ArchiveOutcome opened = Open(); !opened.ok) {
-            return opened;
-        }
+                                         const std::vector<DailyRecord>& records,
+                                         const ReadOut& origin) {
+    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
+        return opened;
     }
+    QString earliest;
+    QString latest;
     std::vector<const DailyRecord*> archivable;
     for (const DailyRecord& r : records) {
         if (r.Nummer > 0 && r.Datum.isValid()) {
             archivable.push_back(&r);
+            Widen(earliest, latest, DateKey(r.Datum));
         }
     }
     if (const QSqlError begun = BeginWrite(); begun.isValid()) {
         return Fail(begun);
     }
     QSqlQuery query(db_);
-    const auto heldCount = [&]() {
-        query.prepare(QStringLiteral("SELECT count(*) FROM daily WHERE serial = ?"));
-        query.addBindValue(serial);
-        return query.exec() && query.next() ? query.value(0).toInt() : -1;
+    struct Version {
+        StoredDaily stored;
+        bool held = false;     // the archive's version before this read-out
+        bool changed = false;  // this read-out's version, new or correcting
     };
-    const int before = heldCount();
-    bool ok = before >= 0;
-    int changed = 0;
-    for (size_t start = 0; ok && start < archivable.size(); start += RowsPerStatement) {
-        const int rows = int(std::min<size_t>(RowsPerStatement, archivable.size() - start));
+    std::map<QString, Version> byDate;
+    bool ok = query.prepare(
+        QStringLiteral("SELECT datum, nummer, zstand, anzahl, anzahl_known, body FROM daily"
+                       " WHERE serial = ? AND datum >= ? AND datum <= ?"));
+    if (ok) {
+        query.setForwardOnly(true);
+        query.addBindValue(serial);
+        query.addBindValue(earliest);
+        query.addBindValue(latest);
+        ok = query.exec();
+        while (ok && query.next()) {
+            const QString date = query.value(0).toString();
+            byDate[date] = {{date, query.value(1).toLongLong(), query.value(2).toLongLong(),
+                             query.value(3).toLongLong(), query.value(4).toInt() != 0,
+                             query.value(5).toByteArray()},
+                            true,
+                            false};
+        }
+        query.finish();
+    }
+    int added = 0;
+    int corrected = 0;
+    for (const DailyRecord* r : archivable) {
+        const StoredDaily incoming{DateKey(r->Datum), r->Nummer,
+                                   r->ZStand,         r->Anzahl,
+                                   r->AnzahlKnown,    BodyBytes(r->Body, sizeof r->Body)};
+        auto [at, isNew] = byDate.try_emplace(incoming.datum, Version{incoming, false, true});
+        if (isNew) {
+            ++added;
+            continue;
+        }
         // A count becomes known, or a later download corrects it; an unknown count never
         // replaces a known one.
-        ok = query.prepare(
-            QStringLiteral("INSERT INTO daily VALUES ") + ValueRows(rows, 7) +
-            QStringLiteral(
-                " ON CONFLICT (serial, datum) DO UPDATE SET nummer = excluded.nummer,"
-                " zstand = excluded.zstand, anzahl = excluded.anzahl, anzahl_known = 1,"
-                " body = excluded.body WHERE excluded.anzahl_known = 1 AND (daily.anzahl_known = 0"
-                " OR daily.anzahl <> excluded.anzahl OR daily.zstand <> excluded.zstand)"));
-        for (int i = 0; ok && i < rows; ++i) {
-            const DailyRecord& r = *archivable[start + size_t(i)];
+        Version& v = at->second;
+        if (incoming.anzahlKnown && (!v.stored.anzahlKnown || v.stored.anzahl != incoming.anzahl ||
+                                     v.stored.zstand != incoming.zstand)) {
+            if (v.held && !v.changed) {
+                ++corrected;
+            }
+            v.stored = incoming;
+            v.stored.anzahlKnown = true;
+            v.changed = true;
+        }
+    }
+    int sequence = 0;
+    QByteArray previous;
+    ok = ok && ChainEnd(query, serial, sequence, previous);
+    ++sequence;
+    ReadOut readOut = origin;
+    readOut.added = added;
+    readOut.corrected = corrected;
+    ReadOutDigest digest(previous, serial, sequence, readOut);
+    std::vector<const Version*> fresh;
+    QString first;
+    QString last;
+    for (const auto& [date, v] : byDate) {
+        if (!v.changed) {
+            continue;
+        }
+        digest.AddDaily(v.stored);
+        if (!v.held) {
+            fresh.push_back(&v);
+            Widen(first, last, date);
+            continue;
+        }
+        // The version a correction replaces stays, under the read-out that stored it.
+        ok = ok &&
+             query.prepare(QStringLiteral(
+                 "INSERT INTO daily_replaced (serial, datum, readout, nummer, zstand, anzahl,"
+                 " anzahl_known, body) SELECT serial, datum, readout, nummer, zstand, anzahl,"
+                 " anzahl_known, body FROM daily WHERE serial = ? AND datum = ?")) &&
+             (query.addBindValue(serial), query.addBindValue(date), query.exec()) &&
+             query.prepare(QStringLiteral(
+                 "UPDATE daily SET nummer = ?, zstand = ?, anzahl = ?, anzahl_known = ?,"
+                 " body = ?, readout = ? WHERE serial = ? AND datum = ?"));
+        if (ok) {
+            query.addBindValue(qint64(v.stored.nummer));
+            query.addBindValue(qint64(v.stored.zstand));
+            query.addBindValue(qint64(v.stored.anzahl));
+            query.addBindValue(v.stored.anzahlKnown ? 1 : 0);
+            query.addBindValue(v.stored.body);
+            query.addBindValue(sequence);
             query.addBindValue(serial);
-            query.addBindValue(DateKey(r.Datum));
-            query.addBindValue(r.Nummer);
-            query.addBindValue(r.ZStand);
-            query.addBindValue(r.Anzahl);
-            query.addBindValue(r.AnzahlKnown ? 1 : 0);
-            query.addBindValue(QByteArray(reinterpret_cast<const char*>(r.Body), sizeof r.Body));
+            query.addBindValue(date);
+            ok = query.exec();
+        }
+    }
+    for (size_t start = 0; ok && start < fresh.size(); start += RowsPerStatement) {
+        const int rows = int(std::min<size_t>(RowsPerStatement, fresh.size() - start));
+        ok = query.prepare(QStringLiteral("INSERT INTO daily (serial, datum, nummer, zstand,"
+                                          " anzahl, anzahl_known, body, readout) VALUES ") +
+                           ValueRows(rows, 8));
+        for (int i = 0; ok && i < rows; ++i) {
+            const StoredDaily& d = fresh[start + size_t(i)]->stored;
+            query.addBindValue(serial);
+            query.addBindValue(d.datum);
+            query.addBindValue(qint64(d.nummer));
+            query.addBindValue(qint64(d.zstand));
+            query.addBindValue(qint64(d.anzahl));
+            query.addBindValue(d.anzahlKnown ? 1 : 0);
+            query.addBindValue(d.body);
+            query.addBindValue(sequence);
         }
         ok = ok && query.exec();
-        changed += ok ? query.numRowsAffected() : 0;
     }
-    const int after = ok ? heldCount() : -1;
-    ok = ok && after >= 0;
-    const QSqlError error = ok ? Commit() : query.lastError();
+    ok = ok && AddToMachine(query, serial, first, last, 0, added) &&
+         InsertReadOut(query, serial, sequence, readOut, digest.Link());
+    const QSqlError error = ok ? Commit() : QSqlError();
     if (!ok || error.isValid()) {
+        const ArchiveOutcome failed = ok ? Fail(error) : Fail(query);
         db_.rollback();
-        return Fail(error);
+        return failed;
     }
-    return {true, QString(), after - before, changed - (after - before)};
+    return {true, QString(), added, corrected, sequence};
 }
 
 std::vector<ArchivedMachine> SqliteArchive::Machines() {
@@ -434,35 +812,60 @@ std::vector<ArchivedMachine> SqliteArchive::Machines() {
         return machines;
     }
     QSqlQuery query(db_);
-    query.exec(
-        QStringLiteral("SELECT serial, first, last, castrations FROM machines ORDER BY serial"));
+    query.exec(QStringLiteral(
+        "SELECT serial, first, last, castrations, daily FROM machines ORDER BY serial"));
     while (query.next()) {
         machines.push_back({query.value(0).toString(),
                             QDate::fromString(query.value(1).toString(), DateFormat),
                             QDate::fromString(query.value(2).toString(), DateFormat),
-                            query.value(3).toLongLong()});
+                            query.value(3).toLongLong(), query.value(4).toLongLong()});
     }
     return machines;
 }
 
-std::vector<ArchivedDay> SqliteArchive::DayCounts(const QString& serial, QDate from, QDate to) {
-    std::vector<ArchivedDay> days;
+std::vector<CastrationDay> SqliteArchive::CastrationDays(const QString& serial, QDate from,
+                                                         QDate to) {
+    std::vector<CastrationDay> days;
     if (!open_ || !from.isValid() || !to.isValid()) {
         return days;
     }
     QSqlQuery query(db_);
     query.setForwardOnly(true);
     query.prepare(
-        QStringLiteral("SELECT substr(datumzeit, 1, 10), count(*), sum(kanal = 1), sum(kanal = 2)"
-                       " FROM castrations WHERE serial = ? AND datumzeit >= ? AND datumzeit < ?"
-                       " GROUP BY substr(datumzeit, 1, 10) ORDER BY 1"));
+        QStringLiteral("SELECT datum, castrations, kanal1, kanal2, kanal3 FROM castration_days"
+                       " WHERE serial = ? AND datum >= ? AND datum <= ? ORDER BY datum"));
     query.addBindValue(serial);
     query.addBindValue(DateKey(from));
-    query.addBindValue(PeriodEndKey(to));
+    query.addBindValue(DateKey(to));
     query.exec();
     while (query.next()) {
         days.push_back({QDate::fromString(query.value(0).toString(), DateFormat),
-                        query.value(1).toInt(), query.value(2).toInt(), query.value(3).toInt()});
+                        query.value(1).toInt(), query.value(2).toInt(), query.value(3).toInt(),
+                        query.value(4).toInt()});
+    }
+    return days;
+}
+
+std::vector<DailyCount> SqliteArchive::DailyCounts(const QString& serial, QDate from, QDate to) {
+    std::vector<DailyCount> days;
+    if (!open_ || !from.isValid() || !to.isValid()) {
+        return days;
+    }
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    query.prepare(
+        QStringLiteral("SELECT datum, anzahl, anzahl_known FROM daily"
+                       " WHERE serial = ? AND datum >= ? AND datum <= ? ORDER BY datum"));
+    query.addBindValue(serial);
+    query.addBindValue(DateKey(from));
+    query.addBindValue(DateKey(to));
+    query.exec();
+    while (query.next()) {
+        DailyCount day{QDate::fromString(query.value(0).toString(), DateFormat), std::nullopt};
+        if (query.value(2).toInt() != 0) {
+            day.count = query.value(1).toInt();
+        }
+        days.push_back(day);
     }
     return days;
 }
@@ -512,6 +915,203 @@ std::optional<DailyRecord> SqliteArchive::Daily(const QString& serial, QDate dat
     record.Anzahl = query.value(2).toInt();
     record.AnzahlKnown = query.value(3).toInt() != 0;
     return record;
+}
+
+std::vector<ArchivedReadOut> SqliteArchive::ReadOuts(const QString& serial) {
+    std::vector<ArchivedReadOut> readOuts;
+    if (!open_) {
+        return readOuts;
+    }
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral(
+        "SELECT sequence, pc_time, device_time, computer, user_name, tool_version, log_kind,"
+        " held, added, corrected, link FROM readouts WHERE serial = ? ORDER BY sequence"));
+    query.addBindValue(serial);
+    query.exec();
+    while (query.next()) {
+        ArchivedReadOut a;
+        a.serial = serial;
+        a.sequence = query.value(0).toInt();
+        ReadOut& r = a.readOut;
+        r.pcTime = ReadOutPcTimeFromText(query.value(1).toString());
+        r.deviceTime = ReadOutDeviceTimeFromText(query.value(2).toString());
+        r.computer = query.value(3).toString();
+        r.user = query.value(4).toString();
+        r.toolVersion = query.value(5).toString();
+        r.log = ReadOutLogFromText(query.value(6).toString());
+        r.held = query.value(7).toInt();
+        r.added = query.value(8).toInt();
+        r.corrected = query.value(9).toInt();
+        a.link = query.value(10).toByteArray();
+        readOuts.push_back(a);
+    }
+    return readOuts;
+}
+
+std::vector<int> SqliteArchive::ReadOutsOfPeriod(const QString& serial, QDate from, QDate to) {
+    std::vector<int> sequences;
+    if (!open_ || !from.isValid() || !to.isValid()) {
+        return sequences;
+    }
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral(
+        "SELECT DISTINCT readout FROM castrations WHERE serial = ? AND datumzeit >= ? AND"
+        " datumzeit < ? UNION SELECT DISTINCT readout FROM daily WHERE serial = ? AND"
+        " datum >= ? AND datum <= ? ORDER BY 1"));
+    query.addBindValue(serial);
+    query.addBindValue(DateKey(from));
+    query.addBindValue(PeriodEndKey(to));
+    query.addBindValue(serial);
+    query.addBindValue(DateKey(from));
+    query.addBindValue(DateKey(to));
+    query.exec();
+    while (query.next()) {
+        sequences.push_back(query.value(0).toInt());
+    }
+    return sequences;
+}
+
+ArchiveOutcome SqliteArchive::ReadEvidence(const QString& serial, EvidenceSink& sink) {
+    if (!open_) {
+        // A read-only archive opens for reading although Open() says it cannot be written.
+        if (const ArchiveOutcome opened = Open(); !open_) {
+            return opened;
+        }
+    }
+    QSqlQuery query(db_);
+    if (!StreamEvidence(serial, sink, query)) {
+        return Fail(query);
+    }
+    return {};
+}
+
+ArchiveOutcome SqliteArchive::AddNote(const QString& serial, const DayNote& note) {
+    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
+        return opened;
+    }
+    QSqlQuery query(db_);
+    if (!query.prepare(QStringLiteral("INSERT INTO notes (serial, datum, note, user_name,"
+                                      " computer, written) VALUES (?, ?, ?, ?, ?, ?)"))) {
+        return Fail(query);
+    }
+    const auto text = [](const QString& value) {
+        return value.isNull() ? QStringLiteral("") : value;
+    };
+    query.addBindValue(serial);
+    query.addBindValue(DateKey(note.date));
+    query.addBindValue(text(note.text));
+    query.addBindValue(text(note.user));
+    query.addBindValue(text(note.computer));
+    query.addBindValue(text(ReadOutPcTimeText(note.written)));
+    if (!query.exec()) {
+        return Fail(query);
+    }
+    return {};
+}
+
+std::vector<DayNote> SqliteArchive::Notes(const QString& serial, QDate from, QDate to) {
+    std::vector<DayNote> notes;
+    if (!open_ || !from.isValid() || !to.isValid()) {
+        return notes;
+    }
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral(
+        "SELECT datum, note, user_name, computer, written FROM notes AS n WHERE serial = ? AND"
+        " datum >= ? AND datum <= ? AND id = (SELECT max(id) FROM notes WHERE"
+        " serial = n.serial AND datum = n.datum) AND note <> '' ORDER BY datum"));
+    query.addBindValue(serial);
+    query.addBindValue(DateKey(from));
+    query.addBindValue(DateKey(to));
+    query.exec();
+    while (query.next()) {
+        notes.push_back({QDate::fromString(query.value(0).toString(), DateFormat),
+                         query.value(1).toString(), query.value(2).toString(),
+                         query.value(3).toString(),
+                         ReadOutPcTimeFromText(query.value(4).toString())});
+    }
+    return notes;
+}
+
+QString SqliteArchive::Farm(const QString& serial) {
+    if (!open_) {
+        return QString();
+    }
+    QSqlQuery query(db_);
+    query.prepare(QStringLiteral("SELECT farm FROM farms WHERE serial = ?"));
+    query.addBindValue(serial);
+    return query.exec() && query.next() ? query.value(0).toString() : QString();
+}
+
+ArchiveOutcome SqliteArchive::SetFarm(const QString& serial, const QString& farm) {
+    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
+        return opened;
+    }
+    QSqlQuery query(db_);
+    if (!query.prepare(
+            QStringLiteral("INSERT OR REPLACE INTO farms (serial, farm) VALUES (?, ?)"))) {
+        return Fail(query);
+    }
+    query.addBindValue(serial);
+    query.addBindValue(farm.isNull() ? QStringLiteral("") : farm);
+    if (!query.exec()) {
+        return Fail(query);
+    }
+    return {};
+}
+
+ArchiveOutcome SqliteArchive::AddHandover(const Handover& h) {
+    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
+        return opened;
+    }
+    QSqlQuery query(db_);
+    if (!query.prepare(QStringLiteral(
+            "INSERT INTO handovers (serial, farm, date_from, date_to, created, user_name, computer,"
+            " readout, link) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
+        return Fail(query);
+    }
+    const auto text = [](const QString& value) {
+        return value.isNull() ? QStringLiteral("") : value;
+    };
+    query.addBindValue(h.serial);
+    query.addBindValue(text(h.farm));
+    query.addBindValue(DateKey(h.from));
+    query.addBindValue(DateKey(h.to));
+    query.addBindValue(text(ReadOutPcTimeText(h.created)));
+    query.addBindValue(text(h.user));
+    query.addBindValue(text(h.computer));
+    query.addBindValue(h.readOut);
+    query.addBindValue(h.link.isNull() ? QByteArray("") : h.link);
+    if (!query.exec()) {
+        return Fail(query);
+    }
+    return {};
+}
+
+std::optional<Handover> SqliteArchive::LastHandover(const QString& serial, const QString& farm) {
+    if (!open_) {
+        return std::nullopt;
+    }
+    QSqlQuery query(db_);
+    query.prepare(QStringLiteral(
+        "SELECT date_from, date_to, created, user_name, computer, readout, link FROM handovers"
+        " WHERE serial = ? AND farm = ? ORDER BY id DESC LIMIT 1"));
+    query.addBindValue(serial);
+    query.addBindValue(farm);
+    if (!query.exec() || !query.next()) {
+        return std::nullopt;
+    }
+    return Handover{serial,
+                    farm,
+                    QDate::fromString(query.value(0).toString(), DateFormat),
+                    QDate::fromString(query.value(1).toString(), DateFormat),
+                    ReadOutPcTimeFromText(query.value(2).toString()),
+                    query.value(3).toString(),
+                    query.value(4).toString(),
+                    query.value(5).toInt(),
+                    query.value(6).toByteArray()};
 }
 
 }  // namespace kv4100

@@ -1,6 +1,7 @@
 #include "cli/CliOptions.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include "can/Protocol.h"
 
@@ -12,6 +13,7 @@ struct CommandWords {
     const char* second;  // nullptr for a one-word command
     CliCommand command;
     int operands;  // after the command words
+    int optionalOperands = 0;
 };
 
 constexpr CommandWords Commands[] = {
@@ -22,7 +24,23 @@ constexpr CommandWords Commands[] = {
     {"clock", "set", CliCommand::ClockSet, 0},
     {"records", "castrations", CliCommand::RecordsCastrations, 0},
     {"records", "daily", CliCommand::RecordsDaily, 0},
+    {"archive", "machines", CliCommand::ArchiveMachines, 0},
+    {"archive", "days", CliCommand::ArchiveDays, 1},
+    {"archive", "readouts", CliCommand::ArchiveReadOuts, 1},
+    {"archive", "report", CliCommand::ArchiveReport, 1},
+    {"archive", "csv", CliCommand::ArchiveCsv, 1},
+    {"archive", "verify", CliCommand::ArchiveVerify, 0, 1},
 };
+
+// A date as the command line takes it: YYYY-MM-DD.
+std::optional<QDate> ParseDate(const QString& text) {
+    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!form.match(text).hasMatch() || !date.isValid()) {
+        return std::nullopt;
+    }
+    return date;
+}
 
 std::optional<CliOptions> Fail(QString* error, const QString& text) {
     *error = text;
@@ -35,6 +53,20 @@ bool IsNegativeNumber(const QString& argument) {
 }
 
 }  // namespace
+
+bool IsArchiveCommand(CliCommand command) {
+    switch (command) {
+        case CliCommand::ArchiveMachines:
+        case CliCommand::ArchiveDays:
+        case CliCommand::ArchiveReadOuts:
+        case CliCommand::ArchiveReport:
+        case CliCommand::ArchiveCsv:
+        case CliCommand::ArchiveVerify:
+            return true;
+        default:
+            return false;
+    }
+}
 
 std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QString* error) {
     CliOptions options;
@@ -70,7 +102,8 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
             options.noArchive = true;
         } else if (a == u"--force") {
             options.force = true;
-        } else if (a == u"--can" || a == u"--timeout" || a == u"-o" || a == u"--output") {
+        } else if (a == u"--can" || a == u"--timeout" || a == u"-o" || a == u"--output" ||
+                   a == u"--from" || a == u"--to" || a == u"--farm") {
             const auto v = value();
             if (!v) {
                 return Fail(error, QCoreApplication::translate("CliOptions",
@@ -90,6 +123,17 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
                                            .arg(*v));
                 }
                 options.timeoutMs = static_cast<int>(seconds * 1000);
+            } else if (a == u"--from" || a == u"--to") {
+                const auto date = ParseDate(*v);
+                if (!date) {
+                    return Fail(error, QCoreApplication::translate(
+                                           "CliOptions",
+                                           "%1 erwartet ein Datum als JJJJ-MM-TT, nicht \"%2\".")
+                                           .arg(a, *v));
+                }
+                (a == u"--from" ? options.from : options.to) = *date;
+            } else if (a == u"--farm") {
+                options.farm = v->trimmed();
             } else {
                 options.output = *v;
             }
@@ -123,13 +167,14 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
     }
     const int used = match->second ? 2 : 1;
     const QStringList operands = words.mid(used);
-    if (operands.size() != match->operands) {
+    if (operands.size() < match->operands ||
+        operands.size() > match->operands + match->optionalOperands) {
         return Fail(error,
                     operands.size() < match->operands
                         ? QCoreApplication::translate("CliOptions", "Zu wenige Angaben für \"%1\".")
                               .arg(words.mid(0, used).join(u' '))
                         : QCoreApplication::translate("CliOptions", "Unerwartetes Argument: %1")
-                              .arg(operands[match->operands]));
+                              .arg(operands[match->operands + match->optionalOperands]));
     }
     options.command = match->command;
     if (options.command == CliCommand::ParamsWrite) {
@@ -146,6 +191,15 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
         }
         options.paramIndex = index;
         options.paramValue = operands[1];
+    } else if (IsArchiveCommand(options.command) && !operands.isEmpty()) {
+        options.serial = operands[0];
+    }
+    if (options.from && options.to && *options.from > *options.to) {
+        return Fail(error, QCoreApplication::translate("CliOptions", "--from liegt nach --to."));
+    }
+    if (options.command == CliCommand::ArchiveReport && options.output.isEmpty()) {
+        return Fail(error, QCoreApplication::translate("CliOptions",
+                                                       "archive report braucht -o DATEI.pdf."));
     }
     return options;
 }
@@ -178,11 +232,24 @@ QString CliUsage() {
         "  records daily [-o DATEI.csv]\n"
         "                             Tagesaufzeichnungen laden und als CSV schreiben\n"
         "\n"
+        "Archiv (ohne Gerät; Datum als JJJJ-MM-TT):\n"
+        "  archive machines [--json]  die Geräte im Archiv\n"
+        "  archive days SERIENNR [--from DATUM] [--to DATUM] [--json]\n"
+        "                             Kastrationen pro Tag aus beiden Aufzeichnungen\n"
+        "  archive readouts SERIENNR  die Auslesungen des Geräts mit ihren Prüfsummen\n"
+        "  archive report SERIENNR [--from DATUM] [--to DATUM] [--farm NAME] -o DATEI.pdf\n"
+        "                             Nachweis als PDF, zugleich die Übergabe an den Betrieb\n"
+        "                             (Vorgabe: seit der letzten Übergabe an ihn)\n"
+        "  archive csv SERIENNR [--from DATUM] [--to DATUM] [-o DATEI.csv] [--service]\n"
+        "                             die Kastrationen des Zeitraums als CSV\n"
+        "  archive verify [SERIENNR]  Beweiskette jedes Geräts nachrechnen\n"
+        "\n"
         "Optionen:\n"
         "  --can WERT        CAN-Adapter wie KV4100_CAN: pcan, sim, PLUGIN:SCHNITTSTELLE\n"
         "                    oder replay:DATEI[@4x] (aufgezeichneter Verkehr)\n"
         "  --timeout S       Sekunden, die auf die Hauptplatine gewartet wird (Vorgabe 10)\n"
-        "  --json            status in maschinenlesbarer Form\n"
+        "  --json            status, archive machines und archive days in\n"
+        "                    maschinenlesbarer Form\n"
         "  -o DATEI          Ergebnis in DATEI statt auf die Standardausgabe\n"
         "  --no-archive      records: Aufzeichnungen nicht ins Archiv übernehmen\n"
         "  --force           params: auch Werte schreiben, die nicht plausibel sind\n"
@@ -196,9 +263,9 @@ QString CliUsage() {
         "Sprache.\n"
         "\n"
         "Rückgabewert: 0 erledigt; 1 Adapter nicht geöffnet, Hauptplatine antwortet nicht oder\n"
-        "verstummt; 2 falscher Aufruf, Datei nicht lesbar oder nicht schreibbar; 3 erledigt,\n"
-        "aber Zeilen oder Parameter ausgelassen; 4 Datei geschrieben, aber die Aufzeichnungen\n"
-        "nicht archiviert.\n");
+        "verstummt; 2 falscher Aufruf, Datei oder Archiv nicht lesbar, Datei nicht schreibbar;\n"
+        "3 erledigt, aber Zeilen oder Parameter ausgelassen; 4 Datei geschrieben, aber die\n"
+        "Aufzeichnungen nicht archiviert; 5 Beweiskette des Archivs gebrochen.\n");
 }
 
 }  // namespace kv4100

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -16,7 +17,16 @@ enum class CliCommand {
     ClockSet,
     RecordsCastrations,
     RecordsDaily,
+    ArchiveMachines,
+    ArchiveDays,
+    ArchiveReadOuts,
+    ArchiveReport,
+    ArchiveCsv,
+    ArchiveVerify,
 };
+
+// The commands that work on the archive alone, without an adapter.
+bool IsArchiveCommand(CliCommand command);
 
 struct CliOptions {
     CliCommand command = CliCommand::Help;
@@ -30,6 +40,10 @@ struct CliOptions {
     bool serviceColumns = false;  // records castrations --service
     bool noArchive = false;       // records: --no-archive
     bool force = false;           // params set, params write: values that are not plausible too
+    QString serial;               // archive: the machine; empty for every machine
+    std::optional<QDate> from;    // archive: --from, the period's first day
+    std::optional<QDate> to;      // archive: --to, its last day
+    std::optional<QString> farm;  // archive report: --farm
 };
 
 // The command line without the program's name. Nothing and *error set on a usage error.

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "cli/CliArchive.h"
 #include "cli/StatusReport.h"
 #include "core/TextFile.h"
 #include "params/ParDefs.h"
@@ -78,6 +79,9 @@ void CliRunner::Error(const QString& text) {
 }
 
 int CliRunner::Run() {
+    if (IsArchiveCommand(options_.command)) {
+        return CliArchive(options_, env_).Run();
+    }
     // Found now rather than after a download of several seconds.
     if (WritesOutput(options_.command) && !options_.output.isEmpty() &&
         !CanSaveTextFile(options_.output)) {
@@ -112,6 +116,12 @@ int CliRunner::Run() {
             return Records(false);
         case CliCommand::Help:
         case CliCommand::Version:
+        case CliCommand::ArchiveMachines:
+        case CliCommand::ArchiveDays:
+        case CliCommand::ArchiveReadOuts:
+        case CliCommand::ArchiveReport:
+        case CliCommand::ArchiveCsv:
+        case CliCommand::ArchiveVerify:
             break;
     }
     return ExitUsage;
@@ -153,10 +163,12 @@ CliRunner::Wait CliRunner::RunUntil(const std::function<bool()>& done, std::opti
         if (eachTick) {
             eachTick();
         }
-        if (needsMainBoard && !link.MainBoardHeard()) {
-            result = Wait::MainBoardSilent;
-        } else if (done()) {
+        // Work that is done counts even when the tick that finished it took long: a merge that
+        // waits for another program's archive holds the tick, not the device.
+        if (done()) {
             result = Wait::Done;
+        } else if (needsMainBoard && !link.MainBoardHeard()) {
+            result = Wait::MainBoardSilent;
         } else if (timeoutMs && env_.clock->Monotonic() >= deadline) {
             result = Wait::TimedOut;
         } else {

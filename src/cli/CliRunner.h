@@ -23,6 +23,7 @@ enum CliExit {
     ExitUsage = 2,        // bad command line, unreadable or unwritable file, bad value
     ExitPartly = 3,       // done, but lines or parameters were left out
     ExitNotArchived = 4,  // the file was written, the records were not archived
+    ExitChainBroken = 5,  // archive verify: a read-out's records were changed by hand
 };
 
 struct CliEnvironment {
@@ -33,7 +34,8 @@ struct CliEnvironment {
     std::FILE* out = stdout;
     std::FILE* err = stderr;
     bool errIsTerminal = false;
-    // Opens the archive the records commands merge into; nothing: no archive.
+    // Opens the archive the records commands merge into and the archive commands read;
+    // nothing: no archive.
     std::function<std::unique_ptr<ArchiveStore>()> openArchive;
 };
 

@@ -1,6 +1,9 @@
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "archive/SqliteArchive.h"
 #include "cli/CliOptions.h"
@@ -18,8 +21,34 @@
 #define KV4100_FILENO fileno
 #endif
 
+namespace {
+
+// The report is laid out and painted with Qt's fonts, which need a GUI application; every other
+// command runs without one. Without a display the report needs none either.
+bool WritesReport(int argc, char** argv) {
+    bool archive = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "archive") == 0) {
+            archive = true;
+        } else if (archive && std::strcmp(argv[i], "report") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> application;
+    if (WritesReport(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     // Qt's CAN plugins report on standard error what they miss while they look for interfaces
     // ("Cannot load library pcanbasic" for every lookup without PEAK's library); the command says
     // itself why an adapter cannot be opened. QT_LOGGING_RULES still turns them on.

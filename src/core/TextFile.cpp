@@ -61,9 +61,13 @@ bool CanSaveTextFile(const QString& path) {
 }
 
 bool SaveTextFile(const QString& path, const QStringList& lines, QString* error) {
+    return SaveFileBytes(path, JoinTextLines(lines), error);
+}
+
+bool SaveFileBytes(const QString& path, const QByteArray& bytes, QString* error) {
     if (IsNoFile(QFileInfo(path))) {
         // Put in place of a device, the temporary file would replace the device itself.
-        const bool written = WriteDirectly(path, JoinTextLines(lines));
+        const bool written = WriteDirectly(path, bytes);
         if (!written && error) {
             *error = CannotWriteMessage(path);
         }
@@ -73,7 +77,6 @@ bool SaveTextFile(const QString& path, const QStringList& lines, QString* error)
     // In a folder where files may be changed but not created there is no room for the temporary
     // file; the file is then written in place, and a failed write leaves it cut short.
     file.setDirectWriteFallback(true);
-    const QByteArray bytes = JoinTextLines(lines);
     // Small files sit in the write buffer until commit(), whose own flush does not report a
     // short write (disk full, size limit) and would put the cut file in place of the old one.
     // Flushing first catches that; without commit() the temporary file is discarded.

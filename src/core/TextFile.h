@@ -15,6 +15,8 @@ QByteArray JoinTextLines(const QStringList& lines);
 // device, a pipe) is written to directly: there is nothing to replace.
 // On failure *error (if given) holds a sentence in the installed language naming the file.
 bool SaveTextFile(const QString& path, const QStringList& lines, QString* error);
+// The same for any bytes.
+bool SaveFileBytes(const QString& path, const QByteArray& bytes, QString* error);
 
 // Whether SaveTextFile can put a file at `path`, asked before long work: an existing file opens
 // for writing (and stays as it is), or its folder takes a new file. The write itself may still

@@ -20,12 +20,25 @@ DigitGroup DigitGroupOf(uint32_t id) {
     }
 }
 
-ArchiveOutcome MergeInto(ArchiveStore& store, const DailyDownload& download) {
-    return store.MergeDaily(download.serial, download.records);
+// The device broadcasts its clock every second; an older reading no longer tells its time.
+constexpr std::chrono::seconds DeviceClockFreshness{3};
+
+ReadOutLog LogOf(const DailyDownload&) {
+    return ReadOutLog::Daily;
 }
 
-ArchiveOutcome MergeInto(ArchiveStore& store, const CastrationDownload& download) {
-    return store.MergeCastrations(download.serial, download.records);
+ReadOutLog LogOf(const CastrationDownload&) {
+    return ReadOutLog::Castrations;
+}
+
+ArchiveOutcome MergeInto(ArchiveStore& store, const DailyDownload& download,
+                         const ReadOut& origin) {
+    return store.MergeDaily(download.serial, download.records, origin);
+}
+
+ArchiveOutcome MergeInto(ArchiveStore& store, const CastrationDownload& download,
+                         const ReadOut& origin) {
+    return store.MergeCastrations(download.serial, download.records, origin);
 }
 
 QString Merged(const DailyDownload& download, const ArchiveOutcome& merged) {
@@ -141,6 +154,7 @@ void DeviceSession::Dispatch(const CanMessage& m) {
             // A broadcast that is no real date or time changes nothing.
             if (const auto clock = DecodeClockBroadcast(m)) {
                 live_.deviceClock = *clock;
+                live_.deviceClockAt = clock_.Monotonic();
                 capture_->ClockHeard(*clock);
                 status.DeviceClockChanged(clock->date(), clock->time());
             }
@@ -353,11 +367,19 @@ void DeviceSession::AttachSerialNumber() {
 
 bool DeviceSession::StillWaiting(const DailyDownload& download) const {
     // Without every piece counter the newest day's count is not known.
-    return download.serial.isEmpty() || (!download.records.empty() && !PieceCountMax());
+    return download.serial.isEmpty() || !ReadOutClockHeard() ||
+           (!download.records.empty() && !PieceCountMax());
 }
 
 bool DeviceSession::StillWaiting(const CastrationDownload& download) const {
-    return download.serial.isEmpty();
+    return download.serial.isEmpty() || !ReadOutClockHeard();
+}
+
+// The archive notes the device clock with each read-out. It comes once a second, and a short
+// download may end before it is first heard.
+bool DeviceSession::ReadOutClockHeard() const {
+    return !archive_ ||
+           (live_.deviceClock && clock_.Monotonic() - live_.deviceClockAt < DeviceClockFreshness);
 }
 
 void DeviceSession::SettleWaiting(bool givingUp) {
@@ -391,9 +413,21 @@ void DeviceSession::Settle(DownloadState<Record>& state, bool givingUp) {
     Merge(download, true);
 }
 
+ReadOut DeviceSession::ReadOutNow(ReadOutLog log, int held) const {
+    ReadOut readOut = ReadOutHere(clock_.LocalNow(), log);
+    const auto since = clock_.Monotonic() - live_.deviceClockAt;
+    if (live_.deviceClock && since < DeviceClockFreshness) {
+        readOut.deviceTime = live_.deviceClock->addSecs(
+            std::chrono::duration_cast<std::chrono::seconds>(since).count());
+    }
+    readOut.held = held;
+    return readOut;
+}
+
 template <typename Record>
 void DeviceSession::Merge(const FinishedDownload<Record>& download, bool announce) {
-    const ArchiveOutcome merged = MergeInto(*archive_, download);
+    const ArchiveOutcome merged =
+        MergeInto(*archive_, download, ReadOutNow(LogOf(download), int(download.records.size())));
     if (!merged.ok) {
         archiveView_->RecordsNotArchived();
         archiveView_->ArchiveMessage(merged.message + NotArchived());

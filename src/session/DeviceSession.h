@@ -157,6 +157,7 @@ class DeviceSession final : private DailyCountSource, private DownloadView {
     // Whether a finished download of this log still lacks its serial number or its count.
     bool StillWaiting(const DailyDownload& download) const;
     bool StillWaiting(const CastrationDownload& download) const;
+    bool ReadOutClockHeard() const;
     // Settles the waiting downloads whose serial number and count have arrived, or all of them
     // once `givingUp`.
     void SettleWaiting(bool givingUp);
@@ -164,6 +165,8 @@ class DeviceSession final : private DailyCountSource, private DownloadView {
     void Settle(DownloadState<Record>& state, bool givingUp);
     template <typename Record>
     void Merge(const FinishedDownload<Record>& download, bool announce);
+    // Who, where and when for a merge of `log`, with the device clock as last heard.
+    ReadOut ReadOutNow(ReadOutLog log, int held) const;
 
     SessionViews views_;
     ArchiveStore* archive_ = nullptr;

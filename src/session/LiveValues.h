@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "can/Protocol.h"
+#include "core/Clock.h"
 
 namespace kv4100 {
 
@@ -12,8 +13,10 @@ namespace kv4100 {
 struct LiveValues {
     std::optional<HeaterStatus> heater;
     std::optional<GasSensorStatus> gasSensor;
-    // The device clock as its last broadcast said it, its digits held in UTC.
+    // The device clock as its last broadcast said it, its digits held in UTC, and when that
+    // broadcast arrived.
     std::optional<QDateTime> deviceClock;
+    MonoTime deviceClockAt{};
 };
 
 }  // namespace kv4100

@@ -5,12 +5,15 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QSysInfo>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
 #include "SimWindowFixture.h"
 #include "app/ArchivePage.h"
+#include "archive/ArchiveDays.h"
 #include "core/TextFile.h"
 
 namespace kv4100 {
@@ -20,6 +23,7 @@ using namespace std::chrono_literals;
 
 void DownloadCastrations(SimWindowFixture& fx) {
     fx.Connect();
+    fx.Run(1500ms);  // the device clock's broadcast, for the read-out
     fx.window->spAufzKLoadClick();
     ASSERT_TRUE(fx.RunUntil(
         [&] { return fx.F().lstAufzK->count() > 0 && !fx.window->Castrations().Active(); }, 60s));
@@ -69,13 +73,22 @@ TEST(ArchiveWindow, VisitsAddUpPerMachineAndThePageDocumentsThem) {
     page->SetPeriod(QDate(2000, 1, 1), QDate(2024, 3, 7));
     int total = 0;
     for (const ArchivedDay& day : page->Days()) {
-        total += day.castrations;
+        total += day.Counted();
+        EXPECT_EQ(day.source, DaySource::Records);
+        EXPECT_EQ(day.left + day.right + day.middle, day.Counted());
     }
     EXPECT_EQ(total, 4150);
-    EXPECT_EQ(page->Days().back().castrations, 150);  // today's, after the last visit
-    EXPECT_EQ(page->Table().rowCount(), int(page->Days().size()));
+    EXPECT_EQ(page->Days().back().Counted(), 150);  // today's, after the last visit
+    EXPECT_EQ(page->Table().model()->rowCount(), int(page->Days().size()));
     EXPECT_TRUE(page->Total().text().startsWith(QStringLiteral("Summe: 4.150 Kastrationen")))
         << page->Total().text().toStdString();
+    // Four visits of 41007 are four read-outs, the newest first, from this computer.
+    ASSERT_EQ(page->ReadOuts().rowCount(), 3);
+    EXPECT_EQ(page->ReadOuts().item(0, 0)->text(), "3");
+    EXPECT_EQ(page->ReadOuts().item(0, 5)->text(), "0");  // added nothing
+    EXPECT_EQ(page->ReadOuts().item(1, 5)->text(), "150");
+    EXPECT_EQ(page->ReadOuts().item(0, 2)->text().left(8), "07.03.24");  // the device clock
+    EXPECT_EQ(page->ReadOuts().item(0, 7)->text(), QSysInfo::machineHostName());
 
     // The report of the default period, read back from the PDF.
     page->ChooseMachine("5");
@@ -85,28 +98,41 @@ TEST(ArchiveWindow, VisitsAddUpPerMachineAndThePageDocumentsThem) {
     page->SaveReportClick();
     ASSERT_EQ(fx.opened, QStringList{pdf});
     const QString text = PdfText(pdf);
+    if (qEnvironmentVariableIsSet("KV4100_KEEP_REPORT")) {
+        QFile::copy(pdf, qEnvironmentVariable("KV4100_KEEP_REPORT"));
+    }
     EXPECT_TRUE(text.contains("41007")) << text.toStdString();
-    EXPECT_TRUE(text.contains("09.12.23 bis 07.03.24")) << text.toStdString();
+    EXPECT_TRUE(text.contains("09.12.2023 bis 07.03.2024")) << text.toStdString();
     int periodTotal = 0;
     for (const ArchivedDay& day : page->Days()) {
-        const QRegularExpression row(QStringLiteral("%1\\s+%2\\s+%3\\s+%4\\b")
-                                         .arg(day.date.toString("dd.MM.yy"))
-                                         .arg(day.castrations)
+        const QRegularExpression row(QStringLiteral("%1\\s+%2\\s+%3\\s+%4\\s+%5\\s+–\\s+"
+                                                    "Einzelaufzeichnungen")
+                                         .arg(day.date.toString("dd.MM.yyyy"))
+                                         .arg(day.Counted())
                                          .arg(day.left)
-                                         .arg(day.right));
+                                         .arg(day.right)
+                                         .arg(day.middle));
         EXPECT_TRUE(text.contains(row)) << row.pattern().toStdString();
-        periodTotal += day.castrations;
+        periodTotal += day.Counted();
     }
     EXPECT_GT(page->Days().size(), 30u);
-    // Every page ends with its number.
+    // Every page says what it belongs to and where it stands.
     const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
     EXPECT_GE(pages.size(), 2);
     for (int i = 0; i < pages.size(); ++i) {
-        EXPECT_TRUE(pages[i].trimmed().endsWith(QString::number(i + 1))) << i;
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Gerät 41007, 09.12.2023 bis 07.03.2024")))
+            << i;
+        EXPECT_TRUE(
+            pages[i].contains(QStringLiteral("Seite %1 von %2").arg(i + 1).arg(pages.size())))
+            << i;
     }
-    EXPECT_TRUE(text.contains(QRegularExpression(
-        QStringLiteral("Summe\\s+%1\\b").arg(QLocale(QLocale::German).toString(periodTotal)))))
+    // Month subtotals, the total, and the read-outs the report rests on.
+    EXPECT_TRUE(text.contains(
+        QRegularExpression(QStringLiteral("\\bSumme\\s+%1\\s+(\\d+\\s+){3}ganzer Zeitraum")
+                               .arg(QLocale(QLocale::German).toString(periodTotal)))))
         << text.toStdString();
+    EXPECT_TRUE(text.contains(
+        QRegularExpression(QStringLiteral("\\bSumme\\s+[0-9.]+\\s+(\\d+\\s+){3}Februar 2024"))));
 
     // The period's castrations in the castration file's format.
     const QString csv = dir.filePath("archiv.csv");

@@ -19,6 +19,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -147,24 +148,24 @@ void Collect(QWidget* root, QList<Shown>& texts) {
             }
             texts.append({where + QStringLiteral(" (all tabs)"), QStringLiteral("…"), needed,
                           tabs->parentWidget()->width()});
-        } else if (auto* table = qobject_cast<QTableWidget*>(w)) {
+        } else if (auto* table = qobject_cast<QTableView*>(w)) {
+            const QAbstractItemModel* model = table->model();
             const QHeaderView* header = table->horizontalHeader();
-            for (int c = 0; c < table->columnCount(); ++c) {
+            for (int c = 0; model && c < model->columnCount(); ++c) {
                 if (table->isColumnHidden(c)) {
                     continue;
                 }
-                const QTableWidgetItem* head = table->horizontalHeaderItem(c);
-                if (head) {
-                    texts.append({where + QStringLiteral(" (head)"), head->text(),
-                                  header->fontMetrics().horizontalAdvance(head->text()) + 8,
-                                  header->sectionSize(c)});
-                }
-                for (int r = 0; r < table->rowCount(); ++r) {
-                    if (const QTableWidgetItem* item = table->item(r, c)) {
-                        texts.append({where, item->text(),
-                                      metrics.horizontalAdvance(item->text()) + 6,
-                                      table->columnWidth(c)});
-                    }
+                const QString head = model->headerData(c, Qt::Horizontal).toString();
+                // A stretching last column gives a wrapping note its width.
+                const bool stretches =
+                    header->stretchLastSection() && c == model->columnCount() - 1;
+                texts.append({where + QStringLiteral(" (head)"), head,
+                              header->fontMetrics().horizontalAdvance(head) + 8,
+                              header->sectionSize(c)});
+                for (int r = 0; r < std::min(model->rowCount(), 200); ++r) {
+                    const QString text = model->data(model->index(r, c)).toString();
+                    texts.append({where, text, stretches ? 0 : metrics.horizontalAdvance(text) + 6,
+                                  table->columnWidth(c)});
                 }
             }
         } else if (auto* list = qobject_cast<QListWidget*>(w)) {

@@ -9,6 +9,7 @@
 
 #include "ArchiveTestSupport.h"
 #include "FileSizeLimit.h"
+#include "archive/ArchiveDays.h"
 #include "archive/SqliteArchive.h"
 
 namespace kv4100 {
@@ -17,6 +18,7 @@ namespace {
 using test::ArchivableCastration;
 using test::ArchivableDay;
 using test::CastrationRun;
+using test::WorkshopReadOut;
 
 const QDate FirstDay(2024, 3, 1);
 
@@ -48,18 +50,18 @@ class ArchiveStoreTest : public ::testing::Test {
 TEST_F(ArchiveStoreTest, MergeKeepsEachCastrationOncePerMachine) {
     auto archive = OpenArchive();
     const auto ring = CastrationRun(1, 4000, FirstDay, 40);
-    EXPECT_EQ(archive->MergeCastrations("4711", ring).added, 4000);
-    EXPECT_EQ(archive->MergeCastrations("4711", ring).added, 0);
+    EXPECT_EQ(archive->MergeCastrations("4711", ring, WorkshopReadOut()).added, 4000);
+    EXPECT_EQ(archive->MergeCastrations("4711", ring, WorkshopReadOut()).added, 0);
 
     // 150 new records took the slots of the 150 oldest.
     std::vector<CastrationRecord> wrapped(ring.begin() + 150, ring.end());
     const auto fresh = CastrationRun(4001, 150, FirstDay.addDays(100), 40);
     wrapped.insert(wrapped.end(), fresh.begin(), fresh.end());
-    EXPECT_EQ(archive->MergeCastrations("4711", wrapped).added, 150);
+    EXPECT_EQ(archive->MergeCastrations("4711", wrapped, WorkshopReadOut()).added, 150);
     EXPECT_EQ(Held(*archive, "4711"), 4150);
 
     // Another machine with the very same records keeps its own.
-    EXPECT_EQ(archive->MergeCastrations("4712", ring).added, 4000);
+    EXPECT_EQ(archive->MergeCastrations("4712", ring, WorkshopReadOut()).added, 4000);
     EXPECT_EQ(Held(*archive, "4711"), 4150);
     EXPECT_EQ(Held(*archive, "4712"), 4000);
 
@@ -71,7 +73,10 @@ TEST_F(ArchiveStoreTest, MergeKeepsEachCastrationOncePerMachine) {
     unreceived.Nummer = 0;
     CastrationRecord otherChannel = ring.front();
     otherChannel.Kanal = 2;
-    EXPECT_EQ(archive->MergeCastrations("4711", {failed, unreceived, otherChannel}).added, 1);
+    EXPECT_EQ(
+        archive->MergeCastrations("4711", {failed, unreceived, otherChannel}, WorkshopReadOut())
+            .added,
+        1);
 
     const std::vector<ArchivedMachine> machines = archive->Machines();
     ASSERT_EQ(machines.size(), 2u);
@@ -81,19 +86,23 @@ TEST_F(ArchiveStoreTest, MergeKeepsEachCastrationOncePerMachine) {
 
 TEST_F(ArchiveStoreTest, PeriodQueriesCountPerDayAndChannel) {
     auto archive = OpenArchive();
-    archive->MergeCastrations("4711", CastrationRun(1, 120, FirstDay, 40));  // 3 days of 40
-    const auto days = archive->DayCounts("4711", FirstDay.addDays(1), FirstDay.addDays(5));
+    // 3 days of 40, channels left, right and middle in turn.
+    archive->MergeCastrations("4711", CastrationRun(1, 120, FirstDay, 40, 3), WorkshopReadOut());
+    archive->MergeCastrations("4711", CastrationRun(121, 10, FirstDay.addDays(1), 40, 3),
+                              WorkshopReadOut());
+    const auto days = archive->CastrationDays("4711", FirstDay.addDays(1), FirstDay.addDays(5));
     ASSERT_EQ(days.size(), 2u);
     EXPECT_EQ(days[0].date, FirstDay.addDays(1));
-    EXPECT_EQ(days[0].castrations, 40);
-    EXPECT_EQ(days[0].left, 20);
-    EXPECT_EQ(days[0].right, 20);
+    EXPECT_EQ(days[0].castrations, 50);
+    EXPECT_EQ(days[0].left, 13 + 4);
+    EXPECT_EQ(days[0].right, 14 + 3);
+    EXPECT_EQ(days[0].middle, 13 + 3);
 
     const auto records = archive->Castrations("4711", FirstDay.addDays(2), FirstDay.addDays(2));
     ASSERT_EQ(records.size(), 40u);
     EXPECT_EQ(records.front().Nummer, 81);
     EXPECT_EQ(records.back().DatumZeit, QDateTime(FirstDay.addDays(2), QTime(8, 39), Qt::UTC));
-    EXPECT_TRUE(archive->DayCounts("4712", FirstDay, FirstDay.addDays(5)).empty());
+    EXPECT_TRUE(archive->CastrationDays("4712", FirstDay, FirstDay.addDays(5)).empty());
 }
 
 TEST_F(ArchiveStoreTest, DailyRecordOncePerDateWithItsCountCorrected) {
@@ -101,26 +110,29 @@ TEST_F(ArchiveStoreTest, DailyRecordOncePerDateWithItsCountCorrected) {
     const std::vector<DailyRecord> first = {ArchivableDay(1, FirstDay, 100, 30, true),
                                             ArchivableDay(2, FirstDay.addDays(1), 130, 0, false),
                                             ArchivableDay(0, FirstDay.addDays(2), 0, 0, false)};
-    ArchiveOutcome merged = archive->MergeDaily("4711", first);
+    ArchiveOutcome merged = archive->MergeDaily("4711", first, WorkshopReadOut(ReadOutLog::Daily));
     EXPECT_EQ(merged.added, 2);
     EXPECT_EQ(merged.corrected, 0);
 
     // The running day got its count; an unknown count never replaces a known one.
     const std::vector<DailyRecord> later = {ArchivableDay(1, FirstDay, 100, 0, false),
                                             ArchivableDay(2, FirstDay.addDays(1), 130, 55, true)};
-    merged = archive->MergeDaily("4711", later);
+    merged = archive->MergeDaily("4711", later, WorkshopReadOut(ReadOutLog::Daily));
     EXPECT_EQ(merged.added, 0);
     EXPECT_EQ(merged.corrected, 1);
     EXPECT_EQ(archive->Daily("4711", FirstDay)->Anzahl, 30);
     EXPECT_EQ(archive->Daily("4711", FirstDay.addDays(1))->Anzahl, 55);
-    EXPECT_EQ(archive->MergeDaily("4711", later).corrected, 0);
+    EXPECT_EQ(archive->MergeDaily("4711", later, WorkshopReadOut(ReadOutLog::Daily)).corrected, 0);
 }
 
 TEST_F(ArchiveStoreTest, ReopenedArchiveKeepsItsRecordsAndVersion) {
-    OpenArchive()->MergeCastrations("4711", CastrationRun(1, 10, FirstDay, 40));
+    OpenArchive()->MergeCastrations("4711", CastrationRun(1, 10, FirstDay, 40), WorkshopReadOut());
     auto archive = OpenArchive();
     EXPECT_EQ(Held(*archive, "4711"), 10);
-    EXPECT_EQ(archive->MergeCastrations("4711", CastrationRun(1, 10, FirstDay, 40)).added, 0);
+    EXPECT_EQ(
+        archive->MergeCastrations("4711", CastrationRun(1, 10, FirstDay, 40), WorkshopReadOut())
+            .added,
+        0);
 }
 
 TEST_F(ArchiveStoreTest, DamagedFileIsNamedAndLeftAsItWas) {
@@ -135,7 +147,7 @@ TEST_F(ArchiveStoreTest, DamagedFileIsNamedAndLeftAsItWas) {
     EXPECT_FALSE(opened.ok);
     EXPECT_EQ(opened.message, QStringLiteral("Das Archiv %1 ist beschädigt.").arg(Path()));
     const ArchiveOutcome merged =
-        archive.MergeCastrations("4711", CastrationRun(1, 5, FirstDay, 40));
+        archive.MergeCastrations("4711", CastrationRun(1, 5, FirstDay, 40), WorkshopReadOut());
     EXPECT_FALSE(merged.ok);
     EXPECT_EQ(merged.message, opened.message);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -143,7 +155,7 @@ TEST_F(ArchiveStoreTest, DamagedFileIsNamedAndLeftAsItWas) {
 }
 
 TEST_F(ArchiveStoreTest, ReadOnlyFileIsReadButNotWritten) {
-    OpenArchive()->MergeCastrations("4711", CastrationRun(1, 10, FirstDay, 40));
+    OpenArchive()->MergeCastrations("4711", CastrationRun(1, 10, FirstDay, 40), WorkshopReadOut());
     QFile::setPermissions(Path(), QFile::ReadOwner | QFile::ReadUser);
 
     SqliteArchive archive(Path());
@@ -151,7 +163,7 @@ TEST_F(ArchiveStoreTest, ReadOnlyFileIsReadButNotWritten) {
     EXPECT_FALSE(opened.ok);
     EXPECT_EQ(opened.message, QStringLiteral("Das Archiv %1 ist schreibgeschützt.").arg(Path()));
     const ArchiveOutcome merged =
-        archive.MergeCastrations("4711", CastrationRun(11, 5, FirstDay, 40));
+        archive.MergeCastrations("4711", CastrationRun(11, 5, FirstDay, 40), WorkshopReadOut());
     EXPECT_FALSE(merged.ok);
     EXPECT_EQ(merged.message, opened.message);
     EXPECT_EQ(Held(archive, "4711"), 10);
@@ -161,7 +173,7 @@ TEST_F(ArchiveStoreTest, ReadOnlyFileIsReadButNotWritten) {
 // Held longer than the merge waits: the merge gives up as a whole and says why.
 TEST_F(ArchiveStoreTest, LockedArchiveFailsWholeAndTheNextMergeSucceeds) {
     auto archive = OpenArchive(std::chrono::milliseconds(300));
-    archive->MergeCastrations("4711", CastrationRun(1, 10, FirstDay, 40));
+    archive->MergeCastrations("4711", CastrationRun(1, 10, FirstDay, 40), WorkshopReadOut());
     const auto next = CastrationRun(1, 20, FirstDay, 40);
     {
         QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "other");
@@ -170,7 +182,7 @@ TEST_F(ArchiveStoreTest, LockedArchiveFailsWholeAndTheNextMergeSucceeds) {
         QSqlQuery lock(other);
         ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
 
-        const ArchiveOutcome merged = archive->MergeCastrations("4711", next);
+        const ArchiveOutcome merged = archive->MergeCastrations("4711", next, WorkshopReadOut());
         EXPECT_FALSE(merged.ok);
         EXPECT_EQ(
             merged.message,
@@ -180,7 +192,7 @@ TEST_F(ArchiveStoreTest, LockedArchiveFailsWholeAndTheNextMergeSucceeds) {
         other.close();
     }
     QSqlDatabase::removeDatabase("other");
-    EXPECT_EQ(archive->MergeCastrations("4711", next).added, 10);
+    EXPECT_EQ(archive->MergeCastrations("4711", next, WorkshopReadOut()).added, 10);
     EXPECT_EQ(Held(*archive, "4711"), 20);
 }
 
@@ -188,7 +200,7 @@ TEST_F(ArchiveStoreTest, LockedArchiveFailsWholeAndTheNextMergeSucceeds) {
 // waits for it and then takes its turn, rather than reading first and being refused the write.
 TEST_F(ArchiveStoreTest, MergeWaitsForAnotherProgramsMergeToEnd) {
     auto archive = OpenArchive();
-    archive->MergeCastrations("4711", CastrationRun(1, 10, FirstDay, 40));
+    archive->MergeCastrations("4711", CastrationRun(1, 10, FirstDay, 40), WorkshopReadOut());
     std::atomic<bool> holding = false;
     std::thread otherProgram([&] {
         {
@@ -197,8 +209,9 @@ TEST_F(ArchiveStoreTest, MergeWaitsForAnotherProgramsMergeToEnd) {
             ASSERT_TRUE(other.open());
             QSqlQuery write(other);
             ASSERT_TRUE(write.exec(QStringLiteral("BEGIN IMMEDIATE")));
-            ASSERT_TRUE(write.exec(QStringLiteral(
-                "INSERT INTO machines VALUES ('9', '2024-01-01', '2024-01-01', 0)")));
+            // A write of its own: the schema version, unchanged.
+            EXPECT_TRUE(write.exec(
+                QStringLiteral("PRAGMA user_version = %1").arg(SqliteArchive::SchemaVersion)));
             holding = true;
             std::this_thread::sleep_for(std::chrono::seconds(1));
             EXPECT_TRUE(write.exec(QStringLiteral("COMMIT")));
@@ -210,7 +223,7 @@ TEST_F(ArchiveStoreTest, MergeWaitsForAnotherProgramsMergeToEnd) {
         std::this_thread::yield();
     }
     const ArchiveOutcome merged =
-        archive->MergeCastrations("4711", CastrationRun(1, 20, FirstDay, 40));
+        archive->MergeCastrations("4711", CastrationRun(1, 20, FirstDay, 40), WorkshopReadOut());
     otherProgram.join();
     EXPECT_TRUE(merged.ok) << merged.message.toStdString();
     EXPECT_EQ(merged.added, 10);
@@ -221,12 +234,12 @@ TEST_F(ArchiveStoreTest, MergeWaitsForAnotherProgramsMergeToEnd) {
 // one, with room again, archives everything.
 TEST_F(ArchiveStoreTest, FullDiskIsNamedAsSuchAndTheNextMergeSucceeds) {
     auto archive = OpenArchive();
-    archive->MergeCastrations("4711", CastrationRun(1, 10, FirstDay, 40));
+    archive->MergeCastrations("4711", CastrationRun(1, 10, FirstDay, 40), WorkshopReadOut());
     const auto ring = CastrationRun(1, 4000, FirstDay, 40);
     ArchiveOutcome merged;
     {
         const test::FileSizeLimit full(100000);
-        merged = archive->MergeCastrations("4711", ring);
+        merged = archive->MergeCastrations("4711", ring, WorkshopReadOut());
     }
     EXPECT_FALSE(merged.ok);
     EXPECT_EQ(merged.message.toStdString(),
@@ -235,7 +248,160 @@ TEST_F(ArchiveStoreTest, FullDiskIsNamedAsSuchAndTheNextMergeSucceeds) {
                   .arg(Path())
                   .toStdString());
     EXPECT_EQ(Held(*archive, "4711"), 10);
-    EXPECT_EQ(archive->MergeCastrations("4711", ring).added, 3990);
+    EXPECT_EQ(archive->MergeCastrations("4711", ring, WorkshopReadOut()).added, 3990);
+}
+
+// Every merge is a read-out with its provenance and a link to the machine's read-out before,
+// whether it added anything or not.
+TEST_F(ArchiveStoreTest, EveryMergeIsARecordedReadOut) {
+    auto archive = OpenArchive();
+    ReadOut first = WorkshopReadOut();
+    first.held = 120;
+    EXPECT_EQ(archive->MergeCastrations("4711", CastrationRun(1, 120, FirstDay, 40), first).readOut,
+              1);
+    ReadOut again =
+        WorkshopReadOut(ReadOutLog::Castrations,
+                        QDateTime(QDate(2024, 7, 1), QTime(14, 0), Qt::OffsetFromUTC, 7200));
+    again.deviceTime = QDateTime();
+    again.held = 120;
+    EXPECT_EQ(archive->MergeCastrations("4711", CastrationRun(1, 120, FirstDay, 40), again).readOut,
+              2);
+    ReadOut daily = WorkshopReadOut(ReadOutLog::Daily);
+    daily.held = 2;
+    archive->MergeDaily("4711",
+                        {ArchivableDay(1, FirstDay, 100, 30, true),
+                         ArchivableDay(2, FirstDay.addDays(1), 130, 0, false)},
+                        daily);
+    archive->MergeCastrations("4712", CastrationRun(1, 3, FirstDay, 40), WorkshopReadOut());
+
+    const std::vector<ArchivedReadOut> readOuts = archive->ReadOuts("4711");
+    ASSERT_EQ(readOuts.size(), 3u);
+    const struct {
+        ReadOut origin;
+        int added;
+    } expected[] = {{first, 120}, {again, 0}, {daily, 2}};
+    for (size_t i = 0; i < readOuts.size(); ++i) {
+        const ReadOut& r = readOuts[i].readOut;
+        const ReadOut& o = expected[i].origin;
+        EXPECT_EQ(readOuts[i].serial, "4711");
+        EXPECT_EQ(readOuts[i].sequence, int(i) + 1);
+        EXPECT_EQ(r.pcTime, o.pcTime) << i;
+        EXPECT_EQ(r.pcTime.offsetFromUtc(), o.pcTime.offsetFromUtc()) << i;
+        EXPECT_EQ(r.deviceTime, o.deviceTime) << i;
+        EXPECT_EQ(r.computer, o.computer);
+        EXPECT_EQ(r.user, o.user);
+        EXPECT_EQ(r.toolVersion, o.toolVersion);
+        EXPECT_EQ(r.log, o.log);
+        EXPECT_EQ(r.held, o.held);
+        EXPECT_EQ(r.added, expected[i].added);
+        EXPECT_EQ(r.corrected, 0);
+        EXPECT_EQ(readOuts[i].link.size(), 32);
+    }
+    EXPECT_NE(readOuts[0].link, readOuts[1].link);
+    EXPECT_EQ(archive->ReadOuts("4712").size(), 1u);
+    // The read-outs whose records lie in a period.
+    EXPECT_EQ(archive->ReadOutsOfPeriod("4711", FirstDay, FirstDay), (std::vector<int>{1, 3}));
+    EXPECT_EQ(archive->ReadOutsOfPeriod("4711", FirstDay.addDays(2), FirstDay.addDays(2)),
+              std::vector<int>{1});
+}
+
+// A correction replaces the day's count for the pages, and the version it replaced stays in the
+// archive under the read-out that stored it.
+TEST_F(ArchiveStoreTest, CorrectedDailyRecordKeepsItsEarlierVersion) {
+    auto archive = OpenArchive();
+    archive->MergeDaily("4711", {ArchivableDay(5, FirstDay, 100, 0, false)},
+                        WorkshopReadOut(ReadOutLog::Daily));
+    const ArchiveOutcome corrected = archive->MergeDaily(
+        "4711", {ArchivableDay(5, FirstDay, 100, 42, true)}, WorkshopReadOut(ReadOutLog::Daily));
+    EXPECT_EQ(corrected.corrected, 1);
+    EXPECT_EQ(archive->ReadOuts("4711")[1].readOut.corrected, 1);
+
+    struct Versions final : EvidenceSink {
+        void Castration(int, const StoredCastration&) override {}
+        void Daily(int readOut, const StoredDaily& record) override {
+            seen.push_back({readOut, record.anzahlKnown ? int(record.anzahl) : -1});
+        }
+        std::vector<std::pair<int, int>> seen;
+    } versions;
+    ASSERT_TRUE(archive->ReadEvidence("4711", versions).ok);
+    EXPECT_EQ(versions.seen, (std::vector<std::pair<int, int>>{{1, -1}, {2, 42}}));
+    const auto counts = archive->DailyCounts("4711", FirstDay, FirstDay);
+    ASSERT_EQ(counts.size(), 1u);
+    EXPECT_EQ(counts[0].count, 42);
+}
+
+// The machine list spans both logs: a machine read only for its daily log is there too.
+TEST_F(ArchiveStoreTest, MachineListSpansBothLogs) {
+    auto archive = OpenArchive();
+    archive->MergeDaily("4711",
+                        {ArchivableDay(1, FirstDay.addDays(-700), 10, 3, true),
+                         ArchivableDay(2, FirstDay.addDays(-699), 13, 0, false)},
+                        WorkshopReadOut(ReadOutLog::Daily));
+    archive->MergeCastrations("4711", CastrationRun(1, 80, FirstDay, 40), WorkshopReadOut());
+    archive->MergeDaily("4713", {ArchivableDay(1, FirstDay, 10, 3, true)},
+                        WorkshopReadOut(ReadOutLog::Daily));
+    const std::vector<ArchivedMachine> machines = archive->Machines();
+    ASSERT_EQ(machines.size(), 2u);
+    EXPECT_EQ(machines[0].serial, "4711");
+    EXPECT_EQ(machines[0].first, FirstDay.addDays(-700));
+    EXPECT_EQ(machines[0].last, FirstDay.addDays(1));
+    EXPECT_EQ(machines[0].castrations, 80);
+    EXPECT_EQ(machines[0].daily, 2);
+    EXPECT_EQ(machines[1].serial, "4713");
+    EXPECT_EQ(machines[1].castrations, 0);
+}
+
+// Notes stand per day with who wrote them; the newest stands, an empty one takes it back. The
+// farm is remembered per machine, and a handover to a farm starts the next report's period.
+TEST_F(ArchiveStoreTest, NotesFarmsAndHandoversPerMachine) {
+    auto archive = OpenArchive();
+    archive->MergeCastrations("4711", CastrationRun(1, 120, FirstDay, 40), WorkshopReadOut());
+    const QDateTime at(QDate(2024, 3, 8), QTime(17, 0), Qt::OffsetFromUTC, 3600);
+    ASSERT_TRUE(
+        archive->AddNote("4711", {FirstDay, "Ferkel 12 nachbeatmet", "anna", "werkstatt", at}).ok);
+    archive->AddNote(
+        "4711", {FirstDay, "Ferkel 12 nachbeatmet, erholt", "bernd", "laptop", at.addSecs(60)});
+    archive->AddNote("4711", {FirstDay.addDays(1), "Gerät gereinigt", "anna", "werkstatt", at});
+    archive->AddNote("4711", {FirstDay.addDays(1), "", "anna", "werkstatt", at.addSecs(120)});
+    archive->AddNote("4712", {FirstDay, "anderes Gerät", "anna", "werkstatt", at});
+    const std::vector<DayNote> notes = archive->Notes("4711", FirstDay, FirstDay.addDays(5));
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].date, FirstDay);
+    EXPECT_EQ(notes[0].text, "Ferkel 12 nachbeatmet, erholt");
+    EXPECT_EQ(notes[0].user, "bernd");
+    EXPECT_EQ(notes[0].computer, "laptop");
+    EXPECT_EQ(notes[0].written, at.addSecs(60));
+
+    EXPECT_EQ(archive->Farm("4711"), QString());
+    archive->SetFarm("4711", "Hof Sonnenwiese");
+    archive->SetFarm("4711", "Hof Lindenau");
+    EXPECT_EQ(archive->Farm("4711"), "Hof Lindenau");
+    EXPECT_EQ(archive->Farm("4712"), QString());
+
+    const ArchivedMachine machine = archive->Machines().front();
+    EXPECT_EQ(ReportStart(*archive, machine, "Hof Lindenau"), FirstDay);
+    Handover h{"4711",
+               "Hof Lindenau",
+               FirstDay,
+               FirstDay.addDays(1),
+               at,
+               "anna",
+               "werkstatt",
+               1,
+               archive->ReadOuts("4711")[0].link};
+    ASSERT_TRUE(archive->AddHandover(h).ok);
+    h.from = FirstDay.addDays(2);
+    h.to = FirstDay.addDays(2);
+    archive->AddHandover(h);
+    h.farm = "Hof Sonnenwiese";
+    h.to = FirstDay.addDays(30);
+    archive->AddHandover(h);
+    const auto last = archive->LastHandover("4711", "Hof Lindenau");
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->to, FirstDay.addDays(2));
+    EXPECT_EQ(last->link, h.link);
+    EXPECT_EQ(ReportStart(*archive, machine, "Hof Lindenau"), FirstDay.addDays(3));
+    EXPECT_EQ(ReportStart(*archive, machine, "Hof Birkenhain"), FirstDay);
 }
 
 }  // namespace

@@ -34,6 +34,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {"records", "castrations", "-o", "k.csv", "--service"},
                  CliCommand::RecordsCastrations},
         GoodLine{"daily", {"records", "daily"}, CliCommand::RecordsDaily},
+        GoodLine{"archiveMachines", {"archive", "machines", "--json"}, CliCommand::ArchiveMachines},
+        GoodLine{"archiveDays",
+                 {"archive", "days", "41007", "--from", "2024-01-01", "--to", "2024-01-01"},
+                 CliCommand::ArchiveDays},
+        GoodLine{"archiveReadOuts", {"archive", "readouts", "41007"}, CliCommand::ArchiveReadOuts},
+        GoodLine{"archiveReport",
+                 {"archive", "report", "41007", "--farm", "Hof", "-o", "n.pdf"},
+                 CliCommand::ArchiveReport},
+        GoodLine{"archiveCsv", {"archive", "csv", "41007"}, CliCommand::ArchiveCsv},
+        GoodLine{"archiveVerifyAll", {"archive", "verify"}, CliCommand::ArchiveVerify},
+        GoodLine{"archiveVerifyOne", {"archive", "verify", "41007"}, CliCommand::ArchiveVerify},
         GoodLine{"helpWinsOverACommand", {"status", "--help"}, CliCommand::Help},
         GoodLine{"version", {"--version"}, CliCommand::Version}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -49,6 +60,17 @@ TEST(Cli, OptionsCarryTheirValues) {
     EXPECT_EQ(o->paramIndex, 24);
     EXPECT_EQ(o->paramValue, QStringLiteral("01.02.25"));
     EXPECT_TRUE(o->json);
+
+    const auto a = ParseCliArguments({"archive", "report", "41007", "--from", "2024-02-29", "--to",
+                                      "2024-03-01", "--farm", " Hof Lindenau ", "-o", "n.pdf"},
+                                     &error);
+    ASSERT_TRUE(a) << error.toStdString();
+    EXPECT_EQ(a->serial, "41007");
+    EXPECT_EQ(a->from, QDate(2024, 2, 29));
+    EXPECT_EQ(a->to, QDate(2024, 3, 1));
+    EXPECT_EQ(a->farm, "Hof Lindenau");
+    EXPECT_EQ(a->output, "n.pdf");
+    EXPECT_TRUE(ParseCliArguments({"archive", "verify"}, &error)->serial.isEmpty());
 }
 
 // A value below zero is a value, as it stands or after "--", which ends the options.
@@ -90,6 +112,15 @@ TEST(Cli, UsageErrorsSayWhatIsWrong) {
         {{"status", "--timeout", "0"}, "--timeout erwartet Sekunden"},
         {{"status", "--timeout", "zehn"}, "--timeout erwartet Sekunden"},
         {{"status", "--bogus"}, "Unbekannte Option: --bogus"},
+        {{"archive", "days"}, "Zu wenige Angaben für \"archive days\"."},
+        {{"archive", "verify", "1", "2"}, "Unerwartetes Argument: 2"},
+        {{"archive", "days", "1", "--from", "2024-02-30"},
+         "--from erwartet ein Datum als JJJJ-MM-TT"},
+        {{"archive", "days", "1", "--to", "7.3.2024"}, "--to erwartet ein Datum als JJJJ-MM-TT"},
+        {{"archive", "days", "1", "--from", "2024-3-7"}, "--from erwartet ein Datum"},
+        {{"archive", "days", "1", "--from", "2024-03-08", "--to", "2024-03-07"},
+         "--from liegt nach --to."},
+        {{"archive", "report", "1"}, "archive report braucht -o DATEI.pdf."},
     };
     for (const auto& c : cases) {
         QString error;

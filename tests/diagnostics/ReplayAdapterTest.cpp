@@ -16,8 +16,16 @@ namespace {
 using std::chrono::milliseconds;
 constexpr TPCANHandle Channel = Pcan::FirstUsbChannel;
 
-// The most memory this process has held so far; 0 where the system does not say.
+// The most memory this process has held so far; 0 where the system does not say, and under
+// AddressSanitizer, whose quarantine holds on to every buffer freed while the file is read.
 qint64 PeakResidentKilobytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return 0;
+#endif
+#endif
 #ifdef Q_OS_UNIX
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -41,15 +41,16 @@ class RecordingStore final : public ArchiveStore {
     ArchiveOutcome Open() override { return {}; }
     bool IsOpen() const override { return true; }
     ArchiveOutcome MergeCastrations(const QString& serial,
-                                    const std::vector<CastrationRecord>& records) override {
+                                    const std::vector<CastrationRecord>& records,
+                                    const ReadOut&) override {
         Merge m{Merge::Castrations, serial, {}, 0};
         for (const CastrationRecord& r : records) {
             m.numbers.push_back(r.Nummer);
         }
         return Keep(std::move(m));
     }
-    ArchiveOutcome MergeDaily(const QString& serial,
-                              const std::vector<DailyRecord>& records) override {
+    ArchiveOutcome MergeDaily(const QString& serial, const std::vector<DailyRecord>& records,
+                              const ReadOut&) override {
         Merge m{Merge::Daily, serial, {}, 0};
         for (const DailyRecord& r : records) {
             m.numbers.push_back(r.Nummer);
@@ -58,18 +59,28 @@ class RecordingStore final : public ArchiveStore {
         return Keep(std::move(m));
     }
     std::vector<ArchivedMachine> Machines() override { return {}; }
-    std::vector<ArchivedDay> DayCounts(const QString&, QDate, QDate) override { return {}; }
+    std::vector<CastrationDay> CastrationDays(const QString&, QDate, QDate) override { return {}; }
+    std::vector<DailyCount> DailyCounts(const QString&, QDate, QDate) override { return {}; }
     std::vector<CastrationRecord> Castrations(const QString&, QDate, QDate) override { return {}; }
     std::optional<DailyRecord> Daily(const QString&, QDate) override { return std::nullopt; }
+    std::vector<ArchivedReadOut> ReadOuts(const QString&) override { return {}; }
+    std::vector<int> ReadOutsOfPeriod(const QString&, QDate, QDate) override { return {}; }
+    ArchiveOutcome ReadEvidence(const QString&, EvidenceSink&) override { return {}; }
+    ArchiveOutcome AddNote(const QString&, const DayNote&) override { return {}; }
+    std::vector<DayNote> Notes(const QString&, QDate, QDate) override { return {}; }
+    QString Farm(const QString&) override { return {}; }
+    ArchiveOutcome SetFarm(const QString&, const QString&) override { return {}; }
+    ArchiveOutcome AddHandover(const Handover&) override { return {}; }
+    std::optional<Handover> LastHandover(const QString&, const QString&) override { return {}; }
 
   private:
     ArchiveOutcome Keep(Merge m) {
         if (fail) {
-            return {false, QStringLiteral("Das Archiv test.sqlite ist gesperrt."), 0, 0};
+            return {false, QStringLiteral("Das Archiv test.sqlite ist gesperrt."), 0, 0, 0};
         }
         const int added = int(m.numbers.size());
         merges.push_back(std::move(m));
-        return {true, QString(), added, 0};
+        return {true, QString(), added, 0, 0};
     }
 };
 
@@ -106,8 +117,13 @@ class SessionHarness {
     }
 
     // One main tick, and the poll ticks that fall due in it, as a front end's timers run them.
+    // The main board's status comes every tick, its clock once a second.
     void Tick() {
         adapter_->incoming.push_back(Frame(0x010, {0}));
+        if (++ticks_ % 10 == 0) {
+            adapter_->incoming.push_back(
+                Frame(Id::ClockBroadcast, {0x07, 0x03, 0x24, 0, 0x30, 0x05, 0x09}));
+        }
         clock_.Advance(100ms);
         sincePoll_ += 100ms;
         if (sincePoll_ >= std::chrono::milliseconds(DeviceSession::PollIntervalMs)) {
@@ -218,6 +234,7 @@ class SessionHarness {
     ScriptedAdapter* adapter_;  // owned by the session
     std::unique_ptr<DeviceSession> session_;
     size_t answered_ = 0;
+    int ticks_ = 0;
     std::chrono::milliseconds sincePoll_{0};
     std::vector<CanMessage> heldRecords_;
     std::vector<CanMessage> lateSerialReplies_;
@@ -330,9 +347,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 true,
                                 true,
                                 false,
-                                {Merge{Merge::Daily, SerialText, {}, 0},
-                                 Merge{Merge::Castrations, SerialText, {}, 0}},
-                                "0 neue Kastrationen"},
+                                {Merge{Merge::Castrations, SerialText, {}, 0},
+                                 Merge{Merge::Daily, SerialText, {}, 0}},
+                                "0 neue Tageswerte"},
                     SessionCase{"MergeFails",
                                 {SerialAnswer::Before, true, 12, 40},
                                 true,

@@ -1,0 +1,97 @@
+#include "archive/ArchiveDays.h"
+
+#include <QCoreApplication>
+
+namespace kv4100 {
+
+QString DaySourceName(DaySource source) {
+    switch (source) {
+        case DaySource::Records:
+            return QCoreApplication::translate("ArchiveDays", "Einzelaufzeichnungen");
+        case DaySource::Daily:
+            return QCoreApplication::translate("ArchiveDays", "Tageszähler");
+        case DaySource::Both:
+            return QCoreApplication::translate("ArchiveDays", "beide, abweichend");
+    }
+    return QString();
+}
+
+std::vector<ArchivedDay> CombineDays(const std::vector<CastrationDay>& castrations,
+                                     const std::vector<DailyCount>& daily,
+                                     const std::vector<DayNote>& notes) {
+    std::vector<ArchivedDay> days;
+    days.reserve(std::max(castrations.size(), daily.size()));
+    auto c = castrations.begin();
+    auto d = daily.begin();
+    auto n = notes.begin();
+    while (c != castrations.end() || d != daily.end()) {
+        ArchivedDay day;
+        const bool takeRecords = c != castrations.end() && (d == daily.end() || c->date <= d->date);
+        const bool takeDaily = d != daily.end() && (c == castrations.end() || d->date <= c->date);
+        if (takeRecords) {
+            day.date = c->date;
+            day.castrations = c->castrations;
+            day.left = c->left;
+            day.right = c->right;
+            day.middle = c->middle;
+            ++c;
+        }
+        if (takeDaily) {
+            day.date = d->date;
+            day.dailyRecord = true;
+            day.daily = d->count;
+            ++d;
+        }
+        day.source = !day.castrations                              ? DaySource::Daily
+                     : day.daily && *day.daily != *day.castrations ? DaySource::Both
+                                                                   : DaySource::Records;
+        while (n != notes.end() && n->date < day.date) {
+            ++n;
+        }
+        if (n != notes.end() && n->date == day.date) {
+            day.note = *n;
+        }
+        days.push_back(day);
+    }
+    return days;
+}
+
+std::vector<ArchivedDay> ArchiveDays(ArchiveStore& store, const QString& serial, QDate from,
+                                     QDate to) {
+    return CombineDays(store.CastrationDays(serial, from, to), store.DailyCounts(serial, from, to),
+                       store.Notes(serial, from, to));
+}
+
+DayTotals SumDays(std::vector<ArchivedDay>::const_iterator begin,
+                  std::vector<ArchivedDay>::const_iterator end) {
+    DayTotals t;
+    for (auto day = begin; day != end; ++day) {
+        ++t.days;
+        t.counted += day->Counted();
+        if (day->castrations) {
+            t.fromRecords += *day->castrations;
+            t.left += day->left;
+            t.right += day->right;
+            t.middle += day->middle;
+            t.withoutChannel += *day->castrations - day->left - day->right - day->middle;
+        } else {
+            t.fromDaily += day->Counted();
+        }
+    }
+    return t;
+}
+
+DayTotals SumDays(const std::vector<ArchivedDay>& days) {
+    return SumDays(days.begin(), days.end());
+}
+
+QDate ReportStart(ArchiveStore& store, const ArchivedMachine& machine, const QString& farm) {
+    if (!farm.isEmpty()) {
+        if (const auto last = store.LastHandover(machine.serial, farm)) {
+            return last->to.addDays(1);
+        }
+    }
+    return machine.first;
+}
+
+}  // namespace kv4100

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "archive/ArchiveStore.h"
+
+namespace kv4100 {
+
+// What recomputing a machine's chain found. A change to a stored record, a record removed or
+// one added with a read-out's number breaks that read-out's link; a read-out removed leaves a
+// gap in the numbers and breaks the link of the one after it.
+struct ChainCheck {
+    QString serial;
+    int readOuts = 0;
+    std::optional<ArchivedReadOut> newest;
+    // The first read-out whose link no longer matches its fields, its records and the link
+    // before it.
+    std::optional<ArchivedReadOut> firstBroken;
+    int firstMissing = 0;               // the first sequence number missing from the chain; 0: none
+    int64_t withoutReadOut = 0;         // records that name no read-out of the machine
+    std::vector<QDate> miscountedDays;  // days whose kept counts are not their records'
+    bool machineMiscounted = false;     // the machine list's count is not its records'
+    QString failure;                    // the archive could not be read; nothing else is known then
+
+    bool Intact() const {
+        return failure.isEmpty() && !firstBroken && firstMissing == 0 && withoutReadOut == 0 &&
+               miscountedDays.empty() && !machineMiscounted;
+    }
+};
+
+// What the check found, as lines in the installed language: one when the chain is intact, a
+// first line and one per finding otherwise. `when` writes a read-out's time.
+QStringList ChainCheckLines(const ChainCheck& check,
+                            const std::function<QString(const QDateTime&)>& when);
+
+// Recomputes the chain of one machine from what the store holds.
+ChainCheck CheckChain(ArchiveStore& store, const QString& serial);
+// Every machine's, by serial number.
+std::vector<ChainCheck> CheckChains(ArchiveStore& store);
+
+}  // namespace kv4100

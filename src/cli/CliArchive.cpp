@@ -1,0 +1,378 @@
+#include "cli/CliArchive.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include "archive/ChainCheck.h"
+#include "archive/SqliteArchive.h"
+#include "core/TextFile.h"
+#include "records/CsvExport.h"
+#include "report/ArchiveReport.h"
+
+namespace kv4100 {
+namespace {
+
+const QString IsoDate = QStringLiteral("yyyy-MM-dd");
+
+struct CliText {
+    Q_DECLARE_TR_FUNCTIONS(CliArchive)
+};
+
+QString IsoTime(const QDateTime& time) {
+    return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                          : QStringLiteral("–");
+}
+
+QByteArray JsonText(const QString& text) {
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+QByteArray JsonDate(QDate date) {
+    return date.isValid() ? JsonText(date.toString(IsoDate)) : QByteArray("null");
+}
+
+QByteArray JsonNumber(std::optional<int64_t> value) {
+    return value ? QByteArray::number(qlonglong(*value)) : QByteArray("null");
+}
+
+QByteArray JsonArray(const QList<QByteArray>& objects) {
+    if (objects.isEmpty()) {
+        return "[]\n";
+    }
+    return "[\n  " + objects.join(",\n  ") + "\n]\n";
+}
+
+const char* SourceKey(DaySource source) {
+    switch (source) {
+        case DaySource::Records:
+            return "records";
+        case DaySource::Daily:
+            return "daily";
+        case DaySource::Both:
+            return "both";
+    }
+    return "";
+}
+
+// Lines of columns padded to their widest cell; the columns in `right` are numbers.
+QStringList Columns(const QList<QStringList>& rows, const QList<int>& right) {
+    QList<int> widths;
+    for (const QStringList& row : rows) {
+        for (int c = 0; c < row.size(); ++c) {
+            if (c >= widths.size()) {
+                widths.append(0);
+            }
+            widths[c] = std::max(widths[c], int(row[c].size()));
+        }
+    }
+    QStringList lines;
+    for (const QStringList& row : rows) {
+        QStringList cells;
+        for (int c = 0; c < row.size(); ++c) {
+            const bool last = c == row.size() - 1;
+            cells << (right.contains(c) ? row[c].rightJustified(widths[c])
+                      : last            ? row[c]
+                                        : row[c].leftJustified(widths[c]));
+        }
+        QString line = cells.join(QStringLiteral("  "));
+        while (line.endsWith(u' ')) {
+            line.chop(1);
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+}  // namespace
+
+QByteArray MachinesJson(const std::vector<ArchivedMachine>& machines,
+                        const std::vector<QString>& farms) {
+    QList<QByteArray> objects;
+    for (size_t i = 0; i < machines.size(); ++i) {
+        const ArchivedMachine& m = machines[i];
+        const QString farm = i < farms.size() ? farms[i] : QString();
+        objects << "{\"serial\": " + JsonText(m.serial) + ", \"first\": " + JsonDate(m.first) +
+                       ", \"last\": " + JsonDate(m.last) +
+                       ", \"castrations\": " + JsonNumber(m.castrations) +
+                       ", \"daily\": " + JsonNumber(m.daily) +
+                       ", \"farm\": " + (farm.isEmpty() ? QByteArray("null") : JsonText(farm)) +
+                       "}";
+    }
+    return JsonArray(objects);
+}
+
+QByteArray DaysJson(const std::vector<ArchivedDay>& days) {
+    QList<QByteArray> objects;
+    for (const ArchivedDay& d : days) {
+        objects << "{\"date\": " + JsonDate(d.date) +
+                       ", \"castrations\": " + JsonNumber(d.castrations) +
+                       ", \"left\": " + QByteArray::number(d.left) +
+                       ", \"right\": " + QByteArray::number(d.right) +
+                       ", \"middle\": " + QByteArray::number(d.middle) +
+                       ", \"daily\": " + JsonNumber(d.daily) + ", \"source\": \"" +
+                       SourceKey(d.source) + "\"}";
+    }
+    return JsonArray(objects);
+}
+
+CliArchive::CliArchive(const CliOptions& options, const CliEnvironment& environment)
+    : options_(options), env_(environment) {}
+
+CliArchive::~CliArchive() = default;
+
+void CliArchive::Out(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), env_.out);
+    std::fflush(env_.out);
+}
+
+void CliArchive::Error(const QString& text) {
+    std::fprintf(env_.err, "%s\n", qPrintable(text));
+    std::fflush(env_.err);
+}
+
+int CliArchive::Run() {
+    if (!OpenArchive()) {
+        return ExitUsage;
+    }
+    switch (options_.command) {
+        case CliCommand::ArchiveMachines:
+            return Machines();
+        case CliCommand::ArchiveDays:
+            return Days();
+        case CliCommand::ArchiveReadOuts:
+            return ReadOuts();
+        case CliCommand::ArchiveReport:
+            return Report();
+        case CliCommand::ArchiveCsv:
+            return Csv();
+        case CliCommand::ArchiveVerify:
+            return Verify();
+        default:
+            return ExitUsage;
+    }
+}
+
+bool CliArchive::OpenArchive() {
+    if (!env_.openArchive) {
+        Error(QCoreApplication::translate("CliArchive", "Kein Archiv angegeben."));
+        return false;
+    }
+    store_ = env_.openArchive();
+    // Reading must not leave an empty archive where there was none.
+    if (!QFileInfo::exists(store_->Location())) {
+        Error(QCoreApplication::translate("CliArchive", "Das Archiv %1 gibt es nicht.")
+                  .arg(QDir::toNativeSeparators(store_->Location())));
+        return false;
+    }
+    const ArchiveOutcome opened = store_->Open();
+    if (!store_->IsOpen()) {
+        Error(opened.message);
+        return false;
+    }
+    return true;
+}
+
+std::optional<ArchivedMachine> CliArchive::FindMachine() {
+    for (const ArchivedMachine& m : store_->Machines()) {
+        if (m.serial == options_.serial) {
+            return m;
+        }
+    }
+    Error(QCoreApplication::translate("CliArchive", "Das Gerät %1 ist nicht im Archiv %2.")
+              .arg(options_.serial, QDir::toNativeSeparators(store_->Location())));
+    return std::nullopt;
+}
+
+QDate CliArchive::FirstDay(const ArchivedMachine& machine) const {
+    return machine.first.isValid() ? machine.first : env_.clock->LocalNow().date();
+}
+
+QDate CliArchive::PeriodStart(const ArchivedMachine& machine, const QString& farm) {
+    if (options_.from) {
+        return *options_.from;
+    }
+    const QDate start = ReportStart(*store_, machine, farm);
+    return start.isValid() ? start : env_.clock->LocalNow().date();
+}
+
+QDate CliArchive::PeriodEnd(const ArchivedMachine& machine, QDate from) {
+    if (options_.to) {
+        return *options_.to;
+    }
+    return std::max(machine.last.isValid() ? machine.last : env_.clock->LocalNow().date(), from);
+}
+
+int CliArchive::Machines() {
+    const std::vector<ArchivedMachine> machines = store_->Machines();
+    std::vector<QString> farms;
+    for (const ArchivedMachine& m : machines) {
+        farms.push_back(store_->Farm(m.serial));
+    }
+    if (options_.json) {
+        Out(QString::fromUtf8(MachinesJson(machines, farms)));
+        return ExitDone;
+    }
+    QList<QStringList> rows = {{CliText::tr("Gerät"), CliText::tr("erster Tag"),
+                                CliText::tr("letzter Tag"), CliText::tr("Kastrationen"),
+                                CliText::tr("Tagesaufzeichnungen"), CliText::tr("Betrieb")}};
+    for (size_t i = 0; i < machines.size(); ++i) {
+        const ArchivedMachine& m = machines[i];
+        rows << QStringList{m.serial,
+                            m.first.isValid() ? m.first.toString(IsoDate) : QStringLiteral("–"),
+                            m.last.isValid() ? m.last.toString(IsoDate) : QStringLiteral("–"),
+                            env_.locale.toString(qlonglong(m.castrations)),
+                            env_.locale.toString(qlonglong(m.daily)),
+                            farms[i]};
+    }
+    Out(Columns(rows, {3, 4}).join(u'\n') + u'\n');
+    return ExitDone;
+}
+
+int CliArchive::Days() {
+    const auto machine = FindMachine();
+    if (!machine) {
+        return ExitUsage;
+    }
+    const QDate from = options_.from.value_or(FirstDay(*machine));
+    const QDate to = PeriodEnd(*machine, from);
+    const std::vector<ArchivedDay> days = ArchiveDays(*store_, machine->serial, from, to);
+    if (options_.json) {
+        Out(QString::fromUtf8(DaysJson(days)));
+        return ExitDone;
+    }
+    const QLocale& locale = env_.locale;
+    const QString none = QStringLiteral("–");
+    QList<QStringList> rows = {{CliText::tr("Datum"), CliText::tr("Kastrationen"),
+                                CliText::tr("links"), CliText::tr("rechts"), CliText::tr("Mitte"),
+                                CliText::tr("Tageszähler"), CliText::tr("Quelle"),
+                                CliText::tr("Bemerkungen / Komplikationen")}};
+    for (const ArchivedDay& d : days) {
+        rows << QStringList{d.date.toString(IsoDate),
+                            locale.toString(d.Counted()),
+                            d.castrations ? locale.toString(d.left) : none,
+                            d.castrations ? locale.toString(d.right) : none,
+                            d.castrations ? locale.toString(d.middle) : none,
+                            !d.dailyRecord ? none
+                            : d.daily      ? locale.toString(*d.daily)
+                                           : QStringLiteral("?"),
+                            DaySourceName(d.source),
+                            d.note ? d.note->text : QString()};
+    }
+    Out(Columns(rows, {1, 2, 3, 4, 5}).join(u'\n') + u'\n' + DayTotalsText(SumDays(days), locale) +
+        u'\n');
+    return ExitDone;
+}
+
+int CliArchive::ReadOuts() {
+    const auto machine = FindMachine();
+    if (!machine) {
+        return ExitUsage;
+    }
+    const QLocale& locale = env_.locale;
+    QList<QStringList> rows = {
+        {CliText::tr("Nr."), CliText::tr("Ausgelesen am"), CliText::tr("Geräteuhr"),
+         CliText::tr("Aufzeichnungen"), CliText::tr("im Gerät"), CliText::tr("neu"),
+         CliText::tr("berichtigt"), CliText::tr("Rechner"), CliText::tr("Benutzer"),
+         CliText::tr("Version"), CliText::tr("Prüfsumme (SHA-256)")}};
+    for (const ArchivedReadOut& a : store_->ReadOuts(machine->serial)) {
+        const ReadOut& r = a.readOut;
+        rows << QStringList{QString::number(a.sequence),
+                            r.pcTime.isValid() ? ReadOutPcTimeText(r.pcTime) : QStringLiteral("–"),
+                            IsoTime(r.deviceTime),
+                            ReadOutLogName(r.log),
+                            locale.toString(r.held),
+                            locale.toString(r.added),
+                            locale.toString(r.corrected),
+                            r.computer,
+                            r.user,
+                            r.toolVersion,
+                            LinkText(a.link)};
+    }
+    Out(Columns(rows, {0, 4, 5, 6}).join(u'\n') + u'\n');
+    return ExitDone;
+}
+
+int CliArchive::Report() {
+    const auto machine = FindMachine();
+    if (!machine) {
+        return ExitUsage;
+    }
+    QString farm = store_->Farm(machine->serial);
+    if (options_.farm && *options_.farm != farm) {
+        farm = *options_.farm;
+        if (const ArchiveOutcome stored = store_->SetFarm(machine->serial, farm); !stored.ok) {
+            Error(stored.message);
+        }
+    }
+    const QDate from = PeriodStart(*machine, farm);
+    const QDate to = PeriodEnd(*machine, from);
+    if (from > to) {
+        Error(QCoreApplication::translate("CliArchive", "Der Zeitraum %1 bis %2 ist leer.")
+                  .arg(from.toString(IsoDate), to.toString(IsoDate)));
+        return ExitUsage;
+    }
+    const ArchiveReportData data =
+        GatherArchiveReport(*store_, *machine, farm, from, to, env_.clock->LocalNow());
+    QString error;
+    if (!WriteArchiveReportPdf(options_.output, data, env_.locale, &error)) {
+        Error(error);
+        return ExitUsage;
+    }
+    if (const ArchiveOutcome noted = RecordHandover(*store_, data); !noted.ok) {
+        Error(HandoverNotNotedMessage(noted.message));
+        return ExitPartly;
+    }
+    return ExitDone;
+}
+
+int CliArchive::Csv() {
+    const auto machine = FindMachine();
+    if (!machine) {
+        return ExitUsage;
+    }
+    const QDate from = options_.from.value_or(FirstDay(*machine));
+    const QDate to = PeriodEnd(*machine, from);
+    const QStringList lines = BuildCastrationCsv(store_->Castrations(machine->serial, from, to),
+                                                 env_.clock->LocalNow().date(), machine->serial,
+                                                 options_.serviceColumns, env_.locale);
+    if (options_.output.isEmpty()) {
+        const QByteArray bytes = JoinTextLines(lines);
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), env_.out);
+        std::fflush(env_.out);
+        return ExitDone;
+    }
+    QString error;
+    if (!SaveTextFile(options_.output, lines, &error)) {
+        Error(error);
+        return ExitUsage;
+    }
+    return ExitDone;
+}
+
+int CliArchive::Verify() {
+    std::vector<ChainCheck> checks;
+    if (options_.serial.isEmpty()) {
+        checks = CheckChains(*store_);
+    } else {
+        const auto machine = FindMachine();
+        if (!machine) {
+            return ExitUsage;
+        }
+        checks.push_back(CheckChain(*store_, machine->serial));
+    }
+    bool intact = true;
+    bool read = true;
+    for (const ChainCheck& check : checks) {
+        Out(ChainCheckLines(check, IsoTime).join(u'\n') + u'\n');
+        intact = intact && check.Intact();
+        read = read && check.failure.isEmpty();
+    }
+    return !read ? ExitUsage : intact ? ExitDone : ExitChainBroken;
+}
+
+}  // namespace kv4100

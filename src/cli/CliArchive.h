@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+#include "archive/ArchiveDays.h"
+#include "archive/ArchiveStore.h"
+#include "cli/CliOptions.h"
+#include "cli/CliRunner.h"
+
+namespace kv4100 {
+
+// The archive commands of kv4100-cli: they read the archive file (the report also notes its
+// handover) and need no adapter.
+class CliArchive {
+  public:
+    CliArchive(const CliOptions& options, const CliEnvironment& environment);
+    ~CliArchive();
+
+    int Run();
+
+  private:
+    // Opens the archive for reading; false after saying why.
+    bool OpenArchive();
+    // The machine named on the command line; nothing after saying that it is not there.
+    std::optional<ArchivedMachine> FindMachine();
+    // The machine's first day with a record; today for a machine without any.
+    QDate FirstDay(const ArchivedMachine& machine) const;
+    QDate PeriodStart(const ArchivedMachine& machine, const QString& farm);
+    QDate PeriodEnd(const ArchivedMachine& machine, QDate from);
+    int Machines();
+    int Days();
+    int ReadOuts();
+    int Report();
+    int Csv();
+    int Verify();
+    void Out(const QString& text);
+    void Error(const QString& text);
+
+    const CliOptions& options_;
+    const CliEnvironment& env_;
+    std::unique_ptr<ArchiveStore> store_;
+};
+
+// The JSON the archive commands print: one array, an object per line, keys in a fixed order.
+QByteArray MachinesJson(const std::vector<ArchivedMachine>& machines,
+                        const std::vector<QString>& farms);
+QByteArray DaysJson(const std::vector<ArchivedDay>& days);
+
+}  // namespace kv4100

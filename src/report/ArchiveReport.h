@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <vector>
+
+#include "archive/ArchiveDays.h"
+#include "archive/ArchiveStore.h"
+
+namespace kv4100 {
+
+// What the documentation report of one machine and period shows. The same report is the
+// handover of the records to the farm.
+struct ArchiveReportData {
+    QString serial;
+    QString farm;
+    QDate from;
+    QDate to;
+    QDateTime created;
+    QString computer;  // where and by whom it was created
+    QString user;
+    QDate firstRecord;  // the first and last day of the machine's archived records
+    QDate lastRecord;
+    std::vector<ArchivedDay> days;
+    std::vector<ArchivedReadOut> readOuts;  // the read-outs whose records it shows
+};
+
+// The report's contents from the archive: the days of the period from both logs with their
+// notes, and the read-outs that stored them.
+ArchiveReportData GatherArchiveReport(ArchiveStore& store, const ArchivedMachine& machine,
+                                      const QString& farm, QDate from, QDate to,
+                                      const QDateTime& created);
+
+// The report's body as a rich-text document: head, chart, the table per day with month
+// subtotals and the total, the read-outs, the newest link and the signature lines.
+QString ArchiveReportHtml(const ArchiveReportData& data, const QLocale& locale);
+
+// The report as an A4 PDF; every page carries the serial number, the period and "Seite x von
+// y". Speaks the installed language; numbers and dates follow `locale`.
+QByteArray ArchiveReportPdf(const ArchiveReportData& data, const QLocale& locale);
+
+// Writes the PDF through a temporary file, so that a failed write leaves no half report; false
+// and *error naming the file when it cannot be written.
+bool WriteArchiveReportPdf(const QString& path, const ArchiveReportData& data,
+                           const QLocale& locale, QString* error);
+
+// Notes the written report as a handover of its period to its farm, where it names one: the
+// next report to that farm starts the day after.
+ArchiveOutcome RecordHandover(ArchiveStore& store, const ArchiveReportData& data);
+// Why a written report is no handover: the archive did not take it.
+QString HandoverNotNotedMessage(const QString& why);
+
+// "Summe: 5.146 Kastrationen an 120 Tagen (links 1.702, rechts 1.716, Mitte 1.728)", with the
+// part from daily records named where there is one.
+QString DayTotalsText(const DayTotals& totals, const QLocale& locale);
+
+}  // namespace kv4100

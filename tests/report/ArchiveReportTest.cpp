@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "ArchiveTestSupport.h"
+#include "FileSizeLimit.h"
+#include "archive/SqliteArchive.h"
+#include "report/ArchiveReport.h"
+
+namespace kv4100 {
+namespace {
+
+using test::ArchivableDay;
+using test::CastrationRun;
+using test::WorkshopReadOut;
+
+QString PdfText(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(20000));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A machine whose daily log reaches back before its castration ring: January from daily
+// records alone (one count unknown), February and March from castration records, and the
+// first of February in both, where they disagree.
+class ArchiveReportTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(store_.Open().ok);
+        std::vector<DailyRecord> january;
+        for (int d = 0; d < 31; ++d) {
+            january.push_back(
+                ArchivableDay(d + 1, QDate(2024, 1, 1).addDays(d), 1000 + 10 * d, 10, d != 19));
+        }
+        january.push_back(ArchivableDay(32, QDate(2024, 2, 1), 1310, 25, true));
+        store_.MergeDaily("41007", january, WorkshopReadOut(ReadOutLog::Daily));
+        store_.MergeCastrations("41007", CastrationRun(1, 39 * 20, QDate(2024, 2, 1), 20, 3),
+                                WorkshopReadOut());
+        store_.AddNote("41007", {QDate(2024, 2, 14), "Ferkel 12 nachbeatmet", "anna", "werkstatt",
+                                 QDateTime(QDate(2024, 2, 14), QTime(18, 0))});
+        machine_ = store_.Machines().front();
+    }
+
+    ArchiveReportData Gather(const QString& farm = QStringLiteral("Hof Lindenau")) {
+        return GatherArchiveReport(store_, machine_, farm, QDate(2024, 1, 1), QDate(2024, 3, 10),
+                                   QDateTime(QDate(2024, 3, 11), QTime(8, 30)));
+    }
+
+    QTemporaryDir dir_;
+    SqliteArchive store_{dir_.filePath("archive.sqlite")};
+    ArchivedMachine machine_;
+};
+
+TEST_F(ArchiveReportTest, ReportShowsEveryDayWithItsSourceSubtotalsReadOutsAndSignatures) {
+    const ArchiveReportData data = Gather();
+    ASSERT_EQ(data.readOuts.size(), 2u);
+    const QString pdf = dir_.filePath("nachweis.pdf");
+    QString error;
+    ASSERT_TRUE(WriteArchiveReportPdf(pdf, data, QLocale(QLocale::German), &error))
+        << error.toStdString();
+    const QString text = PdfText(pdf);
+    if (qEnvironmentVariableIsSet("KV4100_KEEP_REPORT")) {
+        QFile::copy(pdf, qEnvironmentVariable("KV4100_KEEP_REPORT"));
+    }
+
+    const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2);
+    for (int i = 0; i < pages.size(); ++i) {
+        EXPECT_TRUE(
+            pages[i].contains(QStringLiteral("Nachweis der Kastrationen, Gerät 41007, "
+                                             "01.01.2024 bis 10.03.2024, Betrieb: Hof "
+                                             "Lindenau")))
+            << i;
+        EXPECT_TRUE(
+            pages[i].contains(QStringLiteral("Seite %1 von %2").arg(i + 1).arg(pages.size())))
+            << i;
+    }
+    const QStringList rows = {
+        "15.01.2024\\s+10\\s+–\\s+–\\s+–\\s+10\\s+Tageszähler",
+        "20.01.2024\\s+0\\s+–\\s+–\\s+–\\s+unbekannt\\s+Tageszähler",
+        "01.02.2024\\s+20\\s+7\\s+7\\s+6\\s+25\\s+beide, abweichend",
+        "14.02.2024\\s+20\\s+7\\s+6\\s+7\\s+–\\s+Einzelaufzeichnungen\\s+Ferkel 12\\s+nachbeatmet",
+        "10.03.2024\\s+20\\s+6\\s+7\\s+7\\s+–\\s+Einzelaufzeichnungen",
+        // Month subtotals and the total add up the rows.
+        "Summe\\s+300\\s+0\\s+0\\s+0\\s+Januar 2024",
+        "Summe\\s+580\\s+194\\s+193\\s+193\\s+Februar 2024",
+        "Summe\\s+200\\s+66\\s+67\\s+67\\s+März 2024",
+        "Summe\\s+1.080\\s+260\\s+260\\s+260\\s+ganzer Zeitraum",
+        "Summe: 1.080 Kastrationen an 70 Tagen: 780 aus Einzelaufzeichnungen \\(links 260, "
+        "rechts 260, Mitte 260\\), 300 aus\\s+Tageszählern",
+        "Betrieb:\\s+Hof Lindenau",
+        "Aufzeichnungen im Archiv:\\s+01.01.2024 bis 10.03.2024",
+        // The read-outs it rests on, and the link of the newest.
+        "\\s1\\s+07.03.2024\\s+07.03.2024\\s+Tagesaufzeichnungen\\s+0\\s+32\\s+0\\s+werkstatt, "
+        "anna",
+        "\\s2\\s+07.03.2024\\s+07.03.2024\\s+Kastrationen\\s+0\\s+780\\s+0\\s+werkstatt, anna",
+        "Prüfsumme \\(SHA-256\\) der Auslesung Nr. 2:\\s+" +
+            QRegularExpression::escape(LinkText(data.readOuts[1].link)),
+        "Ort, Datum, Unterschrift des Anwenders\\s+Ort, Datum, Unterschrift des Betriebsinhabers",
+    };
+    for (const QString& row : rows) {
+        EXPECT_TRUE(text.contains(QRegularExpression(row))) << row.toStdString();
+    }
+    // No text twice: a paragraph cut by a page break would be.
+    EXPECT_EQ(text.count(QStringLiteral("Die Prüfsumme verkettet")), 1);
+    EXPECT_EQ(text.count(LinkText(data.readOuts[1].link)), 1);
+}
+
+// The report is written whole or not at all: a failed write leaves the earlier file.
+TEST_F(ArchiveReportTest, FailedWriteLeavesTheEarlierReport) {
+    const QString pdf = dir_.filePath("nachweis.pdf");
+    QString error;
+    ASSERT_TRUE(WriteArchiveReportPdf(pdf, Gather(), QLocale(QLocale::German), &error));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    {
+        const test::FileSizeLimit full(4096);
+        EXPECT_FALSE(WriteArchiveReportPdf(pdf, Gather("Hof Sonnenwiese"), QLocale(QLocale::German),
+                                           &error));
+    }
+    EXPECT_EQ(error, QStringLiteral("Datei kann nicht geschrieben werden: %1").arg(pdf));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_FALSE(WriteArchiveReportPdf(dir_.filePath("gone/nachweis.pdf"), Gather(),
+                                       QLocale(QLocale::German), &error));
+}
+
+// Written, the report is the handover of its period to its farm; without a farm it is none.
+TEST_F(ArchiveReportTest, ReportToAFarmIsItsHandover) {
+    EXPECT_TRUE(RecordHandover(store_, Gather(QString())).ok);
+    EXPECT_FALSE(store_.LastHandover("41007", QString()));
+    const ArchiveReportData data = Gather();
+    ASSERT_TRUE(RecordHandover(store_, data).ok);
+    const auto handover = store_.LastHandover("41007", "Hof Lindenau");
+    ASSERT_TRUE(handover);
+    EXPECT_EQ(handover->from, QDate(2024, 1, 1));
+    EXPECT_EQ(handover->to, QDate(2024, 3, 10));
+    EXPECT_EQ(handover->readOut, 2);
+    EXPECT_EQ(handover->link, data.readOuts.back().link);
+    EXPECT_EQ(ReportStart(store_, machine_, "Hof Lindenau"), QDate(2024, 3, 11));
+}
+
+}  // namespace
+}  // namespace kv4100
