@@ -307,14 +307,50 @@ void DeviceSession::RecordServiceRecords() {
         params_->SendParamRead(Param::SerialNumber);
     }
     const FinishedServiceRecords finished = capture_->TakeFinished();
-    if (!recordView_) {
-        return;
-    }
     for (const ParamSnapshot& snapshot : finished.snapshots) {
-        recordView_->SnapshotRecorded(snapshot);
+        if (archive_) {
+            Store(snapshot.serial, [&] { return archive_->AddParamSnapshot(snapshot); },
+                  {QCoreApplication::translate(
+                       "DeviceSession",
+                       "Archiv: Die Seriennummer (Parameter 31) ist nicht lesbar, die gelesenen "
+                       "Parameter werden nicht archiviert."),
+                   QCoreApplication::translate("DeviceSession",
+                                               "Die gelesenen Parameter sind nicht archiviert.")});
+        }
+        if (recordView_) {
+            recordView_->SnapshotRecorded(snapshot);
+        }
     }
     for (const ParamWrite& write : finished.writes) {
-        recordView_->WriteRecorded(write);
+        if (archive_) {
+            Store(write.serial, [&] { return archive_->AddParamWrite(write); },
+                  {QCoreApplication::translate(
+                       "DeviceSession",
+                       "Archiv: Die Seriennummer (Parameter 31) ist nicht lesbar, das Schreiben "
+                       "von Parameter %1 wird nicht archiviert.")
+                       .arg(write.index),
+                   QCoreApplication::translate("DeviceSession",
+                                               "Das Schreiben von Parameter %1 ist nicht "
+                                               "archiviert.")
+                       .arg(write.index)});
+        }
+        if (recordView_) {
+            recordView_->WriteRecorded(write);
+        }
+    }
+}
+
+void DeviceSession::Store(const QString& serial, const std::function<ArchiveOutcome()>& add,
+                          const NotStoredTexts& texts) {
+    if (serial.isEmpty()) {
+        archiveView_->RecordsNotArchived();
+        archiveView_->ArchiveMessage(texts.noSerial);
+        return;
+    }
+    const ArchiveOutcome stored = add();
+    if (!stored.ok) {
+        archiveView_->RecordsNotArchived();
+        archiveView_->ArchiveMessage(stored.message + u' ' + texts.failed);
     }
 }
 

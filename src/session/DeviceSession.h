@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLocale>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -148,6 +149,15 @@ class DeviceSession final : private DailyCountSource, private DownloadView {
     void HandleParamReply(const CanMessage& message);
     // The snapshots and write events finished in this tick, to the archive and the front end.
     void RecordServiceRecords();
+    // What is said when one of them is not stored: without a serial number, or after the
+    // store's own message.
+    struct NotStoredTexts {
+        QString noSerial;
+        QString failed;
+    };
+    // Stores one of them with `add` unless its serial number is missing.
+    void Store(const QString& serial, const std::function<ArchiveOutcome()>& add,
+               const NotStoredTexts& texts);
     void StartDailyDownload();
     void SampleTrends();
 

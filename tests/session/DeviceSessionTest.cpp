@@ -72,6 +72,11 @@ class RecordingStore final : public ArchiveStore {
     ArchiveOutcome SetFarm(const QString&, const QString&) override { return {}; }
     ArchiveOutcome AddHandover(const Handover&) override { return {}; }
     std::optional<Handover> LastHandover(const QString&, const QString&) override { return {}; }
+    ArchiveOutcome AddParamSnapshot(const ParamSnapshot&) override { return {}; }
+    ArchiveOutcome AddParamWrite(const ParamWrite&) override { return {}; }
+    std::vector<ParamSnapshot> ParamSnapshots(const QString&) override { return {}; }
+    std::vector<ParamWrite> ParamWrites(const QString&) override { return {}; }
+    std::vector<ParamSnapshot> NewestParamSnapshots() override { return {}; }
 
   private:
     ArchiveOutcome Keep(Merge m) {

@@ -2,8 +2,11 @@
 // to its end, a write event per write with the value read back, and the history told from them.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include "FakeClock.h"
 #include "SessionTestViews.h"
+
+#include "archive/SqliteArchive.h"
 #include "history/ParamHistory.h"
 #include "session/DeviceSession.h"
 #include "sim/SimAdapter.h"
@@ -32,6 +35,8 @@ class SimSession {
         session = std::make_unique<DeviceSession>(
             std::move(adapter), clock, SessionViews{views, views, views}, QLocale(QLocale::German));
         session->ShowServiceRecords(recorded);
+        EXPECT_TRUE(archive.Open().ok);
+        session->AttachArchive(archive, views);
         EXPECT_TRUE(RunUntil([this] { return session->Link().MainBoardAlive(); }, 5s));
     }
 
@@ -73,6 +78,8 @@ class SimSession {
     FakeClock clock;
     QuietViews views;
     Recorded recorded;
+    QTemporaryDir dir;
+    SqliteArchive archive{dir.filePath(QStringLiteral("archive.sqlite"))};
     SimAdapter* sim = nullptr;  // owned by the session
     std::unique_ptr<DeviceSession> session;
 
@@ -115,6 +122,12 @@ TEST(ServiceCapture, ReadAllEditReadAllIsOneChangeByTheTool) {
     EXPECT_EQ(history[0].value, 855);
     EXPECT_EQ(history[0].by, ChangedBy::Tool);
     EXPECT_EQ(history[0].seen, write.written);
+
+    // The archive holds the same, under the machine's serial number.
+    EXPECT_EQ(s.archive.ParamSnapshots(QStringLiteral("41007")), s.recorded.snapshots);
+    EXPECT_EQ(s.archive.ParamWrites(QStringLiteral("41007")), s.recorded.writes);
+    EXPECT_TRUE(s.views.archiveMessages.isEmpty())
+        << s.views.archiveMessages.join(u'\n').toStdString();
 }
 
 TEST(ServiceCapture, ValueChangedOnTheMachineBetweenReadAllsIsTheMachines) {
@@ -178,6 +191,16 @@ TEST(ServiceCapture, ReadAllThatCannotEndLeavesNoSnapshot) {
     ASSERT_EQ(unanswered.recorded.snapshots.size(), 1u);
     EXPECT_FALSE(unanswered.recorded.snapshots[0].valid[12]);
     EXPECT_TRUE(unanswered.recorded.snapshots[0].valid[8]);
+    EXPECT_EQ(unanswered.archive.ParamSnapshots(QStringLiteral("41007")).size(), 1u);
+
+    // Without the serial number it names no machine and is not archived, and says so.
+    SimSession noSerial(QStringLiteral("seed=5,fullspeed,activity=0,unanswered=31"));
+    noSerial.ReadAll();
+    EXPECT_EQ(noSerial.recorded.snapshots.size(), 1u);
+    EXPECT_TRUE(noSerial.archive.NewestParamSnapshots().empty());
+    EXPECT_EQ(noSerial.views.archiveMessages,
+              QStringList{"Archiv: Die Seriennummer (Parameter 31) ist nicht lesbar, die gelesenen "
+                          "Parameter werden nicht archiviert."});
 }
 
 }  // namespace
