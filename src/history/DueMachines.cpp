@@ -110,20 +110,17 @@ std::vector<DueMachine> MachinesByDue(const std::vector<MachineServiceState>& ma
 
 QString DueMarksText(const DueMachine& machine, const QLocale& locale) {
     QStringList parts;
-    const MachineServiceState& m = machine.machine;
     if (machine.marks & PastDue) {
-        parts << QCoreApplication::translate("DueMachines", "überfällig seit %1")
-                     .arg(locale.toString(*m.serviceDate, QLocale::ShortFormat));
+        parts << QCoreApplication::translate("DueMachines", "überfällig");
     }
     if (machine.marks & DueSoon) {
-        parts << QCoreApplication::translate("DueMachines", "fällig am %1")
-                     .arg(locale.toString(*m.serviceDate, QLocale::ShortFormat));
+        parts << QCoreApplication::translate("DueMachines", "bald fällig");
     }
     if (machine.marks & FewRemaining) {
-        parts << (*m.remaining <= 0
+        parts << (*machine.machine.remaining <= 0
                       ? QCoreApplication::translate("DueMachines", "Servicezähler erreicht")
-                      : QCoreApplication::translate("DueMachines", "noch %1 bis zum Service")
-                            .arg(locale.toString(qlonglong(*m.remaining))));
+                      : QCoreApplication::translate("DueMachines", "weniger als %1 übrig")
+                            .arg(locale.toString(qlonglong(FewRemainingCount))));
     }
     return parts.join(QStringLiteral("; "));
 }

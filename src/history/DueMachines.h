@@ -50,8 +50,8 @@ struct DueMachine {
 std::vector<DueMachine> MachinesByDue(const std::vector<MachineServiceState>& machines,
                                       QDate today);
 
-// The marks as a person reads them: "überfällig seit 12.03.26", "fällig am 02.05.26",
-// "noch 320 bis zum Service", joined by "; ".
+// The marks as a person reads them, joined by "; ": "überfällig", "bald fällig", "weniger als
+// 500 übrig" (or "Servicezähler erreicht").
 QString DueMarksText(const DueMachine& machine, const QLocale& locale);
 
 }  // namespace kv4100

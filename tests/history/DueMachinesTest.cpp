@@ -24,16 +24,15 @@ TEST(DueMachines, SortedByWhatIsDueFirstWithTheirMarks) {
     } table[] = {
         // In the order expected; given to the sort backwards.
         {Machine("41001", QDate(2026, 3, 15), 2000, 300), PastDue, QDate(2026, 3, 15),
-         "überfällig seit 15.03.26"},
+         "überfällig"},
         {Machine("41004", std::nullopt, -20, 0), FewRemaining, Today, "Servicezähler erreicht"},
-        {Machine("41010", Today, 9000, 30), DueSoon, Today, "fällig am 01.04.26"},
+        {Machine("41010", Today, 9000, 30), DueSoon, Today, "bald fällig"},
         // 300 left at 30 a day: ten days, well before its service date.
         {Machine("41003", QDate(2026, 9, 1), 300, 900), FewRemaining, QDate(2026, 4, 11),
-         "noch 300 bis zum Service"},
-        {Machine("41002", QDate(2026, 4, 20), 5000, 0), DueSoon, QDate(2026, 4, 20),
-         "fällig am 20.04.26"},
+         "weniger als 500 übrig"},
+        {Machine("41002", QDate(2026, 4, 20), 5000, 0), DueSoon, QDate(2026, 4, 20), "bald fällig"},
         {Machine("41008", Today.addDays(30), 499, 0), DueSoon | FewRemaining, Today.addDays(30),
-         "fällig am 01.05.26; noch 499 bis zum Service"},
+         "bald fällig; weniger als 500 übrig"},
         {Machine("41009", Today.addDays(31), 500, 0), NotDue, Today.addDays(31), ""},
         {Machine("9000", QDate(2026, 12, 1), 50000, 30), NotDue, QDate(2026, 12, 1), ""},
         // Nothing known: last, by serial number as a number.
