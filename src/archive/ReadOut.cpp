@@ -8,7 +8,8 @@ namespace kv4100 {
 
 ReadOut ReadOutHere(const QDateTime& pcTime, ReadOutLog log) {
     ReadOut r;
-    const Provenance here = ProvenanceAt(pcTime);
+    // Seconds are what the chain is computed over.
+    const Provenance here = ProvenanceAt(pcTime.addMSecs(-pcTime.time().msec()));
     r.pcTime = here.pcTime;
     r.computer = here.computer;
     r.user = here.user;

@@ -102,6 +102,21 @@ QByteArray BodyBytes(const uint8_t* body, size_t size) {
     return QByteArray(reinterpret_cast<const char*>(body), qsizetype(size));
 }
 
+// The service history keeps milliseconds: a write and the read-all just before it may fall into
+// one second. "2024-03-07T09:05:30.125+01:00".
+QString HistoryTimeText(const QDateTime& time) {
+    const QString seconds = ReadOutPcTimeText(time);
+    return seconds.isEmpty()
+               ? seconds
+               : seconds.left(19) +
+                     QStringLiteral(".%1").arg(time.time().msec(), 3, 10, QLatin1Char('0')) +
+                     seconds.mid(19);
+}
+
+QDateTime HistoryTimeFromText(const QString& text) {
+    return QDateTime::fromString(text, Qt::ISODateWithMs);
+}
+
 QString NextConnectionName() {
     static QAtomicInt counter;
     return QStringLiteral("kv4100-archive-%1").arg(counter.fetchAndAddRelaxed(1));
@@ -1157,7 +1172,7 @@ ArchiveOutcome SqliteArchive::AddParamSnapshot(const ParamSnapshot& snapshot) {
                                      " user_name) VALUES (?, ?, ?, ?)"));
     if (ok) {
         query.addBindValue(snapshot.serial);
-        query.addBindValue(text(ReadOutPcTimeText(snapshot.taken.pcTime)));
+        query.addBindValue(text(HistoryTimeText(snapshot.taken.pcTime)));
         query.addBindValue(text(snapshot.taken.computer));
         query.addBindValue(text(snapshot.taken.user));
         ok = query.exec();
@@ -1210,7 +1225,7 @@ ArchiveOutcome SqliteArchive::AddParamWrite(const ParamWrite& write) {
         return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Int));
     };
     query.addBindValue(write.serial);
-    query.addBindValue(text(ReadOutPcTimeText(write.written.pcTime)));
+    query.addBindValue(text(HistoryTimeText(write.written.pcTime)));
     query.addBindValue(text(write.written.computer));
     query.addBindValue(text(write.written.user));
     query.addBindValue(WriteOriginText(write.origin));
@@ -1243,7 +1258,7 @@ std::vector<ParamSnapshot> SqliteArchive::ReadSnapshots(const QString& ids,
     while (query.next()) {
         ParamSnapshot s;
         s.serial = query.value(1).toString();
-        s.taken = {ReadOutPcTimeFromText(query.value(2).toString()), query.value(3).toString(),
+        s.taken = {HistoryTimeFromText(query.value(2).toString()), query.value(3).toString(),
                    query.value(4).toString()};
         byId.emplace(query.value(0).toLongLong(), snapshots.size());
         snapshots.push_back(s);
@@ -1296,7 +1311,7 @@ std::vector<ParamWrite> SqliteArchive::ParamWrites(const QString& serial) {
     while (query.next()) {
         ParamWrite w;
         w.serial = serial;
-        w.written = {ReadOutPcTimeFromText(query.value(0).toString()), query.value(1).toString(),
+        w.written = {HistoryTimeFromText(query.value(0).toString()), query.value(1).toString(),
                      query.value(2).toString()};
         w.origin = WriteOriginFromText(query.value(3).toString());
         w.index = query.value(4).toInt();

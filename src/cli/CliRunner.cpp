@@ -31,7 +31,7 @@ Implausible ForceOf(const CliOptions& options) {
 
 bool WritesOutput(CliCommand command) {
     return command == CliCommand::ParamsRead || command == CliCommand::RecordsCastrations ||
-           command == CliCommand::RecordsDaily;
+           command == CliCommand::RecordsDaily || command == CliCommand::ServiceReport;
 }
 
 // How far a download is, counted in what its list will show: the records listed so far of all
@@ -97,17 +97,24 @@ int CliRunner::Run() {
     }
     session_ = std::make_unique<DeviceSession>(std::move(adapter), *env_.clock,
                                                SessionViews{views_, views_, views_}, env_.locale);
+    session_->ShowServiceRecords(views_);
     switch (options_.command) {
         case CliCommand::Status:
             return Status();
         case CliCommand::ParamsRead:
-            return ParamsRead();
+            AttachArchive();
+            return ArchivedOr(ParamsRead());
         case CliCommand::ParamsWrite:
-            return ParamsWrite();
+            AttachArchive();
+            return ArchivedOr(ParamsWrite());
         case CliCommand::ParamsSet:
-            return ParamsSet();
+            AttachArchive();
+            return ArchivedOr(ParamsSet());
         case CliCommand::ClockSet:
-            return ClockSet();
+            AttachArchive();
+            return ArchivedOr(ClockSet());
+        case CliCommand::ServiceReport:
+            return ServiceReport();
         case CliCommand::RecordsCastrations:
             AttachArchive();
             return Records(true);
@@ -122,9 +129,14 @@ int CliRunner::Run() {
         case CliCommand::ArchiveReport:
         case CliCommand::ArchiveCsv:
         case CliCommand::ArchiveVerify:
+        case CliCommand::ArchiveParams:
             break;
     }
     return ExitUsage;
+}
+
+int CliRunner::ArchivedOr(int exit) const {
+    return exit == ExitDone && archiveLines_.NotArchived() ? ExitNotArchived : exit;
 }
 
 // An archive that cannot be opened now is tried again by the merge, whose message says why it
@@ -485,7 +497,7 @@ int CliRunner::Records(bool castrations) {
     if (written != ExitDone) {
         return written;
     }
-    return archiveLines_.NotArchived() ? ExitNotArchived : ExitDone;
+    return ArchivedOr(ExitDone);
 }
 
 int CliRunner::WriteDownload(const CastrationDownload& download) {

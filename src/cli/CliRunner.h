@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLocale>
+#include <QSettings>
 #include <QStringList>
 #include <cstdio>
 #include <functional>
@@ -37,6 +38,9 @@ struct CliEnvironment {
     // Opens the archive the records commands merge into and the archive commands read;
     // nothing: no archive.
     std::function<std::unique_ptr<ArchiveStore>()> openArchive;
+    // Where the technician's name for the service report is remembered, as the window's;
+    // nothing: nowhere.
+    std::function<std::unique_ptr<QSettings>()> openSettings;
 };
 
 // Runs one command of kv4100-cli on a device session: the same subsystems, codecs and file
@@ -68,6 +72,11 @@ class CliRunner {
     int ParamsWrite();
     int ParamsSet();
     int ClockSet();
+    // CliServiceReport.cpp
+    int ServiceReport();
+    QString Technician();
+    // `exit` unless the command itself went well but something was not archived.
+    int ArchivedOr(int exit) const;
     int Records(bool castrations);
     // The file of a settled download and the closing line that says where it went.
     int WriteDownload(const CastrationDownload& download);

@@ -21,10 +21,9 @@ QString ThisComputer() {
 }
 
 Provenance ProvenanceAt(const QDateTime& pcTime) {
-    // Seconds are what the archive keeps; the offset goes with the time so that times in summer
-    // and in winter stay in order when read elsewhere.
-    const QDateTime whole = pcTime.addMSecs(-pcTime.time().msec());
-    return {whole.toOffsetFromUtc(whole.offsetFromUtc()), ThisComputer(), ThisUser()};
+    // The offset goes with the time so that times in summer and in winter stay in order when
+    // read elsewhere.
+    return {pcTime.toOffsetFromUtc(pcTime.offsetFromUtc()), ThisComputer(), ThisUser()};
 }
 
 }  // namespace kv4100

@@ -8,7 +8,7 @@ namespace kv4100 {
 // When, on which computer and by which user the tool did something the archive keeps: a
 // read-out, a parameter snapshot, a write.
 struct Provenance {
-    QDateTime pcTime;  // local time with its UTC offset, whole seconds
+    QDateTime pcTime;  // local time with its UTC offset
     QString computer;
     QString user;
     bool operator==(const Provenance&) const = default;

@@ -22,13 +22,18 @@ QString OriginName(WriteOrigin origin) {
 
 }  // namespace
 
+QString ParamGridText(int index, int32_t raw, const QLocale& locale) {
+    const TParDefRec& def = ParDefs()[size_t(index)];
+    const QString text =
+        FormatParamValue(index, raw, raw * def.Scale, locale).value_or(QString::number(raw));
+    return def.TypeCode == TypeCode::YesNo
+               ? QCoreApplication::translate("ParamValue", text.toUtf8().constData())
+               : text;
+}
+
 QString ParamValueText(int index, int32_t raw, const QLocale& locale) {
     const TParDefRec& def = ParDefs()[size_t(index)];
-    QString text =
-        FormatParamValue(index, raw, raw * def.Scale, locale).value_or(QString::number(raw));
-    if (def.TypeCode == TypeCode::YesNo) {
-        text = QCoreApplication::translate("ParamValue", text.toUtf8().constData());
-    }
+    QString text = ParamGridText(index, raw, locale);
     if (*def.Unit) {
         text += u' ' + QCoreApplication::translate("ParDefs", def.Unit);
     }

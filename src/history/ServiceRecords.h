@@ -36,7 +36,10 @@ struct ParamWrite {
     bool operator==(const ParamWrite&) const = default;
 };
 
-// The value as the parameter grid shows it, with the unit: "85,0 °C", "15.04.24".
+// The value as the parameter grid's "Wert" column shows it: "85,0", "15.04.24", "Ja" in the
+// installed language.
+QString ParamGridText(int index, int32_t raw, const QLocale& locale);
+// The same with the unit: "85,0 °C".
 QString ParamValueText(int index, int32_t raw, const QLocale& locale);
 
 // The Log page's line of a write: "Parameter 8 geschrieben (Eingabe): vorher 40,0 °C,

@@ -20,8 +20,9 @@ using test::WorkshopReadOut;
 
 const QDate FirstDay(2024, 3, 1);
 
+// Milliseconds kept too: a write and the read-all before it may share a second.
 Provenance At(int day, const char* user) {
-    return {QDateTime(FirstDay.addDays(day), QTime(10, 15, 7), Qt::OffsetFromUTC, 3600),
+    return {QDateTime(FirstDay.addDays(day), QTime(10, 15, 7, 40 + day), Qt::OffsetFromUTC, 3600),
             QStringLiteral("werkstatt"), QString::fromLatin1(user)};
 }
 
@@ -82,8 +83,8 @@ QStringList TableRows(const QString& path, const QString& connection) {
         QSqlQuery q(db);
         for (const char* table : {"castrations", "daily", "daily_replaced", "readouts",
                                   "castration_days", "machines", "notes", "farms", "handovers"}) {
-            EXPECT_TRUE(q.exec(
-                QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(QLatin1String(table))))
+            EXPECT_TRUE(
+                q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(QLatin1String(table))))
                 << table;
             while (q.next()) {
                 QStringList fields{QLatin1String(table)};

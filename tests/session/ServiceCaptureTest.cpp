@@ -94,8 +94,7 @@ TEST(ServiceCapture, ReadAllEditReadAllIsOneChangeByTheTool) {
     ASSERT_EQ(s.recorded.snapshots.size(), 1u);
     const ParamSnapshot& first = s.recorded.snapshots[0];
     EXPECT_EQ(first.serial, QStringLiteral("41007"));
-    EXPECT_EQ(first.taken.pcTime, s.clock.LocalNow().addMSecs(-s.clock.LocalNow().time().msec()))
-        << "the end of the read-all, in whole seconds";
+    EXPECT_EQ(first.taken.pcTime, s.clock.LocalNow()) << "the end of the read-all";
     EXPECT_FALSE(first.taken.user.isEmpty());
     EXPECT_TRUE(std::all_of(first.valid.begin(), first.valid.end(), [](bool v) { return v; }));
     EXPECT_EQ(first.raw[Param::HeaterSetPoint], 400);
