@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QSettings>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -78,8 +79,11 @@ int main(int argc, char** argv) {
     kv4100::CliEnvironment environment;
     environment.canChoice = qEnvironmentVariable("KV4100_CAN");
     environment.simOptions = qEnvironmentVariable("KV4100_SIM");
+    // Scripts download several machines side by side into one archive; a merge waits for the
+    // others' merges longer than the window would let its user wait.
     environment.openArchive = [] {
-        return std::make_unique<kv4100::SqliteArchive>(kv4100::DefaultArchivePath());
+        return std::make_unique<kv4100::SqliteArchive>(kv4100::DefaultArchivePath(),
+                                                       std::chrono::minutes(1));
     };
     environment.openSettings = [] {
         return std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("kv4100"),
