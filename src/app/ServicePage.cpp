@@ -11,6 +11,7 @@
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/SuggestedFileName.h"
 #include "archive/MachineServiceStates.h"
@@ -35,14 +36,28 @@ QTableWidget* ReadOnlyTable(int columns, const QStringList& heads, QWidget* pare
     auto* table = new QTableWidget(0, columns, parent);
     table->setHorizontalHeaderLabels(heads);
     table->verticalHeader()->setVisible(false);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    // A chosen row would otherwise set every head in bold.
+    table->horizontalHeader()->setHighlightSections(false);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setTabKeyNavigation(false);  // Tab leaves the table; arrows walk it
     table->setWordWrap(false);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->horizontalHeader()->setStretchLastSection(true);
     return table;
+}
+
+// Each column as wide as its widest text, and never narrower than its head with room on both
+// sides: the style's own fit of a short head leaves it touching the section's edge.
+void FitColumns(QTableWidget& table) {
+    table.resizeColumnsToContents();
+    const QFontMetrics metrics = table.horizontalHeader()->fontMetrics();
+    for (int column = 0; column < table.columnCount(); ++column) {
+        const QTableWidgetItem* head = table.horizontalHeaderItem(column);
+        const int least = head ? metrics.horizontalAdvance(head->text()) + 12 : 0;
+        table.setColumnWidth(column, std::max(table.columnWidth(column), least));
+    }
 }
 
 QTableWidgetItem* Item(const QString& text, bool number = false) {
@@ -153,6 +168,7 @@ void ServicePage::Refresh() {
                 machines_->setItem(row, column, item);
             }
         }
+        FitColumns(*machines_);
     }
     ChooseMachine(chosen.isEmpty() && !due_.empty() ? due_.front().machine.serial : chosen);
 }
@@ -200,6 +216,7 @@ void ServicePage::ShowHistory() {
             historyTable_->setItem(row, column, Item(cells[column], column == Index));
         }
     }
+    FitColumns(*historyTable_);
 }
 
 void ServicePage::SetVisit(const ParamSnapshot& visit) {

@@ -3,12 +3,12 @@
 // the Log page, and the visit's report with the technician the tool remembers.
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include "PdfText.h"
 #include "SimWindowFixture.h"
 #include "app/ArchivePage.h"
 #include "app/ServicePage.h"
@@ -21,13 +21,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const QString Quiet = QStringLiteral("seed=5,fullspeed,activity=0");
-
-QString PdfText(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    EXPECT_TRUE(p.waitForFinished(20000));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // A machine seen on an earlier visit, with its service date and what is left on its counter.
 ParamSnapshot EarlierVisit(const char* serial, QDate serviceDate, int32_t remaining) {
