@@ -2535,27 +2535,27 @@ Without a window: kv4100-cli --help.
     </message>
     <message>
         <source>zuletzt ausgelesen</source>
-        <translation>last read out</translation>
+        <translation>Last read out</translation>
     </message>
     <message>
         <source>Kastrationen 30 Tage</source>
-        <translation>castrations 30 days</translation>
+        <translation>Castrations 30 days</translation>
     </message>
     <message>
         <source>Service-Datum</source>
-        <translation>service date</translation>
+        <translation>Service date</translation>
     </message>
     <message>
         <source>bis zum Service</source>
-        <translation>until service</translation>
+        <translation>Until service</translation>
     </message>
     <message>
         <source>fällig etwa</source>
-        <translation>due about</translation>
+        <translation>Due about</translation>
     </message>
     <message>
         <source>Hinweis</source>
-        <translation>note</translation>
+        <translation>Note</translation>
     </message>
     <message>
         <source>Geräte nach Fälligkeit</source>
@@ -2575,15 +2575,15 @@ Without a window: kv4100-cli --help.
     </message>
     <message>
         <source>alt</source>
-        <translation>old</translation>
+        <translation>Old</translation>
     </message>
     <message>
         <source>neu</source>
-        <translation>new</translation>
+        <translation>New</translation>
     </message>
     <message>
         <source>durch</source>
-        <translation>by</translation>
+        <translation>By</translation>
     </message>
     <message>
         <source>Rechner</source>
