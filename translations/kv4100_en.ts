@@ -89,10 +89,6 @@
         <translation>Total</translation>
     </message>
     <message>
-        <source>Kestrivon4100 Servicewerkzeug</source>
-        <translation>Kestrivon4100 service tool</translation>
-    </message>
-    <message>
         <source>unbekannt</source>
         <translation>unknown</translation>
     </message>
@@ -228,16 +224,43 @@
         <translation>Place, date, signature of the farm owner</translation>
     </message>
     <message>
-        <source>Erstellt am %1 mit Kestrivon4100 Servicewerkzeug %2</source>
-        <translation>Created on %1 with the Kestrivon4100 service tool %2</translation>
-    </message>
-    <message>
-        <source>Seite %1 von %2</source>
-        <translation>Page %1 of %2</translation>
-    </message>
-    <message>
         <source>Der Nachweis ist gespeichert, die Übergabe an den Betrieb ist aber nicht im Archiv vermerkt: %1</source>
         <translation>The report is saved, but its handover to the farm is not noted in the archive: %1</translation>
+    </message>
+</context>
+<context>
+    <name>BoardNames</name>
+    <message>
+        <source>Hauptplatine</source>
+        <translation>Main board</translation>
+    </message>
+    <message>
+        <source>Display</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>Heizung</source>
+        <translation>Heater</translation>
+    </message>
+    <message>
+        <source>Gassensor</source>
+        <translation>Gas sensor</translation>
+    </message>
+    <message>
+        <source>aktiv</source>
+        <translation>active</translation>
+    </message>
+    <message>
+        <source>verstummt</source>
+        <translation>silent</translation>
+    </message>
+    <message>
+        <source>getrennt</source>
+        <translation>disconnected</translation>
+    </message>
+    <message>
+        <source>nicht gesehen</source>
+        <translation>not seen</translation>
     </message>
 </context>
 <context>
@@ -419,6 +442,54 @@
         <source>Der Zeitraum %1 bis %2 ist leer.</source>
         <translation>The period %1 to %2 is empty.</translation>
     </message>
+    <message>
+        <source>zuletzt ausgelesen</source>
+        <translation>last read out</translation>
+    </message>
+    <message>
+        <source>Kastrationen 30 Tage</source>
+        <translation>castrations 30 days</translation>
+    </message>
+    <message>
+        <source>Service-Datum</source>
+        <translation>service date</translation>
+    </message>
+    <message>
+        <source>bis zum Service</source>
+        <translation>until service</translation>
+    </message>
+    <message>
+        <source>fällig etwa</source>
+        <translation>due about</translation>
+    </message>
+    <message>
+        <source>Hinweis</source>
+        <translation>note</translation>
+    </message>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>alt</source>
+        <translation>old</translation>
+    </message>
+    <message>
+        <source>durch</source>
+        <translation>by</translation>
+    </message>
+    <message>
+        <source>Werkzeug</source>
+        <translation>tool</translation>
+    </message>
+    <message>
+        <source>Maschine</source>
+        <translation>machine</translation>
+    </message>
 </context>
 <context>
     <name>CliOptions</name>
@@ -471,6 +542,14 @@
         <translation>archive report needs -o FILE.pdf.</translation>
     </message>
     <message>
+        <source>service report braucht -o DATEI.pdf.</source>
+        <translation>service report needs -o FILE.pdf.</translation>
+    </message>
+    <message>
+        <source>service report braucht das Archiv (ohne --no-archive).</source>
+        <translation>service report needs the archive (without --no-archive).</translation>
+    </message>
+    <message>
         <source>Aufruf: kv4100-cli [Optionen] BEFEHL
 
 Servicearbeiten am Kestrivon4100 ohne Fenster.
@@ -480,10 +559,16 @@ Befehle:
                              und Gassensor
   params read [-o DATEI]     alle Parameter lesen und als Parameterdatei schreiben
                              (ohne -o auf die Standardausgabe)
-  params write DATEI         Parameterdatei ins Gerät schreiben
-  params set N WERT          Parameter N (0 bis 63) ändern und zurücklesen
+  params write DATEI [--force]
+                             Parameterdatei ins Gerät schreiben
+  params set N WERT [--force]
+                             Parameter N (0 bis 63) ändern und zurücklesen
                              (auch negativ: params set 8 -40)
   clock set                  Geräteuhr auf die Uhrzeit des Rechners stellen
+  service report -o DATEI.pdf [--technician NAME]
+                             Servicebericht des Besuchs: liest die Parameter, lädt die
+                             Kastrationen ins Archiv und schreibt den Bericht
+                             (der Name des Technikers bleibt gemerkt)
   records castrations [-o DATEI.csv] [--service]
                              Kastrationen laden und als CSV schreiben
                              (--service: mit den Gassensorwerten)
@@ -491,7 +576,9 @@ Befehle:
                              Tagesaufzeichnungen laden und als CSV schreiben
 
 Archiv (ohne Gerät; Datum als JJJJ-MM-TT):
-  archive machines [--json]  die Geräte im Archiv
+  archive machines [--due] [--json]
+                             die Geräte im Archiv; --due: nach Fälligkeit des Service
+                             mit Service-Datum, Reststück und Hinweis
   archive days SERIENNR [--from DATUM] [--to DATUM] [--json]
                              Kastrationen pro Tag aus beiden Aufzeichnungen
   archive readouts SERIENNR  die Auslesungen des Geräts mit ihren Prüfsummen
@@ -501,15 +588,20 @@ Archiv (ohne Gerät; Datum als JJJJ-MM-TT):
   archive csv SERIENNR [--from DATUM] [--to DATUM] [-o DATEI.csv] [--service]
                              die Kastrationen des Zeitraums als CSV
   archive verify [SERIENNR]  Beweiskette jedes Geräts nachrechnen
+  archive params SERIENNR [--json]
+                             geänderte Einstellungen des Geräts: alt, neu, wann,
+                             ob mit dem Werkzeug oder an der Maschine
 
 Optionen:
   --can WERT        CAN-Adapter wie KV4100_CAN: pcan, sim, PLUGIN:SCHNITTSTELLE
                     oder replay:DATEI[@4x] (aufgezeichneter Verkehr)
   --timeout S       Sekunden, die auf die Hauptplatine gewartet wird (Vorgabe 10)
-  --json            status, archive machines und archive days in
-                    maschinenlesbarer Form
+  --json            status, archive machines, archive days und archive params
+                    in maschinenlesbarer Form
   -o DATEI          Ergebnis in DATEI statt auf die Standardausgabe
-  --no-archive      records: Aufzeichnungen nicht ins Archiv übernehmen
+  --no-archive      records, params, clock: nichts ins Archiv übernehmen
+  --force           params: auch Werte schreiben, die nicht plausibel sind
+                    (etwa über 100 °C oder eine negative Anzahl)
   --lang de|en      Sprache der Meldungen (Vorgabe: die des Desktops, sonst Englisch)
   --help            diese Hilfe
   --version         Version
@@ -520,8 +612,8 @@ Sprache.
 
 Rückgabewert: 0 erledigt; 1 Adapter nicht geöffnet, Hauptplatine antwortet nicht oder
 verstummt; 2 falscher Aufruf, Datei oder Archiv nicht lesbar, Datei nicht schreibbar;
-3 erledigt, aber Zeilen oder Parameter ausgelassen; 4 Datei geschrieben, aber die
-Aufzeichnungen nicht archiviert; 5 Beweiskette des Archivs gebrochen.
+3 erledigt, aber Zeilen oder Parameter ausgelassen; 4 erledigt, aber Aufzeichnungen,
+Parameter oder Schreibvorgänge nicht archiviert; 5 Beweiskette des Archivs gebrochen.
 </source>
         <translation>Usage: kv4100-cli [options] COMMAND
 
@@ -532,10 +624,16 @@ Commands:
                              and gas sensor
   params read [-o FILE]      read all parameters and write them as a parameter file
                              (without -o to standard output)
-  params write FILE          write a parameter file into the device
-  params set N VALUE         change parameter N (0 to 63) and read it back
+  params write FILE [--force]
+                             write a parameter file into the device
+  params set N VALUE [--force]
+                             change parameter N (0 to 63) and read it back
                              (also below zero: params set 8 -40)
   clock set                  set the device clock to the computer&apos;s time
+  service report -o FILE.pdf [--technician NAME]
+                             service report of the visit: reads the parameters,
+                             downloads the castrations into the archive and writes
+                             the report (the technician&apos;s name is remembered)
   records castrations [-o FILE.csv] [--service]
                              download the castrations and write them as CSV
                              (--service: with the gas sensor values)
@@ -543,7 +641,9 @@ Commands:
                              download the daily records and write them as CSV
 
 Archive (no device needed; dates as YYYY-MM-DD):
-  archive machines [--json]  the devices in the archive
+  archive machines [--due] [--json]
+                             the devices in the archive; --due: by when their
+                             service is due, with service date, count left and note
   archive days SERIAL [--from DATE] [--to DATE] [--json]
                              castrations per day from both logs
   archive readouts SERIAL    the device&apos;s read-outs with their checksums
@@ -553,15 +653,20 @@ Archive (no device needed; dates as YYYY-MM-DD):
   archive csv SERIAL [--from DATE] [--to DATE] [-o FILE.csv] [--service]
                              the period&apos;s castrations as CSV
   archive verify [SERIAL]    recompute every device&apos;s chain of evidence
+  archive params SERIAL [--json]
+                             the device&apos;s changed settings: old, new, when, and
+                             whether with the tool or at the machine
 
 Options:
   --can VALUE       CAN adapter as in KV4100_CAN: pcan, sim, PLUGIN:INTERFACE
                     or replay:FILE[@4x] (recorded traffic)
   --timeout S       seconds to wait for the main board (default 10)
-  --json            status, archive machines and archive days in
-                    machine-readable form
+  --json            status, archive machines, archive days and archive params
+                    in machine-readable form
   -o FILE           result into FILE instead of standard output
-  --no-archive      records: do not take the records into the archive
+  --no-archive      records, params, clock: take nothing into the archive
+  --force           params: write values that are not plausible too
+                    (such as above 100 °C or a negative count)
   --lang de|en      language of the messages (default: the desktop&apos;s, else English)
   --help            this help
   --version         version
@@ -572,8 +677,8 @@ language.
 
 Exit status: 0 done; 1 adapter not opened, main board does not answer or fell
 silent; 2 wrong usage, file or archive not readable, file not writable; 3 done, but
-lines or parameters left out; 4 file written, but the records not archived; 5 the
-archive&apos;s chain of evidence is broken.
+lines or parameters left out; 4 done, but records, parameters or writes not
+archived; 5 the archive&apos;s chain of evidence is broken.
 </translation>
     </message>
 </context>
@@ -665,6 +770,22 @@ archive&apos;s chain of evidence is broken.
             <numerusform>%1 daily records in %2</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Nicht geschrieben; mit --force wird er geschrieben.</source>
+        <translation>Not written; with --force it is written.</translation>
+    </message>
+    <message>
+        <source>Kein Archiv angegeben.</source>
+        <translation>No archive given.</translation>
+    </message>
+    <message>
+        <source>Die Seriennummer (Parameter 31) ist nicht lesbar; kein Servicebericht.</source>
+        <translation>The serial number (parameter 31) cannot be read; no service report.</translation>
+    </message>
+    <message>
+        <source>Servicebericht des Geräts %1 in %2</source>
+        <translation>Service report of device %1 in %2</translation>
+    </message>
 </context>
 <context>
     <name>DeviceSession</name>
@@ -689,6 +810,22 @@ archive&apos;s chain of evidence is broken.
             <numerusform>Archive: %1 new daily value of device %2 stored, %3 corrected.</numerusform>
             <numerusform>Archive: %1 new daily values of device %2 stored, %3 corrected.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Archiv: Die Seriennummer (Parameter 31) ist nicht lesbar, die gelesenen Parameter werden nicht archiviert.</source>
+        <translation>Archive: The serial number (parameter 31) cannot be read, the parameters read are not archived.</translation>
+    </message>
+    <message>
+        <source>Die gelesenen Parameter sind nicht archiviert.</source>
+        <translation>The parameters read are not archived.</translation>
+    </message>
+    <message>
+        <source>Archiv: Die Seriennummer (Parameter 31) ist nicht lesbar, das Schreiben von Parameter %1 wird nicht archiviert.</source>
+        <translation>Archive: The serial number (parameter 31) cannot be read, the write of parameter %1 is not archived.</translation>
+    </message>
+    <message>
+        <source>Das Schreiben von Parameter %1 ist nicht archiviert.</source>
+        <translation>The write of parameter %1 is not archived.</translation>
     </message>
 </context>
 <context>
@@ -716,6 +853,29 @@ archive&apos;s chain of evidence is broken.
     <message>
         <source>Parameter-Datei öffnen</source>
         <translation>Open parameter file</translation>
+    </message>
+    <message>
+        <source>Servicebericht sichern als</source>
+        <translation>Save service report as</translation>
+    </message>
+</context>
+<context>
+    <name>DueMachines</name>
+    <message>
+        <source>überfällig</source>
+        <translation>past due</translation>
+    </message>
+    <message>
+        <source>bald fällig</source>
+        <translation>due soon</translation>
+    </message>
+    <message>
+        <source>Servicezähler erreicht</source>
+        <translation>service count reached</translation>
+    </message>
+    <message>
+        <source>weniger als %1 übrig</source>
+        <translation>fewer than %1 left</translation>
     </message>
 </context>
 <context>
@@ -1057,6 +1217,10 @@ archive&apos;s chain of evidence is broken.
         <source>Zeile %1, Parameter %2: %3</source>
         <translation>Line %1, parameter %2: %3</translation>
     </message>
+    <message>
+        <source>„%1“ ist nicht plausibel, üblich ist %2</source>
+        <translation>“%1” is not plausible, usual is %2</translation>
+    </message>
 </context>
 <context>
     <name>ParamTransfer</name>
@@ -1097,6 +1261,41 @@ archive&apos;s chain of evidence is broken.
     <message>
         <source>%1 nicht gefunden in %2</source>
         <translation>%1 not found in %2</translation>
+    </message>
+</context>
+<context>
+    <name>Plausibility</name>
+    <message>
+        <source>eine Uhrzeit bis 23:59:59</source>
+        <translation>a time of day up to 23:59:59</translation>
+    </message>
+    <message>
+        <source>ein Kalenderdatum oder 00.00.00</source>
+        <translation>a calendar date or 00.00.00</translation>
+    </message>
+    <message>
+        <source>nicht negativ</source>
+        <translation>not negative</translation>
+    </message>
+    <message>
+        <source>ab %1</source>
+        <translation>from %1</translation>
+    </message>
+    <message>
+        <source>%1 bis %2</source>
+        <translation>%1 to %2</translation>
+    </message>
+    <message>
+        <source>Parameter %1 „%2“</source>
+        <translation>Parameter %1 “%2”</translation>
+    </message>
+    <message>
+        <source>Parameter %1</source>
+        <translation>Parameter %1</translation>
+    </message>
+    <message>
+        <source>%1: %2 ist nicht plausibel (üblich: %3).</source>
+        <translation>%1: %2 is not plausible (usual: %3).</translation>
     </message>
 </context>
 <context>
@@ -1206,6 +1405,215 @@ archive&apos;s chain of evidence is broken.
             <numerusform>%1 bad line</numerusform>
             <numerusform>%1 bad lines</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>ReportPages</name>
+    <message>
+        <source>Erstellt am %1 mit Kestrivon4100 Servicewerkzeug %2</source>
+        <translation>Created on %1 with the Kestrivon4100 service tool %2</translation>
+    </message>
+    <message>
+        <source>Kestrivon4100 Servicewerkzeug</source>
+        <translation>Kestrivon4100 service tool</translation>
+    </message>
+    <message>
+        <source>Seite %1 von %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+</context>
+<context>
+    <name>ServiceRecords</name>
+    <message>
+        <source>Eingabe</source>
+        <translation>entry</translation>
+    </message>
+    <message>
+        <source>Parameterdatei</source>
+        <translation>parameter file</translation>
+    </message>
+    <message>
+        <source>Uhr stellen</source>
+        <translation>clock set</translation>
+    </message>
+    <message>
+        <source>unbekannt</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>keine Antwort</source>
+        <translation>no reply</translation>
+    </message>
+    <message>
+        <source>Parameter %1 geschrieben (%2): vorher %3, geschrieben %4, zurückgelesen %5</source>
+        <translation>Parameter %1 written (%2): before %3, written %4, read back %5</translation>
+    </message>
+</context>
+<context>
+    <name>ServiceReport</name>
+    <message>
+        <source>mit dem Werkzeug, %1, %2</source>
+        <translation>with the tool, %1, %2</translation>
+    </message>
+    <message>
+        <source>an der Maschine, gesehen %1</source>
+        <translation>at the machine, seen %1</translation>
+    </message>
+    <message>
+        <source>%1 → %2 (%3)</source>
+        <translation>%1 → %2 (%3)</translation>
+    </message>
+    <message>
+        <source>Service-Datum %1</source>
+        <translation>Service date %1</translation>
+    </message>
+    <message>
+        <source>kein Service-Datum</source>
+        <translation>no service date</translation>
+    </message>
+    <message>
+        <source>noch %1 Kastrationen bis zum Service</source>
+        <translation>%1 castrations left until the service</translation>
+    </message>
+    <message>
+        <source>kein Servicezählerstand</source>
+        <translation>no service count</translation>
+    </message>
+    <message>
+        <source>Servicebericht</source>
+        <translation>Service report</translation>
+    </message>
+    <message>
+        <source>Geräte Seriennummer:</source>
+        <translation>Device serial number:</translation>
+    </message>
+    <message>
+        <source>Datum:</source>
+        <translation>Date:</translation>
+    </message>
+    <message>
+        <source>Techniker:</source>
+        <translation>Technician:</translation>
+    </message>
+    <message>
+        <source>Rechner:</source>
+        <translation>Computer:</translation>
+    </message>
+    <message>
+        <source>Letzter Besuch:</source>
+        <translation>Last visit:</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>keiner im Archiv</source>
+        <translation>none in the archive</translation>
+    </message>
+    <message>
+        <source>Service:</source>
+        <translation>Service:</translation>
+    </message>
+    <message>
+        <source>Zustand der Platinen und Messwerte</source>
+        <translation>State of the boards and measured values</translation>
+    </message>
+    <message>
+        <source>Platine</source>
+        <translation>Board</translation>
+    </message>
+    <message>
+        <source>Zustand</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Messwerte</source>
+        <translation>Measured values</translation>
+    </message>
+    <message>
+        <source>Temperatur %1 °C</source>
+        <translation>Temperature %1 °C</translation>
+    </message>
+    <message>
+        <source>Sensorspannung %1 mV, VRef %2 mV, Sensorstrom %3 mA, Sensor-ID %4</source>
+        <translation>Sensor voltage %1 mV, VRef %2 mV, sensor current %3 mA, sensor ID %4</translation>
+    </message>
+    <message>
+        <source>Parameter, Änderungen seit dem letzten Besuch hervorgehoben</source>
+        <translation>Parameters, changes since the last visit marked</translation>
+    </message>
+    <message>
+        <source>Parameter, Änderungen hervorgehoben</source>
+        <translation>Parameters, changes marked</translation>
+    </message>
+    <message>
+        <source>Nr.</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>Wert</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Änderung</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>keine Antwort</source>
+        <translation>no reply</translation>
+    </message>
+    <message>
+        <source>Keine Einstellung geändert.</source>
+        <translation>No setting changed.</translation>
+    </message>
+    <message>
+        <source>Kastrationen seit dem letzten Besuch (%1 bis %2)</source>
+        <translation>Castrations since the last visit (%1 to %2)</translation>
+    </message>
+    <message>
+        <source>Kastrationen der letzten %1 Tage (%2 bis %3)</source>
+        <translation>Castrations of the last %1 days (%2 to %3)</translation>
+    </message>
+    <message>
+        <source>Datum</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Kastrationen</source>
+        <translation>Castrations</translation>
+    </message>
+    <message>
+        <source>links</source>
+        <translation>left</translation>
+    </message>
+    <message>
+        <source>rechts</source>
+        <translation>right</translation>
+    </message>
+    <message>
+        <source>Mitte</source>
+        <translation>middle</translation>
+    </message>
+    <message>
+        <source>Quelle</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>Ort, Datum, Unterschrift des Technikers</source>
+        <translation>Place, date, signature of the technician</translation>
+    </message>
+    <message>
+        <source>Ort, Datum, Unterschrift des Betreibers</source>
+        <translation>Place, date, signature of the operator</translation>
+    </message>
+    <message>
+        <source>Servicebericht, Gerät %1, %2</source>
+        <translation>Service report, device %1, %2</translation>
     </message>
 </context>
 <context>
@@ -1466,6 +1874,18 @@ read).</translation>
         <source>Die Hauptplatine hält ihre Statusframes und Antworten zurück, solange sie Aufzeichnungen sendet (eine Sendewarteschlange der Reihe nach)</source>
         <translation>The main board holds back its status frames and replies while it sends records (one transmit queue, first in, first out)</translation>
     </message>
+    <message>
+        <source>N:ROHWERT</source>
+        <translation>N:RAW</translation>
+    </message>
+    <message>
+        <source>Einstellung N (8 bis 31) wurde an der Maschine auf den Rohwert gesetzt, etwa set=8:450 für 45,0 °C; mehrfach möglich</source>
+        <translation>Setting N (8 to 31) was set at the machine to the raw value, e.g. set=8:450 for 45.0 °C; may be given more than once</translation>
+    </message>
+    <message>
+        <source>erwartet N:ROHWERT mit einer Einstellung N, etwa 8:450</source>
+        <translation>expects N:RAW with a setting N, e.g. 8:450</translation>
+    </message>
 </context>
 <context>
     <name>SimProgram</name>
@@ -1515,22 +1935,6 @@ read).</translation>
 </context>
 <context>
     <name>StatusReport</name>
-    <message>
-        <source>Hauptplatine</source>
-        <translation>Main board</translation>
-    </message>
-    <message>
-        <source>Display</source>
-        <translation>Display</translation>
-    </message>
-    <message>
-        <source>Heizung</source>
-        <translation>Heater</translation>
-    </message>
-    <message>
-        <source>Gassensor</source>
-        <translation>Gas sensor</translation>
-    </message>
     <message>
         <source>Heizen</source>
         <translation>Heating</translation>
@@ -1582,22 +1986,6 @@ read).</translation>
     <message>
         <source>Filter eingesetzt</source>
         <translation>Filter fitted</translation>
-    </message>
-    <message>
-        <source>aktiv</source>
-        <translation>active</translation>
-    </message>
-    <message>
-        <source>verstummt</source>
-        <translation>silent</translation>
-    </message>
-    <message>
-        <source>getrennt</source>
-        <translation>disconnected</translation>
-    </message>
-    <message>
-        <source>nicht gesehen</source>
-        <translation>not seen</translation>
     </message>
     <message>
         <source>Geräteuhr: %1 %2</source>
@@ -2144,6 +2532,118 @@ Without a window: kv4100-cli --help.
     </message>
 </context>
 <context>
+    <name>kv4100::ServicePage</name>
+    <message>
+        <source>Gerät</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>zuletzt ausgelesen</source>
+        <translation>Last read out</translation>
+    </message>
+    <message>
+        <source>Kastrationen 30 Tage</source>
+        <translation>Castrations 30 days</translation>
+    </message>
+    <message>
+        <source>Service-Datum</source>
+        <translation>Service date</translation>
+    </message>
+    <message>
+        <source>bis zum Service</source>
+        <translation>Until service</translation>
+    </message>
+    <message>
+        <source>fällig etwa</source>
+        <translation>Due about</translation>
+    </message>
+    <message>
+        <source>Hinweis</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>Geräte nach Fälligkeit</source>
+        <translation>Devices by when due</translation>
+    </message>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Nr.</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>alt</source>
+        <translation>Old</translation>
+    </message>
+    <message>
+        <source>neu</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>durch</source>
+        <translation>By</translation>
+    </message>
+    <message>
+        <source>Rechner</source>
+        <translation>Computer</translation>
+    </message>
+    <message>
+        <source>Benutzer</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>Parameterverlauf</source>
+        <translation>Parameter history</translation>
+    </message>
+    <message>
+        <source>Service&amp;bericht als PDF</source>
+        <translation>Service &amp;report as PDF</translation>
+    </message>
+    <message>
+        <source>Erst nach dem Lesen aller Parameter des Geräts</source>
+        <translation>Only after all parameters of the device have been read</translation>
+    </message>
+    <message>
+        <source>&amp;Geräte nach Fälligkeit des Service:</source>
+        <translation>&amp;Devices by when their service is due:</translation>
+    </message>
+    <message>
+        <source>&amp;Techniker:</source>
+        <translation>&amp;Technician:</translation>
+    </message>
+    <message>
+        <source>Techniker</source>
+        <translation>Technician</translation>
+    </message>
+    <message>
+        <source>&amp;Parameterverlauf</source>
+        <translation>&amp;Parameter history</translation>
+    </message>
+    <message>
+        <source>&amp;Parameterverlauf des Geräts %1 (Einstellungen, die sich geändert haben)</source>
+        <translation>&amp;Parameter history of device %1 (settings that have changed)</translation>
+    </message>
+    <message>
+        <source>Werkzeug</source>
+        <translation>tool</translation>
+    </message>
+    <message>
+        <source>Maschine</source>
+        <translation>machine</translation>
+    </message>
+    <message>
+        <source>Servicebericht</source>
+        <comment>file name</comment>
+        <translation>Service-report</translation>
+    </message>
+</context>
+<context>
     <name>kv4100::Shape</name>
     <message>
         <source>aktiv</source>
@@ -2240,6 +2740,14 @@ Without a window: kv4100-cli --help.
         <source>Kastrationen</source>
         <comment>file name</comment>
         <translation>Castrations</translation>
+    </message>
+    <message>
+        <source>Trotzdem in das Gerät schreiben?</source>
+        <translation>Write it into the device anyway?</translation>
+    </message>
+    <message>
+        <source>Service</source>
+        <translation>Service</translation>
     </message>
 </context>
 <context>

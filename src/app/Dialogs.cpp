@@ -26,6 +26,9 @@ FileDialogSettings SettingsOf(Dialogs::FileDialog which) {
         case Dialogs::FileDialog::SavePdf:
             return {QT_TRANSLATE_NOOP("Dialogs", "Nachweis sichern als"), "pdf", "*.pdf (*.pdf)",
                     QFileDialog::AcceptSave};
+        case Dialogs::FileDialog::SaveServiceReport:
+            return {QT_TRANSLATE_NOOP("Dialogs", "Servicebericht sichern als"), "pdf",
+                    "*.pdf (*.pdf)", QFileDialog::AcceptSave};
         case Dialogs::FileDialog::SaveTrace:
             return {QT_TRANSLATE_NOOP("Dialogs", "CAN-Verkehr aufzeichnen in"), "log",
                     "*.log (*.log)", QFileDialog::AcceptSave};
@@ -78,6 +81,11 @@ void QtDialogs::ShowError(const QString& text) {
 
 void QtDialogs::ShowInformation(const QString& text) {
     QMessageBox::information(parent_, QStringLiteral("Kestrivon4100"), text);
+}
+
+bool QtDialogs::AskYesNo(const QString& caption, const QString& question) {
+    return QMessageBox::question(parent_, caption, question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
 }  // namespace kv4100

@@ -11,7 +11,15 @@ namespace kv4100 {
 // in place of a user.
 class Dialogs {
   public:
-    enum class FileDialog { SaveCSV, SaveParam, OpenParam, SavePdf, SaveTrace, SavePng };
+    enum class FileDialog {
+        SaveCSV,
+        SaveParam,
+        OpenParam,
+        SavePdf,
+        SaveTrace,
+        SavePng,
+        SaveServiceReport
+    };
 
     virtual ~Dialogs() = default;
     // The chosen file, or nothing when the user cancelled. A save dialog opens with
@@ -22,6 +30,8 @@ class Dialogs {
                                            const QString& initial) = 0;
     virtual void ShowError(const QString& text) = 0;
     virtual void ShowInformation(const QString& text) = 0;
+    // True for Yes; No is the default answer.
+    virtual bool AskYesNo(const QString& caption, const QString& question) = 0;
 };
 
 // The dialogs on screen, with the titles, filters and default extensions of the layout.
@@ -33,6 +43,7 @@ class QtDialogs final : public Dialogs {
                                    const QString& initial) override;
     void ShowError(const QString& text) override;
     void ShowInformation(const QString& text) override;
+    bool AskYesNo(const QString& caption, const QString& question) override;
 
   private:
     QWidget* parent_;

@@ -102,6 +102,21 @@ QByteArray BodyBytes(const uint8_t* body, size_t size) {
     return QByteArray(reinterpret_cast<const char*>(body), qsizetype(size));
 }
 
+// The service history keeps milliseconds: a write and the read-all just before it may fall into
+// one second. "2024-03-07T09:05:30.125+01:00".
+QString HistoryTimeText(const QDateTime& time) {
+    const QString seconds = ReadOutPcTimeText(time);
+    return seconds.isEmpty()
+               ? seconds
+               : seconds.left(19) +
+                     QStringLiteral(".%1").arg(time.time().msec(), 3, 10, QLatin1Char('0')) +
+                     seconds.mid(19);
+}
+
+QDateTime HistoryTimeFromText(const QString& text) {
+    return QDateTime::fromString(text, Qt::ISODateWithMs);
+}
+
 QString NextConnectionName() {
     static QAtomicInt counter;
     return QStringLiteral("kv4100-archive-%1").arg(counter.fetchAndAddRelaxed(1));
@@ -296,12 +311,14 @@ bool SqliteArchive::Migrate(QString& nativeCode, QString& detail) {
 }
 
 bool SqliteArchive::StepUpFrom(int version, QSqlQuery& query) {
-    static_assert(SchemaVersion == 2, "a new schema version needs its step here");
+    static_assert(SchemaVersion == 3, "a new schema version needs its step here");
     switch (version) {
         case 0:
             return CreateVersion1(query);
         case 1:
             return UpgradeToVersion2(query);
+        case 2:
+            return UpgradeToVersion3(query);
         default:
             return false;
     }
@@ -429,6 +446,30 @@ bool SqliteArchive::UpgradeToVersion2(QSqlQuery& query) {
         ToDigest sink(digest);
         if (!StreamEvidence(machine.serial, sink, query) ||
             !InsertReadOut(query, machine.serial, 1, r, digest.Link())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The service history, beside the records: a snapshot's 64 values are rows of their own (an
+// index the main board never answered has none), so that a parameter's history is one query.
+bool SqliteArchive::UpgradeToVersion3(QSqlQuery& query) {
+    const QStringList statements = {
+        QStringLiteral("CREATE TABLE param_snapshots (id INTEGER PRIMARY KEY, serial TEXT NOT NULL,"
+                       " pc_time TEXT NOT NULL, computer TEXT NOT NULL, user_name TEXT NOT NULL)"),
+        QStringLiteral("CREATE INDEX param_snapshots_of_machine ON param_snapshots (serial, id)"),
+        QStringLiteral(
+            "CREATE TABLE param_values (snapshot INTEGER NOT NULL, param INTEGER NOT NULL,"
+            " raw INTEGER NOT NULL, PRIMARY KEY (snapshot, param)) WITHOUT ROWID"),
+        QStringLiteral("CREATE TABLE param_writes (id INTEGER PRIMARY KEY, serial TEXT NOT NULL,"
+                       " pc_time TEXT NOT NULL, computer TEXT NOT NULL, user_name TEXT NOT NULL,"
+                       " origin TEXT NOT NULL, param INTEGER NOT NULL, value_before INTEGER,"
+                       " value_written INTEGER NOT NULL, value_read_back INTEGER)"),
+        QStringLiteral("CREATE INDEX param_writes_of_machine ON param_writes (serial, id)"),
+    };
+    for (const QString& statement : statements) {
+        if (!query.exec(statement)) {
             return false;
         }
     }
@@ -1118,6 +1159,175 @@ std::optional<Handover> SqliteArchive::LastHandover(const QString& serial, const
                     query.value(4).toString(),
                     query.value(5).toInt(),
                     query.value(6).toByteArray()};
+}
+
+// --- the service history ----------------------------------------------------------------------
+
+ArchiveOutcome SqliteArchive::AddParamSnapshot(const ParamSnapshot& snapshot) {
+    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
+        return opened;
+    }
+    if (const QSqlError begun = BeginWrite(); begun.isValid()) {
+        return Fail(begun);
+    }
+    QSqlQuery query(db_);
+    const auto text = [](const QString& value) {
+        return value.isNull() ? QStringLiteral("") : value;
+    };
+    bool ok =
+        query.prepare(QStringLiteral("INSERT INTO param_snapshots (serial, pc_time, computer,"
+                                     " user_name) VALUES (?, ?, ?, ?)"));
+    if (ok) {
+        query.addBindValue(snapshot.serial);
+        query.addBindValue(text(HistoryTimeText(snapshot.taken.pcTime)));
+        query.addBindValue(text(snapshot.taken.computer));
+        query.addBindValue(text(snapshot.taken.user));
+        ok = query.exec();
+    }
+    const qlonglong id = ok ? query.lastInsertId().toLongLong() : 0;
+    int valid = 0;
+    for (const bool v : snapshot.valid) {
+        valid += v ? 1 : 0;
+    }
+    if (ok && valid > 0) {
+        ok = query.prepare(
+            QStringLiteral("INSERT INTO param_values (snapshot, param, raw) VALUES ") +
+            ValueRows(valid, 3));
+        for (int i = 0; ok && i < ParamCount; ++i) {
+            if (snapshot.valid[size_t(i)]) {
+                query.addBindValue(id);
+                query.addBindValue(i);
+                query.addBindValue(snapshot.raw[size_t(i)]);
+            }
+        }
+        ok = ok && query.exec();
+    }
+    if (!ok) {
+        const ArchiveOutcome failed = Fail(query);
+        db_.rollback();
+        return failed;
+    }
+    if (const QSqlError committed = Commit(); committed.isValid()) {
+        const ArchiveOutcome failed = Fail(committed);
+        db_.rollback();
+        return failed;
+    }
+    return {};
+}
+
+ArchiveOutcome SqliteArchive::AddParamWrite(const ParamWrite& write) {
+    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
+        return opened;
+    }
+    QSqlQuery query(db_);
+    if (!query.prepare(QStringLiteral(
+            "INSERT INTO param_writes (serial, pc_time, computer, user_name, origin, param,"
+            " value_before, value_written, value_read_back) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
+        return Fail(query);
+    }
+    const auto text = [](const QString& value) {
+        return value.isNull() ? QStringLiteral("") : value;
+    };
+    const auto optional = [](const std::optional<int32_t>& value) {
+        return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Int));
+    };
+    query.addBindValue(write.serial);
+    query.addBindValue(text(HistoryTimeText(write.written.pcTime)));
+    query.addBindValue(text(write.written.computer));
+    query.addBindValue(text(write.written.user));
+    query.addBindValue(WriteOriginText(write.origin));
+    query.addBindValue(write.index);
+    query.addBindValue(optional(write.before));
+    query.addBindValue(write.value);
+    query.addBindValue(optional(write.readBack));
+    if (!query.exec()) {
+        return Fail(query);
+    }
+    return {};
+}
+
+std::vector<ParamSnapshot> SqliteArchive::ReadSnapshots(const QString& ids,
+                                                        const QStringList& binds) {
+    std::vector<ParamSnapshot> snapshots;
+    if (!open_) {
+        return snapshots;
+    }
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT id, serial, pc_time, computer, user_name FROM"
+                                 " param_snapshots WHERE id IN (%1) ORDER BY serial, id")
+                      .arg(ids));
+    for (const QString& bind : binds) {
+        query.addBindValue(bind);
+    }
+    query.exec();
+    std::map<qlonglong, size_t> byId;
+    while (query.next()) {
+        ParamSnapshot s;
+        s.serial = query.value(1).toString();
+        s.taken = {HistoryTimeFromText(query.value(2).toString()), query.value(3).toString(),
+                   query.value(4).toString()};
+        byId.emplace(query.value(0).toLongLong(), snapshots.size());
+        snapshots.push_back(s);
+    }
+    query.finish();
+    query.prepare(
+        QStringLiteral("SELECT snapshot, param, raw FROM param_values WHERE snapshot IN (%1)")
+            .arg(ids));
+    for (const QString& bind : binds) {
+        query.addBindValue(bind);
+    }
+    query.exec();
+    while (query.next()) {
+        const auto at = byId.find(query.value(0).toLongLong());
+        const int param = query.value(1).toInt();
+        if (at == byId.end() || param < 0 || param >= ParamCount) {
+            continue;
+        }
+        ParamSnapshot& s = snapshots[at->second];
+        s.raw[size_t(param)] = query.value(2).toInt();
+        s.valid[size_t(param)] = true;
+    }
+    return snapshots;
+}
+
+std::vector<ParamSnapshot> SqliteArchive::ParamSnapshots(const QString& serial) {
+    return ReadSnapshots(QStringLiteral("SELECT id FROM param_snapshots WHERE serial = ?"),
+                         {serial});
+}
+
+std::vector<ParamSnapshot> SqliteArchive::NewestParamSnapshots() {
+    return ReadSnapshots(QStringLiteral("SELECT max(id) FROM param_snapshots GROUP BY serial"), {});
+}
+
+std::vector<ParamWrite> SqliteArchive::ParamWrites(const QString& serial) {
+    std::vector<ParamWrite> writes;
+    if (!open_) {
+        return writes;
+    }
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral(
+        "SELECT pc_time, computer, user_name, origin, param, value_before, value_written,"
+        " value_read_back FROM param_writes WHERE serial = ? ORDER BY id"));
+    query.addBindValue(serial);
+    query.exec();
+    const auto optional = [](const QVariant& value) {
+        return value.isNull() ? std::nullopt : std::optional<int32_t>(value.toInt());
+    };
+    while (query.next()) {
+        ParamWrite w;
+        w.serial = serial;
+        w.written = {HistoryTimeFromText(query.value(0).toString()), query.value(1).toString(),
+                     query.value(2).toString()};
+        w.origin = WriteOriginFromText(query.value(3).toString());
+        w.index = query.value(4).toInt();
+        w.before = optional(query.value(5));
+        w.value = query.value(6).toInt();
+        w.readBack = optional(query.value(7));
+        writes.push_back(w);
+    }
+    return writes;
 }
 
 }  // namespace kv4100

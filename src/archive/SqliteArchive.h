@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QStringList>
 #include <chrono>
 
 #include "archive/ArchiveStore.h"
@@ -14,7 +15,7 @@ namespace kv4100 {
 // archive page reads while a merge writes; the schema version in user_version.
 class SqliteArchive final : public ArchiveStore {
   public:
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
     // How long a merge waits for another program's merge to end before it gives up. Merges take
     // milliseconds; several downloads into one archive at once wait for one another in turn.
     static constexpr std::chrono::milliseconds DefaultBusyTimeout{10000};
@@ -47,6 +48,11 @@ class SqliteArchive final : public ArchiveStore {
     ArchiveOutcome SetFarm(const QString& serial, const QString& farm) override;
     ArchiveOutcome AddHandover(const Handover& handover) override;
     std::optional<Handover> LastHandover(const QString& serial, const QString& farm) override;
+    ArchiveOutcome AddParamSnapshot(const ParamSnapshot& snapshot) override;
+    ArchiveOutcome AddParamWrite(const ParamWrite& write) override;
+    std::vector<ParamSnapshot> ParamSnapshots(const QString& serial) override;
+    std::vector<ParamWrite> ParamWrites(const QString& serial) override;
+    std::vector<ParamSnapshot> NewestParamSnapshots() override;
 
   private:
     ArchiveOutcome Fail(const QString& nativeCode, const QString& detail);
@@ -63,6 +69,10 @@ class SqliteArchive final : public ArchiveStore {
     bool StepUpFrom(int version, QSqlQuery& query);
     bool CreateVersion1(QSqlQuery& query);
     bool UpgradeToVersion2(QSqlQuery& query);
+    bool UpgradeToVersion3(QSqlQuery& query);
+    // The snapshots whose ids the statement `ids` selects with `binds`, by serial number and in
+    // the order they were stored, with their values.
+    std::vector<ParamSnapshot> ReadSnapshots(const QString& ids, const QStringList& binds);
     bool StreamEvidence(const QString& serial, EvidenceSink& sink, QSqlQuery& query);
     // The newest read-out's sequence number and link; 0 and the first previous link for none.
     bool ChainEnd(QSqlQuery& query, const QString& serial, int& sequence, QByteArray& link);

@@ -8,6 +8,8 @@
 #include "archive/ArchiveStore.h"
 #include "cli/CliOptions.h"
 #include "cli/CliRunner.h"
+#include "history/DueMachines.h"
+#include "history/ParamHistory.h"
 
 namespace kv4100 {
 
@@ -35,6 +37,8 @@ class CliArchive {
     int Report();
     int Csv();
     int Verify();
+    int Params();
+    int MachinesDue();
     void Out(const QString& text);
     void Error(const QString& text);
 
@@ -47,5 +51,9 @@ class CliArchive {
 QByteArray MachinesJson(const std::vector<ArchivedMachine>& machines,
                         const std::vector<QString>& farms);
 QByteArray DaysJson(const std::vector<ArchivedDay>& days);
+// archive params --json: the changes oldest first, the values as the parameter grid shows them.
+QByteArray ParamChangesJson(const std::vector<ParamChange>& changes, const QLocale& locale);
+// archive machines --due --json: the machines by what is due first.
+QByteArray DueMachinesJson(const std::vector<DueMachine>& machines);
 
 }  // namespace kv4100
