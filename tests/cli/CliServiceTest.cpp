@@ -2,6 +2,7 @@
 // on the simulated device, the machines by what is due, and the service report of a visit.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -133,7 +134,9 @@ TEST_F(CliService, ServiceReportReadsTheDeviceAndRemembersTheTechnician) {
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("Archiv: 300 neue Kastrationen des Geräts 41007 gespeichert."))
         << r.err.toStdString();
-    EXPECT_TRUE(r.err.endsWith("Servicebericht des Geräts 41007 in " + pdf + "\n"));
+    EXPECT_TRUE(r.err.endsWith("Servicebericht des Geräts 41007 in " +
+                               QDir::toNativeSeparators(pdf) + "\n"))
+        << r.err.toStdString();
     const bool readable = test::PdfTextReadable();
     if (readable) {
         const QString text = test::PdfText(pdf);
