@@ -44,14 +44,24 @@ inline QProcessEnvironment CliProcessEnvironment(
     return env;
 }
 
+// A program that did not start, did not end in time or crashed gives -1, and its error output
+// ends with why, so that a failed test shows what became of the program.
 inline CliResult Finish(QProcess& p, int waitMs) {
     if (!p.waitForFinished(waitMs)) {
+        const QString why = p.state() == QProcess::NotRunning
+                                ? p.errorString()
+                                : QStringLiteral("no end within %1 ms").arg(waitMs);
         p.kill();
         p.waitForFinished();
-        return {};
+        return {-1, {}, QString::fromUtf8(p.readAllStandardError()) + u'[' + why + u']'};
     }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            QString::fromUtf8(p.readAllStandardError())};
+    CliResult r{p.exitCode(), p.readAllStandardOutput(),
+                QString::fromUtf8(p.readAllStandardError())};
+    if (p.exitStatus() != QProcess::NormalExit) {
+        r.err += QStringLiteral("[crashed, exit code 0x%1]").arg(uint(r.exitCode), 0, 16);
+        r.exitCode = -1;
+    }
+    return r;
 }
 
 // kv4100-cli run to its end with the adapter choice and simulator options given, in a German
