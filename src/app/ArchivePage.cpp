@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/ArchiveDayModel.h"
 #include "app/DayChart.h"
@@ -330,13 +331,19 @@ void ArchivePage::ShowPeriod() {
 
 void ArchivePage::ShowReadOuts() {
     const ArchivedMachine* machine = Machine();
-    const std::vector<ArchivedReadOut> readOuts =
+    std::vector<ArchivedReadOut> readOuts =
         machine ? services_.store->ReadOuts(machine->serial) : std::vector<ArchivedReadOut>();
+    // Newest first: the one a technician just made is the one to look for. Read-outs of several
+    // laptops go by when they were made; each chain keeps its order.
+    std::reverse(readOuts.begin(), readOuts.end());
+    std::stable_sort(
+        readOuts.begin(), readOuts.end(), [](const ArchivedReadOut& a, const ArchivedReadOut& b) {
+            return a.readOut.pcTime.toMSecsSinceEpoch() > b.readOut.pcTime.toMSecsSinceEpoch();
+        });
     const QLocale& locale = services_.locale;
     readOuts_->setRowCount(int(readOuts.size()));
-    // Newest first: the one a technician just made is the one to look for.
     for (int row = 0; row < int(readOuts.size()); ++row) {
-        const ArchivedReadOut& a = readOuts[readOuts.size() - 1 - size_t(row)];
+        const ArchivedReadOut& a = readOuts[size_t(row)];
         const ReadOut& r = a.readOut;
         const QString texts[] = {locale.toString(a.sequence),
                                  TimeText(r.pcTime, locale),

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <chrono>
 
+#include "archive/ArchiveReplica.h"
 #include "archive/ArchiveStore.h"
 
 class QSqlQuery;
@@ -11,10 +13,12 @@ class QSqlQuery;
 namespace kv4100 {
 
 // The archive in one SQLite file through Qt's QSQLITE driver: write-ahead journal, so that the
-// archive page reads while a merge writes; the schema version in user_version.
-class SqliteArchive final : public ArchiveStore {
+// archive page reads while a merge writes; the schema version in user_version. Its own read-outs,
+// notes and handovers are stored with an empty origin and named by the archive's origin id
+// outside; those of other archives (brought from a server) keep theirs.
+class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public ServerLedger {
   public:
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
     // How long a merge waits for another program's merge to end before it gives up. Merges take
     // milliseconds; several downloads into one archive at once wait for one another in turn.
     static constexpr std::chrono::milliseconds DefaultBusyTimeout{10000};
@@ -39,7 +43,7 @@ class SqliteArchive final : public ArchiveStore {
     std::vector<CastrationRecord> Castrations(const QString& serial, QDate from, QDate to) override;
     std::optional<DailyRecord> Daily(const QString& serial, QDate date) override;
     std::vector<ArchivedReadOut> ReadOuts(const QString& serial) override;
-    std::vector<int> ReadOutsOfPeriod(const QString& serial, QDate from, QDate to) override;
+    std::vector<ReadOutRef> ReadOutsOfPeriod(const QString& serial, QDate from, QDate to) override;
     ArchiveOutcome ReadEvidence(const QString& serial, EvidenceSink& sink) override;
     ArchiveOutcome AddNote(const QString& serial, const DayNote& note) override;
     std::vector<DayNote> Notes(const QString& serial, QDate from, QDate to) override;
@@ -47,6 +51,26 @@ class SqliteArchive final : public ArchiveStore {
     ArchiveOutcome SetFarm(const QString& serial, const QString& farm) override;
     ArchiveOutcome AddHandover(const Handover& handover) override;
     std::optional<Handover> LastHandover(const QString& serial, const QString& farm) override;
+
+    // ArchiveReplica (SqliteReplica.cpp)
+    QString Origin() const override { return origin_; }
+    ArchiveOutcome Ends(ExchangeKind kind, std::vector<ExchangeEnd>& ends) override;
+    ArchiveOutcome Evidence(const QString& serial, const ReadOutRef& readOut,
+                            ReadOutEvidence& evidence) override;
+    ArchiveOutcome Receive(const ReadOutEvidence& evidence) override;
+    ArchiveOutcome NotesAfter(const QString& serial, const QString& origin, int64_t after,
+                              std::vector<NoteEntry>& notes) override;
+    ArchiveOutcome ReceiveNotes(const std::vector<NoteEntry>& notes) override;
+    ArchiveOutcome HandoversAfter(const QString& serial, const QString& origin, int64_t after,
+                                  std::vector<HandoverEntry>& handovers) override;
+    ArchiveOutcome ReceiveHandovers(const std::vector<HandoverEntry>& handovers) override;
+    ArchiveOutcome Farms(std::vector<FarmEntry>& farms) override;
+    ArchiveOutcome ReceiveFarms(const std::vector<FarmEntry>& farms) override;
+
+    // ServerLedger (SqliteReplica.cpp)
+    ArchiveOutcome NoteServerHolds(const QString& server, ExchangeKind kind, const QString& serial,
+                                   int64_t last) override;
+    ArchiveOutcome Pending(PendingCount& pending) override;
 
   private:
     ArchiveOutcome Fail(const QString& nativeCode, const QString& detail);
@@ -61,13 +85,27 @@ class SqliteArchive final : public ArchiveStore {
     QSqlError Commit();
     bool CreateVersion1(QSqlQuery& query);
     bool UpgradeToVersion2(QSqlQuery& query);
+    bool UpgradeToVersion3(QSqlQuery& query);
+    bool ReadOrigin(QSqlQuery& query);
+    // The origin as the tables keep it (empty for this archive's own) and as others name it.
+    QString StoredOrigin(const QString& origin) const;
+    QString NamedOrigin(const QString& stored) const;
     bool StreamEvidence(const QString& serial, EvidenceSink& sink, QSqlQuery& query);
-    // The newest read-out's sequence number and link; 0 and the first previous link for none.
-    bool ChainEnd(QSqlQuery& query, const QString& serial, int& sequence, QByteArray& link);
-    bool InsertReadOut(QSqlQuery& query, const QString& serial, int sequence,
-                       const ReadOut& readOut, const QByteArray& link);
+    // The newest read-out's sequence number and link in the chain of `storedOrigin`; 0 and the
+    // first previous link for none.
+    bool ChainEnd(QSqlQuery& query, const QString& serial, const QString& storedOrigin,
+                  int& sequence, QByteArray& link);
+    bool InsertReadOut(QSqlQuery& query, const QString& serial, const QString& storedOrigin,
+                       int sequence, const ReadOut& readOut, const QByteArray& link);
+    // Stores castrations the archive does not hold yet under a read-out, with their day counts
+    // and the machine's span and count.
+    bool InsertCastrations(QSqlQuery& query, const QString& serial, const QString& storedOrigin,
+                           int sequence, const std::vector<StoredCastration>& records);
     bool AddToMachine(QSqlQuery& query, const QString& serial, const QString& first,
                       const QString& last, int castrations, int daily);
+    // The keys of the castrations held between two date-time keys (and those without a time).
+    bool HeldCastrations(QSqlQuery& query, const QString& serial, const QString& earliest,
+                         const QString& latest, QSet<QString>& held);
 
     QString path_;
     std::chrono::milliseconds busyTimeout_;
@@ -75,6 +113,7 @@ class SqliteArchive final : public ArchiveStore {
     QSqlDatabase db_;
     bool open_ = false;
     bool readOnly_ = false;
+    QString origin_;
 };
 
 }  // namespace kv4100
