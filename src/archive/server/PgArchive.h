@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <functional>
+
+#include "archive/ArchiveReplica.h"
+#include "archive/ArchiveStore.h"
+#include "archive/server/ServerAddress.h"
+#include "archive/server/ServerProblem.h"
+
+class QSqlQuery;
+
+namespace kv4100 {
+
+// The practice's archive on a PostgreSQL server through Qt's QPSQL driver: the same records,
+// identity rules and chains as the laptop's SQLite archive, for every laptop at once. Each
+// laptop's read-outs keep their origin, so that its chain stays checkable here; the per-day
+// counts and the machine list are kept as the records arrive, so that a page of a year reads a
+// row per day whatever the archive holds. The schema carries its own version; a newer one is
+// refused. The connection is the calling thread's: one object per thread.
+class PgArchive final : public ArchiveStore, public ArchiveReplica {
+  public:
+    static constexpr int SchemaVersion = 1;
+
+    // `origin` is the chain the store's own merges, notes and handovers go under; the exchange
+    // with a laptop's archive needs none.
+    explicit PgArchive(ServerAddress address, QString origin = QString());
+    ~PgArchive() override;
+    PgArchive(const PgArchive&) = delete;
+    PgArchive& operator=(const PgArchive&) = delete;
+
+    // Why the last failed operation failed, as far as it is known.
+    ServerProblem Problem() const { return problem_; }
+    // The server archive's own id, made with its schema: which server a laptop exchanged with.
+    QString ServerId() const { return serverId_; }
+    const ServerAddress& Address() const { return address_; }
+    // Ends the connection; the next operation opens it again.
+    void Close();
+
+    QString Location() const override { return address_.Display(); }
+    ArchiveOutcome Open() override;
+    bool IsOpen() const override;
+    ArchiveOutcome MergeCastrations(const QString& serial,
+                                    const std::vector<CastrationRecord>& records,
+                                    const ReadOut& origin) override;
+    ArchiveOutcome MergeDaily(const QString& serial, const std::vector<DailyRecord>& records,
+                              const ReadOut& origin) override;
+    std::vector<ArchivedMachine> Machines() override;
+    std::vector<CastrationDay> CastrationDays(const QString& serial, QDate from, QDate to) override;
+    std::vector<DailyCount> DailyCounts(const QString& serial, QDate from, QDate to) override;
+    std::vector<CastrationRecord> Castrations(const QString& serial, QDate from, QDate to) override;
+    std::optional<DailyRecord> Daily(const QString& serial, QDate date) override;
+    std::vector<ArchivedReadOut> ReadOuts(const QString& serial) override;
+    std::vector<ReadOutRef> ReadOutsOfPeriod(const QString& serial, QDate from, QDate to) override;
+    ArchiveOutcome ReadEvidence(const QString& serial, EvidenceSink& sink) override;
+    ArchiveOutcome AddNote(const QString& serial, const DayNote& note) override;
+    std::vector<DayNote> Notes(const QString& serial, QDate from, QDate to) override;
+    QString Farm(const QString& serial) override;
+    ArchiveOutcome SetFarm(const QString& serial, const QString& farm) override;
+    ArchiveOutcome AddHandover(const Handover& handover) override;
+    std::optional<Handover> LastHandover(const QString& serial, const QString& farm) override;
+
+    // ArchiveReplica (PgReplica.cpp)
+    QString Origin() const override { return origin_; }
+    ArchiveOutcome Ends(ExchangeKind kind, std::vector<ExchangeEnd>& ends) override;
+    ArchiveOutcome Evidence(const QString& serial, const ReadOutRef& readOut,
+                            ReadOutEvidence& evidence) override;
+    ArchiveOutcome Receive(const ReadOutEvidence& evidence) override;
+    ArchiveOutcome NotesAfter(const QString& serial, const QString& origin, int64_t after,
+                              std::vector<NoteEntry>& notes) override;
+    ArchiveOutcome ReceiveNotes(const std::vector<NoteEntry>& notes) override;
+    ArchiveOutcome HandoversAfter(const QString& serial, const QString& origin, int64_t after,
+                                  std::vector<HandoverEntry>& handovers) override;
+    ArchiveOutcome ReceiveHandovers(const std::vector<HandoverEntry>& handovers) override;
+    ArchiveOutcome Farms(std::vector<FarmEntry>& farms) override;
+    ArchiveOutcome ReceiveFarms(const std::vector<FarmEntry>& farms) override;
+
+  private:
+    ArchiveOutcome Fail(ServerProblem problem, const QString& detail);
+    // A failed statement (or commit); rolls back an open transaction.
+    ArchiveOutcome Fail(const QSqlQuery& query);
+    ArchiveOutcome Fail(const QSqlError& error);
+    ArchiveOutcome EnsureOpen();
+    ArchiveOutcome Begin();
+    ArchiveOutcome Commit();
+    // Without an origin the store writes nothing of its own.
+    ArchiveOutcome NeedsOrigin();
+
+    // PgSchema.cpp: the numbered steps, each in one transaction under a lock, so that two
+    // laptops that meet a new server at once do not both build it.
+    ArchiveOutcome Migrate();
+    bool CreateVersion1(QSqlQuery& query);
+
+    // PgReplica.cpp
+    // Takes the chain's row for the transaction (made for a new chain) and reads its end.
+    bool LockChain(QSqlQuery& query, const QString& serial, const QString& origin, int& sequence,
+                   QByteArray& link);
+    // Stores a read-out that follows its chain's end with its records, inside the caller's
+    // transaction: the records the server holds already are its claims, each daily version
+    // stands or stays beside the one that does, the day counts and the machine grow.
+    bool StoreEvidence(QSqlQuery& query, const ReadOutEvidence& evidence, int& added);
+    bool StoreDaily(QSqlQuery& query, const ReadOutEvidence& evidence, qint64 readOutId,
+                    int& newDays, QString& first, QString& last);
+    bool AddToMachine(QSqlQuery& query, const QString& serial, const QString& first,
+                      const QString& last, qint64 castrations, qint64 daily);
+    bool HeldCastrations(QSqlQuery& query, const QString& serial, const QString& earliest,
+                         const QString& latest, QSet<QString>& held);
+    // The next number of an own note or handover.
+    bool NextNumber(QSqlQuery& query, const QString& table, int64_t& number);
+    // Runs the transaction `work` once more when another laptop's transaction on the same rows
+    // got in its way (a key taken at the same moment, a deadlock).
+    ArchiveOutcome Retrying(const std::function<ArchiveOutcome()>& work);
+
+    ServerAddress address_;
+    QString origin_;
+    QString connection_;
+    QSqlDatabase db_;
+    bool open_ = false;
+    bool inTransaction_ = false;
+    ServerProblem problem_ = ServerProblem::None;
+    QString lastSqlState_;  // of the last failed statement
+    QString serverId_;
+};
+
+}  // namespace kv4100
