@@ -12,11 +12,14 @@
 namespace kv4100 {
 
 // A read-out with everything its link covers, as one store hands it to another: the castration
-// records it added in the chain's order and the daily versions it stored by date.
+// records it added in the chain's order and the daily versions it stored by date, and the link
+// of the read-out before it in its chain, which tells a chain that went two ways from a read-out
+// changed by hand.
 struct ReadOutEvidence {
     ArchivedReadOut readOut;
     std::vector<StoredCastration> castrations;
     std::vector<StoredDaily> daily;
+    QByteArray previousLink;
 };
 
 // The link the evidence's fields and records give after `previousLink`; equal to its stored link
@@ -64,7 +67,7 @@ struct HandoverEntry {
 };
 
 // The farm a machine's reports are for, and when it was entered there (UTC, whole seconds): the
-// newest entry stands in every store.
+// newest entry stands in every store; of two in the same second the greater name.
 struct FarmEntry {
     QString serial;
     QString farm;
@@ -80,6 +83,8 @@ class ArchiveReplica {
 
     // The chain this store records its own merges, notes and handovers under.
     virtual QString Origin() const = 0;
+    // The store as the subject of a sentence: "das Archiv …", "der Archiv-Server …".
+    virtual QString SubjectName() const = 0;
 
     // How far the store holds each chain (read-outs) or each archive's entries of each machine.
     virtual ArchiveOutcome Ends(ExchangeKind kind, std::vector<ExchangeEnd>& ends) = 0;
@@ -89,8 +94,9 @@ class ArchiveReplica {
                                     ReadOutEvidence& evidence) = 0;
     // Stores a read-out of any chain as it was recorded, with its records. A read-out held
     // already with the same link is no change. The outcome is refused when the read-out does
-    // not follow the store's end of its chain, when its link does not match its records, or when
-    // the store holds another read-out under its number.
+    // not follow the store's end of its chain (a gap, or a read-out before it that is not the
+    // store's), when its link does not match its records, or when the store holds another
+    // read-out under its number.
     virtual ArchiveOutcome Receive(const ReadOutEvidence& evidence) = 0;
 
     // The machine's notes numbered by `origin` after `after`, in their order.

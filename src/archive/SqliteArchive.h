@@ -54,6 +54,7 @@ class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public S
 
     // ArchiveReplica (SqliteReplica.cpp)
     QString Origin() const override { return origin_; }
+    QString SubjectName() const override;
     ArchiveOutcome Ends(ExchangeKind kind, std::vector<ExchangeEnd>& ends) override;
     ArchiveOutcome Evidence(const QString& serial, const ReadOutRef& readOut,
                             ReadOutEvidence& evidence) override;

@@ -27,6 +27,11 @@ QString Text(const QString& value) {
 
 }  // namespace
 
+QString SqliteArchive::SubjectName() const {
+    return QCoreApplication::translate("SqliteArchive", "das Archiv %1")
+        .arg(QDir::toNativeSeparators(path_));
+}
+
 ArchiveOutcome SqliteArchive::Ends(ExchangeKind kind, std::vector<ExchangeEnd>& ends) {
     ends.clear();
     if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
@@ -99,6 +104,16 @@ ArchiveOutcome SqliteArchive::Evidence(const QString& serial, const ReadOutRef& 
     a.readOut.corrected = query.value(8).toInt();
     a.link = query.value(9).toByteArray();
     query.finish();
+    if (ref.sequence <= 1) {
+        evidence.previousLink = FirstPreviousLink();
+    } else if (query.prepare(QStringLiteral("SELECT link FROM readouts WHERE serial = ? AND"
+                                            " origin = ? AND sequence = ?")) &&
+               (query.addBindValue(serial), query.addBindValue(origin),
+                query.addBindValue(ref.sequence - 1), query.exec()) &&
+               query.next()) {
+        evidence.previousLink = query.value(0).toByteArray();
+        query.finish();
+    }
 
     query.setForwardOnly(true);
     ok = query.prepare(QStringLiteral(
@@ -143,8 +158,7 @@ ArchiveOutcome SqliteArchive::Receive(const ReadOutEvidence& evidence) {
     }
     const ArchivedReadOut& r = evidence.readOut;
     const QString origin = StoredOrigin(r.origin);
-    const QString self = QCoreApplication::translate("SqliteArchive", "das Archiv %1")
-                             .arg(QDir::toNativeSeparators(path_));
+    const QString self = SubjectName();
     if (const QSqlError begun = BeginWrite(); begun.isValid()) {
         return Fail(begun);
     }
@@ -183,6 +197,10 @@ ArchiveOutcome SqliteArchive::Receive(const ReadOutEvidence& evidence) {
     if (r.sequence != end + 1) {
         db_.rollback();
         return Refused(Refusal::Gap, r, self);
+    }
+    if (evidence.previousLink != endLink) {
+        db_.rollback();
+        return Refused(Refusal::Conflict, r, self);
     }
     if (EvidenceLink(endLink, evidence) != r.link) {
         db_.rollback();
@@ -496,7 +514,7 @@ ArchiveOutcome SqliteArchive::ReceiveFarms(const std::vector<FarmEntry>& farms) 
             query.prepare(QStringLiteral(
                 "INSERT INTO farms (serial, farm, entered) VALUES (?, ?, ?) ON CONFLICT (serial)"
                 " DO UPDATE SET farm = excluded.farm, entered = excluded.entered"
-                " WHERE excluded.entered > farms.entered")) &&
+                " WHERE (excluded.entered, excluded.farm) > (farms.entered, farms.farm)")) &&
             (query.addBindValue(f.serial), query.addBindValue(Text(f.farm)),
              query.addBindValue(UtcText(f.entered)), query.exec());
         if (!ok) {

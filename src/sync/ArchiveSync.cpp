@@ -83,6 +83,15 @@ bool ArchiveSync::ExchangeReadOuts(bool allMachines, const Progress& progress, S
         if (end.last > held) {
             moves.push_back({key, held + 1, end.last, true});
             total += int(end.last - held);
+        } else if (end.last == held && end.link != server.at(key).link) {
+            // The same number, another read-out: the chain went two ways (a copied archive).
+            ReadOutEvidence mine;
+            if (Failed(local_.Evidence(key.first, {key.second, int(end.last)}, mine), true,
+                       report)) {
+                return false;
+            }
+            report.refused
+                << Refused(Refusal::Conflict, mine.readOut, server_.SubjectName()).message;
         }
     }
     for (const auto& [key, end] : server) {
@@ -209,10 +218,15 @@ bool ArchiveSync::ExchangeFarms(bool allMachines, SyncReport& report) {
     for (const FarmEntry& f : localFarms) {
         here[f.serial] = f;
     }
+    // Entered later, or in the same second with the greater name: every store picks the same.
     const auto later = [](const FarmEntry& a, const std::map<QString, FarmEntry>& than) {
         const auto at = than.find(a.serial);
-        return at == than.end() ||
-               a.entered.toMSecsSinceEpoch() > at->second.entered.toMSecsSinceEpoch();
+        if (at == than.end()) {
+            return true;
+        }
+        const qint64 mine = a.entered.toMSecsSinceEpoch();
+        const qint64 theirs = at->second.entered.toMSecsSinceEpoch();
+        return mine != theirs ? mine > theirs : a.farm > at->second.farm;
     };
     std::vector<FarmEntry> up;
     std::vector<FarmEntry> down;

@@ -53,11 +53,6 @@ QString FindBinDir() {
     return found;
 }
 
-int FreePort() {
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
-
 bool RunningAsRoot() {
 #ifdef Q_OS_UNIX
     return geteuid() == 0;
@@ -67,6 +62,11 @@ bool RunningAsRoot() {
 }
 
 }  // namespace
+
+int UnusedPort() {
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
 
 QStringList PgTestServer::AsServerUser(const QStringList& command) const {
     return asNobody_ ? QStringList{QStringLiteral("runuser"), QStringLiteral("-u"),
@@ -143,7 +143,7 @@ std::unique_ptr<PgTestServer> PgTestServer::Start(const QString& folder, qint64 
     }
     server->passFile_ = server->folder_ + QStringLiteral("/pgpass");
     for (int attempt = 0; attempt < 5 && server->port_ == 0; ++attempt) {
-        server->port_ = FreePort();
+        server->port_ = UnusedPort();
         if (!server->StartServer(error)) {
             server->port_ = 0;
         }
@@ -209,7 +209,7 @@ bool PgTestServer::StartServer(QString* error) {
                           serverFolder + QStringLiteral("/log"), QStringLiteral("-w"),
                           QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-o"),
                           QStringLiteral("-p %1 -c listen_addresses=127.0.0.1 -k '' -c fsync=off "
-                                         "-c synchronous_commit=off -c full_page_writes=off "
+                                         "-c full_page_writes=off "
                                          "-c max_connections=60")
                               .arg(port_),
                           QStringLiteral("start")}),

@@ -70,4 +70,7 @@ class PgTestServer {
     QString failure_;
 };
 
+// A port of 127.0.0.1 nothing listens on: a server that is down.
+int UnusedPort();
+
 }  // namespace kv4100::test

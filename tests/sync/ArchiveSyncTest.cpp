@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include "ArchiveTestSupport.h"
@@ -33,6 +36,27 @@ QDateTime At(int day, int hour) {
     return QDateTime(FirstDay.addDays(day), QTime(hour, 0), Qt::OffsetFromUTC, 3600);
 }
 
+// One exchange as the tool runs it: the server opened, then the laptop's archive and the server
+// compared. A server that cannot be opened leaves the laptop's count of what waits.
+SyncReport SyncWith(const ServerAddress& address, SqliteArchive& laptop, bool allMachines = false,
+                    const ArchiveSync::Progress& progress = {}) {
+    PgArchive server(address);
+    if (const ArchiveOutcome opened = server.Open(); !opened.ok) {
+        SyncReport failed;
+        failed.ok = false;
+        failed.problem = server.Problem();
+        failed.message = opened.message;
+        laptop.Pending(failed.pending);
+        return failed;
+    }
+    SyncReport report =
+        ArchiveSync(laptop, laptop, server, server.ServerId()).Run(allMachines, progress);
+    if (!report.ok && !report.localFailure) {
+        report.problem = server.Problem();
+    }
+    return report;
+}
+
 int64_t Count(const PgTestServer& server, const QString& database, const QString& sql) {
     return server.Value(database, sql).toLongLong();
 }
@@ -49,15 +73,7 @@ class ArchiveSyncTest : public ::testing::Test {
 
     SyncReport Sync(SqliteArchive& laptop, bool allMachines = false,
                     const ArchiveSync::Progress& progress = {}) {
-        PgArchive server(server_.Address(database_));
-        const ArchiveOutcome opened = server.Open();
-        if (!opened.ok) {
-            SyncReport failed;
-            failed.ok = false;
-            failed.message = opened.message;
-            return failed;
-        }
-        return ArchiveSync(laptop, laptop, server, server.ServerId()).Run(allMachines, progress);
+        return SyncWith(server_.Address(database_), laptop, allMachines, progress);
     }
 
     PgTestServer& server_ = PgTestServer::Shared();
@@ -160,6 +176,262 @@ TEST_F(ArchiveSyncTest, TwoLaptopsEndUpAsOneArchiveEachRecordOnce) {
             idle.readOutsSent + idle.readOutsReceived + idle.entriesSent + idle.entriesReceived, 0);
     }
     EXPECT_EQ(Count(server_, database_, "SELECT count(*) FROM readouts"), 5);
+}
+
+// A laptop in a barn: three downloads while the server cannot be reached. Each is archived,
+// the laptop counts what waits, and once the server is there they all go up.
+TEST_F(ArchiveSyncTest, OfflineLaptopKeepsWorkingAndCatchesUp) {
+    ASSERT_TRUE(Sync(laptopA_).ok);  // the server is known, and empty
+    ServerAddress unplugged = server_.Address(database_);
+    unplugged.port = test::UnusedPort();
+    for (int visit = 0; visit < 3; ++visit) {
+        const ArchiveOutcome merged = laptopA_.MergeCastrations(
+            "41007", CastrationRun(1 + 100 * visit, 100, FirstDay.addDays(10 * visit), 40),
+            LaptopReadOut("laptop-a", "anna", At(10 * visit, 9)));
+        ASSERT_TRUE(merged.ok) << merged.message.toStdString();
+        const SyncReport offline = SyncWith(unplugged, laptopA_);
+        EXPECT_FALSE(offline.ok);
+        EXPECT_EQ(offline.problem, ServerProblem::NoServer);
+        EXPECT_EQ(offline.pending.readOuts, visit + 1);
+    }
+    laptopA_.AddNote("41007", {FirstDay, "Ferkel 12 nachbeatmet", "anna", "laptop-a", At(0, 17)});
+    PendingCount pending;
+    ASSERT_TRUE(laptopA_.Pending(pending).ok);
+    EXPECT_EQ(pending.readOuts, 3);
+    EXPECT_EQ(pending.notes, 1);
+
+    const SyncReport online = Sync(laptopA_);
+    ASSERT_TRUE(online.ok) << online.message.toStdString();
+    EXPECT_EQ(online.readOutsSent, 3);
+    EXPECT_EQ(online.entriesSent, 1);
+    EXPECT_EQ(online.pending.readOuts, 0);
+    EXPECT_EQ(online.pending.notes, 0);
+    PgArchive server(server_.Address(database_));
+    ASSERT_TRUE(server.Open().ok);
+    EXPECT_EQ(server.Machines().at(0).castrations, 300);
+    EXPECT_EQ(server.Notes("41007", FirstDay, FirstDay).size(), 1u);
+    ExpectIntact(server, "41007", 1);
+}
+
+// A laptop whose archive was copied to another: both go on with the same chain, and the server
+// takes only the first that arrives. The other's read-out is refused with a reason; its other
+// machines still go up.
+TEST_F(ArchiveSyncTest, CopiedArchiveIsRefusedNotMixedIn) {
+    laptopA_.MergeCastrations("41007", CastrationRun(1, 100, FirstDay, 40),
+                              LaptopReadOut("laptop-a", "anna", At(1, 9)));
+    // The file and its journal, as a copy of the user's data folder takes them.
+    const QString copy = dir_.filePath("copied.sqlite");
+    ASSERT_TRUE(QFile::copy(laptopA_.Location(), copy));
+    QFile::copy(laptopA_.Location() + "-wal", copy + "-wal");
+    SqliteArchive copied(copy);
+    ASSERT_TRUE(copied.Open().ok);
+    EXPECT_EQ(copied.Origin(), laptopA_.Origin());
+    laptopA_.MergeCastrations("41007", CastrationRun(101, 100, FirstDay.addDays(3), 40),
+                              LaptopReadOut("laptop-a", "anna", At(5, 9)));
+    copied.MergeCastrations("41007", CastrationRun(201, 100, FirstDay.addDays(6), 40),
+                            LaptopReadOut("laptop-c", "carl", At(8, 9)));
+    copied.MergeCastrations("5", CastrationRun(1, 10, FirstDay, 40),
+                            LaptopReadOut("laptop-c", "carl", At(8, 10)));
+    ASSERT_TRUE(Sync(laptopA_).ok);
+    const SyncReport refused = Sync(copied);
+    EXPECT_TRUE(refused.ok);
+    ASSERT_EQ(refused.refused.size(), 1);
+    EXPECT_TRUE(refused.refused[0].startsWith("Auslesung Nr. 2 von Gerät 41007 (Rechner laptop-c)"))
+        << refused.refused[0].toStdString();
+    EXPECT_TRUE(refused.refused[0].contains("kopiert")) << refused.refused[0].toStdString();
+    PgArchive server(server_.Address(database_));
+    ASSERT_TRUE(server.Open().ok);
+    EXPECT_EQ(server.Machines().at(0).castrations, 200);
+    ASSERT_EQ(server.Machines().size(), 2u);
+    ExpectIntact(server, "41007", 1);
+}
+
+// A record changed by hand in the laptop's archive: its read-out no longer matches its link, and
+// the server does not take it, nor what follows it in the chain.
+TEST_F(ArchiveSyncTest, ReadOutChangedByHandIsNotTaken) {
+    for (int visit = 0; visit < 2; ++visit) {
+        laptopA_.MergeCastrations("41007",
+                                  CastrationRun(1 + 50 * visit, 50, FirstDay.addDays(visit), 40),
+                                  LaptopReadOut("laptop-a", "anna", At(visit, 9)));
+    }
+    {
+        QSqlDatabase hand = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "hand");
+        hand.setDatabaseName(laptopA_.Location());
+        ASSERT_TRUE(hand.open());
+        ASSERT_TRUE(QSqlQuery(hand).exec("UPDATE castrations SET kanal = 3 WHERE nummer = 60"));
+        hand.close();
+    }
+    QSqlDatabase::removeDatabase("hand");
+    const SyncReport report = Sync(laptopA_);
+    EXPECT_TRUE(report.ok);
+    EXPECT_EQ(report.readOutsSent, 1);
+    ASSERT_EQ(report.refused.size(), 1);
+    EXPECT_TRUE(report.refused[0].contains("passen nicht zu ihrer Prüfsumme"))
+        << report.refused[0].toStdString();
+    EXPECT_EQ(report.pending.readOuts, 1);
+}
+
+// Notes, farms and handovers of both laptops end up on both: the note written last stands, the
+// farm entered last stands, and a handover from one laptop starts the other's next report.
+TEST_F(ArchiveSyncTest, NotesFarmsAndHandoversTravelAndTheNewestStands) {
+    laptopA_.MergeCastrations("41007", CastrationRun(1, 400, FirstDay, 40),
+                              LaptopReadOut("laptop-a", "anna", At(10, 9)));
+    ASSERT_TRUE(Sync(laptopA_).ok);
+    ASSERT_TRUE(Sync(laptopB_, true).ok);
+    laptopA_.AddNote("41007", {FirstDay, "Ferkel 12 nachbeatmet", "anna", "laptop-a", At(11, 9)});
+    laptopB_.AddNote("41007",
+                     {FirstDay, "Ferkel 12 nachbeatmet, erholt", "ben", "laptop-b", At(11, 10)});
+    laptopB_.AddNote("41007",
+                     {FirstDay.addDays(1), "Gerät gereinigt", "ben", "laptop-b", At(11, 10)});
+    // Entered on A at noon, on B an hour later.
+    const QDateTime noon(QDate(2024, 3, 12), QTime(12, 0), Qt::UTC);
+    laptopA_.ReceiveFarms({{"41007", "Hof Sonnenwiese", noon}});
+    laptopB_.ReceiveFarms({{"41007", "Hof Lindenau", noon.addSecs(3600)}});
+    Handover h{"41007",
+               "Hof Lindenau",
+               FirstDay,
+               FirstDay.addDays(4),
+               At(11, 12),
+               "ben",
+               "laptop-b",
+               1,
+               laptopB_.ReadOuts("41007").at(0).link,
+               laptopA_.Origin()};
+    ASSERT_TRUE(laptopB_.AddHandover(h).ok);
+    // B first, then A: A's note came later to the server but was written earlier.
+    for (SqliteArchive* laptop : {&laptopB_, &laptopA_, &laptopB_}) {
+        const SyncReport report = Sync(*laptop);
+        ASSERT_TRUE(report.ok) << report.message.toStdString();
+    }
+    PgArchive server(server_.Address(database_));
+    ASSERT_TRUE(server.Open().ok);
+    for (ArchiveStore* store :
+         std::initializer_list<ArchiveStore*>{&laptopA_, &laptopB_, &server}) {
+        const std::vector<DayNote> notes = store->Notes("41007", FirstDay, FirstDay.addDays(1));
+        ASSERT_EQ(notes.size(), 2u) << store->Location().toStdString();
+        EXPECT_EQ(notes[0].text, "Ferkel 12 nachbeatmet, erholt");
+        EXPECT_EQ(notes[0].user, "ben");
+        EXPECT_EQ(notes[1].text, "Gerät gereinigt");
+        EXPECT_EQ(store->Farm("41007"), "Hof Lindenau") << store->Location().toStdString();
+        const auto handover = store->LastHandover("41007", "Hof Lindenau");
+        ASSERT_TRUE(handover) << store->Location().toStdString();
+        EXPECT_EQ(handover->to, FirstDay.addDays(4));
+        EXPECT_EQ(handover->link, h.link);
+        EXPECT_EQ(ReportStart(*store, store->Machines().at(0), "Hof Lindenau"),
+                  FirstDay.addDays(5));
+    }
+    EXPECT_EQ(Count(server_, database_, "SELECT count(*) FROM notes"), 3);
+
+    // Entered on both in the same second: every store settles on the same one.
+    laptopA_.SetFarm("41007", "Hof Birkenhain");
+    laptopB_.SetFarm("41007", "Hof Eichengrund");
+    for (SqliteArchive* laptop : {&laptopA_, &laptopB_, &laptopA_}) {
+        ASSERT_TRUE(Sync(*laptop).ok);
+    }
+    EXPECT_EQ(laptopA_.Farm("41007"), laptopB_.Farm("41007"));
+    EXPECT_EQ(server.Farm("41007"), laptopA_.Farm("41007"));
+}
+
+// The running day's count read by two laptops: whichever syncs first, every store lets the
+// later known count stand and keeps the other version for its chain.
+TEST_F(ArchiveSyncTest, DailyCountReadLaterStandsWhateverSyncsFirst) {
+    for (const bool laterFirst : {false, true}) {
+        SCOPED_TRACE(laterFirst ? "later laptop syncs first" : "earlier laptop syncs first");
+        QTemporaryDir dir;
+        SqliteArchive early(dir.filePath("early.sqlite"));
+        SqliteArchive late(dir.filePath("late.sqlite"));
+        ASSERT_TRUE(early.Open().ok && late.Open().ok);
+        const QString database = server_.NewDatabase();
+        early.MergeDaily("41007", {ArchivableDay(7, FirstDay, 300, 12, true)},
+                         LaptopReadOut("laptop-a", "anna", At(0, 10), ReadOutLog::Daily));
+        late.MergeDaily("41007", {ArchivableDay(7, FirstDay, 300, 30, true)},
+                        LaptopReadOut("laptop-b", "ben", At(0, 15), ReadOutLog::Daily));
+        const ServerAddress address = server_.Address(database);
+        for (SqliteArchive* laptop :
+             laterFirst ? std::vector{&late, &early, &late} : std::vector{&early, &late, &early}) {
+            ASSERT_TRUE(SyncWith(address, *laptop).ok);
+        }
+        PgArchive server(address);
+        ASSERT_TRUE(server.Open().ok);
+        for (ArchiveStore* store : std::initializer_list<ArchiveStore*>{&early, &late, &server}) {
+            const auto day = store->Daily("41007", FirstDay);
+            ASSERT_TRUE(day);
+            EXPECT_EQ(day->Anzahl, 30) << store->Location().toStdString();
+            ExpectIntact(*store, "41007", 2);
+        }
+    }
+}
+
+// The server goes away in the middle of a sync: between two read-outs (stopped at once, as a
+// crash or a pulled cable looks), and within one (its connection ended just before the commit).
+// The server then holds whole read-outs only, each chain checkable, and the next sync completes
+// with every record once. Stopping a server would disturb the other tests, so this one has its
+// own.
+TEST(ArchiveSyncInterrupted, NothingHalfDoneAndTheNextSyncCompletes) {
+    QTemporaryDir dir;
+    QString error;
+    auto server =
+        PgTestServer::Start(dir.filePath("pg"), QCoreApplication::applicationPid(), &error);
+    ASSERT_TRUE(server) << error.toStdString();
+    const QString database = server->NewDatabase();
+    const ServerAddress address = server->Address(database);
+    SqliteArchive laptop(dir.filePath("laptop.sqlite"));
+    ASSERT_TRUE(laptop.Open().ok);
+    for (int visit = 0; visit < 6; ++visit) {
+        laptop.MergeCastrations(
+            "41007", CastrationRun(1 + 400 * visit, 400, FirstDay.addDays(10 * visit), 40, 3),
+            LaptopReadOut("laptop-a", "anna", At(10 * visit, 9)));
+    }
+    const auto expectWhole = [&](int64_t readOuts) {
+        PgArchive check(address);
+        ASSERT_TRUE(check.Open().ok);
+        std::vector<ExchangeEnd> ends;
+        ASSERT_TRUE(check.Ends(ExchangeKind::ReadOuts, ends).ok);
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_EQ(ends[0].last, readOuts);
+        EXPECT_EQ(check.Machines().at(0).castrations, 400 * readOuts);
+        EXPECT_EQ(server->Value(database, "SELECT count(*) FROM castrations").toLongLong(),
+                  400 * readOuts);
+        ExpectIntact(check, "41007", 1);
+    };
+
+    const SyncReport stopped = SyncWith(address, laptop, false, [&](int done, int) {
+        if (done == 2) {
+            server->Kill();
+        }
+    });
+    EXPECT_FALSE(stopped.ok);
+    EXPECT_EQ(stopped.problem, ServerProblem::ConnectionLost) << stopped.message.toStdString();
+    EXPECT_EQ(stopped.pending.readOuts, 4);
+    ASSERT_TRUE(server->Restart());
+    expectWhole(2);
+
+    // The connection of the sync ends as the fourth read-out is about to be committed.
+    ASSERT_TRUE(server->Sql(database, R"(
+        CREATE FUNCTION end_connection() RETURNS trigger SECURITY DEFINER LANGUAGE plpgsql AS $$
+        BEGIN
+            PERFORM pg_terminate_backend(pg_backend_pid());
+            RETURN NEW;
+        END $$)",
+                            &error))
+        << error.toStdString();
+    ASSERT_TRUE(server->Sql(database,
+                            "CREATE TRIGGER end_at_fourth BEFORE UPDATE ON chains FOR EACH ROW"
+                            " WHEN (NEW.sequence = 4) EXECUTE FUNCTION end_connection()",
+                            &error))
+        << error.toStdString();
+    const SyncReport ended = SyncWith(address, laptop);
+    EXPECT_FALSE(ended.ok);
+    EXPECT_EQ(ended.problem, ServerProblem::ConnectionLost) << ended.message.toStdString();
+    expectWhole(3);
+
+    ASSERT_TRUE(server->Sql(database, "DROP TRIGGER end_at_fourth ON chains"));
+    const SyncReport completed = SyncWith(address, laptop);
+    ASSERT_TRUE(completed.ok) << completed.message.toStdString();
+    EXPECT_EQ(completed.readOutsSent, 3);
+    EXPECT_EQ(completed.pending.readOuts, 0);
+    expectWhole(6);
+    server->Remove();
 }
 
 }  // namespace

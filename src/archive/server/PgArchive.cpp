@@ -216,6 +216,7 @@ ArchiveOutcome PgArchive::MergeCastrations(const QString& serial,
         r.readOut.added = int(archivable.size());
         r.readOut.corrected = 0;
         r.link = EvidenceLink(endLink, evidence);
+        evidence.previousLink = endLink;
         int added = 0;
         if (!StoreEvidence(query, evidence, added)) {
             return Fail(query);
@@ -324,6 +325,7 @@ ArchiveOutcome PgArchive::MergeDaily(const QString& serial, const std::vector<Da
         r.readOut.added = added;
         r.readOut.corrected = corrected;
         r.link = EvidenceLink(endLink, evidence);
+        evidence.previousLink = endLink;
         int stored = 0;
         if (!StoreEvidence(query, evidence, stored)) {
             return Fail(query);

@@ -64,6 +64,7 @@ class PgArchive final : public ArchiveStore, public ArchiveReplica {
 
     // ArchiveReplica (PgReplica.cpp)
     QString Origin() const override { return origin_; }
+    QString SubjectName() const override;
     ArchiveOutcome Ends(ExchangeKind kind, std::vector<ExchangeEnd>& ends) override;
     ArchiveOutcome Evidence(const QString& serial, const ReadOutRef& readOut,
                             ReadOutEvidence& evidence) override;

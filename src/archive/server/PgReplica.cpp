@@ -344,6 +344,10 @@ bool PgArchive::StoreDaily(QSqlQuery& query, const ReadOutEvidence& evidence, qi
     return true;
 }
 
+QString PgArchive::SubjectName() const {
+    return ReplicaText::tr("der Archiv-Server %1").arg(address_.Display());
+}
+
 ArchiveOutcome PgArchive::Ends(ExchangeKind kind, std::vector<ExchangeEnd>& ends) {
     ends.clear();
     if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
@@ -415,6 +419,18 @@ ArchiveOutcome PgArchive::Evidence(const QString& serial, const ReadOutRef& ref,
     a.readOut.added = query.value(8).toInt();
     a.readOut.corrected = query.value(9).toInt();
     a.link = query.value(10).toByteArray();
+    evidence.previousLink = FirstPreviousLink();
+    if (ref.sequence > 1) {
+        if (!query.prepare(QStringLiteral("SELECT link FROM readouts WHERE serial = ? AND"
+                                          " origin = ? AND sequence = ?")) ||
+            (query.addBindValue(serial), query.addBindValue(ref.origin),
+             query.addBindValue(ref.sequence - 1), !query.exec())) {
+            return Fail(query);
+        }
+        if (query.next()) {
+            evidence.previousLink = query.value(0).toByteArray();
+        }
+    }
     const bool ok =
         query.prepare(QStringLiteral(
             "SELECT datumzeit, nummer, kanal, body FROM castrations WHERE readout = ? UNION ALL"
@@ -448,7 +464,7 @@ ArchiveOutcome PgArchive::Receive(const ReadOutEvidence& evidence) {
         return opened;
     }
     const ArchivedReadOut& r = evidence.readOut;
-    const QString self = ReplicaText::tr("der Archiv-Server %1").arg(address_.Display());
+    const QString self = SubjectName();
     return Retrying([&]() -> ArchiveOutcome {
         if (const ArchiveOutcome begun = Begin(); !begun.ok) {
             return begun;
@@ -483,6 +499,9 @@ ArchiveOutcome PgArchive::Receive(const ReadOutEvidence& evidence) {
         }
         if (r.sequence != end + 1) {
             return refuse(Refusal::Gap);
+        }
+        if (evidence.previousLink != endLink) {
+            return refuse(Refusal::Conflict);
         }
         if (EvidenceLink(endLink, evidence) != r.link) {
             return refuse(Refusal::Mismatch);
@@ -661,7 +680,7 @@ ArchiveOutcome PgArchive::ReceiveFarms(const std::vector<FarmEntry>& farms) {
     if (!query.prepare(QStringLiteral(
             "INSERT INTO farms AS f (serial, farm, entered) VALUES (?, ?, ?) ON CONFLICT (serial)"
             " DO UPDATE SET farm = excluded.farm, entered = excluded.entered"
-            " WHERE excluded.entered > f.entered"))) {
+            " WHERE (excluded.entered, excluded.farm) > (f.entered, f.farm)"))) {
         return Fail(query);
     }
     for (const FarmEntry& f : farms) {

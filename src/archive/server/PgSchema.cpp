@@ -20,9 +20,13 @@ ArchiveOutcome PgArchive::Migrate() {
         &PgArchive::CreateVersion1,  // 0 -> 1
     };
     static_assert(std::size(steps) == SchemaVersion);
-    // Reads the version; a database without the table is empty (version 0).
+    // Reads the version; a database without the table is empty (version 0). The catalog is
+    // read as a table: a name looked up before another laptop created the table may be
+    // remembered as missing by the session's cache.
     const auto version = [this](QSqlQuery& query, int& found) {
-        if (!query.exec(QStringLiteral("SELECT to_regclass('kv4100_schema') IS NOT NULL")) ||
+        if (!query.exec(QStringLiteral(
+                "SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname ="
+                " current_schema() AND tablename = 'kv4100_schema')")) ||
             !query.next()) {
             return false;
         }
