@@ -236,13 +236,6 @@ QString SqliteArchive::NamedOrigin(const QString& stored) const {
 // version is read again inside the transaction: another program may have brought the schema up
 // since the file was opened.
 bool SqliteArchive::Migrate(QString& nativeCode, QString& detail) {
-    using Step = bool (SqliteArchive::*)(QSqlQuery&);
-    static constexpr Step steps[] = {
-        &SqliteArchive::CreateVersion1,     // 0 -> 1
-        &SqliteArchive::UpgradeToVersion2,  // 1 -> 2
-        &SqliteArchive::UpgradeToVersion3,  // 2 -> 3
-    };
-    static_assert(std::size(steps) == SchemaVersion);
     for (;;) {
         QSqlError error = BeginWrite();
         QSqlQuery query(db_);
@@ -254,7 +247,7 @@ bool SqliteArchive::Migrate(QString& nativeCode, QString& detail) {
         bool ok = version >= 0;
         const bool upToDate = version >= SchemaVersion;
         if (ok && !upToDate) {
-            ok = (this->*steps[version])(query) &&
+            ok = StepUpFrom(version, query) &&
                  query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version + 1));
         }
         if (ok) {
@@ -272,6 +265,20 @@ bool SqliteArchive::Migrate(QString& nativeCode, QString& detail) {
         if (upToDate) {
             return true;
         }
+    }
+}
+
+bool SqliteArchive::StepUpFrom(int version, QSqlQuery& query) {
+    static_assert(SchemaVersion == 3, "a new schema version needs its step here");
+    switch (version) {
+        case 0:
+            return CreateVersion1(query);
+        case 1:
+            return UpgradeToVersion2(query);
+        case 2:
+            return UpgradeToVersion3(query);
+        default:
+            return false;
     }
 }
 

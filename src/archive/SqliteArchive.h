@@ -84,6 +84,8 @@ class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public S
     QSqlError BeginWrite();
     // The commit's own error, with its result code (QSqlDatabase::commit() drops it).
     QSqlError Commit();
+    // The step from `version` to the next, inside the migration's transaction.
+    bool StepUpFrom(int version, QSqlQuery& query);
     bool CreateVersion1(QSqlQuery& query);
     bool UpgradeToVersion2(QSqlQuery& query);
     bool UpgradeToVersion3(QSqlQuery& query);

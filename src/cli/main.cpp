@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -77,8 +78,11 @@ int main(int argc, char** argv) {
     kv4100::CliEnvironment environment;
     environment.canChoice = qEnvironmentVariable("KV4100_CAN");
     environment.simOptions = qEnvironmentVariable("KV4100_SIM");
+    // Scripts download several machines side by side into one archive; a merge waits for the
+    // others' merges longer than the window would let its user wait.
     environment.openArchive = [] {
-        return std::make_unique<kv4100::SqliteArchive>(kv4100::DefaultArchivePath());
+        return std::make_unique<kv4100::SqliteArchive>(kv4100::DefaultArchivePath(),
+                                                       std::chrono::minutes(1));
     };
     environment.errIsTerminal = KV4100_ISATTY(KV4100_FILENO(stderr)) != 0;
     return kv4100::CliRunner(*options, environment).Run();
