@@ -44,6 +44,7 @@ class NoDialogs final : public Dialogs {
     }
     void ShowError(const QString&) override {}
     void ShowInformation(const QString&) override {}
+    bool AskYesNo(const QString&, const QString&) override { return false; }
 };
 
 class FixedClock final : public Clock {

@@ -221,6 +221,7 @@ void Click(TfrmMain& window, FuzzDialogs& dialogs, FuzzedDataProvider& in) {
         default: {
             window.Form().grdParam->setCurrentCell(in.ConsumeIntegralInRange(-1, 64), 2);
             dialogs.answerText = QString::fromStdString(in.ConsumeRandomLengthString(16));
+            dialogs.answerYes = in.ConsumeBool();  // to an implausible value
             window.grdParamDblClick();
         }
     }

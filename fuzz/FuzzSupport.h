@@ -15,10 +15,12 @@ void StartQtForFuzzing();
 QString FuzzFolder();
 
 // Answers the window's dialogs in place of a user: every file lies in FuzzFolder(), the value
-// dialog answers whatever text the fuzzer chose last, messages are dropped.
+// dialog answers whatever text the fuzzer chose last, a question whatever it chose last too,
+// messages are dropped.
 class FuzzDialogs final : public Dialogs {
   public:
     std::optional<QString> answerText;
+    bool answerYes = false;
 
     std::optional<QString> AskFile(FileDialog which, const QString& suggestedName) override;
     std::optional<QString> AskText(const QString&, const QString&, const QString&) override {
@@ -26,6 +28,7 @@ class FuzzDialogs final : public Dialogs {
     }
     void ShowError(const QString&) override {}
     void ShowInformation(const QString&) override {}
+    bool AskYesNo(const QString&, const QString&) override { return answerYes; }
 };
 
 }  // namespace kv4100

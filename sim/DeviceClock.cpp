@@ -57,14 +57,4 @@ void DeviceClock::Restart(const QDateTime& value, MonoTime now) {
     baseAt_ = now;
 }
 
-int32_t BcdDateRaw(const QDate& date) {
-    return int32_t(BcdByte(unsigned(date.day())) | (BcdByte(unsigned(date.month())) << 8) |
-                   (BcdByte(unsigned(date.year() - 2000)) << 16));
-}
-
-int32_t BcdTimeRaw(const QTime& time) {
-    return int32_t(BcdByte(unsigned(time.second())) | (BcdByte(unsigned(time.minute())) << 8) |
-                   (BcdByte(unsigned(time.hour())) << 16));
-}
-
 }  // namespace kv4100

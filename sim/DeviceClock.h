@@ -28,8 +28,4 @@ class DeviceClock {
     MonoTime baseAt_;
 };
 
-// 0x00YYMMDD and 0x00HHMMSS in packed BCD: the raw layout of date and time parameters.
-int32_t BcdDateRaw(const QDate& date);
-int32_t BcdTimeRaw(const QTime& time);
-
 }  // namespace kv4100

@@ -63,6 +63,9 @@ SimDevice::SimDevice(const SimOptions& options, const QDateTime& localStart, Mon
       activity_(options.activity, options.seed),
       faults_(options),
       wire_(options.fullSpeed) {
+    for (const auto& [index, raw] : options.setOnMachine) {
+        SetOnMachine(index, raw);
+    }
     for (const auto& entry : StatusSchedule()) {
         nextDue_.push_back(start + entry.phase);
     }

@@ -36,6 +36,9 @@ class SimDevice {
     bool Pop(CanMessage& frame, MonoTime now);
     std::optional<TimedFrame> PopTimed(MonoTime now);
 
+    // Someone changes a setting on the machine's own panel: the tool learns of it only by reading.
+    void SetOnMachine(int index, int32_t raw) { params_.Set(index, raw); }
+
     // A look inside, at the time the model has reached.
     MonoTime ModelTime() const { return modelTime_; }
     QDateTime DeviceTime() const { return clock_.At(modelTime_); }

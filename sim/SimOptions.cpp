@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 
+#include "sim/SimParameters.h"
+
 namespace kv4100 {
 namespace {
 
@@ -87,6 +89,11 @@ constexpr std::array OptionTable = {
             "SimOptions",
             "Parameter N (0 bis 63) wird nie beantwortet, weder einzeln noch beim Lesen aller "
             "Parameter")},
+    SimOptionInfo{
+        "set", QT_TRANSLATE_NOOP("SimOptions", "N:ROHWERT"),
+        QT_TRANSLATE_NOOP("SimOptions",
+                          "Einstellung N (8 bis 31) wurde an der Maschine auf den Rohwert gesetzt, "
+                          "etwa set=8:450 für 45,0 °C; mehrfach möglich")},
     SimOptionInfo{
         "unplug", QT_TRANSLATE_NOOP("SimOptions", "ZEIT"),
         QT_TRANSLATE_NOOP("SimOptions", "Adapter wird zur Zeit nach dem Start abgezogen")},
@@ -207,6 +214,19 @@ bool Apply(SimOptions& o, const QString& key, const QString& value, QString* err
                            .arg(ParamCount - 1));
         }
         o.unansweredParam = *v;
+        return true;
+    }
+    if (key == "set") {
+        const QStringList parts = value.split(':');
+        bool indexOk = false;
+        bool rawOk = false;
+        const int index = parts.size() == 2 ? parts[0].toInt(&indexOk) : -1;
+        const int32_t raw = parts.size() == 2 ? parts[1].toInt(&rawOk) : 0;
+        if (!indexOk || !rawOk || !SimParameters::Writable(index)) {
+            return bad(QCoreApplication::translate(
+                "SimOptions", "erwartet N:ROHWERT mit einer Einstellung N, etwa 8:450"));
+        }
+        o.setOnMachine.emplace_back(index, raw);
         return true;
     }
     if (key == "fullspeed") {

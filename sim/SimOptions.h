@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "can/Protocol.h"
 
@@ -50,6 +52,9 @@ struct SimOptions {
 
     // The main board never answers a read of this parameter index, alone or in a read-all.
     std::optional<int> unansweredParam;
+
+    // Settings changed on the machine's own panel before the tool connects: index and raw value.
+    std::vector<std::pair<int, int32_t>> setOnMachine;
 
     // The adapter is pulled at unplugAt and, if plugInAt is given, plugged in again then.
     std::optional<std::chrono::milliseconds> unplugAt;

@@ -59,6 +59,29 @@
     </message>
 </context>
 <context>
+    <name>ArchiveReplica</name>
+    <message>
+        <source>Auslesung Nr. %1 von Gerät %2 (Rechner %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 hat unter dieser Nummer schon eine andere Auslesung desselben Archivs; wurde ein Archiv auf einen anderen Rechner kopiert?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 hat die Auslesung davor nicht.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ihre Aufzeichnungen oder Angaben passen nicht zu ihrer Prüfsumme.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 nicht übernommen: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ArchiveReport</name>
     <message>
         <source>Nachweis der Kastrationen</source>
@@ -87,10 +110,6 @@
     <message>
         <source>Summe</source>
         <translation>Total</translation>
-    </message>
-    <message>
-        <source>Kestrivon4100 Servicewerkzeug</source>
-        <translation>Kestrivon4100 service tool</translation>
     </message>
     <message>
         <source>unbekannt</source>
@@ -228,16 +247,51 @@
         <translation>Place, date, signature of the farm owner</translation>
     </message>
     <message>
-        <source>Erstellt am %1 mit Kestrivon4100 Servicewerkzeug %2</source>
-        <translation>Created on %1 with the Kestrivon4100 service tool %2</translation>
-    </message>
-    <message>
-        <source>Seite %1 von %2</source>
-        <translation>Page %1 of %2</translation>
-    </message>
-    <message>
         <source>Der Nachweis ist gespeichert, die Übergabe an den Betrieb ist aber nicht im Archiv vermerkt: %1</source>
         <translation>The report is saved, but its handover to the farm is not noted in the archive: %1</translation>
+    </message>
+    <message>
+        <source>Prüfsummen (SHA-256) der neuesten Auslesung jedes Rechners:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nr. %1, Rechner %2, Benutzer %3:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BoardNames</name>
+    <message>
+        <source>Hauptplatine</source>
+        <translation>Main board</translation>
+    </message>
+    <message>
+        <source>Display</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>Heizung</source>
+        <translation>Heater</translation>
+    </message>
+    <message>
+        <source>Gassensor</source>
+        <translation>Gas sensor</translation>
+    </message>
+    <message>
+        <source>aktiv</source>
+        <translation>active</translation>
+    </message>
+    <message>
+        <source>verstummt</source>
+        <translation>silent</translation>
+    </message>
+    <message>
+        <source>getrennt</source>
+        <translation>disconnected</translation>
+    </message>
+    <message>
+        <source>nicht gesehen</source>
+        <translation>not seen</translation>
     </message>
 </context>
 <context>
@@ -303,6 +357,22 @@
     <message>
         <source>Die Zahl der Kastrationen in der Geräteliste stimmt nicht mit den Aufzeichnungen überein.</source>
         <translation>The number of castrations in the device list does not match the records.</translation>
+    </message>
+    <message>
+        <source>Rechner %1, Benutzer %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gerät %1: %2 Beweisketten intakt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: bis Auslesung Nr. %2 vom %3, Prüfsumme %4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auslesung Nr. %1 (%2) fehlt.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -419,6 +489,62 @@
         <source>Der Zeitraum %1 bis %2 ist leer.</source>
         <translation>The period %1 to %2 is empty.</translation>
     </message>
+    <message>
+        <source>Kein Archiv-Server eingestellt: KV4100_ARCHIVE_SERVER=postgresql://BENUTZER@RECHNER/DATENBANK oder im Fenster unter Einstellungen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gesendet: %1 Auslesungen, %2 Einträge; empfangen: %3 Auslesungen, %4 Einträge.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>zuletzt ausgelesen</source>
+        <translation>last read out</translation>
+    </message>
+    <message>
+        <source>Kastrationen 30 Tage</source>
+        <translation>castrations 30 days</translation>
+    </message>
+    <message>
+        <source>Service-Datum</source>
+        <translation>service date</translation>
+    </message>
+    <message>
+        <source>bis zum Service</source>
+        <translation>until service</translation>
+    </message>
+    <message>
+        <source>fällig etwa</source>
+        <translation>due about</translation>
+    </message>
+    <message>
+        <source>Hinweis</source>
+        <translation>note</translation>
+    </message>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>alt</source>
+        <translation>old</translation>
+    </message>
+    <message>
+        <source>durch</source>
+        <translation>by</translation>
+    </message>
+    <message>
+        <source>Werkzeug</source>
+        <translation>tool</translation>
+    </message>
+    <message>
+        <source>Maschine</source>
+        <translation>machine</translation>
+    </message>
 </context>
 <context>
     <name>CliOptions</name>
@@ -471,6 +597,22 @@
         <translation>archive report needs -o FILE.pdf.</translation>
     </message>
     <message>
+        <source>service report braucht -o DATEI.pdf.</source>
+        <translation>service report needs -o FILE.pdf.</translation>
+    </message>
+    <message>
+        <source>--server gilt für archive machines, days, readouts, csv, verify und params.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--all-machines gilt für archive sync.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>service report braucht das Archiv (ohne --no-archive).</source>
+        <translation>service report needs the archive (without --no-archive).</translation>
+    </message>
+    <message>
         <source>Aufruf: kv4100-cli [Optionen] BEFEHL
 
 Servicearbeiten am Kestrivon4100 ohne Fenster.
@@ -480,10 +622,16 @@ Befehle:
                              und Gassensor
   params read [-o DATEI]     alle Parameter lesen und als Parameterdatei schreiben
                              (ohne -o auf die Standardausgabe)
-  params write DATEI         Parameterdatei ins Gerät schreiben
-  params set N WERT          Parameter N (0 bis 63) ändern und zurücklesen
+  params write DATEI [--force]
+                             Parameterdatei ins Gerät schreiben
+  params set N WERT [--force]
+                             Parameter N (0 bis 63) ändern und zurücklesen
                              (auch negativ: params set 8 -40)
   clock set                  Geräteuhr auf die Uhrzeit des Rechners stellen
+  service report -o DATEI.pdf [--technician NAME]
+                             Servicebericht des Besuchs: liest die Parameter, lädt die
+                             Kastrationen ins Archiv und schreibt den Bericht
+                             (der Name des Technikers bleibt gemerkt)
   records castrations [-o DATEI.csv] [--service]
                              Kastrationen laden und als CSV schreiben
                              (--service: mit den Gassensorwerten)
@@ -491,7 +639,9 @@ Befehle:
                              Tagesaufzeichnungen laden und als CSV schreiben
 
 Archiv (ohne Gerät; Datum als JJJJ-MM-TT):
-  archive machines [--json]  die Geräte im Archiv
+  archive machines [--due] [--json]
+                             die Geräte im Archiv; --due: nach Fälligkeit des Service
+                             mit Service-Datum, Reststück und Hinweis
   archive days SERIENNR [--from DATUM] [--to DATUM] [--json]
                              Kastrationen pro Tag aus beiden Aufzeichnungen
   archive readouts SERIENNR  die Auslesungen des Geräts mit ihren Prüfsummen
@@ -501,80 +651,43 @@ Archiv (ohne Gerät; Datum als JJJJ-MM-TT):
   archive csv SERIENNR [--from DATUM] [--to DATUM] [-o DATEI.csv] [--service]
                              die Kastrationen des Zeitraums als CSV
   archive verify [SERIENNR]  Beweiskette jedes Geräts nachrechnen
+  archive params SERIENNR [--json]
+                             geänderte Einstellungen des Geräts: alt, neu, wann,
+                             ob mit dem Werkzeug oder an der Maschine
+  archive sync [--all-machines]
+                             mit dem Archiv-Server abgleichen: schickt, was ihm fehlt,
+                             und holt, was andere Rechner zu den Geräten dieses Archivs
+                             brachten (--all-machines: zu allen Geräten)
 
 Optionen:
   --can WERT        CAN-Adapter wie KV4100_CAN: pcan, sim, PLUGIN:SCHNITTSTELLE
                     oder replay:DATEI[@4x] (aufgezeichneter Verkehr)
   --timeout S       Sekunden, die auf die Hauptplatine gewartet wird (Vorgabe 10)
-  --json            status, archive machines und archive days in
-                    maschinenlesbarer Form
+  --json            status, archive machines, archive days und archive params
+                    in maschinenlesbarer Form
   -o DATEI          Ergebnis in DATEI statt auf die Standardausgabe
-  --no-archive      records: Aufzeichnungen nicht ins Archiv übernehmen
+  --no-archive      records, params, clock: nichts ins Archiv übernehmen
+  --force           params: auch Werte schreiben, die nicht plausibel sind
+                    (etwa über 100 °C oder eine negative Anzahl)
+  --server          archive machines, days, readouts, csv, verify, params: das
+                    Archiv auf dem Archiv-Server (alle Rechner) statt der Datei
   --lang de|en      Sprache der Meldungen (Vorgabe: die des Desktops, sonst Englisch)
   --help            diese Hilfe
   --version         Version
 
 Umgebung: KV4100_CAN wählt den Adapter, KV4100_SIM die Optionen des simulierten
 Geräts (siehe kv4100-sim --help), KV4100_ARCHIVE die Archivdatei, KV4100_LANG die
-Sprache.
+Sprache, KV4100_ARCHIVE_SERVER den Archiv-Server (postgresql://BENUTZER@RECHNER:5432/
+DATENBANK; das Kennwort aus ~/.pgpass oder PGPASSWORD).
 
 Rückgabewert: 0 erledigt; 1 Adapter nicht geöffnet, Hauptplatine antwortet nicht oder
 verstummt; 2 falscher Aufruf, Datei oder Archiv nicht lesbar, Datei nicht schreibbar;
-3 erledigt, aber Zeilen oder Parameter ausgelassen; 4 Datei geschrieben, aber die
-Aufzeichnungen nicht archiviert; 5 Beweiskette des Archivs gebrochen.
+3 erledigt, aber Zeilen oder Parameter ausgelassen; 4 erledigt, aber Aufzeichnungen,
+Parameter oder Schreibvorgänge nicht archiviert; 5 Beweiskette des Archivs gebrochen.
+archive sync: 0 abgeglichen; 1 Archiv-Server nicht erreichbar; 4 vom Server abgelehnt
+(Anmeldung, Datenbank, Version) oder Auslesungen nicht übernommen.
 </source>
-        <translation>Usage: kv4100-cli [options] COMMAND
-
-Service work on the Kestrivon4100 without a window.
-
-Commands:
-  status                     state of the boards, serial number, device clock, heater
-                             and gas sensor
-  params read [-o FILE]      read all parameters and write them as a parameter file
-                             (without -o to standard output)
-  params write FILE          write a parameter file into the device
-  params set N VALUE         change parameter N (0 to 63) and read it back
-                             (also below zero: params set 8 -40)
-  clock set                  set the device clock to the computer&apos;s time
-  records castrations [-o FILE.csv] [--service]
-                             download the castrations and write them as CSV
-                             (--service: with the gas sensor values)
-  records daily [-o FILE.csv]
-                             download the daily records and write them as CSV
-
-Archive (no device needed; dates as YYYY-MM-DD):
-  archive machines [--json]  the devices in the archive
-  archive days SERIAL [--from DATE] [--to DATE] [--json]
-                             castrations per day from both logs
-  archive readouts SERIAL    the device&apos;s read-outs with their checksums
-  archive report SERIAL [--from DATE] [--to DATE] [--farm NAME] -o FILE.pdf
-                             report as PDF, which is also the handover to the farm
-                             (default: since the last handover to it)
-  archive csv SERIAL [--from DATE] [--to DATE] [-o FILE.csv] [--service]
-                             the period&apos;s castrations as CSV
-  archive verify [SERIAL]    recompute every device&apos;s chain of evidence
-
-Options:
-  --can VALUE       CAN adapter as in KV4100_CAN: pcan, sim, PLUGIN:INTERFACE
-                    or replay:FILE[@4x] (recorded traffic)
-  --timeout S       seconds to wait for the main board (default 10)
-  --json            status, archive machines and archive days in
-                    machine-readable form
-  -o FILE           result into FILE instead of standard output
-  --no-archive      records: do not take the records into the archive
-  --lang de|en      language of the messages (default: the desktop&apos;s, else English)
-  --help            this help
-  --version         version
-
-Environment: KV4100_CAN chooses the adapter, KV4100_SIM the options of the simulated
-device (see kv4100-sim --help), KV4100_ARCHIVE the archive file, KV4100_LANG the
-language.
-
-Exit status: 0 done; 1 adapter not opened, main board does not answer or fell
-silent; 2 wrong usage, file or archive not readable, file not writable; 3 done, but
-lines or parameters left out; 4 file written, but the records not archived; 5 the
-archive&apos;s chain of evidence is broken.
-</translation>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -665,6 +778,22 @@ archive&apos;s chain of evidence is broken.
             <numerusform>%1 daily records in %2</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Nicht geschrieben; mit --force wird er geschrieben.</source>
+        <translation>Not written; with --force it is written.</translation>
+    </message>
+    <message>
+        <source>Kein Archiv angegeben.</source>
+        <translation>No archive given.</translation>
+    </message>
+    <message>
+        <source>Die Seriennummer (Parameter 31) ist nicht lesbar; kein Servicebericht.</source>
+        <translation>The serial number (parameter 31) cannot be read; no service report.</translation>
+    </message>
+    <message>
+        <source>Servicebericht des Geräts %1 in %2</source>
+        <translation>Service report of device %1 in %2</translation>
+    </message>
 </context>
 <context>
     <name>DeviceSession</name>
@@ -689,6 +818,22 @@ archive&apos;s chain of evidence is broken.
             <numerusform>Archive: %1 new daily value of device %2 stored, %3 corrected.</numerusform>
             <numerusform>Archive: %1 new daily values of device %2 stored, %3 corrected.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Archiv: Die Seriennummer (Parameter 31) ist nicht lesbar, die gelesenen Parameter werden nicht archiviert.</source>
+        <translation>Archive: The serial number (parameter 31) cannot be read, the parameters read are not archived.</translation>
+    </message>
+    <message>
+        <source>Die gelesenen Parameter sind nicht archiviert.</source>
+        <translation>The parameters read are not archived.</translation>
+    </message>
+    <message>
+        <source>Archiv: Die Seriennummer (Parameter 31) ist nicht lesbar, das Schreiben von Parameter %1 wird nicht archiviert.</source>
+        <translation>Archive: The serial number (parameter 31) cannot be read, the write of parameter %1 is not archived.</translation>
+    </message>
+    <message>
+        <source>Das Schreiben von Parameter %1 ist nicht archiviert.</source>
+        <translation>The write of parameter %1 is not archived.</translation>
     </message>
 </context>
 <context>
@@ -716,6 +861,25 @@ archive&apos;s chain of evidence is broken.
     <message>
         <source>Parameter-Datei öffnen</source>
         <translation>Open parameter file</translation>
+    </message>
+</context>
+<context>
+    <name>DueMachines</name>
+    <message>
+        <source>überfällig</source>
+        <translation>past due</translation>
+    </message>
+    <message>
+        <source>bald fällig</source>
+        <translation>due soon</translation>
+    </message>
+    <message>
+        <source>Servicezähler erreicht</source>
+        <translation>service count reached</translation>
+    </message>
+    <message>
+        <source>weniger als %1 übrig</source>
+        <translation>fewer than %1 left</translation>
     </message>
 </context>
 <context>
@@ -1057,6 +1221,10 @@ archive&apos;s chain of evidence is broken.
         <source>Zeile %1, Parameter %2: %3</source>
         <translation>Line %1, parameter %2: %3</translation>
     </message>
+    <message>
+        <source>„%1“ ist nicht plausibel, üblich ist %2</source>
+        <translation>“%1” is not plausible, usual is %2</translation>
+    </message>
 </context>
 <context>
     <name>ParamTransfer</name>
@@ -1093,6 +1261,60 @@ archive&apos;s chain of evidence is broken.
     <message>
         <source>PCAN-Basic-Status 0x%1</source>
         <translation>PCAN-Basic status 0x%1</translation>
+    </message>
+</context>
+<context>
+    <name>PgArchive</name>
+    <message>
+        <source>Archiv-Server %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ohne Herkunft nimmt der Server nur das Archiv eines Rechners an</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>der Archiv-Server %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auslesung Nr. %1 von Gerät %2 fehlt auf dem Server</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Plausibility</name>
+    <message>
+        <source>eine Uhrzeit bis 23:59:59</source>
+        <translation>a time of day up to 23:59:59</translation>
+    </message>
+    <message>
+        <source>ein Kalenderdatum oder 00.00.00</source>
+        <translation>a calendar date or 00.00.00</translation>
+    </message>
+    <message>
+        <source>nicht negativ</source>
+        <translation>not negative</translation>
+    </message>
+    <message>
+        <source>ab %1</source>
+        <translation>from %1</translation>
+    </message>
+    <message>
+        <source>%1 bis %2</source>
+        <translation>%1 to %2</translation>
+    </message>
+    <message>
+        <source>Parameter %1 „%2“</source>
+        <translation>Parameter %1 “%2”</translation>
+    </message>
+    <message>
+        <source>Parameter %1</source>
+        <translation>Parameter %1</translation>
+    </message>
+    <message>
+        <source>%1: %2 ist nicht plausibel (üblich: %3).</source>
+        <translation>%1: %2 is not plausible (usual: %3).</translation>
     </message>
 </context>
 <context>
@@ -1202,6 +1424,340 @@ archive&apos;s chain of evidence is broken.
             <numerusform>%1 bad line</numerusform>
             <numerusform>%1 bad lines</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>ReportPages</name>
+    <message>
+        <source>Erstellt am %1 mit Kestrivon4100 Servicewerkzeug %2</source>
+        <translation>Created on %1 with the Kestrivon4100 service tool %2</translation>
+    </message>
+    <message>
+        <source>Kestrivon4100 Servicewerkzeug</source>
+        <translation>Kestrivon4100 service tool</translation>
+    </message>
+    <message>
+        <source>Seite %1 von %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+</context>
+<context>
+    <name>ServerAddress</name>
+    <message>
+        <source>Die Adresse des Archiv-Servers ist keine Adresse der Form postgresql://benutzer@rechner:5432/datenbank.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Die Adresse des Archiv-Servers enthält ein Kennwort. Das Kennwort gehört in ~/.pgpass oder PGPASSWORD, nicht in die Adresse.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In der Adresse des Archiv-Servers fehlt der Rechner, oder sie nennt mehrere.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In der Adresse des Archiv-Servers fehlt die Datenbank (…/kv4100).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Die Adresse des Archiv-Servers endet mit einem #-Teil, den das Programm nicht kennt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Die Adresse des Archiv-Servers setzt %1; das gibt das Programm nicht an den Server weiter.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Die Adresse des Archiv-Servers setzt %1 doppelt oder mit einem Wert, den das Programm nicht weitergeben kann.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ServerProblem</name>
+    <message>
+        <source>den Anmeldenamen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>der PostgreSQL-Treiber von Qt (qsqlpsql) fehlt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>den Rechner %1 gibt es im Netz nicht</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>auf %1, Port %2 läuft kein Datenbankserver</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 antwortet nicht (kein Netz?)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>die Verbindung zu %1 ist abgebrochen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>kein Kennwort für %1 in ~/.pgpass oder PGPASSWORD</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>falsches Kennwort für %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>den Benutzer %1 gibt es auf dem Server nicht</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>die Datenbank %1 gibt es auf %2 nicht</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>der Server lässt %1 nicht an die Datenbank %2 (pg_hba.conf oder fehlende Rechte)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>das Archiv auf dem Server stammt von einer neueren Version des Programms</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ServerSync</name>
+    <message>
+        <source>1 Auslesung wartet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 Auslesungen warten</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 Eintrag wartet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 Einträge warten</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>nichts ausstehend</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Archiv-Server: verbunden, 1 Auslesung nicht übernommen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Archiv-Server: verbunden, %1 Auslesungen nicht übernommen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Archiv-Server: verbunden, %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Archiv-Server nicht abgeglichen: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Archiv-Server nicht erreichbar: %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ServiceRecords</name>
+    <message>
+        <source>Eingabe</source>
+        <translation>entry</translation>
+    </message>
+    <message>
+        <source>Parameterdatei</source>
+        <translation>parameter file</translation>
+    </message>
+    <message>
+        <source>Uhr stellen</source>
+        <translation>clock set</translation>
+    </message>
+    <message>
+        <source>unbekannt</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>keine Antwort</source>
+        <translation>no reply</translation>
+    </message>
+    <message>
+        <source>Parameter %1 geschrieben (%2): vorher %3, geschrieben %4, zurückgelesen %5</source>
+        <translation>Parameter %1 written (%2): before %3, written %4, read back %5</translation>
+    </message>
+</context>
+<context>
+    <name>ServiceReport</name>
+    <message>
+        <source>mit dem Werkzeug, %1, %2</source>
+        <translation>with the tool, %1, %2</translation>
+    </message>
+    <message>
+        <source>an der Maschine, gesehen %1</source>
+        <translation>at the machine, seen %1</translation>
+    </message>
+    <message>
+        <source>%1 → %2 (%3)</source>
+        <translation>%1 → %2 (%3)</translation>
+    </message>
+    <message>
+        <source>Service-Datum %1</source>
+        <translation>Service date %1</translation>
+    </message>
+    <message>
+        <source>kein Service-Datum</source>
+        <translation>no service date</translation>
+    </message>
+    <message>
+        <source>noch %1 Kastrationen bis zum Service</source>
+        <translation>%1 castrations left until the service</translation>
+    </message>
+    <message>
+        <source>kein Servicezählerstand</source>
+        <translation>no service count</translation>
+    </message>
+    <message>
+        <source>Servicebericht</source>
+        <translation>Service report</translation>
+    </message>
+    <message>
+        <source>Geräte Seriennummer:</source>
+        <translation>Device serial number:</translation>
+    </message>
+    <message>
+        <source>Datum:</source>
+        <translation>Date:</translation>
+    </message>
+    <message>
+        <source>Techniker:</source>
+        <translation>Technician:</translation>
+    </message>
+    <message>
+        <source>Rechner:</source>
+        <translation>Computer:</translation>
+    </message>
+    <message>
+        <source>Letzter Besuch:</source>
+        <translation>Last visit:</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>keiner im Archiv</source>
+        <translation>none in the archive</translation>
+    </message>
+    <message>
+        <source>Service:</source>
+        <translation>Service:</translation>
+    </message>
+    <message>
+        <source>Zustand der Platinen und Messwerte</source>
+        <translation>State of the boards and measured values</translation>
+    </message>
+    <message>
+        <source>Platine</source>
+        <translation>Board</translation>
+    </message>
+    <message>
+        <source>Zustand</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Messwerte</source>
+        <translation>Measured values</translation>
+    </message>
+    <message>
+        <source>Temperatur %1 °C</source>
+        <translation>Temperature %1 °C</translation>
+    </message>
+    <message>
+        <source>Sensorspannung %1 mV, VRef %2 mV, Sensorstrom %3 mA, Sensor-ID %4</source>
+        <translation>Sensor voltage %1 mV, VRef %2 mV, sensor current %3 mA, sensor ID %4</translation>
+    </message>
+    <message>
+        <source>Parameter, Änderungen seit dem letzten Besuch hervorgehoben</source>
+        <translation>Parameters, changes since the last visit marked</translation>
+    </message>
+    <message>
+        <source>Parameter, Änderungen hervorgehoben</source>
+        <translation>Parameters, changes marked</translation>
+    </message>
+    <message>
+        <source>Nr.</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>Wert</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Änderung</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>keine Antwort</source>
+        <translation>no reply</translation>
+    </message>
+    <message>
+        <source>Keine Einstellung geändert.</source>
+        <translation>No setting changed.</translation>
+    </message>
+    <message>
+        <source>Kastrationen seit dem letzten Besuch (%1 bis %2)</source>
+        <translation>Castrations since the last visit (%1 to %2)</translation>
+    </message>
+    <message>
+        <source>Kastrationen der letzten %1 Tage (%2 bis %3)</source>
+        <translation>Castrations of the last %1 days (%2 to %3)</translation>
+    </message>
+    <message>
+        <source>Datum</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Kastrationen</source>
+        <translation>Castrations</translation>
+    </message>
+    <message>
+        <source>links</source>
+        <translation>left</translation>
+    </message>
+    <message>
+        <source>rechts</source>
+        <translation>right</translation>
+    </message>
+    <message>
+        <source>Mitte</source>
+        <translation>middle</translation>
+    </message>
+    <message>
+        <source>Quelle</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>Ort, Datum, Unterschrift des Technikers</source>
+        <translation>Place, date, signature of the technician</translation>
+    </message>
+    <message>
+        <source>Ort, Datum, Unterschrift des Betreibers</source>
+        <translation>Place, date, signature of the operator</translation>
+    </message>
+    <message>
+        <source>Servicebericht, Gerät %1, %2</source>
+        <translation>Service report, device %1, %2</translation>
     </message>
 </context>
 <context>
@@ -1462,6 +2018,18 @@ read).</translation>
         <source>Die Hauptplatine hält ihre Statusframes und Antworten zurück, solange sie Aufzeichnungen sendet (eine Sendewarteschlange der Reihe nach)</source>
         <translation>The main board holds back its status frames and replies while it sends records (one transmit queue, first in, first out)</translation>
     </message>
+    <message>
+        <source>N:ROHWERT</source>
+        <translation>N:RAW</translation>
+    </message>
+    <message>
+        <source>Einstellung N (8 bis 31) wurde an der Maschine auf den Rohwert gesetzt, etwa set=8:450 für 45,0 °C; mehrfach möglich</source>
+        <translation>Setting N (8 to 31) was set at the machine to the raw value, e.g. set=8:450 for 45.0 °C; may be given more than once</translation>
+    </message>
+    <message>
+        <source>erwartet N:ROHWERT mit einer Einstellung N, etwa 8:450</source>
+        <translation>expects N:RAW with a setting N, e.g. 8:450</translation>
+    </message>
 </context>
 <context>
     <name>SimProgram</name>
@@ -1508,25 +2076,17 @@ read).</translation>
         <source>Das Archiv %1 kann nicht geschrieben werden: Auf dem Datenträger ist kein Platz mehr.</source>
         <translation>The archive %1 cannot be written: there is no space left on the disk.</translation>
     </message>
+    <message>
+        <source>das Archiv %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auslesung Nr. %1 von Gerät %2 fehlt im Archiv</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>StatusReport</name>
-    <message>
-        <source>Hauptplatine</source>
-        <translation>Main board</translation>
-    </message>
-    <message>
-        <source>Display</source>
-        <translation>Display</translation>
-    </message>
-    <message>
-        <source>Heizung</source>
-        <translation>Heater</translation>
-    </message>
-    <message>
-        <source>Gassensor</source>
-        <translation>Gas sensor</translation>
-    </message>
     <message>
         <source>Heizen</source>
         <translation>Heating</translation>
@@ -1578,22 +2138,6 @@ read).</translation>
     <message>
         <source>Filter eingesetzt</source>
         <translation>Filter fitted</translation>
-    </message>
-    <message>
-        <source>aktiv</source>
-        <translation>active</translation>
-    </message>
-    <message>
-        <source>verstummt</source>
-        <translation>silent</translation>
-    </message>
-    <message>
-        <source>getrennt</source>
-        <translation>disconnected</translation>
-    </message>
-    <message>
-        <source>nicht gesehen</source>
-        <translation>not seen</translation>
     </message>
     <message>
         <source>Geräteuhr: %1 %2</source>
@@ -2236,6 +2780,10 @@ Without a window: kv4100-cli --help.
         <source>Kastrationen</source>
         <comment>file name</comment>
         <translation>Castrations</translation>
+    </message>
+    <message>
+        <source>Trotzdem in das Gerät schreiben?</source>
+        <translation>Write it into the device anyway?</translation>
     </message>
 </context>
 <context>

@@ -80,4 +80,9 @@ void QtDialogs::ShowInformation(const QString& text) {
     QMessageBox::information(parent_, QStringLiteral("Kestrivon4100"), text);
 }
 
+bool QtDialogs::AskYesNo(const QString& caption, const QString& question) {
+    return QMessageBox::question(parent_, caption, question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
 }  // namespace kv4100

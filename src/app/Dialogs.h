@@ -22,6 +22,8 @@ class Dialogs {
                                            const QString& initial) = 0;
     virtual void ShowError(const QString& text) = 0;
     virtual void ShowInformation(const QString& text) = 0;
+    // True for Yes; No is the default answer.
+    virtual bool AskYesNo(const QString& caption, const QString& question) = 0;
 };
 
 // The dialogs on screen, with the titles, filters and default extensions of the layout.
@@ -33,6 +35,7 @@ class QtDialogs final : public Dialogs {
                                    const QString& initial) override;
     void ShowError(const QString& text) override;
     void ShowInformation(const QString& text) override;
+    bool AskYesNo(const QString& caption, const QString& question) override;
 
   private:
     QWidget* parent_;

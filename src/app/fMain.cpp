@@ -105,6 +105,7 @@ void TfrmMain::FormCreate() {
     session_ = std::make_unique<DeviceSession>(services_.createAdapter(), clock_,
                                                SessionViews{*this, *this, *this}, services_.locale);
     session_->StartTrendSampling();
+    session_->ShowServiceRecords(*this);
 
     f.lstAufz->clear();
     f.lstAufzK->clear();

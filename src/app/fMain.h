@@ -36,7 +36,8 @@ class TfrmMain : public QMainWindow,
                  private ParamView,
                  private StatusView,
                  private DownloadView,
-                 private ArchiveView {
+                 private ArchiveView,
+                 private ServiceRecordView {
     Q_OBJECT
 
   public:
@@ -144,6 +145,10 @@ class TfrmMain : public QMainWindow,
     void CreateArchive();
     void ArchiveMessage(const QString& text) override;
     void ArchiveChanged() override;
+
+    // ServiceRecordView (fMainParams.cpp)
+    void SnapshotRecorded(const ParamSnapshot& snapshot) override;
+    void WriteRecorded(const ParamWrite& write) override;
 
     // ParamView (fMainParams.cpp)
     void ValueTextChanged(int index, const QString& text) override;

@@ -10,6 +10,7 @@
 #include "app/SuggestedFileName.h"
 #include "app/fMain.h"
 #include "core/TextFile.h"
+#include "history/ServiceRecords.h"
 #include "params/ParDefs.h"
 #include "params/ParamCodec.h"
 #include "params/ParamFile.h"
@@ -64,8 +65,20 @@ void TfrmMain::grdParamDblClick() {
     }
     const auto edited = dialogs_->AskText(tr("Wert ändern"), tr("Parameterwert ändern:"),
                                           DisplayedValue(index, *text));
-    if (edited &&
-        session_->WriteParamText(index, *edited) == ParamTransfer::WriteResult::NotAValue) {
+    if (!edited) {
+        return;
+    }
+    auto written = session_->WriteParamText(index, *edited);
+    if (written == ParamTransfer::WriteResult::Implausible) {
+        const auto raw = ParseEnteredParamText(index, *edited, services_.locale);
+        const QString question = ImplausibleValueMessage(index, *raw, services_.locale) +
+                                 QStringLiteral("\n\n") + tr("Trotzdem in das Gerät schreiben?");
+        if (!dialogs_->AskYesNo(tr("Wert ändern"), question)) {
+            return;
+        }
+        written = session_->WriteParamText(index, *edited, Implausible::Write);
+    }
+    if (written == ParamTransfer::WriteResult::NotAValue) {
         dialogs_->ShowError(InvalidValueMessage(index, services_.locale));
     }
 }
@@ -138,6 +151,14 @@ QString TfrmMain::SuggestedName(const QString& kind, const QString& when,
 void TfrmMain::ShowSaved(const QString& path) {
     ui_->stBar->showMessage(
         tr("Gespeichert: %1").arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+}
+
+// --- what the session records of the parameters ---------------------------------------------
+
+void TfrmMain::SnapshotRecorded(const ParamSnapshot&) {}
+
+void TfrmMain::WriteRecorded(const ParamWrite& write) {
+    DoLog(ParamWriteLine(write, services_.locale));
 }
 
 // --- what the parameter transfer shows ------------------------------------------------------

@@ -49,6 +49,10 @@ QString ExchangeKindText(ExchangeKind kind) {
             return QStringLiteral("notes");
         case ExchangeKind::Handovers:
             return QStringLiteral("handovers");
+        case ExchangeKind::Snapshots:
+            return QStringLiteral("snapshots");
+        case ExchangeKind::Writes:
+            return QStringLiteral("writes");
     }
     return QString();
 }

@@ -36,11 +36,12 @@ enum class Refusal {
 // of a sentence ("das Archiv …", "der Archiv-Server …").
 ArchiveOutcome Refused(Refusal refusal, const ArchivedReadOut& readOut, const QString& store);
 
-// What stores exchange. Read-outs come in chains (one per machine and archive), the notes and
-// handovers of an archive are numbered by that archive in the order it wrote them; so a store
-// holds of each a beginning, and how far it holds it says what another store may send it.
-enum class ExchangeKind { ReadOuts, Notes, Handovers };
-// The kind as the stores keep it: "readouts", "notes", "handovers".
+// What stores exchange. Read-outs come in chains (one per machine and archive), the notes,
+// handovers, parameter snapshots and writes of an archive are numbered by that archive in the
+// order it wrote them; so a store holds of each a beginning, and how far it holds it says what
+// another store may send it.
+enum class ExchangeKind { ReadOuts, Notes, Handovers, Snapshots, Writes };
+// The kind as the stores keep it: "readouts", "notes", "handovers", "snapshots", "writes".
 QString ExchangeKindText(ExchangeKind kind);
 
 // How far a store holds one chain of read-outs, or one archive's notes or handovers of a machine.
@@ -64,6 +65,20 @@ struct HandoverEntry {
     QString origin;
     int64_t number = 0;
     Handover handover;
+};
+
+// A parameter snapshot as an archive numbered it.
+struct SnapshotEntry {
+    QString origin;
+    int64_t number = 0;
+    ParamSnapshot snapshot;
+};
+
+// A write to a parameter as an archive numbered it.
+struct WriteEntry {
+    QString origin;
+    int64_t number = 0;
+    ParamWrite write;
 };
 
 // The farm a machine's reports are for, and when it was entered there (UTC, whole seconds): the
@@ -106,6 +121,12 @@ class ArchiveReplica {
     virtual ArchiveOutcome HandoversAfter(const QString& serial, const QString& origin,
                                           int64_t after, std::vector<HandoverEntry>& handovers) = 0;
     virtual ArchiveOutcome ReceiveHandovers(const std::vector<HandoverEntry>& handovers) = 0;
+    virtual ArchiveOutcome SnapshotsAfter(const QString& serial, const QString& origin,
+                                          int64_t after, std::vector<SnapshotEntry>& snapshots) = 0;
+    virtual ArchiveOutcome ReceiveSnapshots(const std::vector<SnapshotEntry>& snapshots) = 0;
+    virtual ArchiveOutcome WritesAfter(const QString& serial, const QString& origin, int64_t after,
+                                       std::vector<WriteEntry>& writes) = 0;
+    virtual ArchiveOutcome ReceiveWrites(const std::vector<WriteEntry>& writes) = 0;
 
     // Every machine's farm with when it was entered.
     virtual ArchiveOutcome Farms(std::vector<FarmEntry>& farms) = 0;
@@ -119,6 +140,8 @@ struct PendingCount {
     int64_t readOuts = 0;
     int64_t notes = 0;
     int64_t handovers = 0;
+    int64_t snapshots = 0;
+    int64_t writes = 0;
 };
 
 // Where a laptop's archive remembers how far each server held its own read-outs, notes and

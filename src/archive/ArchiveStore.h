@@ -9,6 +9,7 @@
 
 #include "archive/EvidenceChain.h"
 #include "archive/ReadOut.h"
+#include "history/ServiceRecords.h"
 #include "records/CastrationRecord.h"
 #include "records/DailyRecord.h"
 
@@ -148,6 +149,17 @@ class ArchiveStore {
     virtual ArchiveOutcome AddHandover(const Handover& handover) = 0;
     // The newest handover of the machine to the farm.
     virtual std::optional<Handover> LastHandover(const QString& serial, const QString& farm) = 0;
+
+    // The service history: snapshots of a machine's parameters and the tool's writes, kept under
+    // the serial number they name; like the records, never changed or deleted.
+    virtual ArchiveOutcome AddParamSnapshot(const ParamSnapshot& snapshot) = 0;
+    virtual ArchiveOutcome AddParamWrite(const ParamWrite& write) = 0;
+    // A machine's snapshots and writes, in the order they were taken and sent (those of several
+    // archives side by side).
+    virtual std::vector<ParamSnapshot> ParamSnapshots(const QString& serial) = 0;
+    virtual std::vector<ParamWrite> ParamWrites(const QString& serial) = 0;
+    // The newest snapshot of every machine that has one, by serial number.
+    virtual std::vector<ParamSnapshot> NewestParamSnapshots() = 0;
 };
 
 // The archive file: KV4100_ARCHIVE when set, otherwise kv4100-archive.sqlite in the user's

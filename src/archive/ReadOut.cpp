@@ -1,36 +1,18 @@
 #include "archive/ReadOut.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QSysInfo>
 
 #include "core/Version.h"
 
 namespace kv4100 {
 
-QString ThisUser() {
-    for (const char* variable : {"USER", "USERNAME", "LOGNAME"}) {
-        const QString name = qEnvironmentVariable(variable);
-        if (!name.isEmpty()) {
-            return name;
-        }
-    }
-    // A service may run without them; its home folder is named after the account.
-    return QDir::home().dirName();
-}
-
-QString ThisComputer() {
-    return QSysInfo::machineHostName();
-}
-
 ReadOut ReadOutHere(const QDateTime& pcTime, ReadOutLog log) {
     ReadOut r;
-    // Seconds are what the archive keeps; the offset goes with the time so that a read-out in
-    // summer time and one in winter time stay in order when read elsewhere.
-    const QDateTime local = pcTime.addMSecs(-pcTime.time().msec());
-    r.pcTime = local.toOffsetFromUtc(local.offsetFromUtc());
-    r.computer = ThisComputer();
-    r.user = ThisUser();
+    // Seconds are what the chain is computed over.
+    const Provenance here = ProvenanceAt(pcTime.addMSecs(-pcTime.time().msec()));
+    r.pcTime = here.pcTime;
+    r.computer = here.computer;
+    r.user = here.user;
     r.toolVersion = QString::fromLatin1(VersionNumber);
     r.log = log;
     return r;

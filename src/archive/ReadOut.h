@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "core/Provenance.h"
+
 namespace kv4100 {
 
 // Which log a read-out brought. An archive from before read-outs were kept gets one read-out
@@ -54,9 +56,6 @@ struct ArchivedReadOut {
 
 // A read-out made now on this computer by this user with this version of the tool.
 ReadOut ReadOutHere(const QDateTime& pcTime, ReadOutLog log);
-// Where and by whom, as read-outs, notes and reports name them.
-QString ThisComputer();
-QString ThisUser();
 
 // The stored texts of a read-out's fields. Any store keeps exactly these, because the chain is
 // computed over them.

@@ -26,6 +26,8 @@ using store::BodyBytes;
 using store::DateFormat;
 using store::DateKey;
 using store::DateTimeKey;
+using store::HistoryTimeFromText;
+using store::HistoryTimeText;
 using store::PeriodEndKey;
 using store::RecordKey;
 using store::RowsPerStatement;
@@ -269,7 +271,7 @@ bool SqliteArchive::Migrate(QString& nativeCode, QString& detail) {
 }
 
 bool SqliteArchive::StepUpFrom(int version, QSqlQuery& query) {
-    static_assert(SchemaVersion == 3, "a new schema version needs its step here");
+    static_assert(SchemaVersion == 4, "a new schema version needs its step here");
     switch (version) {
         case 0:
             return CreateVersion1(query);
@@ -277,6 +279,8 @@ bool SqliteArchive::StepUpFrom(int version, QSqlQuery& query) {
             return UpgradeToVersion2(query);
         case 2:
             return UpgradeToVersion3(query);
+        case 3:
+            return UpgradeToVersion4(query);
         default:
             return false;
     }
@@ -436,6 +440,30 @@ bool SqliteArchive::UpgradeToVersion2(QSqlQuery& query) {
     return true;
 }
 
+// The service history, beside the records: a snapshot's 64 values are rows of their own (an
+// index the main board never answered has none), so that a parameter's history is one query.
+bool SqliteArchive::UpgradeToVersion3(QSqlQuery& query) {
+    const QStringList statements = {
+        QStringLiteral("CREATE TABLE param_snapshots (id INTEGER PRIMARY KEY, serial TEXT NOT NULL,"
+                       " pc_time TEXT NOT NULL, computer TEXT NOT NULL, user_name TEXT NOT NULL)"),
+        QStringLiteral("CREATE INDEX param_snapshots_of_machine ON param_snapshots (serial, id)"),
+        QStringLiteral(
+            "CREATE TABLE param_values (snapshot INTEGER NOT NULL, param INTEGER NOT NULL,"
+            " raw INTEGER NOT NULL, PRIMARY KEY (snapshot, param)) WITHOUT ROWID"),
+        QStringLiteral("CREATE TABLE param_writes (id INTEGER PRIMARY KEY, serial TEXT NOT NULL,"
+                       " pc_time TEXT NOT NULL, computer TEXT NOT NULL, user_name TEXT NOT NULL,"
+                       " origin TEXT NOT NULL, param INTEGER NOT NULL, value_before INTEGER,"
+                       " value_written INTEGER NOT NULL, value_read_back INTEGER)"),
+        QStringLiteral("CREATE INDEX param_writes_of_machine ON param_writes (serial, id)"),
+    };
+    for (const QString& statement : statements) {
+        if (!query.exec(statement)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Read-outs, records, notes and handovers of other archives, brought from a server, beside this
 // archive's own: each gets the origin of the archive that made it, the own ones keep an empty
 // one, and the archive gets an origin id of its own. A read-out's number counts in its chain, so
@@ -443,8 +471,10 @@ bool SqliteArchive::UpgradeToVersion2(QSqlQuery& query) {
 // once; the other chain's claim to it keeps its bytes in castration_claims, so that both chains
 // can be checked. A daily record's version that does not stand stays in daily_replaced. The
 // farm gets the time it was entered, so that the newest one stands everywhere; server_marks
-// keeps how far each server held the own entries at the last exchange.
-bool SqliteArchive::UpgradeToVersion3(QSqlQuery& query) {
+// keeps how far each server held the own entries at the last exchange. Parameter snapshots and
+// writes get the archive they were made in and its number for them, as the notes do
+// (param_writes.origin already says where a written value came from).
+bool SqliteArchive::UpgradeToVersion4(QSqlQuery& query) {
     const QStringList statements = {
         QStringLiteral("CREATE TABLE archive_info (key TEXT PRIMARY KEY NOT NULL,"
                        " value TEXT NOT NULL) WITHOUT ROWID"),
@@ -492,6 +522,18 @@ bool SqliteArchive::UpgradeToVersion3(QSqlQuery& query) {
             "CREATE TABLE server_marks (server TEXT NOT NULL, kind TEXT NOT NULL,"
             " serial TEXT NOT NULL, mark INTEGER NOT NULL, PRIMARY KEY (server, kind, serial))"
             " WITHOUT ROWID"),
+        QStringLiteral(
+            "ALTER TABLE param_snapshots ADD COLUMN archive_origin TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral(
+            "ALTER TABLE param_snapshots ADD COLUMN origin_number INTEGER NOT NULL DEFAULT 0"),
+        QStringLiteral("CREATE UNIQUE INDEX param_snapshots_of_origin ON param_snapshots"
+                       " (archive_origin, origin_number) WHERE archive_origin <> ''"),
+        QStringLiteral(
+            "ALTER TABLE param_writes ADD COLUMN archive_origin TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral(
+            "ALTER TABLE param_writes ADD COLUMN origin_number INTEGER NOT NULL DEFAULT 0"),
+        QStringLiteral("CREATE UNIQUE INDEX param_writes_of_origin ON param_writes"
+                       " (archive_origin, origin_number) WHERE archive_origin <> ''"),
     };
     for (const QString& statement : statements) {
         if (!query.exec(statement)) {
@@ -1255,6 +1297,202 @@ std::optional<Handover> SqliteArchive::LastHandover(const QString& serial, const
                     query.value(5).toInt(),
                     query.value(6).toByteArray(),
                     NamedOrigin(query.value(7).toString())};
+}
+
+// --- the service history ----------------------------------------------------------------------
+
+ArchiveOutcome SqliteArchive::AddParamSnapshot(const ParamSnapshot& snapshot) {
+    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
+        return opened;
+    }
+    if (const QSqlError begun = BeginWrite(); begun.isValid()) {
+        return Fail(begun);
+    }
+    QSqlQuery query(db_);
+    const auto text = [](const QString& value) {
+        return value.isNull() ? QStringLiteral("") : value;
+    };
+    bool ok =
+        query.prepare(QStringLiteral("INSERT INTO param_snapshots (serial, pc_time, computer,"
+                                     " user_name) VALUES (?, ?, ?, ?)"));
+    if (ok) {
+        query.addBindValue(snapshot.serial);
+        query.addBindValue(text(HistoryTimeText(snapshot.taken.pcTime)));
+        query.addBindValue(text(snapshot.taken.computer));
+        query.addBindValue(text(snapshot.taken.user));
+        ok = query.exec();
+    }
+    const qlonglong id = ok ? query.lastInsertId().toLongLong() : 0;
+    int valid = 0;
+    for (const bool v : snapshot.valid) {
+        valid += v ? 1 : 0;
+    }
+    if (ok && valid > 0) {
+        ok = query.prepare(
+            QStringLiteral("INSERT INTO param_values (snapshot, param, raw) VALUES ") +
+            ValueRows(valid, 3));
+        for (int i = 0; ok && i < ParamCount; ++i) {
+            if (snapshot.valid[size_t(i)]) {
+                query.addBindValue(id);
+                query.addBindValue(i);
+                query.addBindValue(snapshot.raw[size_t(i)]);
+            }
+        }
+        ok = ok && query.exec();
+    }
+    if (!ok) {
+        const ArchiveOutcome failed = Fail(query);
+        db_.rollback();
+        return failed;
+    }
+    if (const QSqlError committed = Commit(); committed.isValid()) {
+        const ArchiveOutcome failed = Fail(committed);
+        db_.rollback();
+        return failed;
+    }
+    return {};
+}
+
+ArchiveOutcome SqliteArchive::AddParamWrite(const ParamWrite& write) {
+    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
+        return opened;
+    }
+    QSqlQuery query(db_);
+    if (!query.prepare(QStringLiteral(
+            "INSERT INTO param_writes (serial, pc_time, computer, user_name, origin, param,"
+            " value_before, value_written, value_read_back) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
+        return Fail(query);
+    }
+    const auto text = [](const QString& value) {
+        return value.isNull() ? QStringLiteral("") : value;
+    };
+    const auto optional = [](const std::optional<int32_t>& value) {
+        return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Int));
+    };
+    query.addBindValue(write.serial);
+    query.addBindValue(text(HistoryTimeText(write.written.pcTime)));
+    query.addBindValue(text(write.written.computer));
+    query.addBindValue(text(write.written.user));
+    query.addBindValue(WriteOriginText(write.origin));
+    query.addBindValue(write.index);
+    query.addBindValue(optional(write.before));
+    query.addBindValue(write.value);
+    query.addBindValue(optional(write.readBack));
+    if (!query.exec()) {
+        return Fail(query);
+    }
+    return {};
+}
+
+// The number an archive gives its own snapshots and writes is their id here; those of other
+// archives keep the number their archive gave them.
+static const QString HistoryNumber =
+    QStringLiteral("CASE WHEN archive_origin = '' THEN id ELSE origin_number END");
+
+std::vector<ParamSnapshot> SqliteArchive::ReadSnapshots(const QString& ids,
+                                                        const QVariantList& binds,
+                                                        std::vector<int64_t>* numbers) {
+    std::vector<ParamSnapshot> snapshots;
+    if (!open_) {
+        return snapshots;
+    }
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    // Snapshots of several archives in the order they were taken.
+    query.prepare(QStringLiteral("SELECT id, serial, pc_time, computer, user_name, %2 FROM"
+                                 " param_snapshots WHERE id IN (%1) ORDER BY serial,"
+                                 " julianday(pc_time), id")
+                      .arg(ids, HistoryNumber));
+    for (const QVariant& bind : binds) {
+        query.addBindValue(bind);
+    }
+    query.exec();
+    std::map<qlonglong, size_t> byId;
+    while (query.next()) {
+        ParamSnapshot s;
+        s.serial = query.value(1).toString();
+        s.taken = {HistoryTimeFromText(query.value(2).toString()), query.value(3).toString(),
+                   query.value(4).toString()};
+        byId.emplace(query.value(0).toLongLong(), snapshots.size());
+        snapshots.push_back(s);
+        if (numbers) {
+            numbers->push_back(query.value(5).toLongLong());
+        }
+    }
+    query.finish();
+    query.prepare(
+        QStringLiteral("SELECT snapshot, param, raw FROM param_values WHERE snapshot IN (%1)")
+            .arg(ids));
+    for (const QVariant& bind : binds) {
+        query.addBindValue(bind);
+    }
+    query.exec();
+    while (query.next()) {
+        const auto at = byId.find(query.value(0).toLongLong());
+        const int param = query.value(1).toInt();
+        if (at == byId.end() || param < 0 || param >= ParamCount) {
+            continue;
+        }
+        ParamSnapshot& s = snapshots[at->second];
+        s.raw[size_t(param)] = query.value(2).toInt();
+        s.valid[size_t(param)] = true;
+    }
+    return snapshots;
+}
+
+std::vector<ParamSnapshot> SqliteArchive::ParamSnapshots(const QString& serial) {
+    return ReadSnapshots(QStringLiteral("SELECT id FROM param_snapshots WHERE serial = ?"),
+                         {serial});
+}
+
+std::vector<ParamSnapshot> SqliteArchive::NewestParamSnapshots() {
+    return ReadSnapshots(
+        QStringLiteral("SELECT (SELECT id FROM param_snapshots WHERE serial = s.serial ORDER BY"
+                       " julianday(pc_time) DESC, id DESC LIMIT 1) FROM param_snapshots AS s"
+                       " GROUP BY serial"),
+        {});
+}
+
+std::vector<ParamWrite> SqliteArchive::ReadWrites(const QString& where, const QVariantList& binds,
+                                                  std::vector<int64_t>* numbers) {
+    std::vector<ParamWrite> writes;
+    if (!open_) {
+        return writes;
+    }
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    query.prepare(
+        QStringLiteral("SELECT serial, pc_time, computer, user_name, origin, param, value_before,"
+                       " value_written, value_read_back, %2 FROM param_writes WHERE %1 ORDER BY"
+                       " julianday(pc_time), id")
+            .arg(where, HistoryNumber));
+    for (const QVariant& bind : binds) {
+        query.addBindValue(bind);
+    }
+    query.exec();
+    const auto optional = [](const QVariant& value) {
+        return value.isNull() ? std::nullopt : std::optional<int32_t>(value.toInt());
+    };
+    while (query.next()) {
+        ParamWrite w;
+        w.serial = query.value(0).toString();
+        w.written = {HistoryTimeFromText(query.value(1).toString()), query.value(2).toString(),
+                     query.value(3).toString()};
+        w.origin = WriteOriginFromText(query.value(4).toString());
+        w.index = query.value(5).toInt();
+        w.before = optional(query.value(6));
+        w.value = query.value(7).toInt();
+        w.readBack = optional(query.value(8));
+        writes.push_back(w);
+        if (numbers) {
+            numbers->push_back(query.value(9).toLongLong());
+        }
+    }
+    return writes;
+}
+
+std::vector<ParamWrite> SqliteArchive::ParamWrites(const QString& serial) {
+    return ReadWrites(QStringLiteral("serial = ?"), {serial});
 }
 
 }  // namespace kv4100

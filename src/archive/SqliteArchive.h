@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QStringList>
 #include <chrono>
 
 #include "archive/ArchiveReplica.h"
@@ -18,7 +19,7 @@ namespace kv4100 {
 // outside; those of other archives (brought from a server) keep theirs.
 class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public ServerLedger {
   public:
-    static constexpr int SchemaVersion = 3;
+    static constexpr int SchemaVersion = 4;
     // How long a merge waits for another program's merge to end before it gives up. Merges take
     // milliseconds; several downloads into one archive at once wait for one another in turn.
     static constexpr std::chrono::milliseconds DefaultBusyTimeout{10000};
@@ -51,6 +52,11 @@ class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public S
     ArchiveOutcome SetFarm(const QString& serial, const QString& farm) override;
     ArchiveOutcome AddHandover(const Handover& handover) override;
     std::optional<Handover> LastHandover(const QString& serial, const QString& farm) override;
+    ArchiveOutcome AddParamSnapshot(const ParamSnapshot& snapshot) override;
+    ArchiveOutcome AddParamWrite(const ParamWrite& write) override;
+    std::vector<ParamSnapshot> ParamSnapshots(const QString& serial) override;
+    std::vector<ParamWrite> ParamWrites(const QString& serial) override;
+    std::vector<ParamSnapshot> NewestParamSnapshots() override;
 
     // ArchiveReplica (SqliteReplica.cpp)
     QString Origin() const override { return origin_; }
@@ -65,6 +71,12 @@ class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public S
     ArchiveOutcome HandoversAfter(const QString& serial, const QString& origin, int64_t after,
                                   std::vector<HandoverEntry>& handovers) override;
     ArchiveOutcome ReceiveHandovers(const std::vector<HandoverEntry>& handovers) override;
+    ArchiveOutcome SnapshotsAfter(const QString& serial, const QString& origin, int64_t after,
+                                  std::vector<SnapshotEntry>& snapshots) override;
+    ArchiveOutcome ReceiveSnapshots(const std::vector<SnapshotEntry>& snapshots) override;
+    ArchiveOutcome WritesAfter(const QString& serial, const QString& origin, int64_t after,
+                               std::vector<WriteEntry>& writes) override;
+    ArchiveOutcome ReceiveWrites(const std::vector<WriteEntry>& writes) override;
     ArchiveOutcome Farms(std::vector<FarmEntry>& farms) override;
     ArchiveOutcome ReceiveFarms(const std::vector<FarmEntry>& farms) override;
 
@@ -89,10 +101,19 @@ class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public S
     bool CreateVersion1(QSqlQuery& query);
     bool UpgradeToVersion2(QSqlQuery& query);
     bool UpgradeToVersion3(QSqlQuery& query);
+    bool UpgradeToVersion4(QSqlQuery& query);
     bool ReadOrigin(QSqlQuery& query);
     // The origin as the tables keep it (empty for this archive's own) and as others name it.
     QString StoredOrigin(const QString& origin) const;
     QString NamedOrigin(const QString& stored) const;
+    // The snapshots whose ids the statement `ids` selects with `binds`, by serial number and in
+    // the order they were taken, with their values.
+    // `numbers`: the number each has in the archive that made it.
+    std::vector<ParamSnapshot> ReadSnapshots(const QString& ids, const QVariantList& binds,
+                                             std::vector<int64_t>* numbers = nullptr);
+    // The writes the condition `where` selects with `binds`, in the order they were sent.
+    std::vector<ParamWrite> ReadWrites(const QString& where, const QVariantList& binds,
+                                       std::vector<int64_t>* numbers = nullptr);
     bool StreamEvidence(const QString& serial, EvidenceSink& sink, QSqlQuery& query);
     // The newest read-out's sequence number and link in the chain of `storedOrigin`; 0 and the
     // first previous link for none.

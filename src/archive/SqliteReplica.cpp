@@ -1,6 +1,7 @@
 // The exchange of the SQLite archive with another store: what it holds of each chain, a
-// read-out with its records for another store, another store's read-outs, notes, handovers and
-// farms taken in, and how far the server held the own ones at the last exchange.
+// read-out with its records for another store, another store's read-outs, notes, handovers,
+// parameter snapshots, writes and farms taken in, and how far the server held the own ones at the
+// last exchange.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,6 +53,15 @@ ArchiveOutcome SqliteArchive::Ends(ExchangeKind kind, std::vector<ExchangeEnd>& 
                       " END), NULL FROM %1 GROUP BY serial, origin")
                       .arg(kind == ExchangeKind::Notes ? QStringLiteral("notes")
                                                        : QStringLiteral("handovers"));
+            break;
+        case ExchangeKind::Snapshots:
+        case ExchangeKind::Writes:
+            sql = QStringLiteral(
+                      "SELECT serial, archive_origin, max(CASE WHEN archive_origin = ''"
+                      " THEN id ELSE origin_number END), NULL FROM %1"
+                      " GROUP BY serial, archive_origin")
+                      .arg(kind == ExchangeKind::Snapshots ? QStringLiteral("param_snapshots")
+                                                           : QStringLiteral("param_writes"));
             break;
     }
     if (!query.exec(sql)) {
@@ -482,6 +492,140 @@ ArchiveOutcome SqliteArchive::ReceiveHandovers(const std::vector<HandoverEntry>&
     return {};
 }
 
+ArchiveOutcome SqliteArchive::SnapshotsAfter(const QString& serial, const QString& origin,
+                                             int64_t after, std::vector<SnapshotEntry>& snapshots) {
+    snapshots.clear();
+    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
+        return opened;
+    }
+    const QString stored = StoredOrigin(origin);
+    std::vector<int64_t> numbers;
+    const std::vector<ParamSnapshot> found = ReadSnapshots(
+        QStringLiteral("SELECT id FROM param_snapshots WHERE serial = ? AND archive_origin = ? AND"
+                       " CASE WHEN archive_origin = '' THEN id ELSE origin_number END > ?"),
+        {serial, stored, qint64(after)}, &numbers);
+    for (size_t i = 0; i < found.size(); ++i) {
+        snapshots.push_back({origin, numbers[i], found[i]});
+    }
+    return {};
+}
+
+ArchiveOutcome SqliteArchive::ReceiveSnapshots(const std::vector<SnapshotEntry>& snapshots) {
+    if (snapshots.empty()) {
+        return {};
+    }
+    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
+        return opened;
+    }
+    if (const QSqlError begun = BeginWrite(); begun.isValid()) {
+        return Fail(begun);
+    }
+    QSqlQuery query(db_);
+    for (const SnapshotEntry& e : snapshots) {
+        // The own snapshots are numbered by their id here and were taken here.
+        if (e.origin == origin_) {
+            continue;
+        }
+        const ParamSnapshot& p = e.snapshot;
+        bool ok =
+            query.prepare(QStringLiteral(
+                "INSERT OR IGNORE INTO param_snapshots (serial, pc_time, computer, user_name,"
+                " archive_origin, origin_number) VALUES (?, ?, ?, ?, ?, ?)")) &&
+            (query.addBindValue(p.serial),
+             query.addBindValue(Text(store::HistoryTimeText(p.taken.pcTime))),
+             query.addBindValue(Text(p.taken.computer)), query.addBindValue(Text(p.taken.user)),
+             query.addBindValue(e.origin), query.addBindValue(qint64(e.number)), query.exec());
+        // Held already: its values came with it.
+        if (ok && query.numRowsAffected() == 1) {
+            const qlonglong id = query.lastInsertId().toLongLong();
+            ok = query.prepare(
+                QStringLiteral("INSERT INTO param_values (snapshot, param, raw) VALUES (?, ?, ?)"));
+            for (int i = 0; ok && i < ParamCount; ++i) {
+                if (p.valid[size_t(i)]) {
+                    query.addBindValue(id);
+                    query.addBindValue(i);
+                    query.addBindValue(p.raw[size_t(i)]);
+                    ok = query.exec();
+                }
+            }
+        }
+        if (!ok) {
+            const ArchiveOutcome outcome = Fail(query);
+            db_.rollback();
+            return outcome;
+        }
+    }
+    if (const QSqlError error = Commit(); error.isValid()) {
+        const ArchiveOutcome outcome = Fail(error);
+        db_.rollback();
+        return outcome;
+    }
+    return {};
+}
+
+ArchiveOutcome SqliteArchive::WritesAfter(const QString& serial, const QString& origin,
+                                          int64_t after, std::vector<WriteEntry>& writes) {
+    writes.clear();
+    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
+        return opened;
+    }
+    std::vector<int64_t> numbers;
+    const std::vector<ParamWrite> found =
+        ReadWrites(QStringLiteral("serial = ? AND archive_origin = ? AND CASE WHEN archive_origin"
+                                  " = '' THEN id ELSE origin_number END > ?"),
+                   {serial, StoredOrigin(origin), qint64(after)}, &numbers);
+    for (size_t i = 0; i < found.size(); ++i) {
+        writes.push_back({origin, numbers[i], found[i]});
+    }
+    return {};
+}
+
+ArchiveOutcome SqliteArchive::ReceiveWrites(const std::vector<WriteEntry>& writes) {
+    if (writes.empty()) {
+        return {};
+    }
+    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
+        return opened;
+    }
+    if (const QSqlError begun = BeginWrite(); begun.isValid()) {
+        return Fail(begun);
+    }
+    QSqlQuery query(db_);
+    const auto optional = [](const std::optional<int32_t>& value) {
+        return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Int));
+    };
+    for (const WriteEntry& e : writes) {
+        // The own writes are numbered by their id here and were sent from here.
+        if (e.origin == origin_) {
+            continue;
+        }
+        const ParamWrite& w = e.write;
+        const bool ok =
+            query.prepare(QStringLiteral(
+                "INSERT OR IGNORE INTO param_writes (serial, pc_time, computer, user_name, origin,"
+                " param, value_before, value_written, value_read_back, archive_origin,"
+                " origin_number) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")) &&
+            (query.addBindValue(w.serial),
+             query.addBindValue(Text(store::HistoryTimeText(w.written.pcTime))),
+             query.addBindValue(Text(w.written.computer)), query.addBindValue(Text(w.written.user)),
+             query.addBindValue(WriteOriginText(w.origin)), query.addBindValue(w.index),
+             query.addBindValue(optional(w.before)), query.addBindValue(w.value),
+             query.addBindValue(optional(w.readBack)), query.addBindValue(e.origin),
+             query.addBindValue(qint64(e.number)), query.exec());
+        if (!ok) {
+            const ArchiveOutcome outcome = Fail(query);
+            db_.rollback();
+            return outcome;
+        }
+    }
+    if (const QSqlError error = Commit(); error.isValid()) {
+        const ArchiveOutcome outcome = Fail(error);
+        db_.rollback();
+        return outcome;
+    }
+    return {};
+}
+
 ArchiveOutcome SqliteArchive::Farms(std::vector<FarmEntry>& farms) {
     farms.clear();
     if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
@@ -576,7 +720,15 @@ ArchiveOutcome SqliteArchive::Pending(PendingCount& pending) {
               ExchangeKind::Notes, pending.notes) &&
         count(QStringLiteral("SELECT count(*) FROM handovers AS t WHERE origin = '' AND id > ") +
                   mark,
-              ExchangeKind::Handovers, pending.handovers);
+              ExchangeKind::Handovers, pending.handovers) &&
+        count(QStringLiteral("SELECT count(*) FROM param_snapshots AS t WHERE archive_origin = ''"
+                             " AND id > ") +
+                  mark,
+              ExchangeKind::Snapshots, pending.snapshots) &&
+        count(QStringLiteral("SELECT count(*) FROM param_writes AS t WHERE archive_origin = '' AND"
+                             " id > ") +
+                  mark,
+              ExchangeKind::Writes, pending.writes);
     return ok ? ArchiveOutcome{} : Fail(query);
 }
 

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <cstdio>
 
+#include "archive/ReadOut.h"
+
 namespace kv4100::store {
 
 QString DateTimeKey(const QDateTime& dateTime) {
@@ -67,6 +69,19 @@ QDateTime FromUtcText(const QString& text) {
 
 QByteArray BodyBytes(const uint8_t* body, size_t size) {
     return QByteArray(reinterpret_cast<const char*>(body), qsizetype(size));
+}
+
+QString HistoryTimeText(const QDateTime& time) {
+    const QString seconds = ReadOutPcTimeText(time);
+    return seconds.isEmpty()
+               ? seconds
+               : seconds.left(19) +
+                     QStringLiteral(".%1").arg(time.time().msec(), 3, 10, QLatin1Char('0')) +
+                     seconds.mid(19);
+}
+
+QDateTime HistoryTimeFromText(const QString& text) {
+    return QDateTime::fromString(text, Qt::ISODateWithMs);
 }
 
 }  // namespace kv4100::store

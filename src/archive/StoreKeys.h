@@ -33,6 +33,10 @@ void Widen(QString& first, QString& last, const QString& key);
 // An instant as the stores keep the time a farm was entered: UTC, so that the texts sort.
 QString UtcText(const QDateTime& time);
 QDateTime FromUtcText(const QString& text);
+// When a parameter snapshot was taken or a write sent, with milliseconds: a write and the
+// read-all just before it may fall into one second. "2024-03-07T09:05:30.125+01:00".
+QString HistoryTimeText(const QDateTime& time);
+QDateTime HistoryTimeFromText(const QString& text);
 // A record's body as stored.
 QByteArray BodyBytes(const uint8_t* body, size_t size);
 

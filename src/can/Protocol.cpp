@@ -133,16 +133,22 @@ CanMessage EncodeParamWrite(uint16_t index, int32_t value) {
     return ParamRequestFrame(index, value, true);
 }
 
+int32_t BcdDateRaw(const QDate& date) {
+    return int32_t(BcdByte(unsigned(date.day())) | (BcdByte(unsigned(date.month())) << 8) |
+                   (BcdByte(unsigned(date.year() - 2000)) << 16));
+}
+
+int32_t BcdTimeRaw(const QTime& time) {
+    return int32_t(BcdByte(unsigned(time.second())) | (BcdByte(unsigned(time.minute())) << 8) |
+                   (BcdByte(unsigned(time.hour())) << 16));
+}
+
 CanMessage EncodeClockDate(const QDate& date) {
-    const uint32_t raw = BcdByte(date.day()) | (BcdByte(date.month()) << 8) |
-                         (BcdByte(static_cast<unsigned>(date.year() - 2000)) << 16);
-    return ParamRequestFrame(Param::ClockDate, static_cast<int32_t>(raw), true);
+    return ParamRequestFrame(Param::ClockDate, BcdDateRaw(date), true);
 }
 
 CanMessage EncodeClockTime(const QTime& time) {
-    const uint32_t raw =
-        BcdByte(time.second()) | (BcdByte(time.minute()) << 8) | (BcdByte(time.hour()) << 16);
-    return ParamRequestFrame(Param::ClockTime, static_cast<int32_t>(raw), true);
+    return ParamRequestFrame(Param::ClockTime, BcdTimeRaw(time), true);
 }
 
 CanMessage EncodeRecordRequest(uint32_t firstRecord, uint16_t count) {

@@ -59,6 +59,10 @@ inline bool HasPayloadFor(const CanMessage& m, Route route) {
     return m.length >= PayloadBytesNeeded(route);
 }
 
+// 0x00YYMMDD and 0x00HHMMSS in packed BCD: the raw layout of date and time parameters.
+int32_t BcdDateRaw(const QDate& date);
+int32_t BcdTimeRaw(const QTime& time);
+
 // --- frames the tool sends ---------------------------------------------------------------
 CanMessage EncodeParamRead(uint16_t index);  // ReadAllIndex asks for all 64
 CanMessage EncodeParamWrite(uint16_t index, int32_t value);

@@ -7,10 +7,14 @@
 #include <QJsonDocument>
 
 #include "archive/ChainCheck.h"
+#include "archive/MachineServiceStates.h"
 #include "archive/SqliteArchive.h"
+#include "archive/server/PgArchive.h"
 #include "core/TextFile.h"
+#include "params/ParDefs.h"
 #include "records/CsvExport.h"
 #include "report/ArchiveReport.h"
+#include "sync/ServerSync.h"
 
 namespace kv4100 {
 namespace {
@@ -119,6 +123,46 @@ QByteArray DaysJson(const std::vector<ArchivedDay>& days) {
     return JsonArray(objects);
 }
 
+QByteArray ParamChangesJson(const std::vector<ParamChange>& changes, const QLocale& locale) {
+    QList<QByteArray> objects;
+    for (const ParamChange& c : changes) {
+        objects << "{\"time\": " + JsonText(ReadOutPcTimeText(c.seen.pcTime)) +
+                       ", \"index\": " + QByteArray::number(c.index) + ", \"old\": " +
+                       JsonText(c.old ? ParamGridText(c.index, *c.old, locale) : QString()) +
+                       ", \"new\": " + JsonText(ParamGridText(c.index, c.value, locale)) +
+                       ", \"by\": \"" + (c.by == ChangedBy::Tool ? "tool" : "machine") +
+                       "\", \"pc\": " + JsonText(c.seen.computer) +
+                       ", \"user\": " + JsonText(c.seen.user) + "}";
+    }
+    return JsonArray(objects);
+}
+
+QByteArray DueMachinesJson(const std::vector<DueMachine>& machines) {
+    QList<QByteArray> objects;
+    for (const DueMachine& d : machines) {
+        const MachineServiceState& m = d.machine;
+        QList<QByteArray> marks;
+        if (d.marks & PastDue) {
+            marks << "\"pastDue\"";
+        }
+        if (d.marks & DueSoon) {
+            marks << "\"dueSoon\"";
+        }
+        if (d.marks & FewRemaining) {
+            marks << "\"fewRemaining\"";
+        }
+        objects << "{\"serial\": " + JsonText(m.serial) + ", \"lastReadOut\": " +
+                       (m.lastReadOut.isValid() ? JsonText(ReadOutPcTimeText(m.lastReadOut))
+                                                : QByteArray("null")) +
+                       ", \"castrations30Days\": " + QByteArray::number(m.castrationsLast30Days) +
+                       ", \"serviceDate\": " + JsonDate(m.serviceDate.value_or(QDate())) +
+                       ", \"remaining\": " + JsonNumber(m.remaining) +
+                       ", \"dueBy\": " + JsonDate(d.dueBy.value_or(QDate())) + ", \"marks\": [" +
+                       marks.join(", ") + "]}";
+    }
+    return JsonArray(objects);
+}
+
 CliArchive::CliArchive(const CliOptions& options, const CliEnvironment& environment)
     : options_(options), env_(environment) {}
 
@@ -136,12 +180,21 @@ void CliArchive::Error(const QString& text) {
 }
 
 int CliArchive::Run() {
-    if (!OpenArchive()) {
+    if (options_.command == CliCommand::ArchiveSync) {
+        return Sync();
+    }
+    if (options_.server) {
+        if (const int opened = OpenServer(); opened != ExitDone) {
+            return opened;
+        }
+    } else if (!OpenArchive()) {
         return ExitUsage;
     }
     switch (options_.command) {
         case CliCommand::ArchiveMachines:
-            return Machines();
+            return options_.due ? MachinesDue() : Machines();
+        case CliCommand::ArchiveParams:
+            return Params();
         case CliCommand::ArchiveDays:
             return Days();
         case CliCommand::ArchiveReadOuts:
@@ -175,6 +228,73 @@ bool CliArchive::OpenArchive() {
         return false;
     }
     return true;
+}
+
+std::optional<ServerAddress> CliArchive::ServerAddressOrSay() {
+    if (env_.archiveServer.isEmpty()) {
+        Error(QCoreApplication::translate(
+            "CliArchive",
+            "Kein Archiv-Server eingestellt: KV4100_ARCHIVE_SERVER=postgresql://BENUTZER@RECHNER/"
+            "DATENBANK oder im Fenster unter Einstellungen."));
+        return std::nullopt;
+    }
+    QString error;
+    auto address = ParseServerAddress(env_.archiveServer, &error);
+    if (!address) {
+        Error(error);
+    }
+    return address;
+}
+
+int CliArchive::OpenServer() {
+    const auto address = ServerAddressOrSay();
+    if (!address) {
+        return ExitUsage;
+    }
+    auto server = std::make_unique<PgArchive>(*address);
+    const ArchiveOutcome opened = server->Open();
+    if (!opened.ok) {
+        Error(opened.message);
+        return IsUnreachable(server->Problem()) ? ExitNoDevice : ExitNotArchived;
+    }
+    store_ = std::move(server);
+    return ExitDone;
+}
+
+int CliArchive::Sync() {
+    const auto address = ServerAddressOrSay();
+    if (!address || !env_.openArchive) {
+        if (!env_.openArchive) {
+            Error(QCoreApplication::translate("CliArchive", "Kein Archiv angegeben."));
+        }
+        return ExitUsage;
+    }
+    store_ = env_.openArchive();
+    auto* local = dynamic_cast<SqliteArchive*>(store_.get());
+    if (!local) {
+        return ExitUsage;
+    }
+    const SyncReport report = SyncWithServer(*address, *local, options_.allMachines);
+    for (const QString& refused : report.refused) {
+        Error(refused);
+    }
+    if (!report.ok) {
+        Error(report.localFailure ? report.message : SyncStatusText(report, *address));
+        if (report.localFailure) {
+            return ExitUsage;
+        }
+        return IsUnreachable(report.problem) ? ExitNoDevice : ExitNotArchived;
+    }
+    Out(SyncStatusText(report, *address) + u'\n');
+    Out(QCoreApplication::translate("CliArchive",
+                                    "Gesendet: %1 Auslesungen, %2 Einträge; empfangen: %3 "
+                                    "Auslesungen, %4 Einträge.")
+            .arg(report.readOutsSent)
+            .arg(report.entriesSent)
+            .arg(report.readOutsReceived)
+            .arg(report.entriesReceived) +
+        u'\n');
+    return report.refused.isEmpty() ? ExitDone : ExitNotArchived;
 }
 
 std::optional<ArchivedMachine> CliArchive::FindMachine() {
@@ -373,6 +493,67 @@ int CliArchive::Verify() {
         read = read && check.failure.isEmpty();
     }
     return !read ? ExitUsage : intact ? ExitDone : ExitChainBroken;
+}
+
+int CliArchive::MachinesDue() {
+    const QDate today = env_.clock->LocalNow().date();
+    const std::vector<DueMachine> due = MachinesByDue(MachineServiceStates(*store_, today), today);
+    if (options_.json) {
+        Out(QString::fromUtf8(DueMachinesJson(due)));
+        return ExitDone;
+    }
+    const QLocale& locale = env_.locale;
+    const QString none = QStringLiteral("–");
+    QList<QStringList> rows = {{CliText::tr("Gerät"), CliText::tr("zuletzt ausgelesen"),
+                                CliText::tr("Kastrationen 30 Tage"), CliText::tr("Service-Datum"),
+                                CliText::tr("bis zum Service"), CliText::tr("fällig etwa"),
+                                CliText::tr("Hinweis")}};
+    for (const DueMachine& d : due) {
+        const MachineServiceState& m = d.machine;
+        rows << QStringList{m.serial,
+                            IsoTime(m.lastReadOut),
+                            locale.toString(m.castrationsLast30Days),
+                            m.serviceDate ? m.serviceDate->toString(IsoDate) : none,
+                            m.remaining ? locale.toString(qlonglong(*m.remaining)) : none,
+                            d.dueBy ? d.dueBy->toString(IsoDate) : none,
+                            DueMarksText(d, locale)};
+    }
+    Out(Columns(rows, {2, 4}).join(u'\n') + u'\n');
+    return ExitDone;
+}
+
+int CliArchive::Params() {
+    const QString& serial = options_.serial;
+    const std::vector<ParamChange> changes = ArchivedParamHistory(*store_, serial);
+    const std::vector<ArchivedMachine> machines = store_->Machines();
+    const bool known = !changes.empty() || !store_->ParamSnapshots(serial).empty() ||
+                       std::any_of(machines.begin(), machines.end(),
+                                   [&](const ArchivedMachine& m) { return m.serial == serial; });
+    if (!known) {
+        FindMachine();  // says that it is not there
+        return ExitUsage;
+    }
+    const QLocale& locale = env_.locale;
+    if (options_.json) {
+        Out(QString::fromUtf8(ParamChangesJson(changes, locale)));
+        return ExitDone;
+    }
+    QList<QStringList> rows = {{CliText::tr("Zeit"), CliText::tr("Nr."), CliText::tr("Parameter"),
+                                CliText::tr("alt"), CliText::tr("neu"), CliText::tr("durch"),
+                                CliText::tr("Rechner"), CliText::tr("Benutzer")}};
+    for (const ParamChange& c : changes) {
+        rows << QStringList{
+            ReadOutPcTimeText(c.seen.pcTime),
+            QString::number(c.index),
+            QCoreApplication::translate("ParDefs", ParDefs()[size_t(c.index)].Name),
+            c.old ? ParamValueText(c.index, *c.old, locale) : QStringLiteral("?"),
+            ParamValueText(c.index, c.value, locale),
+            c.by == ChangedBy::Tool ? CliText::tr("Werkzeug") : CliText::tr("Maschine"),
+            c.seen.computer,
+            c.seen.user};
+    }
+    Out(Columns(rows, {1}).join(u'\n') + u'\n');
+    return ExitDone;
 }
 
 }  // namespace kv4100

@@ -6,8 +6,11 @@
 
 #include "archive/ArchiveDays.h"
 #include "archive/ArchiveStore.h"
+#include "archive/server/ServerAddress.h"
 #include "cli/CliOptions.h"
 #include "cli/CliRunner.h"
+#include "history/DueMachines.h"
+#include "history/ParamHistory.h"
 
 namespace kv4100 {
 
@@ -23,6 +26,12 @@ class CliArchive {
   private:
     // Opens the archive for reading; false after saying why.
     bool OpenArchive();
+    // Opens the practice's server in its place (--server): ExitDone, or the exit status after
+    // saying why not.
+    int OpenServer();
+    // The configured server; nothing after saying why there is none.
+    std::optional<ServerAddress> ServerAddressOrSay();
+    int Sync();
     // The machine named on the command line; nothing after saying that it is not there.
     std::optional<ArchivedMachine> FindMachine();
     // The machine's first day with a record; today for a machine without any.
@@ -35,6 +44,8 @@ class CliArchive {
     int Report();
     int Csv();
     int Verify();
+    int Params();
+    int MachinesDue();
     void Out(const QString& text);
     void Error(const QString& text);
 
@@ -47,5 +58,9 @@ class CliArchive {
 QByteArray MachinesJson(const std::vector<ArchivedMachine>& machines,
                         const std::vector<QString>& farms);
 QByteArray DaysJson(const std::vector<ArchivedDay>& days);
+// archive params --json: the changes oldest first, the values as the parameter grid shows them.
+QByteArray ParamChangesJson(const std::vector<ParamChange>& changes, const QLocale& locale);
+// archive machines --due --json: the machines by what is due first.
+QByteArray DueMachinesJson(const std::vector<DueMachine>& machines);
 
 }  // namespace kv4100

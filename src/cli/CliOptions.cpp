@@ -30,6 +30,9 @@ constexpr CommandWords Commands[] = {
     {"archive", "report", CliCommand::ArchiveReport, 1},
     {"archive", "csv", CliCommand::ArchiveCsv, 1},
     {"archive", "verify", CliCommand::ArchiveVerify, 0, 1},
+    {"archive", "params", CliCommand::ArchiveParams, 1},
+    {"archive", "sync", CliCommand::ArchiveSync, 0},
+    {"service", "report", CliCommand::ServiceReport, 0},
 };
 
 // A date as the command line takes it: YYYY-MM-DD.
@@ -62,6 +65,8 @@ bool IsArchiveCommand(CliCommand command) {
         case CliCommand::ArchiveReport:
         case CliCommand::ArchiveCsv:
         case CliCommand::ArchiveVerify:
+        case CliCommand::ArchiveParams:
+        case CliCommand::ArchiveSync:
             return true;
         default:
             return false;
@@ -100,8 +105,16 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
             options.serviceColumns = true;
         } else if (a == u"--no-archive") {
             options.noArchive = true;
+        } else if (a == u"--force") {
+            options.force = true;
+        } else if (a == u"--due") {
+            options.due = true;
+        } else if (a == u"--server") {
+            options.server = true;
+        } else if (a == u"--all-machines") {
+            options.allMachines = true;
         } else if (a == u"--can" || a == u"--timeout" || a == u"-o" || a == u"--output" ||
-                   a == u"--from" || a == u"--to" || a == u"--farm") {
+                   a == u"--from" || a == u"--to" || a == u"--farm" || a == u"--technician") {
             const auto v = value();
             if (!v) {
                 return Fail(error, QCoreApplication::translate("CliOptions",
@@ -132,6 +145,8 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
                 (a == u"--from" ? options.from : options.to) = *date;
             } else if (a == u"--farm") {
                 options.farm = v->trimmed();
+            } else if (a == u"--technician") {
+                options.technician = v->trimmed();
             } else {
                 options.output = *v;
             }
@@ -199,6 +214,31 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
         return Fail(error, QCoreApplication::translate("CliOptions",
                                                        "archive report braucht -o DATEI.pdf."));
     }
+    if (options.command == CliCommand::ServiceReport && options.output.isEmpty()) {
+        return Fail(error, QCoreApplication::translate("CliOptions",
+                                                       "service report braucht -o DATEI.pdf."));
+    }
+    // The report notes its handover in the archive it reads, and the server archive takes only
+    // what a laptop's archive sends it; sync is the exchange with the server itself.
+    if (options.server &&
+        (options.command == CliCommand::ArchiveReport ||
+         options.command == CliCommand::ArchiveSync || !IsArchiveCommand(options.command))) {
+        return Fail(error, QCoreApplication::translate(
+                               "CliOptions",
+                               "--server gilt für archive machines, days, readouts, csv, verify "
+                               "und params."));
+    }
+    if (options.allMachines && options.command != CliCommand::ArchiveSync) {
+        return Fail(error, QCoreApplication::translate("CliOptions",
+                                                       "--all-machines gilt für archive sync."));
+    }
+    // The report tells what changed since the last visit and what was castrated since: both
+    // are in the archive only.
+    if (options.command == CliCommand::ServiceReport && options.noArchive) {
+        return Fail(error,
+                    QCoreApplication::translate(
+                        "CliOptions", "service report braucht das Archiv (ohne --no-archive)."));
+    }
     return options;
 }
 
@@ -218,10 +258,16 @@ QString CliUsage() {
         "                             und Gassensor\n"
         "  params read [-o DATEI]     alle Parameter lesen und als Parameterdatei schreiben\n"
         "                             (ohne -o auf die Standardausgabe)\n"
-        "  params write DATEI         Parameterdatei ins Gerät schreiben\n"
-        "  params set N WERT          Parameter N (0 bis 63) ändern und zurücklesen\n"
+        "  params write DATEI [--force]\n"
+        "                             Parameterdatei ins Gerät schreiben\n"
+        "  params set N WERT [--force]\n"
+        "                             Parameter N (0 bis 63) ändern und zurücklesen\n"
         "                             (auch negativ: params set 8 -40)\n"
         "  clock set                  Geräteuhr auf die Uhrzeit des Rechners stellen\n"
+        "  service report -o DATEI.pdf [--technician NAME]\n"
+        "                             Servicebericht des Besuchs: liest die Parameter, lädt die\n"
+        "                             Kastrationen ins Archiv und schreibt den Bericht\n"
+        "                             (der Name des Technikers bleibt gemerkt)\n"
         "  records castrations [-o DATEI.csv] [--service]\n"
         "                             Kastrationen laden und als CSV schreiben\n"
         "                             (--service: mit den Gassensorwerten)\n"
@@ -229,7 +275,9 @@ QString CliUsage() {
         "                             Tagesaufzeichnungen laden und als CSV schreiben\n"
         "\n"
         "Archiv (ohne Gerät; Datum als JJJJ-MM-TT):\n"
-        "  archive machines [--json]  die Geräte im Archiv\n"
+        "  archive machines [--due] [--json]\n"
+        "                             die Geräte im Archiv; --due: nach Fälligkeit des Service\n"
+        "                             mit Service-Datum, Reststück und Hinweis\n"
         "  archive days SERIENNR [--from DATUM] [--to DATUM] [--json]\n"
         "                             Kastrationen pro Tag aus beiden Aufzeichnungen\n"
         "  archive readouts SERIENNR  die Auslesungen des Geräts mit ihren Prüfsummen\n"
@@ -239,27 +287,41 @@ QString CliUsage() {
         "  archive csv SERIENNR [--from DATUM] [--to DATUM] [-o DATEI.csv] [--service]\n"
         "                             die Kastrationen des Zeitraums als CSV\n"
         "  archive verify [SERIENNR]  Beweiskette jedes Geräts nachrechnen\n"
+        "  archive params SERIENNR [--json]\n"
+        "                             geänderte Einstellungen des Geräts: alt, neu, wann,\n"
+        "                             ob mit dem Werkzeug oder an der Maschine\n"
+        "  archive sync [--all-machines]\n"
+        "                             mit dem Archiv-Server abgleichen: schickt, was ihm fehlt,\n"
+        "                             und holt, was andere Rechner zu den Geräten dieses Archivs\n"
+        "                             brachten (--all-machines: zu allen Geräten)\n"
         "\n"
         "Optionen:\n"
         "  --can WERT        CAN-Adapter wie KV4100_CAN: pcan, sim, PLUGIN:SCHNITTSTELLE\n"
         "                    oder replay:DATEI[@4x] (aufgezeichneter Verkehr)\n"
         "  --timeout S       Sekunden, die auf die Hauptplatine gewartet wird (Vorgabe 10)\n"
-        "  --json            status, archive machines und archive days in\n"
-        "                    maschinenlesbarer Form\n"
+        "  --json            status, archive machines, archive days und archive params\n"
+        "                    in maschinenlesbarer Form\n"
         "  -o DATEI          Ergebnis in DATEI statt auf die Standardausgabe\n"
-        "  --no-archive      records: Aufzeichnungen nicht ins Archiv übernehmen\n"
+        "  --no-archive      records, params, clock: nichts ins Archiv übernehmen\n"
+        "  --force           params: auch Werte schreiben, die nicht plausibel sind\n"
+        "                    (etwa über 100 °C oder eine negative Anzahl)\n"
+        "  --server          archive machines, days, readouts, csv, verify, params: das\n"
+        "                    Archiv auf dem Archiv-Server (alle Rechner) statt der Datei\n"
         "  --lang de|en      Sprache der Meldungen (Vorgabe: die des Desktops, sonst Englisch)\n"
         "  --help            diese Hilfe\n"
         "  --version         Version\n"
         "\n"
         "Umgebung: KV4100_CAN wählt den Adapter, KV4100_SIM die Optionen des simulierten\n"
         "Geräts (siehe kv4100-sim --help), KV4100_ARCHIVE die Archivdatei, KV4100_LANG die\n"
-        "Sprache.\n"
+        "Sprache, KV4100_ARCHIVE_SERVER den Archiv-Server (postgresql://BENUTZER@RECHNER:5432/\n"
+        "DATENBANK; das Kennwort aus ~/.pgpass oder PGPASSWORD).\n"
         "\n"
         "Rückgabewert: 0 erledigt; 1 Adapter nicht geöffnet, Hauptplatine antwortet nicht oder\n"
         "verstummt; 2 falscher Aufruf, Datei oder Archiv nicht lesbar, Datei nicht schreibbar;\n"
-        "3 erledigt, aber Zeilen oder Parameter ausgelassen; 4 Datei geschrieben, aber die\n"
-        "Aufzeichnungen nicht archiviert; 5 Beweiskette des Archivs gebrochen.\n");
+        "3 erledigt, aber Zeilen oder Parameter ausgelassen; 4 erledigt, aber Aufzeichnungen,\n"
+        "Parameter oder Schreibvorgänge nicht archiviert; 5 Beweiskette des Archivs gebrochen.\n"
+        "archive sync: 0 abgeglichen; 1 Archiv-Server nicht erreichbar; 4 vom Server abgelehnt\n"
+        "(Anmeldung, Datenbank, Version) oder Auslesungen nicht übernommen.\n");
 }
 
 }  // namespace kv4100

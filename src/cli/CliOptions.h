@@ -23,6 +23,9 @@ enum class CliCommand {
     ArchiveReport,
     ArchiveCsv,
     ArchiveVerify,
+    ArchiveParams,
+    ArchiveSync,
+    ServiceReport,
 };
 
 // The commands that work on the archive alone, without an adapter.
@@ -38,11 +41,16 @@ struct CliOptions {
     int paramIndex = -1;          // params set
     QString paramValue;           // params set
     bool serviceColumns = false;  // records castrations --service
-    bool noArchive = false;       // records: --no-archive
+    bool noArchive = false;       // records, params, clock: --no-archive
+    bool force = false;           // params set, params write: values that are not plausible too
     QString serial;               // archive: the machine; empty for every machine
     std::optional<QDate> from;    // archive: --from, the period's first day
     std::optional<QDate> to;      // archive: --to, its last day
     std::optional<QString> farm;  // archive report: --farm
+    bool due = false;             // archive machines: --due
+    bool server = false;          // archive: --server, the practice's server in place of the file
+    bool allMachines = false;     // archive sync: --all-machines
+    std::optional<QString> technician;  // service report: --technician, remembered
 };
 
 // The command line without the program's name. Nothing and *error set on a usage error.

@@ -25,9 +25,13 @@ const SystemClock& DefaultClock() {
     return clock;
 }
 
+Implausible ForceOf(const CliOptions& options) {
+    return options.force ? Implausible::Write : Implausible::Refuse;
+}
+
 bool WritesOutput(CliCommand command) {
     return command == CliCommand::ParamsRead || command == CliCommand::RecordsCastrations ||
-           command == CliCommand::RecordsDaily;
+           command == CliCommand::RecordsDaily || command == CliCommand::ServiceReport;
 }
 
 // How far a download is, counted in what its list will show: the records listed so far of all
@@ -93,17 +97,24 @@ int CliRunner::Run() {
     }
     session_ = std::make_unique<DeviceSession>(std::move(adapter), *env_.clock,
                                                SessionViews{views_, views_, views_}, env_.locale);
+    session_->ShowServiceRecords(views_);
     switch (options_.command) {
         case CliCommand::Status:
             return Status();
         case CliCommand::ParamsRead:
-            return ParamsRead();
+            AttachArchive();
+            return ArchivedOr(ParamsRead());
         case CliCommand::ParamsWrite:
-            return ParamsWrite();
+            AttachArchive();
+            return ArchivedOr(ParamsWrite());
         case CliCommand::ParamsSet:
-            return ParamsSet();
+            AttachArchive();
+            return ArchivedOr(ParamsSet());
         case CliCommand::ClockSet:
-            return ClockSet();
+            AttachArchive();
+            return ArchivedOr(ClockSet());
+        case CliCommand::ServiceReport:
+            return ServiceReport();
         case CliCommand::RecordsCastrations:
             AttachArchive();
             return Records(true);
@@ -118,9 +129,15 @@ int CliRunner::Run() {
         case CliCommand::ArchiveReport:
         case CliCommand::ArchiveCsv:
         case CliCommand::ArchiveVerify:
+        case CliCommand::ArchiveParams:
+        case CliCommand::ArchiveSync:
             break;
     }
     return ExitUsage;
+}
+
+int CliRunner::ArchivedOr(int exit) const {
+    return exit == ExitDone && archiveLines_.NotArchived() ? ExitNotArchived : exit;
 }
 
 // An archive that cannot be opened now is tried again by the merge, whose message says why it
@@ -216,6 +233,12 @@ int CliRunner::Silent() {
     return ExitNoDevice;
 }
 
+void CliRunner::SettleServiceRecords() {
+    const int patienceMs = int(ServiceCapture::ReadBackPatience.count()) + 1000;
+    RunUntil([this] { return session_->ServiceRecordsSettled(); }, patienceMs, false);
+    ShowArchiveLines();
+}
+
 CliRunner::Wait CliRunner::ReadParam(int index) {
     const int before = views_.Replies(index);
     MonoTime askedAt = env_.clock->Monotonic();
@@ -306,6 +329,7 @@ int CliRunner::ParamsRead() {
     const int valid = validCount();
     progress_.Update(valid, ParamCount);
     progress_.Finish();
+    SettleServiceRecords();
     const int written = WriteResult(BuildParamFile(params.ValueTexts()));
     if (written != ExitDone) {
         return written;
@@ -334,7 +358,8 @@ int CliRunner::ParamsWrite() {
         return ExitNoDevice;
     }
     const ParamTransfer& params = session_->Params();
-    const ParamImport import = session_->ImportParams(ParseParamFile(*text), options_.file);
+    const ParamImport import =
+        session_->ImportParams(ParseParamFile(*text), options_.file, ForceOf(options_));
     if (!import.error.isEmpty()) {
         Error(import.error);  // the lines before it are written; nothing is read back
         return ExitPartly;
@@ -349,6 +374,7 @@ int CliRunner::ParamsWrite() {
     if (RunUntil([&params] { return !params.ReadAllActive(); }, std::nullopt, true) != Wait::Done) {
         return Silent();
     }
+    SettleServiceRecords();
     if (!import.notWritten.isEmpty()) {
         Error(import.notWrittenMessage);
         return ExitPartly;
@@ -376,7 +402,15 @@ int CliRunner::ParamsSet() {
                   .arg(index));
         return ExitUsage;
     }
-    if (session_->WriteParamText(index, options_.paramValue) != ParamTransfer::WriteResult::Sent) {
+    const auto written = session_->WriteParamText(index, options_.paramValue, ForceOf(options_));
+    if (written == ParamTransfer::WriteResult::Implausible) {
+        const auto raw = ParseEnteredParamText(index, options_.paramValue, env_.locale);
+        Error(ImplausibleValueMessage(index, *raw, env_.locale) + u' ' +
+              QCoreApplication::translate("CliRunner",
+                                          "Nicht geschrieben; mit --force wird er geschrieben."));
+        return ExitUsage;
+    }
+    if (written != ParamTransfer::WriteResult::Sent) {
         Error(InvalidValueMessage(index, env_.locale));
         return ExitUsage;
     }
@@ -394,6 +428,7 @@ int CliRunner::ParamsSet() {
                   .arg(index));
         return ExitNoDevice;
     }
+    SettleServiceRecords();
     return WriteOut(params.ValueText(index).toUtf8() + '\n') ? ExitDone : ExitUsage;
 }
 
@@ -415,6 +450,7 @@ int CliRunner::ClockSet() {
     if (shown == Wait::MainBoardSilent) {
         return Silent();
     }
+    SettleServiceRecords();
     const StatusSnapshot& s = views_.Status();
     if (shown == Wait::TimedOut || !s.clockDate || !s.clockTime) {
         Error(
@@ -462,7 +498,7 @@ int CliRunner::Records(bool castrations) {
     if (written != ExitDone) {
         return written;
     }
-    return archiveLines_.NotArchived() ? ExitNotArchived : ExitDone;
+    return ArchivedOr(ExitDone);
 }
 
 int CliRunner::WriteDownload(const CastrationDownload& download) {

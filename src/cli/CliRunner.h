@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLocale>
+#include <QSettings>
 #include <QStringList>
 #include <cstdio>
 #include <functional>
@@ -37,6 +38,12 @@ struct CliEnvironment {
     // Opens the archive the records commands merge into and the archive commands read;
     // nothing: no archive.
     std::function<std::unique_ptr<ArchiveStore>()> openArchive;
+    // Where the technician's name for the service report is remembered, as the window's;
+    // nothing: nowhere.
+    std::function<std::unique_ptr<QSettings>()> openSettings;
+    // The practice's archive server as configured (KV4100_ARCHIVE_SERVER or the window's
+    // setting); empty: none.
+    QString archiveServer;
 };
 
 // Runs one command of kv4100-cli on a device session: the same subsystems, codecs and file
@@ -60,11 +67,19 @@ class CliRunner {
     // Reads one parameter, asking again every half second, until its reply has arrived.
     Wait ReadParam(int index);
     int Silent();
+    // Lets the snapshot of a read-all and the write events take their last replies (a few ticks,
+    // at most their patience) so they reach the archive before the program ends.
+    void SettleServiceRecords();
     int Status();
     int ParamsRead();
     int ParamsWrite();
     int ParamsSet();
     int ClockSet();
+    // CliServiceReport.cpp
+    int ServiceReport();
+    QString Technician();
+    // `exit` unless the command itself went well but something was not archived.
+    int ArchivedOr(int exit) const;
     int Records(bool castrations);
     // The file of a settled download and the closing line that says where it went.
     int WriteDownload(const CastrationDownload& download);

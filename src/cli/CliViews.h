@@ -19,7 +19,10 @@ struct StatusSnapshot {
 };
 
 // What the session reports, kept for the command that waits on it.
-class CliViews final : public ParamView, public StatusView, public DownloadView {
+class CliViews final : public ParamView,
+                       public StatusView,
+                       public DownloadView,
+                       public ServiceRecordView {
   public:
     // ParamView
     void ValueTextChanged(int index, const QString& text) override {
@@ -56,18 +59,25 @@ class CliViews final : public ParamView, public StatusView, public DownloadView 
     void CastrationsFinished(const CastrationDownload&) override {}
     void DailyCounted(int, const DailyRecord&) override {}
 
+    // ServiceRecordView: the service report takes the read-all's snapshot.
+    void SnapshotRecorded(const ParamSnapshot& snapshot) override { snapshot_ = snapshot; }
+    void WriteRecorded(const ParamWrite&) override {}
+
     // Replies with a value text that arrived for an index since the start.
     int Replies(int index) const { return replies_[index]; }
     int ClockBroadcasts() const { return clockBroadcasts_; }
     // The indices the last read-all gave up on.
     const QList<int>& Unanswered() const { return unanswered_; }
     const StatusSnapshot& Status() const { return status_; }
+    // The parameters as the last read-all that ran to its end found them.
+    const std::optional<ParamSnapshot>& LastSnapshot() const { return snapshot_; }
 
   private:
     std::array<int, ParamCount> replies_{};
     int clockBroadcasts_ = 0;
     QList<int> unanswered_;
     StatusSnapshot status_;
+    std::optional<ParamSnapshot> snapshot_;
 };
 
 }  // namespace kv4100

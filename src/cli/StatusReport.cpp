@@ -5,19 +5,20 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "can/BoardNames.h"
+
 namespace kv4100 {
 namespace {
 
-struct BoardName {
+struct BoardKey {
     Node node;
-    const char* text;  // marked for translation, shown translated
     const char* json;
 };
-constexpr BoardName Boards[] = {
-    {Node::MainBoard, QT_TRANSLATE_NOOP("StatusReport", "Hauptplatine"), "mainBoard"},
-    {Node::DisplayNode, QT_TRANSLATE_NOOP("StatusReport", "Display"), "display"},
-    {Node::HeaterNode, QT_TRANSLATE_NOOP("StatusReport", "Heizung"), "heater"},
-    {Node::GasSensorNode, QT_TRANSLATE_NOOP("StatusReport", "Gassensor"), "gasSensor"},
+constexpr BoardKey Boards[] = {
+    {Node::MainBoard, "mainBoard"},
+    {Node::DisplayNode, "display"},
+    {Node::HeaterNode, "heater"},
+    {Node::GasSensorNode, "gasSensor"},
 };
 
 // The lamps beside the heater's and the gas sensor's values on the status page, bit by bit.
@@ -43,20 +44,6 @@ constexpr Flag GasSensorFlags[8] = {
     {QT_TRANSLATE_NOOP("StatusReport", "Aufwärmphase aktiv"), "warmingUp"},
     {QT_TRANSLATE_NOOP("StatusReport", "Filter eingesetzt"), "filterFitted"},
 };
-
-QString StateText(NodeState state) {
-    switch (state) {
-        case NodeState::Alive:
-            return QCoreApplication::translate("StatusReport", "aktiv");
-        case NodeState::TimedOut:
-            return QCoreApplication::translate("StatusReport", "verstummt");
-        case NodeState::Disconnected:
-            return QCoreApplication::translate("StatusReport", "getrennt");
-        case NodeState::NotSeen:
-            break;
-    }
-    return QCoreApplication::translate("StatusReport", "nicht gesehen");
-}
 
 bool IsSet(uint8_t bits, size_t bit, const Flag& flag) {
     return bool((bits >> bit) & 1) != flag.clearMeansSet;
@@ -90,9 +77,9 @@ QString StatusText(const CanLink& link, const StatusSnapshot& s, const RegionalF
         lines
             << QCoreApplication::translate("StatusReport", "Seriennummer: %1").arg(*s.serialNumber);
     }
-    for (const BoardName& b : Boards) {
-        lines << QStringLiteral("%1: %2").arg(QCoreApplication::translate("StatusReport", b.text),
-                                              StateText(link.StateOf(b.node)));
+    for (const BoardKey& b : Boards) {
+        lines << QStringLiteral("%1: %2").arg(BoardName(b.node),
+                                              BoardStateName(link.StateOf(b.node)));
     }
     if (s.clockDate && s.clockTime) {
         lines << QCoreApplication::translate("StatusReport", "Geräteuhr: %1 %2")
@@ -123,7 +110,7 @@ QString StatusText(const CanLink& link, const StatusSnapshot& s, const RegionalF
 
 QByteArray StatusJson(const CanLink& link, const StatusSnapshot& s) {
     QJsonObject boards;
-    for (const BoardName& b : Boards) {
+    for (const BoardKey& b : Boards) {
         boards.insert(QLatin1String(b.json), link.StateOf(b.node) == NodeState::Alive);
     }
     QJsonObject root{{QStringLiteral("boards"), boards}};

@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QSettings>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "cli/CliRunner.h"
 #include "core/Version.h"
 #include "i18n/Translations.h"
+#include "sync/ServerSync.h"
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -24,14 +26,14 @@
 
 namespace {
 
-// The report is laid out and painted with Qt's fonts, which need a GUI application; every other
-// command runs without one. Without a display the report needs none either.
+// The reports are laid out and painted with Qt's fonts, which need a GUI application; every
+// other command runs without one. Without a display the reports need none either.
 bool WritesReport(int argc, char** argv) {
-    bool archive = false;
+    bool reports = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "archive") == 0) {
-            archive = true;
-        } else if (archive && std::strcmp(argv[i], "report") == 0) {
+        if (std::strcmp(argv[i], "archive") == 0 || std::strcmp(argv[i], "service") == 0) {
+            reports = true;
+        } else if (reports && std::strcmp(argv[i], "report") == 0) {
             return true;
         }
     }
@@ -84,6 +86,11 @@ int main(int argc, char** argv) {
         return std::make_unique<kv4100::SqliteArchive>(kv4100::DefaultArchivePath(),
                                                        std::chrono::minutes(1));
     };
+    environment.openSettings = [] {
+        return std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("kv4100"),
+                                           QStringLiteral("kv4100"));
+    };
+    environment.archiveServer = kv4100::ConfiguredServerUri(environment.openSettings().get());
     environment.errIsTerminal = KV4100_ISATTY(KV4100_FILENO(stderr)) != 0;
     return kv4100::CliRunner(*options, environment).Run();
 }

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "can/ParamIndex.h"
+
 namespace kv4100 {
 namespace {
 
@@ -19,6 +21,12 @@ constexpr int32_t YesNo = TypeCode::YesNo;
 constexpr int32_t Date = TypeCode::BcdDate;
 constexpr int32_t Time = TypeCode::BcdTime;
 constexpr int32_t OneDecimal = TypeCode::Decimals(1);
+// Plausible values by unit.
+constexpr double Unbounded = std::numeric_limits<double>::infinity();
+constexpr PlausibleRange Celsius = {-40, 100};
+constexpr PlausibleRange Percent = {0, 100};
+constexpr PlausibleRange NotNegative = {0, Unbounded};  // counts, durations, currents
+// Only the rows a write may change need a range.
 
 constexpr std::array<TParDefRec, ParamCount> Table = {{
     {0, QT_TRANSLATE_NOOP("ParDefs", "Stückzähler 1"), "", Units, ReadOnly, Integer},
@@ -30,21 +38,21 @@ constexpr std::array<TParDefRec, ParamCount> Table = {{
     {6, QT_TRANSLATE_NOOP("ParDefs", "Stückzähler 7"), "", Units, ReadOnly, Integer},
     {7, QT_TRANSLATE_NOOP("ParDefs", "Stückzähler 8"), "", Units, ReadOnly, Integer},
     {8, QT_TRANSLATE_NOOP("ParDefs", "Sollwert Temperatur für Heizung"),
-     QT_TRANSLATE_NOOP("ParDefs", "°C"), Tenths, Editable, OneDecimal},
+     QT_TRANSLATE_NOOP("ParDefs", "°C"), Tenths, Editable, OneDecimal, Celsius},
     {9, QT_TRANSLATE_NOOP("ParDefs", "Differenz Spannung bei Gassensor für Schaltschwelle"),
      QT_TRANSLATE_NOOP("ParDefs", "mV"), Units, Editable, Integer},
     {10, QT_TRANSLATE_NOOP("ParDefs", "Zeit Gesamt Begasung Max je Kanal"),
-     QT_TRANSLATE_NOOP("ParDefs", "Sec"), Tenths, Editable, OneDecimal},
+     QT_TRANSLATE_NOOP("ParDefs", "Sec"), Tenths, Editable, OneDecimal, NotNegative},
     {11, QT_TRANSLATE_NOOP("ParDefs", "Zeit für Anzeige Display"),
-     QT_TRANSLATE_NOOP("ParDefs", "Sec"), Tenths, Editable, OneDecimal},
+     QT_TRANSLATE_NOOP("ParDefs", "Sec"), Tenths, Editable, OneDecimal, NotNegative},
     {12, QT_TRANSLATE_NOOP("ParDefs", "Zeit Lüfter AUS nach letzter Begasung"),
-     QT_TRANSLATE_NOOP("ParDefs", "Sec"), Tenths, Editable, OneDecimal},
+     QT_TRANSLATE_NOOP("ParDefs", "Sec"), Tenths, Editable, OneDecimal, NotNegative},
     {13, QT_TRANSLATE_NOOP("ParDefs", "Display Helligkeit 7-Segment Anzeigen"),
-     QT_TRANSLATE_NOOP("ParDefs", "%"), Units, Editable, Integer},
+     QT_TRANSLATE_NOOP("ParDefs", "%"), Units, Editable, Integer, Percent},
     {14, QT_TRANSLATE_NOOP("ParDefs", "Display Helligkeit LED's"),
-     QT_TRANSLATE_NOOP("ParDefs", "%"), Units, Editable, Integer},
+     QT_TRANSLATE_NOOP("ParDefs", "%"), Units, Editable, Integer, Percent},
     {15, QT_TRANSLATE_NOOP("ParDefs", "Gassensor I Max Heizstrom"),
-     QT_TRANSLATE_NOOP("ParDefs", "mA"), Tenths, Editable, OneDecimal},
+     QT_TRANSLATE_NOOP("ParDefs", "mA"), Tenths, Editable, OneDecimal, NotNegative},
     {16, QT_TRANSLATE_NOOP("ParDefs", "Gassensor Anzahl Messwert überschritten"),
      QT_TRANSLATE_NOOP("ParDefs", "Stck"), Units, ReadOnly, Integer},
     {17, QT_TRANSLATE_NOOP("ParDefs", "Gassensor Anzahl Fehler"),
@@ -54,7 +62,7 @@ constexpr std::array<TParDefRec, ParamCount> Table = {{
     // Whole seconds shown with one decimal place: scale 1 with the one-decimal type.
     {19,
      QT_TRANSLATE_NOOP("ParDefs", "Zeit Verzögerung Einschalten nachdem Heiztemperatur erreicht"),
-     QT_TRANSLATE_NOOP("ParDefs", "Sec"), Units, Editable, OneDecimal},
+     QT_TRANSLATE_NOOP("ParDefs", "Sec"), Units, Editable, OneDecimal, NotNegative},
     {20, QT_TRANSLATE_NOOP("ParDefs", "Erlauben Begasung ohne Gassensor"), "", Units, Editable,
      YesNo},
     {21, QT_TRANSLATE_NOOP("ParDefs", "Datum, als dieses das letzte mal gesetzt wurde"), "", Units,
@@ -63,15 +71,16 @@ constexpr std::array<TParDefRec, ParamCount> Table = {{
      Units, ReadOnly, Time},
     {23, QT_TRANSLATE_NOOP("ParDefs", "RTC Kalibrierung RTC_CALR"), "", Units, Editable, Hex},
     {24, QT_TRANSLATE_NOOP("ParDefs", "Service Datum"), "", Units, Editable, Date},
-    {25, QT_TRANSLATE_NOOP("ParDefs", "Service Zählerstand"), "", Units, Editable, Integer},
+    {25, QT_TRANSLATE_NOOP("ParDefs", "Service Zählerstand"), "", Units, Editable, Integer,
+     NotNegative},
     {26, QT_TRANSLATE_NOOP("ParDefs", "Zeit Anzeige blinken bis Zeitanzeige auf 0"),
-     QT_TRANSLATE_NOOP("ParDefs", "Sec"), Tenths, Editable, OneDecimal},
+     QT_TRANSLATE_NOOP("ParDefs", "Sec"), Tenths, Editable, OneDecimal, NotNegative},
     {27, QT_TRANSLATE_NOOP("ParDefs", "Aufzeichnung, Datum letze Begasug"), "", Units, Editable,
      Date},
     {28, QT_TRANSLATE_NOOP("ParDefs", "Aufzeichnung, Nummer letzter Datensatz"), "", Units,
-     Editable, Integer},
+     Editable, Integer, NotNegative},
     {29, QT_TRANSLATE_NOOP("ParDefs", "Zeit Zähler weiterzählen"),
-     QT_TRANSLATE_NOOP("ParDefs", "Sec"), Tenths, Editable, OneDecimal},
+     QT_TRANSLATE_NOOP("ParDefs", "Sec"), Tenths, Editable, OneDecimal, NotNegative},
     {30, QT_TRANSLATE_NOOP("ParDefs", "EEPROM 1"), "", Units, Editable, Integer},
     {31, QT_TRANSLATE_NOOP("ParDefs", "Seriennummer"), "", Units, Editable, Integer},
     {32, QT_TRANSLATE_NOOP("ParDefs", "Status Schalter (HEX)"), "", Units, ReadOnly, Hex},
@@ -126,6 +135,13 @@ constexpr std::array<TParDefRec, ParamCount> Table = {{
 
 const std::array<TParDefRec, ParamCount>& ParDefs() {
     return Table;
+}
+
+bool IsSetting(int index) {
+    // The newest daily record's date and number are the device's bookkeeping of its log, editable
+    // only to repair it.
+    return index >= 0 && index < ParamCount && Table[size_t(index)].Editable &&
+           index != Param::NewestDailyDate && index != Param::NewestDailyRecord;
 }
 
 ParamGridRow ParamGridTexts(int index, const QString& valueText) {

@@ -34,11 +34,22 @@ QString NotWrittenMessage(const QString& path, const QList<NotWrittenLine>& line
         QCoreApplication::translate("ParamFile", "Nicht in das Gerät geschrieben aus %1:")
             .arg(QDir::toNativeSeparators(path))};
     for (const NotWrittenLine& line : lines) {
-        const QString reason =
-            line.value.isEmpty()
-                ? QCoreApplication::translate("ParamFile", "kein Wert")
-                : QCoreApplication::translate("ParamFile", "„%1“ ist ungültig, erwartet wird %2")
-                      .arg(line.value, ExpectedValueText(line.index, locale));
+        QString reason;
+        switch (line.why) {
+            case NotWrittenLine::Why::NoValue:
+                reason = QCoreApplication::translate("ParamFile", "kein Wert");
+                break;
+            case NotWrittenLine::Why::NotAValue:
+                reason =
+                    QCoreApplication::translate("ParamFile", "„%1“ ist ungültig, erwartet wird %2")
+                        .arg(line.value, ExpectedValueText(line.index, locale));
+                break;
+            case NotWrittenLine::Why::Implausible:
+                reason = QCoreApplication::translate("ParamFile",
+                                                     "„%1“ ist nicht plausibel, üblich ist %2")
+                             .arg(line.value, PlausibleText(line.index, locale));
+                break;
+        }
         text.append(
             QCoreApplication::translate("ParamFile", "Zeile %1, Parameter %2: %3")
                 .arg(QString::number(line.lineNumber), QString::number(line.index), reason));
@@ -144,7 +155,7 @@ ParamFileContent ParseParamFile(const QString& text) {
 }
 
 ParamImport ApplyParamImport(ParamTransfer& transfer, const ParamFileContent& content,
-                             const QString& path) {
+                             const QString& path, Implausible implausible) {
     ParamImport result;
     for (const ParamFileLine& line : content.lines) {
         // The grid shows the file's text until the read-all brings the device's value.
@@ -153,9 +164,17 @@ ParamImport ApplyParamImport(ParamTransfer& transfer, const ParamFileContent& co
             continue;
         }
         // An empty field would reach the device as 0 for dates, times and yes/no.
-        if (line.value.isEmpty() ||
-            transfer.WriteParamText(line.index, line.value) != ParamTransfer::WriteResult::Sent) {
-            result.notWritten.append({line.lineNumber, line.index, line.value});
+        if (line.value.isEmpty()) {
+            result.notWritten.append(
+                {line.lineNumber, line.index, line.value, NotWrittenLine::Why::NoValue});
+            continue;
+        }
+        const auto written = transfer.WriteParamText(line.index, line.value, implausible);
+        if (written != ParamTransfer::WriteResult::Sent) {
+            result.notWritten.append({line.lineNumber, line.index, line.value,
+                                      written == ParamTransfer::WriteResult::Implausible
+                                          ? NotWrittenLine::Why::Implausible
+                                          : NotWrittenLine::Why::NotAValue});
         }
     }
     result.notWrittenMessage = NotWrittenMessage(path, result.notWritten, transfer.Locale());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "can/Protocol.h"
+#include "params/Plausibility.h"
 
 namespace kv4100 {
 
@@ -39,11 +40,14 @@ struct ParamFileContent {
 // over; a data line with too few fields ends the reading there.
 ParamFileContent ParseParamFile(const QString& text);
 
-// An editable line whose value was not sent to the device.
+// An editable line whose value was not sent to the device, and why: no value, no value of the
+// parameter's type, or a value that is not plausible.
 struct NotWrittenLine {
+    enum class Why { NoValue, NotAValue, Implausible };
     int lineNumber;
     int index;
     QString value;
+    Why why = Why::NotAValue;
 };
 
 struct ParamImport {
@@ -55,9 +59,10 @@ struct ParamImport {
 };
 
 // Puts every line's value into the grid texts and writes the editable ones to the device, except
-// an empty value or one that is not a value of the parameter's type. The caller then lets due
-// events run and, unless error is set, starts the read-all. path only names the file in messages.
+// an empty value, one that is not a value of the parameter's type, and, unless `implausible`
+// says Write, one that is not plausible. The caller then lets due events run and, unless error is
+// set, starts the read-all. path only names the file in messages.
 ParamImport ApplyParamImport(ParamTransfer& transfer, const ParamFileContent& content,
-                             const QString& path);
+                             const QString& path, Implausible implausible = Implausible::Refuse);
 
 }  // namespace kv4100

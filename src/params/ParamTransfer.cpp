@@ -104,7 +104,17 @@ void ParamTransfer::SendParamRead(int index) {
 
 void ParamTransfer::SendParamWrite(int index, int32_t raw) {
     link_.SendFrame(EncodeParamWrite(static_cast<uint16_t>(index), raw));
+    ReportWrite(index, raw);
     pendingIndex_ = index;
+}
+
+void ParamTransfer::ReportWrite(int index, int32_t raw) {
+    if (!writeObserver_) {
+        return;
+    }
+    const ParamValue& value = values_[size_t(index)];
+    writeObserver_->ParamWriteSent(index, value.Valid ? std::optional(value.Raw) : std::nullopt,
+                                   raw);
 }
 
 void ParamTransfer::SendPendingParamRequest() {
@@ -128,13 +138,17 @@ void ParamTransfer::PollTick() {
     pollPosition_ = (pollPosition_ + 1) % PollCycleLength;
 }
 
-ParamTransfer::WriteResult ParamTransfer::WriteParamText(int index, const QString& text) {
+ParamTransfer::WriteResult ParamTransfer::WriteParamText(int index, const QString& text,
+                                                         Implausible implausible) {
     if (!IsParamIndex(index) || !HasTextForm(ParDefs()[index].TypeCode)) {
         return WriteResult::NotWritable;
     }
     const auto raw = ParseEnteredParamText(index, text, locale_);
     if (!raw) {
         return WriteResult::NotAValue;
+    }
+    if (implausible == Implausible::Refuse && !IsPlausible(index, *raw)) {
+        return WriteResult::Implausible;
     }
     SendParamWrite(index, *raw);
     return WriteResult::Sent;
@@ -239,9 +253,13 @@ void ParamTransfer::SendClock() {
         clockSetDropped_ = true;  // the user clicks again
         return;
     }
-    link_.SendFrame(EncodeClockDate(clock_.LocalNow().date()));
+    const QDate date = clock_.LocalNow().date();
+    link_.SendFrame(EncodeClockDate(date));
+    ReportWrite(Param::ClockDate, BcdDateRaw(date));
     // Read anew: midnight may have passed between the two frames.
-    link_.SendFrame(EncodeClockTime(clock_.LocalNow().time()));
+    const QTime time = clock_.LocalNow().time();
+    link_.SendFrame(EncodeClockTime(time));
+    ReportWrite(Param::ClockTime, BcdTimeRaw(time));
 }
 
 }  // namespace kv4100

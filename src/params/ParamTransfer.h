@@ -13,6 +13,8 @@
 #include "can/Protocol.h"
 #include "core/Clock.h"
 #include "params/ParamView.h"
+#include "params/ParamWriteObserver.h"
+#include "params/Plausibility.h"
 
 namespace kv4100 {
 
@@ -52,8 +54,13 @@ class ParamTransfer {
     // For the edit dialog and the import; the text is read by ParseEnteredParamText.
     // Sent: the write went out. NotAValue: the text is no value of the parameter's type; nothing
     // was sent, InvalidValueMessage says what is expected. NotWritable: the type has no text form.
-    enum class WriteResult { Sent, NotAValue, NotWritable };
-    WriteResult WriteParamText(int index, const QString& text);
+    // Implausible: the value is not plausible (ImplausibleValueMessage) and `implausible` said
+    // Refuse; nothing was sent.
+    enum class WriteResult { Sent, NotAValue, NotWritable, Implausible };
+    WriteResult WriteParamText(int index, const QString& text,
+                               Implausible implausible = Implausible::Refuse);
+    // From now on `observer` hears every write as it is sent; nothing: none does.
+    void SetWriteObserver(ParamWriteObserver* observer) { writeObserver_ = observer; }
 
     // The edit dialog's initial text, or nothing when the parameter may not be edited now.
     std::optional<QString> EditableText(int index) const;
@@ -88,11 +95,13 @@ class ParamTransfer {
     void CountReadAllReply();
     void UpdateCounters(int index, int32_t raw);
     void SetExportEnabled(bool enabled);
+    void ReportWrite(int index, int32_t raw);
 
     const Clock& clock_;
     DeviceLink& link_;
     ParamView& view_;
     QLocale locale_;
+    ParamWriteObserver* writeObserver_ = nullptr;
 
     int pendingIndex_ = NoPending;
     bool readAllActive_ = false;

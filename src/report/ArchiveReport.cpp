@@ -1,27 +1,16 @@
 #include "report/ArchiveReport.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QFontMetricsF>
 #include <QImage>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
-#include <QTextLayout>
-#include <QTextTable>
 #include <algorithm>
-#include <cmath>
 #include <map>
 
 #include "core/TextFile.h"
-#include "core/Version.h"
 #include "report/DayBuckets.h"
 #include "report/ReportChart.h"
+#include "report/ReportPages.h"
 
 namespace kv4100 {
 namespace {
@@ -31,9 +20,6 @@ struct ReportText {
     Q_DECLARE_TR_FUNCTIONS(ArchiveReport)
 };
 
-constexpr int Dpi = 300;
-constexpr qreal BodyPoints = 8;
-constexpr qreal MarginPoints = 7.5;  // header and footer
 // The chart's height against its width.
 constexpr qreal ChartAspect = 0.34;
 const QString ChartResource = QStringLiteral("kv4100-chart");
@@ -59,12 +45,6 @@ QString Head(const QString& text, bool number, int percent) {
            Escaped(text) + QStringLiteral("</th>");
 }
 
-QString TimeText(const QDateTime& time, const QLocale& locale) {
-    return time.isValid() ? FullDate(time.date(), locale) + u' ' +
-                                time.time().toString(QStringLiteral("HH:mm:ss"))
-                          : QStringLiteral("–");
-}
-
 QString DailyText(const ArchivedDay& day, const QLocale& locale) {
     if (!day.dailyRecord) {
         return QStringLiteral("–");
@@ -88,44 +68,6 @@ QString Header(const ArchiveReportData& data, const QLocale& locale) {
         text += QStringLiteral(", ") + ReportText::tr("Betrieb: %1").arg(data.farm);
     }
     return text;
-}
-
-// A block of several lines that a page break divides would be drawn on both pages: the clip
-// hides each page's other part, but the PDF would hold its text twice. Such a block starts on
-// the next page instead (in a table, its whole row does), and so does a heading that would
-// stand alone at the foot of a page.
-void KeepBlocksWhole(QTextDocument& document, qreal pageHeight) {
-    QAbstractTextDocumentLayout* layout = document.documentLayout();
-    const auto pageOf = [pageHeight](qreal y) { return int(std::floor(y / pageHeight)); };
-    document.pageCount();  // lays the whole document out
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QRectF rect = layout->blockBoundingRect(block);
-        const bool divided = block.layout() && block.layout()->lineCount() > 1 &&
-                             pageOf(rect.top()) != pageOf(rect.bottom() - 0.5);
-        const QTextBlock next = block.next();
-        const bool alone =
-            block.blockFormat().headingLevel() > 0 && next.isValid() &&
-            pageOf(layout->blockBoundingRect(next).bottom() - 0.5) > pageOf(rect.bottom() - 0.5);
-        if (!divided && !alone) {
-            continue;
-        }
-        QTextCursor cursor(block);
-        if (QTextTable* table = cursor.currentTable()) {
-            const qreal down = (pageOf(rect.top()) + 1) * pageHeight - rect.top();
-            const int row = table->cellAt(cursor).row();
-            for (int column = 0; column < table->columns(); ++column) {
-                QTextTableCell cell = table->cellAt(row, column);
-                QTextTableCellFormat format = cell.format().toTableCellFormat();
-                format.setTopPadding(format.topPadding() + down);
-                cell.setFormat(format);
-            }
-        } else {
-            QTextBlockFormat format = cursor.blockFormat();
-            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-            cursor.setBlockFormat(format);
-        }
-        document.pageCount();
-    }
 }
 
 }  // namespace
@@ -194,7 +136,7 @@ QString ArchiveReportHtml(const ArchiveReportData& data, const QLocale& locale) 
         ReportText::tr("%1 bis %2").arg(FullDate(data.from, locale), FullDate(data.to, locale)));
     headLine(ReportText::tr("Erstellt:"),
              ReportText::tr("%1 auf %2 von %3")
-                 .arg(TimeText(data.created, locale), data.computer, data.user));
+                 .arg(ReportTimeText(data.created, locale), data.computer, data.user));
     headLine(ReportText::tr("Aufzeichnungen im Archiv:"),
              ReportText::tr("%1 bis %2")
                  .arg(FullDate(data.firstRecord, locale), FullDate(data.lastRecord, locale)));
@@ -252,8 +194,8 @@ QString ArchiveReportHtml(const ArchiveReportData& data, const QLocale& locale) 
         for (const ArchivedReadOut& a : data.readOuts) {
             const ReadOut& r = a.readOut;
             html += QStringLiteral("<tr>") + Cell(Number(locale, a.sequence), true) +
-                    Cell(TimeText(r.pcTime, locale), false) +
-                    Cell(TimeText(r.deviceTime, locale), false) +
+                    Cell(ReportTimeText(r.pcTime, locale), false) +
+                    Cell(ReportTimeText(r.deviceTime, locale), false) +
                     Cell(ReadOutLogName(r.log), false) + Cell(Number(locale, r.held), true) +
                     Cell(Number(locale, r.added), true) + Cell(Number(locale, r.corrected), true) +
                     Cell(r.computer + QStringLiteral(", ") + r.user, false) +
@@ -310,79 +252,24 @@ QString ArchiveReportHtml(const ArchiveReportData& data, const QLocale& locale) 
 }
 
 QByteArray ArchiveReportPdf(const ArchiveReportData& data, const QLocale& locale) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(18, 10, 14, 10), QPageLayout::Millimeter);
-    writer.setResolution(Dpi);
-    writer.setTitle(ReportText::tr("Nachweis der Kastrationen") + u' ' + data.serial);
-    writer.setCreator(ReportText::tr("Kestrivon4100 Servicewerkzeug"));
-
-    const QRect paintRect = writer.pageLayout().paintRectPixels(Dpi);
-    const qreal width = paintRect.width();
-    const qreal height = paintRect.height();
-    const qreal point = Dpi / 72.0;
-    const qreal marginHeight = MarginPoints * point * 2.2;
-    const qreal bodyHeight = height - 2 * marginHeight;
-
-    QTextDocument document;
-    document.documentLayout()->setPaintDevice(&writer);
-    QFont font = document.defaultFont();
-    font.setPointSizeF(BodyPoints);
-    document.setDefaultFont(font);
-    document.setDocumentMargin(0);
-    // The chart as a picture of the body's width; the document sizes pictures in pixels of a
-    // 96 dpi screen and scales them to the writer.
-    QImage chart(QSize(int(width), int(width * ChartAspect)), QImage::Format_RGB32);
-    chart.fill(Qt::white);
-    {
-        QPainter painter(&chart);
-        painter.setRenderHint(QPainter::Antialiasing);
-        PaintDayChart(painter, QRectF(0, 0, chart.width(), chart.height() * 0.96), data.days,
-                      data.from, data.to, locale, BodyPoints * point * 0.9);
-    }
-    const qreal toScreen = 96.0 / writer.logicalDpiX();
-    chart.setDevicePixelRatio(1.0 / toScreen);
-    document.addResource(QTextDocument::ImageResource, QUrl(ChartResource), chart);
-    document.setHtml(ArchiveReportHtml(data, locale));
-    document.setPageSize(QSizeF(width, bodyHeight));
-    KeepBlocksWhole(document, bodyHeight);
-    const int pages = document.pageCount();
-
-    QPainter painter(&writer);
-    QFont small = font;
-    small.setPointSizeF(MarginPoints);
-    const QString header = Header(data, locale);
-    const QString footer =
-        ReportText::tr("Erstellt am %1 mit Kestrivon4100 Servicewerkzeug %2")
-            .arg(TimeText(data.created, locale), QString::fromLatin1(VersionNumber));
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0) {
-            writer.newPage();
+    const ReportFrame frame{ReportText::tr("Nachweis der Kastrationen") + u' ' + data.serial,
+                            Header(data, locale), ReportFooter(data.created, locale)};
+    return ReportPdf(frame, [&](QTextDocument& document, double width) {
+        // The chart as a picture of the body's width; the document sizes pictures in pixels of
+        // a 96 dpi screen and scales them to the writer.
+        const double point = ReportDpi / 72.0;
+        QImage chart(QSize(int(width), int(width * ChartAspect)), QImage::Format_RGB32);
+        chart.fill(Qt::white);
+        {
+            QPainter painter(&chart);
+            painter.setRenderHint(QPainter::Antialiasing);
+            PaintDayChart(painter, QRectF(0, 0, chart.width(), chart.height() * 0.96), data.days,
+                          data.from, data.to, locale, ReportBodyPoints * point * 0.9);
         }
-        painter.setFont(small);
-        painter.setPen(Qt::black);
-        const QRectF top(0, 0, width, marginHeight * 0.7);
-        const QString pageText = ReportText::tr("Seite %1 von %2").arg(page + 1).arg(pages);
-        // A long farm name gives way to the page number.
-        const QFontMetricsF metrics(small, &writer);
-        painter.drawText(
-            top, Qt::AlignLeft | Qt::AlignTop,
-            metrics.elidedText(header, Qt::ElideRight,
-                               width - metrics.horizontalAdvance(pageText) - metrics.height()));
-        painter.drawText(top, Qt::AlignRight | Qt::AlignTop, pageText);
-        painter.drawLine(QPointF(0, marginHeight * 0.7), QPointF(width, marginHeight * 0.7));
-        painter.drawText(QRectF(0, height - marginHeight * 0.6, width, marginHeight * 0.6),
-                         Qt::AlignLeft | Qt::AlignBottom, footer);
-        painter.save();
-        painter.translate(0, marginHeight - page * bodyHeight);
-        document.drawContents(&painter, QRectF(0, page * bodyHeight, width, bodyHeight));
-        painter.restore();
-    }
-    painter.end();
-    return bytes;
+        chart.setDevicePixelRatio(double(ReportDpi) / 96.0);
+        document.addResource(QTextDocument::ImageResource, QUrl(ChartResource), chart);
+        document.setHtml(ArchiveReportHtml(data, locale));
+    });
 }
 
 bool WriteArchiveReportPdf(const QString& path, const ArchiveReportData& data,

@@ -13,7 +13,8 @@ class ArchiveView {
     virtual void ArchiveMessage(const QString& text) = 0;
     // The archive holds new records: an open archive page reads them again.
     virtual void ArchiveChanged() = 0;
-    // A finished download was not archived (the message says why); comes before that message.
+    // A finished download, a snapshot of the parameters or a write was not archived (the
+    // message says why); comes before that message.
     virtual void RecordsNotArchived() {}
 };
 

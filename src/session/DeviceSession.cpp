@@ -6,6 +6,9 @@
 namespace kv4100 {
 namespace {
 
+// How often a write that waits for the serial number asks for it.
+constexpr milliseconds AskSerialAgainAfter{500};
+
 DigitGroup DigitGroupOf(uint32_t id) {
     switch (id) {
         case Id::DisplayDigitsLeft:
@@ -68,6 +71,8 @@ DeviceSession::DeviceSession(std::unique_ptr<TPCANBasic> adapter, const Clock& c
     tap_ = std::make_unique<RecordingAdapter>(*adapter_, trace_, clock);
     link_ = std::make_unique<CanLink>(*tap_, clock);
     params_ = std::make_unique<ParamTransfer>(clock, *link_, views_.params, locale);
+    capture_ = std::make_unique<ServiceCapture>(clock, *params_);
+    params_->SetWriteObserver(capture_.get());
     const DailyCountSource& counts = *this;
     DownloadView& logs = *this;
     daily_ = std::make_unique<DailyLog>(clock, *link_, logs, counts, locale);
@@ -102,7 +107,9 @@ QString DeviceSession::SerialNumber() const {
 
 void DeviceSession::MainTick() {
     if (link_->BeginTick() && params_->ClockSetPending()) {
+        capture_->SetOrigin(WriteOrigin::ClockSet);
         params_->SendClock();
+        capture_->SetOrigin(WriteOrigin::Entry);
     }
     link_->OpenIfNotConnected();
     link_->CheckForLostAdapter();
@@ -122,6 +129,8 @@ void DeviceSession::MainTick() {
     castrations_->RetryTick();
     params_->ReadAllTick();
     params_->SendPendingParamRequest();
+    capture_->TickEnded(link_->MainBoardAlive());
+    RecordServiceRecords();
     trace_.Tick(clock_.Monotonic());
     SampleTrends();
 }
@@ -146,6 +155,7 @@ void DeviceSession::Dispatch(const CanMessage& m) {
             if (const auto clock = DecodeClockBroadcast(m)) {
                 live_.deviceClock = *clock;
                 live_.deviceClockAt = clock_.Monotonic();
+                capture_->ClockHeard(*clock);
                 status.DeviceClockChanged(clock->date(), clock->time());
             }
             break;
@@ -212,7 +222,9 @@ void DeviceSession::SampleTrends() {
 
 void DeviceSession::HandleParamReply(const CanMessage& m) {
     params_->HandleParamReply(m);
-    const int index = DecodeParamReply(m).index;
+    const ParamReply reply = DecodeParamReply(m);
+    const int index = reply.index;
+    capture_->ReplyArrived(index, reply.raw);
     // The newest daily record number is what a waiting daily download needs to start.
     if (index == Param::NewestDailyRecord && daily_->Pending()) {
         StartDailyDownload();
@@ -228,6 +240,24 @@ void DeviceSession::HandleParamReply(const CanMessage& m) {
 }
 
 // --- what a front end asks for ---------------------------------------------------------------
+
+void DeviceSession::StartReadAll() {
+    params_->StartReadAll();
+    capture_->ReadAllStarted();
+}
+
+ParamTransfer::WriteResult DeviceSession::WriteParamText(int index, const QString& text,
+                                                         Implausible implausible) {
+    return params_->WriteParamText(index, text, implausible);
+}
+
+ParamImport DeviceSession::ImportParams(const ParamFileContent& content, const QString& path,
+                                        Implausible implausible) {
+    capture_->SetOrigin(WriteOrigin::File);
+    ParamImport import = ApplyParamImport(*params_, content, path, implausible);
+    capture_->SetOrigin(WriteOrigin::Entry);
+    return import;
+}
 
 void DeviceSession::RequestDailyDownload() {
     if (daily_->Busy() || !link_->MainBoardAlive()) {
@@ -265,6 +295,63 @@ QString DeviceSession::StartRecording(const QString& path) {
 bool DeviceSession::Settled(LogKind log) const {
     return log == LogKind::Daily ? dailyState_.finished && !dailyState_.waiting
                                  : castrationState_.finished && !castrationState_.waiting;
+}
+
+// --- snapshots and write events, to the archive ------------------------------------------------
+
+void DeviceSession::RecordServiceRecords() {
+    // A write the user made without reading the parameters first names no machine yet.
+    if (capture_->NeedsSerialNumber() && link_->MainBoardAlive() &&
+        clock_.Monotonic() - serialAskedAt_ >= AskSerialAgainAfter) {
+        serialAskedAt_ = clock_.Monotonic();
+        params_->SendParamRead(Param::SerialNumber);
+    }
+    const FinishedServiceRecords finished = capture_->TakeFinished();
+    for (const ParamSnapshot& snapshot : finished.snapshots) {
+        if (archive_) {
+            Store(snapshot.serial, [&] { return archive_->AddParamSnapshot(snapshot); },
+                  {QCoreApplication::translate(
+                       "DeviceSession",
+                       "Archiv: Die Seriennummer (Parameter 31) ist nicht lesbar, die gelesenen "
+                       "Parameter werden nicht archiviert."),
+                   QCoreApplication::translate("DeviceSession",
+                                               "Die gelesenen Parameter sind nicht archiviert.")});
+        }
+        if (recordView_) {
+            recordView_->SnapshotRecorded(snapshot);
+        }
+    }
+    for (const ParamWrite& write : finished.writes) {
+        if (archive_) {
+            Store(write.serial, [&] { return archive_->AddParamWrite(write); },
+                  {QCoreApplication::translate(
+                       "DeviceSession",
+                       "Archiv: Die Seriennummer (Parameter 31) ist nicht lesbar, das Schreiben "
+                       "von Parameter %1 wird nicht archiviert.")
+                       .arg(write.index),
+                   QCoreApplication::translate("DeviceSession",
+                                               "Das Schreiben von Parameter %1 ist nicht "
+                                               "archiviert.")
+                       .arg(write.index)});
+        }
+        if (recordView_) {
+            recordView_->WriteRecorded(write);
+        }
+    }
+}
+
+void DeviceSession::Store(const QString& serial, const std::function<ArchiveOutcome()>& add,
+                          const NotStoredTexts& texts) {
+    if (serial.isEmpty()) {
+        archiveView_->RecordsNotArchived();
+        archiveView_->ArchiveMessage(texts.noSerial);
+        return;
+    }
+    const ArchiveOutcome stored = add();
+    if (!stored.ok) {
+        archiveView_->RecordsNotArchived();
+        archiveView_->ArchiveMessage(stored.message + u' ' + texts.failed);
+    }
 }
 
 // --- a finished download, from the log to the archive ----------------------------------------

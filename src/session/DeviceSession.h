@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLocale>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,6 +19,8 @@
 #include "records/DownloadView.h"
 #include "session/ArchiveView.h"
 #include "session/LiveValues.h"
+#include "session/ServiceCapture.h"
+#include "session/ServiceRecordView.h"
 #include "session/StatusView.h"
 
 namespace kv4100 {
@@ -34,6 +37,10 @@ struct SessionViews {
 // parameter transfer and both logs, wires them to one another and runs the steps of the two
 // periodic ticks. A front end owns the timers that call MainTick and PollTick, turns its user's
 // actions into the requests below and renders the views and the state it reads here.
+//
+// Every read-all that runs to its end leaves a snapshot of the parameters, and every write (the
+// clock set's too) a write event with the value read before, written and read back; once the
+// serial number is known both are stored in the archive and shown through the ServiceRecordView.
 //
 // A finished download travels as one value: the log reports it here, the session attaches the
 // serial number, hands the value to the front end's DownloadView and, once the serial number
@@ -65,15 +72,15 @@ class DeviceSession final : private DailyCountSource, private DownloadView {
     void Shutdown() { link_->Shutdown(); }
     // Why the adapter cannot be opened or was lost, once per reason; empty otherwise.
     QString TakeAdapterFailure() { return link_->TakeFailureReport(); }
-    void StartReadAll() { params_->StartReadAll(); }
+    void StartReadAll();
     void ReadParam(int index) { params_->ReadParamNow(index); }
-    ParamTransfer::WriteResult WriteParamText(int index, const QString& text) {
-        return params_->WriteParamText(index, text);
-    }
+    // A value that is not plausible goes out only when `implausible` says Write: after the user
+    // confirmed it, or when forced.
+    ParamTransfer::WriteResult WriteParamText(int index, const QString& text,
+                                              Implausible implausible = Implausible::Refuse);
     // Writes a parameter file's editable values; `path` only names the file in messages.
-    ParamImport ImportParams(const ParamFileContent& content, const QString& path) {
-        return ApplyParamImport(*params_, content, path);
-    }
+    ParamImport ImportParams(const ParamFileContent& content, const QString& path,
+                             Implausible implausible = Implausible::Refuse);
     void RequestClockSet() { params_->RequestClockSet(); }
     // A clock set was dropped because the adapter went away before it could be sent; once.
     bool TakeClockSetDropped() { return params_->TakeClockSetDropped(); }
@@ -86,6 +93,8 @@ class DeviceSession final : private DailyCountSource, private DownloadView {
     // From now on every settled download is merged into `store` under the machine's serial
     // number, and `view` hears how it went. Both must outlive the session.
     void AttachArchive(ArchiveStore& store, ArchiveView& view);
+    // From now on `view` hears of every snapshot and write event; it must outlive the session.
+    void ShowServiceRecords(ServiceRecordView& view) { recordView_ = &view; }
     // The bus trace: every frame read or sent from now on, to a candump log file. Empty on
     // success, otherwise why the file cannot be written.
     QString StartRecording(const QString& path);
@@ -109,6 +118,11 @@ class DeviceSession final : private DailyCountSource, private DownloadView {
     }
     // The last download of `log` has finished and waits for nothing any more.
     bool Settled(LogKind log) const;
+    // No clock set waits to be sent, and no snapshot or write event for its last replies or the
+    // serial number.
+    bool ServiceRecordsSettled() const {
+        return !params_->ClockSetPending() && capture_->Settled();
+    }
     const LiveValues& Live() const { return live_; }
     // The samples since StartTrendSampling; nothing before.
     const TrendRing* Trends() const { return trends_.get(); }
@@ -133,6 +147,17 @@ class DeviceSession final : private DailyCountSource, private DownloadView {
     void DailyCounted(int slot, const DailyRecord& record) override;
 
     void HandleParamReply(const CanMessage& message);
+    // The snapshots and write events finished in this tick, to the archive and the front end.
+    void RecordServiceRecords();
+    // What is said when one of them is not stored: without a serial number, or after the
+    // store's own message.
+    struct NotStoredTexts {
+        QString noSerial;
+        QString failed;
+    };
+    // Stores one of them with `add` unless its serial number is missing.
+    void Store(const QString& serial, const std::function<ArchiveOutcome()>& add,
+               const NotStoredTexts& texts);
     void StartDailyDownload();
     void SampleTrends();
 
@@ -156,6 +181,8 @@ class DeviceSession final : private DailyCountSource, private DownloadView {
     SessionViews views_;
     ArchiveStore* archive_ = nullptr;
     ArchiveView* archiveView_ = nullptr;
+    ServiceRecordView* recordView_ = nullptr;
+    MonoTime serialAskedAt_{};
     DownloadState<DailyRecord> dailyState_;
     DownloadState<CastrationRecord> castrationState_;
     LiveValues live_;
@@ -167,6 +194,7 @@ class DeviceSession final : private DailyCountSource, private DownloadView {
     std::unique_ptr<RecordingAdapter> tap_;
     std::unique_ptr<CanLink> link_;
     std::unique_ptr<ParamTransfer> params_;
+    std::unique_ptr<ServiceCapture> capture_;
     std::unique_ptr<DailyLog> daily_;
     std::unique_ptr<CastrationLog> castrations_;
 };

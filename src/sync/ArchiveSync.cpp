@@ -45,11 +45,22 @@ bool ArchiveSync::Failed(const ArchiveOutcome& outcome, bool local, SyncReport& 
     return true;
 }
 
+template <typename Entry, typename Read, typename Receive>
+int ArchiveSync::Carry(SyncReport& report, bool up, Read read, Receive receive) {
+    std::vector<Entry> entries;
+    if (Failed(read(entries), up, report) || Failed(receive(entries), !up, report)) {
+        return -1;
+    }
+    return int(entries.size());
+}
+
 SyncReport ArchiveSync::Run(bool allMachines, const Progress& progress) {
     SyncReport report;
     const bool done = ExchangeReadOuts(allMachines, progress, report) &&
                       ExchangeEntries(ExchangeKind::Notes, allMachines, report) &&
                       ExchangeEntries(ExchangeKind::Handovers, allMachines, report) &&
+                      ExchangeEntries(ExchangeKind::Snapshots, allMachines, report) &&
+                      ExchangeEntries(ExchangeKind::Writes, allMachines, report) &&
                       ExchangeFarms(allMachines, report);
     Q_UNUSED(done);
     ledger_.Pending(report.pending);
@@ -159,20 +170,39 @@ bool ArchiveSync::ExchangeEntries(ExchangeKind kind, bool allMachines, SyncRepor
     // Moves the entries of one machine and archive after `after` in one transaction.
     const auto move = [&](ArchiveReplica& from, ArchiveReplica& to, const ChainKey& key,
                           int64_t after, bool up) -> int {
-        if (kind == ExchangeKind::Notes) {
-            std::vector<NoteEntry> notes;
-            if (Failed(from.NotesAfter(key.first, key.second, after, notes), up, report) ||
-                Failed(to.ReceiveNotes(notes), !up, report)) {
-                return -1;
-            }
-            return int(notes.size());
+        switch (kind) {
+            case ExchangeKind::Notes:
+                return Carry<NoteEntry>(
+                    report, up,
+                    [&](auto& entries) {
+                        return from.NotesAfter(key.first, key.second, after, entries);
+                    },
+                    [&](const auto& entries) { return to.ReceiveNotes(entries); });
+            case ExchangeKind::Handovers:
+                return Carry<HandoverEntry>(
+                    report, up,
+                    [&](auto& entries) {
+                        return from.HandoversAfter(key.first, key.second, after, entries);
+                    },
+                    [&](const auto& entries) { return to.ReceiveHandovers(entries); });
+            case ExchangeKind::Snapshots:
+                return Carry<SnapshotEntry>(
+                    report, up,
+                    [&](auto& entries) {
+                        return from.SnapshotsAfter(key.first, key.second, after, entries);
+                    },
+                    [&](const auto& entries) { return to.ReceiveSnapshots(entries); });
+            case ExchangeKind::Writes:
+                return Carry<WriteEntry>(
+                    report, up,
+                    [&](auto& entries) {
+                        return from.WritesAfter(key.first, key.second, after, entries);
+                    },
+                    [&](const auto& entries) { return to.ReceiveWrites(entries); });
+            case ExchangeKind::ReadOuts:
+                break;
         }
-        std::vector<HandoverEntry> handovers;
-        if (Failed(from.HandoversAfter(key.first, key.second, after, handovers), up, report) ||
-            Failed(to.ReceiveHandovers(handovers), !up, report)) {
-            return -1;
-        }
-        return int(handovers.size());
+        return -1;
     };
     for (const auto& [key, end] : local) {
         const int64_t held = EndOf(server, key);

@@ -20,7 +20,7 @@ struct SyncReport {
     QStringList refused;  // read-outs a store did not take, one sentence each
     int readOutsSent = 0;
     int readOutsReceived = 0;
-    int entriesSent = 0;  // notes, handovers and farms
+    int entriesSent = 0;  // notes, handovers, parameter snapshots and writes, farms
     int entriesReceived = 0;
     PendingCount pending;  // what still waits for the server afterwards
 };
@@ -45,6 +45,9 @@ class ArchiveSync {
     bool ExchangeReadOuts(bool allMachines, const Progress& progress, SyncReport& report);
     bool ExchangeEntries(ExchangeKind kind, bool allMachines, SyncReport& report);
     bool ExchangeFarms(bool allMachines, SyncReport& report);
+    // Reads entries with `read` and hands them to `receive`: how many, or -1 when either failed.
+    template <typename Entry, typename Read, typename Receive>
+    int Carry(SyncReport& report, bool up, Read read, Receive receive);
     // Whether the machine's records come back from the server.
     bool InScope(const QString& serial, bool allMachines) const;
     bool Failed(const ArchiveOutcome& outcome, bool local, SyncReport& report);

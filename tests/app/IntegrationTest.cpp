@@ -322,6 +322,34 @@ TEST(Integration, editedParameterIsWrittenRawAndTheCellShowsTheReadBack) {
     EXPECT_TRUE(fx.dialogs.errors.isEmpty());
 }
 
+TEST(Integration, implausibleEditIsAskedAboutOnceMoreAndWrittenOnlyOnYes) {
+    SimWindowFixture fx(QStringLiteral("seed=5,fullspeed,activity=0"));
+    fx.Connect();
+    fx.ReadAllParameters();
+    fx.F().grdParam->setCurrentCell(8, 2);
+    const size_t mark = fx.sent.size();
+    fx.dialogs.texts = {QStringLiteral("999"), QStringLiteral("999")};
+    fx.dialogs.answers = {false, true};
+
+    fx.window->grdParamDblClick();
+    ASSERT_EQ(fx.dialogs.questions,
+              QStringList{"Wert ändern|Parameter 8 „Sollwert Temperatur für Heizung“: 999,0 °C "
+                          "ist nicht plausibel (üblich: -40 bis 100 °C).\n\nTrotzdem in das Gerät "
+                          "schreiben?"});
+    EXPECT_TRUE(fx.ParamWritesSince(mark).empty()) << "answered No";
+    fx.Run(300ms);
+    EXPECT_EQ(fx.Device().Parameter(8), 400);
+
+    fx.window->grdParamDblClick();
+    EXPECT_EQ(fx.dialogs.questions.size(), 2);
+    const auto writes = fx.ParamWritesSince(mark);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].value, 9990);
+    fx.Run(300ms);
+    EXPECT_EQ(Cell(fx, 8), QStringLiteral("999,0"));
+    EXPECT_TRUE(fx.dialogs.errors.isEmpty());
+}
+
 TEST(Integration, readAllEndsWhenAnIndexIsNeverAnsweredAndAnEditMeanwhileIsReadBack) {
     SimWindowFixture fx(QStringLiteral("seed=5,fullspeed,activity=0,unanswered=12"));
     fx.Connect();

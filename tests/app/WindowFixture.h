@@ -23,6 +23,8 @@ class ScriptedDialogs final : public Dialogs {
     QStringList infos;
     QStringList prompts;
     QStringList suggestedNames;  // what each file dialog offered
+    std::deque<bool> answers;    // to questions; none left: No
+    QStringList questions;
 
     std::optional<QString> AskFile(FileDialog, const QString& suggestedName) override {
         suggestedNames << suggestedName;
@@ -35,6 +37,15 @@ class ScriptedDialogs final : public Dialogs {
     }
     void ShowError(const QString& text) override { errors << text; }
     void ShowInformation(const QString& text) override { infos << text; }
+    bool AskYesNo(const QString& caption, const QString& question) override {
+        questions << caption + u'|' + question;
+        if (answers.empty()) {
+            return false;
+        }
+        const bool yes = answers.front();
+        answers.pop_front();
+        return yes;
+    }
 
   private:
     static std::optional<QString> Next(std::deque<QString>& q) {

@@ -135,6 +135,19 @@ TEST(ArchiveUpgrade, EveryRecordOfAVersion1ArchiveIsKeptAndItsChainStartsAtTheUp
         EXPECT_TRUE(check.Intact()) << check.serial.toStdString();
     }
 
+    // The service history's tables came with the later steps: a snapshot and a write are kept.
+    ParamSnapshot snapshot;
+    snapshot.serial = "41007";
+    snapshot.taken = {QDateTime(FirstDay, QTime(10, 15, 7, 40), Qt::OffsetFromUTC, 3600),
+                      "werkstatt", "anna"};
+    snapshot.raw[8] = 400;
+    snapshot.valid[8] = true;
+    ASSERT_TRUE(archive.AddParamSnapshot(snapshot).ok);
+    ASSERT_TRUE(
+        archive.AddParamWrite({"41007", snapshot.taken, WriteOrigin::Entry, 8, 400, 450, 450}).ok);
+    EXPECT_EQ(archive.ParamSnapshots("41007"), std::vector<ParamSnapshot>{snapshot});
+    EXPECT_EQ(archive.ParamWrites("41007").size(), 1u);
+
     // Opened again, nothing is upgraded twice.
     SqliteArchive again(path);
     ASSERT_TRUE(again.Open().ok);

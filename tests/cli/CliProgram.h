@@ -23,6 +23,12 @@ inline QString& CliTestArchivePath() {
     return path;
 }
 
+// The settings (the technician's name) in a folder of this test program's own, never the user's.
+inline QString CliTestConfigHome() {
+    static const QTemporaryDir configDir;
+    return configDir.path();
+}
+
 // The environment of kv4100-cli with the adapter choice and simulator options given, in a
 // German regional format unless told otherwise.
 inline QProcessEnvironment CliProcessEnvironment(
@@ -33,6 +39,7 @@ inline QProcessEnvironment CliProcessEnvironment(
     env.insert(QStringLiteral("KV4100_SIM"), simOptions);
     env.insert(QStringLiteral("LC_ALL"), locale);
     env.insert(QStringLiteral("KV4100_ARCHIVE"), CliTestArchivePath());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), CliTestConfigHome());
     return env;
 }
 

@@ -127,6 +127,32 @@ TEST(CliProgram, ParamsSetWritesAndShowsTheReadBack) {
     }
 }
 
+TEST(CliProgram, ImplausibleValuesAreRefusedUnlessForced) {
+    CliResult r = RunCli({"params", "set", "8", "999"}, Sim);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err,
+              "Parameter 8 „Sollwert Temperatur für Heizung“: 999,0 °C ist nicht plausibel "
+              "(üblich: -40 bis 100 °C). Nicht geschrieben; mit --force wird er "
+              "geschrieben.\n");
+    EXPECT_TRUE(r.out.isEmpty());
+    r = RunCli({"params", "set", "--force", "8", "999"}, Sim);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "999,0\n");
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("hot.kv4100");
+    QString error;
+    ASSERT_TRUE(SaveTextFile(path, {"8;x;150", "25;y;-3", "13;z;80"}, &error));
+    r = RunCli({"params", "write", path}, Sim);
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    EXPECT_TRUE(
+        r.err.contains("Zeile 1, Parameter 8: „150“ ist nicht plausibel, üblich ist -40 "
+                       "bis 100 °C\nZeile 2, Parameter 25: „-3“ ist nicht plausibel"))
+        << r.err.toStdString();
+    r = RunCli({"params", "write", path, "--force"}, Sim);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+}
+
 TEST(CliProgram, ParamsWriteListsSkippedLinesAndEndsWithThree) {
     QTemporaryDir dir;
     const QString path = dir.filePath("edit.kv4100");

@@ -240,7 +240,11 @@ TEST_F(ParamImportTest, ExportThenImportWritesTheSameNineteenValues) {
         CanMessage reply;
         reply.id = Id::ParamReply;
         reply.length = 8;
-        const int32_t raw = (i == 24 || i == 27) ? 0x240415 : (i == 20 ? 1 : 100 + i);
+        // Plausible values all: the brightness rows (13, 14) are percentages.
+        const int32_t raw = (i == 24 || i == 27)   ? 0x240415
+                            : i == 20              ? 1
+                            : (i == 13 || i == 14) ? 60 + i
+                                                   : 100 + i;
         reply.data[0] = static_cast<uint8_t>(raw);
         reply.data[1] = static_cast<uint8_t>(raw >> 8);
         reply.data[2] = static_cast<uint8_t>(raw >> 16);

@@ -10,6 +10,7 @@
 #include "FakeClock.h"
 #include "RecordTestSupport.h"
 #include "ScriptedAdapter.h"
+#include "SessionTestViews.h"
 #include "session/DeviceSession.h"
 
 namespace kv4100 {
@@ -71,6 +72,11 @@ class RecordingStore final : public ArchiveStore {
     ArchiveOutcome SetFarm(const QString&, const QString&) override { return {}; }
     ArchiveOutcome AddHandover(const Handover&) override { return {}; }
     std::optional<Handover> LastHandover(const QString&, const QString&) override { return {}; }
+    ArchiveOutcome AddParamSnapshot(const ParamSnapshot&) override { return {}; }
+    ArchiveOutcome AddParamWrite(const ParamWrite&) override { return {}; }
+    std::vector<ParamSnapshot> ParamSnapshots(const QString&) override { return {}; }
+    std::vector<ParamWrite> ParamWrites(const QString&) override { return {}; }
+    std::vector<ParamSnapshot> NewestParamSnapshots() override { return {}; }
 
   private:
     ArchiveOutcome Keep(Merge m) {
@@ -81,32 +87,6 @@ class RecordingStore final : public ArchiveStore {
         merges.push_back(std::move(m));
         return {true, QString(), added, 0, 0};
     }
-};
-
-struct QuietViews final : ParamView, StatusView, DownloadView, ArchiveView {
-    QStringList archiveMessages;
-    int archiveChanges = 0;
-    int dailyFinished = 0;
-    int castrationsFinished = 0;
-
-    void ValueTextChanged(int, const QString&) override {}
-    void ExportEnabledChanged(bool) override {}
-    void CounterMaxChanged(const QString&) override {}
-    void ServiceRestChanged(const QString&) override {}
-    void ServiceDateChanged(const QString&) override {}
-    void ReadAllIncomplete(const QList<int>&) override {}
-    void DisplayIndicatorsChanged(const DisplayIndicators&) override {}
-    void DisplayDigitsChanged(DigitGroup, const QString&) override {}
-    void PulseChanged(bool) override {}
-    void HeaterStatusChanged(const HeaterStatus&) override {}
-    void GasSensorStatusChanged(const GasSensorStatus&) override {}
-    void DeviceClockChanged(QDate, QTime) override {}
-    void DownloadStarted(LogKind) override {}
-    void DailyFinished(const DailyDownload&) override { ++dailyFinished; }
-    void CastrationsFinished(const CastrationDownload&) override { ++castrationsFinished; }
-    void DailyCounted(int, const DailyRecord&) override {}
-    void ArchiveMessage(const QString& text) override { archiveMessages.append(text); }
-    void ArchiveChanged() override { ++archiveChanges; }
 };
 
 constexpr int32_t Serial = 41007;

@@ -16,7 +16,7 @@ TEST(SimOptions, FullTextSetsEveryField) {
         "seed=7, loss=0.05,statusloss=0.1,crc=0.01,dup=0.02,reorder=0.03,baddate=0.04,days=400,"
         "castrations=2500,fullspeed,holdstatus,activity=500ms,silent=heater@10s,silentfor=5s,"
         "unplug=20s,"
-        "plugin=0.5m,unanswered=12",
+        "plugin=0.5m,unanswered=12,set=8:450,set=25:120000",
         &error);
     ASSERT_TRUE(o) << error.toStdString();
     EXPECT_EQ(o->seed, 7u);
@@ -32,6 +32,7 @@ TEST(SimOptions, FullTextSetsEveryField) {
     EXPECT_FALSE(o->BoardSilent(Node::HeaterNode, milliseconds(15000)));
     EXPECT_FALSE(o->BoardSilent(Node::MainBoard, milliseconds(12000)));
     EXPECT_EQ(o->unansweredParam, 12);
+    EXPECT_EQ(o->setOnMachine, (std::vector<std::pair<int, int32_t>>{{8, 450}, {25, 120000}}));
     EXPECT_TRUE(o->Unplugged(milliseconds(25000)));
     EXPECT_FALSE(o->Unplugged(milliseconds(30000)));
 }
@@ -50,10 +51,12 @@ TEST(SimOptions, WrapFillsBothRingsUnlessSizesAreGiven) {
 }
 
 TEST(SimOptions, RejectsWhatItCannotUnderstand) {
-    for (const char* text : {"loss=1.5", "loss", "fullspeed=1", "holdstatus=yes", "bogus=3",
-                             "days=-1", "silent=toaster@1s", "silent=heater", "unplug=soon",
-                             "silentfor=2s", "unplug=5s,plugin=3s", "plugin=3s", "unanswered=64",
-                             "unanswered=-1", "unanswered", "newcastrations=4001", "serial=-1"}) {
+    for (const char* text :
+         {"loss=1.5",      "loss",          "fullspeed=1",         "holdstatus=yes",
+          "bogus=3",       "days=-1",       "silent=toaster@1s",   "silent=heater",
+          "unplug=soon",   "silentfor=2s",  "unplug=5s,plugin=3s", "plugin=3s",
+          "unanswered=64", "unanswered=-1", "unanswered",          "newcastrations=4001",
+          "serial=-1",     "set=8",         "set=8:warm",          "set=40:300"}) {
         QString error;
         EXPECT_FALSE(ParseSimOptions(text, &error)) << text;
         EXPECT_FALSE(error.isEmpty()) << text;

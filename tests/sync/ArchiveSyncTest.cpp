@@ -13,8 +13,17 @@
 #include "archive/SqliteArchive.h"
 #include "archive/server/PgArchive.h"
 #include "sync/ArchiveSync.h"
+#include "sync/ServerSync.h"
 
 namespace kv4100 {
+
+// Failures name a snapshot by when, where and its first value.
+void PrintTo(const ParamSnapshot& s, std::ostream* out) {
+    *out << s.serial.toStdString() << " "
+         << s.taken.pcTime.toString(Qt::ISODateWithMs).toStdString() << " "
+         << s.taken.computer.toStdString() << " " << s.raw[0];
+}
+
 namespace {
 
 using test::ArchivableDay;
@@ -36,25 +45,9 @@ QDateTime At(int day, int hour) {
     return QDateTime(FirstDay.addDays(day), QTime(hour, 0), Qt::OffsetFromUTC, 3600);
 }
 
-// One exchange as the tool runs it: the server opened, then the laptop's archive and the server
-// compared. A server that cannot be opened leaves the laptop's count of what waits.
 SyncReport SyncWith(const ServerAddress& address, SqliteArchive& laptop, bool allMachines = false,
                     const ArchiveSync::Progress& progress = {}) {
-    PgArchive server(address);
-    if (const ArchiveOutcome opened = server.Open(); !opened.ok) {
-        SyncReport failed;
-        failed.ok = false;
-        failed.problem = server.Problem();
-        failed.message = opened.message;
-        laptop.Pending(failed.pending);
-        return failed;
-    }
-    SyncReport report =
-        ArchiveSync(laptop, laptop, server, server.ServerId()).Run(allMachines, progress);
-    if (!report.ok && !report.localFailure) {
-        report.problem = server.Problem();
-    }
-    return report;
+    return SyncWithServer(address, laptop, allMachines, progress);
 }
 
 int64_t Count(const PgTestServer& server, const QString& database, const QString& sql) {
@@ -330,6 +323,65 @@ TEST_F(ArchiveSyncTest, NotesFarmsAndHandoversTravelAndTheNewestStands) {
     }
     EXPECT_EQ(laptopA_.Farm("41007"), laptopB_.Farm("41007"));
     EXPECT_EQ(server.Farm("41007"), laptopA_.Farm("41007"));
+}
+
+// The service history of both laptops ends up on both and on the server, each snapshot and write
+// once, in the order they were taken, with milliseconds, unanswered indexes and missing
+// read-backs as they were.
+TEST_F(ArchiveSyncTest, ParamSnapshotsAndWritesTravelEachOnce) {
+    const auto snapshot = [](const QString& computer, const QString& user, QDateTime taken,
+                             int32_t base) {
+        ParamSnapshot s;
+        s.serial = "41007";
+        s.taken = {taken, computer, user};
+        for (int i = 0; i < ParamCount; ++i) {
+            s.valid[size_t(i)] = i != 13;  // never answered
+            s.raw[size_t(i)] = s.valid[size_t(i)] ? base + i : 0;
+        }
+        return s;
+    };
+    const QDateTime morning = At(5, 9).addMSecs(125);
+    const ParamSnapshot a1 = snapshot("laptop-a", "anna", morning, 100);
+    const ParamSnapshot b1 = snapshot("laptop-b", "ben", morning.addSecs(3600), 200);
+    const ParamSnapshot a2 = snapshot("laptop-a", "anna", morning.addSecs(7200), 300);
+    const ParamWrite wa{
+        "41007", {morning.addMSecs(500), "laptop-a", "anna"}, WriteOrigin::Entry, 8, 400, 850, 850};
+    const ParamWrite wb{"41007",           {morning.addSecs(3700), "laptop-b", "ben"},
+                        WriteOrigin::File, 9,
+                        std::nullopt,      12,
+                        std::nullopt};
+    ASSERT_TRUE(laptopA_.AddParamSnapshot(a1).ok);
+    ASSERT_TRUE(laptopA_.AddParamWrite(wa).ok);
+    ASSERT_TRUE(laptopA_.AddParamSnapshot(a2).ok);
+    ASSERT_TRUE(laptopB_.AddParamSnapshot(b1).ok);
+    ASSERT_TRUE(laptopB_.AddParamWrite(wb).ok);
+    // B knows the machine from a read-out, so that A's history comes back to it.
+    laptopB_.MergeCastrations("41007", CastrationRun(1, 10, FirstDay, 40),
+                              LaptopReadOut("laptop-b", "ben", At(5, 8)));
+    PendingCount pending;
+    ASSERT_TRUE(laptopA_.Pending(pending).ok);
+    EXPECT_EQ(pending.snapshots, 2);
+    EXPECT_EQ(pending.writes, 1);
+
+    for (SqliteArchive* laptop : {&laptopA_, &laptopB_, &laptopA_, &laptopB_}) {
+        const SyncReport report = Sync(*laptop, true);
+        ASSERT_TRUE(report.ok) << report.message.toStdString();
+        EXPECT_EQ(report.pending.snapshots + report.pending.writes, 0);
+    }
+    PgArchive server(server_.Address(database_));
+    ASSERT_TRUE(server.Open().ok);
+    const std::vector<ParamSnapshot> snapshots{a1, b1, a2};
+    const std::vector<ParamWrite> writes{wa, wb};
+    for (ArchiveStore* store :
+         std::initializer_list<ArchiveStore*>{&laptopA_, &laptopB_, &server}) {
+        SCOPED_TRACE(store->Location().toStdString());
+        EXPECT_EQ(store->ParamSnapshots("41007"), snapshots);
+        EXPECT_EQ(store->ParamWrites("41007"), writes);
+        const std::vector<ParamSnapshot> newest = store->NewestParamSnapshots();
+        ASSERT_EQ(newest.size(), 1u);
+        EXPECT_EQ(newest[0], a2);
+    }
+    EXPECT_EQ(Count(server_, database_, "SELECT count(*) FROM param_values"), 3 * 63);
 }
 
 // The running day's count read by two laptops: whichever syncs first, every store lets the

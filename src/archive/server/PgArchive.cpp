@@ -569,7 +569,7 @@ ArchiveOutcome PgArchive::AddNote(const QString& serial, const DayNote& note) {
     }
     NoteEntry entry{serial, origin_, 0, note};
     QSqlQuery query(db_);
-    if (!NextNumber(query, QStringLiteral("notes"), entry.number)) {
+    if (!NextNumber(query, QStringLiteral("notes"), QStringLiteral("origin"), entry.number)) {
         return Fail(query);
     }
     return ReceiveNotes({entry});
@@ -638,7 +638,7 @@ ArchiveOutcome PgArchive::AddHandover(const Handover& handover) {
         entry.handover.readOutOrigin = origin_;
     }
     QSqlQuery query(db_);
-    if (!NextNumber(query, QStringLiteral("handovers"), entry.number)) {
+    if (!NextNumber(query, QStringLiteral("handovers"), QStringLiteral("origin"), entry.number)) {
         return Fail(query);
     }
     return ReceiveHandovers({entry});

@@ -22,7 +22,7 @@ namespace kv4100 {
 // refused. The connection is the calling thread's: one object per thread.
 class PgArchive final : public ArchiveStore, public ArchiveReplica {
   public:
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
 
     // `origin` is the chain the store's own merges, notes and handovers go under; the exchange
     // with a laptop's archive needs none.
@@ -61,6 +61,12 @@ class PgArchive final : public ArchiveStore, public ArchiveReplica {
     ArchiveOutcome SetFarm(const QString& serial, const QString& farm) override;
     ArchiveOutcome AddHandover(const Handover& handover) override;
     std::optional<Handover> LastHandover(const QString& serial, const QString& farm) override;
+    // PgServiceHistory.cpp
+    ArchiveOutcome AddParamSnapshot(const ParamSnapshot& snapshot) override;
+    ArchiveOutcome AddParamWrite(const ParamWrite& write) override;
+    std::vector<ParamSnapshot> ParamSnapshots(const QString& serial) override;
+    std::vector<ParamWrite> ParamWrites(const QString& serial) override;
+    std::vector<ParamSnapshot> NewestParamSnapshots() override;
 
     // ArchiveReplica (PgReplica.cpp)
     QString Origin() const override { return origin_; }
@@ -75,6 +81,12 @@ class PgArchive final : public ArchiveStore, public ArchiveReplica {
     ArchiveOutcome HandoversAfter(const QString& serial, const QString& origin, int64_t after,
                                   std::vector<HandoverEntry>& handovers) override;
     ArchiveOutcome ReceiveHandovers(const std::vector<HandoverEntry>& handovers) override;
+    ArchiveOutcome SnapshotsAfter(const QString& serial, const QString& origin, int64_t after,
+                                  std::vector<SnapshotEntry>& snapshots) override;
+    ArchiveOutcome ReceiveSnapshots(const std::vector<SnapshotEntry>& snapshots) override;
+    ArchiveOutcome WritesAfter(const QString& serial, const QString& origin, int64_t after,
+                               std::vector<WriteEntry>& writes) override;
+    ArchiveOutcome ReceiveWrites(const std::vector<WriteEntry>& writes) override;
     ArchiveOutcome Farms(std::vector<FarmEntry>& farms) override;
     ArchiveOutcome ReceiveFarms(const std::vector<FarmEntry>& farms) override;
 
@@ -92,7 +104,10 @@ class PgArchive final : public ArchiveStore, public ArchiveReplica {
     // PgSchema.cpp: the numbered steps, each in one transaction under a lock, so that two
     // laptops that meet a new server at once do not both build it.
     ArchiveOutcome Migrate();
+    // The step from `version` to the next, inside the migration's transaction.
+    bool StepUpFrom(int version, QSqlQuery& query);
     bool CreateVersion1(QSqlQuery& query);
+    bool UpgradeToVersion2(QSqlQuery& query);
 
     // PgReplica.cpp
     // Takes the chain's row for the transaction (made for a new chain) and reads its end.
@@ -108,8 +123,19 @@ class PgArchive final : public ArchiveStore, public ArchiveReplica {
                       const QString& last, qint64 castrations, qint64 daily);
     bool HeldCastrations(QSqlQuery& query, const QString& serial, const QString& earliest,
                          const QString& latest, QSet<QString>& held);
-    // The next number of an own note or handover.
-    bool NextNumber(QSqlQuery& query, const QString& table, int64_t& number);
+    // The next number of an own note, handover, snapshot or write; `originColumn` names the
+    // table's archive.
+    bool NextNumber(QSqlQuery& query, const QString& table, const QString& originColumn,
+                    int64_t& number);
+    // PgServiceHistory.cpp: the snapshots (their values with them) and writes the condition
+    // `where` selects with `binds`, in the order they were taken and sent; `numbers`: the number
+    // each has in the archive that made it.
+    ArchiveOutcome ReadSnapshots(const QString& where, const QVariantList& binds,
+                                 std::vector<ParamSnapshot>& snapshots,
+                                 std::vector<int64_t>* numbers = nullptr);
+    ArchiveOutcome ReadWrites(const QString& where, const QVariantList& binds,
+                              std::vector<ParamWrite>& writes,
+                              std::vector<int64_t>* numbers = nullptr);
     // Runs the transaction `work` once more when another laptop's transaction on the same rows
     // got in its way (a key taken at the same moment, a deadlock).
     ArchiveOutcome Retrying(const std::function<ArchiveOutcome()>& work);

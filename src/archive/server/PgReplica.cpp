@@ -102,11 +102,12 @@ bool PgArchive::AddToMachine(QSqlQuery& query, const QString& serial, const QStr
     return query.exec();
 }
 
-bool PgArchive::NextNumber(QSqlQuery& query, const QString& table, int64_t& number) {
+bool PgArchive::NextNumber(QSqlQuery& query, const QString& table, const QString& originColumn,
+                           int64_t& number) {
     const bool ok =
         query.prepare(QStringLiteral("SELECT coalesce(max(origin_number), 0) + 1 FROM %1 WHERE"
-                                     " origin = ?")
-                          .arg(table)) &&
+                                     " %2 = ?")
+                          .arg(table, originColumn)) &&
         (query.addBindValue(origin_), query.exec()) && query.next();
     number = ok ? query.value(0).toLongLong() : 0;
     return ok;
@@ -368,6 +369,14 @@ ArchiveOutcome PgArchive::Ends(ExchangeKind kind, std::vector<ExchangeEnd>& ends
                       " GROUP BY serial, origin")
                       .arg(kind == ExchangeKind::Notes ? QStringLiteral("notes")
                                                        : QStringLiteral("handovers"));
+            break;
+        case ExchangeKind::Snapshots:
+        case ExchangeKind::Writes:
+            sql = QStringLiteral(
+                      "SELECT serial, archive_origin, max(origin_number), NULL FROM %1"
+                      " GROUP BY serial, archive_origin")
+                      .arg(kind == ExchangeKind::Snapshots ? QStringLiteral("param_snapshots")
+                                                           : QStringLiteral("param_writes"));
             break;
     }
     if (!query.exec(sql)) {

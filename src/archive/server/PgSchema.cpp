@@ -15,11 +15,6 @@ constexpr qint64 SchemaLock = 0x4B563431;
 }  // namespace
 
 ArchiveOutcome PgArchive::Migrate() {
-    using Step = bool (PgArchive::*)(QSqlQuery&);
-    static constexpr Step steps[] = {
-        &PgArchive::CreateVersion1,  // 0 -> 1
-    };
-    static_assert(std::size(steps) == SchemaVersion);
     // Reads the version; a database without the table is empty (version 0). The catalog is
     // read as a table: a name looked up before another laptop created the table may be
     // remembered as missing by the session's cache.
@@ -61,7 +56,7 @@ ArchiveOutcome PgArchive::Migrate() {
             query.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(?)")) &&
             (query.addBindValue(SchemaLock), query.exec()) && version(query, found) &&
             (found >= SchemaVersion ||
-             ((this->*steps[found])(query) &&
+             (StepUpFrom(found, query) &&
               query.exec(QStringLiteral("UPDATE kv4100_schema SET version = version + 1"))));
         if (!ok) {
             return Fail(query);
@@ -69,6 +64,18 @@ ArchiveOutcome PgArchive::Migrate() {
         if (const ArchiveOutcome committed = Commit(); !committed.ok) {
             return committed;
         }
+    }
+}
+
+bool PgArchive::StepUpFrom(int version, QSqlQuery& query) {
+    static_assert(SchemaVersion == 2, "a new schema version needs its step here");
+    switch (version) {
+        case 0:
+            return CreateVersion1(query);
+        case 1:
+            return UpgradeToVersion2(query);
+        default:
+            return false;
     }
 }
 
@@ -145,6 +152,42 @@ bool PgArchive::CreateVersion1(QSqlQuery& query) {
         QStringLiteral("CREATE INDEX handovers_of_farm ON handovers (serial, farm)"),
         QStringLiteral(
             "CREATE INDEX handovers_of_origin ON handovers (serial, origin, origin_number)"),
+    };
+    for (const QString& statement : statements) {
+        if (!query.exec(statement)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The service history: each laptop's parameter snapshots (a row per value, an index the main
+// board never answered has none) and writes, numbered by the archive that made them.
+// param_writes.origin says where a written value came from, archive_origin which laptop sent it.
+bool PgArchive::UpgradeToVersion2(QSqlQuery& query) {
+    const QStringList statements = {
+        QStringLiteral(
+            "CREATE TABLE param_snapshots (id bigserial PRIMARY KEY,"
+            " serial text COLLATE \"C\" NOT NULL, pc_time text NOT NULL, pc_instant timestamptz,"
+            " computer text NOT NULL, user_name text NOT NULL,"
+            " archive_origin text COLLATE \"C\" NOT NULL, origin_number bigint NOT NULL,"
+            " received_by text NOT NULL DEFAULT session_user,"
+            " UNIQUE (archive_origin, origin_number))"),
+        QStringLiteral("CREATE INDEX param_snapshots_of_machine ON param_snapshots (serial,"
+                       " archive_origin, origin_number)"),
+        QStringLiteral("CREATE TABLE param_values (snapshot bigint NOT NULL REFERENCES"
+                       " param_snapshots, param integer NOT NULL, raw integer NOT NULL,"
+                       " PRIMARY KEY (snapshot, param))"),
+        QStringLiteral(
+            "CREATE TABLE param_writes (id bigserial PRIMARY KEY,"
+            " serial text COLLATE \"C\" NOT NULL, pc_time text NOT NULL, pc_instant timestamptz,"
+            " computer text NOT NULL, user_name text NOT NULL, origin text NOT NULL,"
+            " param integer NOT NULL, value_before integer, value_written integer NOT NULL,"
+            " value_read_back integer, archive_origin text COLLATE \"C\" NOT NULL,"
+            " origin_number bigint NOT NULL, received_by text NOT NULL DEFAULT session_user,"
+            " UNIQUE (archive_origin, origin_number))"),
+        QStringLiteral("CREATE INDEX param_writes_of_machine ON param_writes (serial,"
+                       " archive_origin, origin_number)"),
     };
     for (const QString& statement : statements) {
         if (!query.exec(statement)) {

@@ -80,17 +80,16 @@ ServerProblem ConnectProblem(const QString& text) {
     if (Says(text, {"password authentication failed", "Passwort-Authentifizierung"})) {
         return ServerProblem::WrongPassword;
     }
-    if (Says(text, {"no pg_hba.conf entry", "kein pg_hba.conf-Eintrag"})) {
+    if (Says(text, {"no pg_hba.conf entry", "pg_hba.conf-Eintrag"})) {
         return ServerProblem::NotAllowed;
     }
-    if (Says(text, {"database \"", "Datenbank »"}) &&
-        Says(text, {"does not exist", "existiert nicht"})) {
+    if (Says(text, {"database \"", "Datenbank »"}) && Says(text, {"does not exist", "existiert"})) {
         return ServerProblem::UnknownDatabase;
     }
-    if (Says(text, {"role \"", "Rolle »"}) && Says(text, {"does not exist", "existiert nicht"})) {
+    if (Says(text, {"role \"", "Rolle »"}) && Says(text, {"does not exist", "existiert"})) {
         return ServerProblem::UnknownUser;
     }
-    if (Says(text, {"permission denied", "keine Berechtigung"})) {
+    if (Says(text, {"permission denied", "Berechtigung"})) {
         return ServerProblem::NotAllowed;
     }
     return ServerProblem::Other;
