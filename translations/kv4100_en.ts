@@ -490,14 +490,6 @@
         <translation>The period %1 to %2 is empty.</translation>
     </message>
     <message>
-        <source>Kein Archiv-Server eingestellt: KV4100_ARCHIVE_SERVER=postgresql://BENUTZER@RECHNER/DATENBANK oder im Fenster unter Einstellungen.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Gesendet: %1 Auslesungen, %2 Einträge; empfangen: %3 Auslesungen, %4 Einträge.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>zuletzt ausgelesen</source>
         <translation>last read out</translation>
     </message>
@@ -544,6 +536,14 @@
     <message>
         <source>Maschine</source>
         <translation>machine</translation>
+    </message>
+    <message>
+        <source>Kein Archiv-Server eingestellt: KV4100_ARCHIVE_SERVER=postgresql://BENUTZER@RECHNER/DATENBANK oder im Fenster unter Einstellungen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gesendet: %1 Auslesungen, %2 Einträge; empfangen: %3 Auslesungen, %4 Einträge.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -601,16 +601,16 @@
         <translation>service report needs -o FILE.pdf.</translation>
     </message>
     <message>
+        <source>service report braucht das Archiv (ohne --no-archive).</source>
+        <translation>service report needs the archive (without --no-archive).</translation>
+    </message>
+    <message>
         <source>--server gilt für archive machines, days, readouts, csv, verify und params.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>--all-machines gilt für archive sync.</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>service report braucht das Archiv (ohne --no-archive).</source>
-        <translation>service report needs the archive (without --no-archive).</translation>
     </message>
     <message>
         <source>Aufruf: kv4100-cli [Optionen] BEFEHL
@@ -861,6 +861,10 @@ archive sync: 0 abgeglichen; 1 Archiv-Server nicht erreichbar; 4 vom Server abge
     <message>
         <source>Parameter-Datei öffnen</source>
         <translation>Open parameter file</translation>
+    </message>
+    <message>
+        <source>Servicebericht sichern als</source>
+        <translation>Save service report as</translation>
     </message>
 </context>
 <context>
@@ -2684,6 +2688,118 @@ Without a window: kv4100-cli --help.
     </message>
 </context>
 <context>
+    <name>kv4100::ServicePage</name>
+    <message>
+        <source>Gerät</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>zuletzt ausgelesen</source>
+        <translation>Last read out</translation>
+    </message>
+    <message>
+        <source>Kastrationen 30 Tage</source>
+        <translation>Castrations 30 days</translation>
+    </message>
+    <message>
+        <source>Service-Datum</source>
+        <translation>Service date</translation>
+    </message>
+    <message>
+        <source>bis zum Service</source>
+        <translation>Until service</translation>
+    </message>
+    <message>
+        <source>fällig etwa</source>
+        <translation>Due about</translation>
+    </message>
+    <message>
+        <source>Hinweis</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>Geräte nach Fälligkeit</source>
+        <translation>Devices by when due</translation>
+    </message>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Nr.</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>alt</source>
+        <translation>Old</translation>
+    </message>
+    <message>
+        <source>neu</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>durch</source>
+        <translation>By</translation>
+    </message>
+    <message>
+        <source>Rechner</source>
+        <translation>Computer</translation>
+    </message>
+    <message>
+        <source>Benutzer</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>Parameterverlauf</source>
+        <translation>Parameter history</translation>
+    </message>
+    <message>
+        <source>Service&amp;bericht als PDF</source>
+        <translation>Service &amp;report as PDF</translation>
+    </message>
+    <message>
+        <source>Erst nach dem Lesen aller Parameter des Geräts</source>
+        <translation>Only after all parameters of the device have been read</translation>
+    </message>
+    <message>
+        <source>&amp;Geräte nach Fälligkeit des Service:</source>
+        <translation>&amp;Devices by when their service is due:</translation>
+    </message>
+    <message>
+        <source>&amp;Techniker:</source>
+        <translation>&amp;Technician:</translation>
+    </message>
+    <message>
+        <source>Techniker</source>
+        <translation>Technician</translation>
+    </message>
+    <message>
+        <source>&amp;Parameterverlauf</source>
+        <translation>&amp;Parameter history</translation>
+    </message>
+    <message>
+        <source>&amp;Parameterverlauf des Geräts %1 (Einstellungen, die sich geändert haben)</source>
+        <translation>&amp;Parameter history of device %1 (settings that have changed)</translation>
+    </message>
+    <message>
+        <source>Werkzeug</source>
+        <translation>tool</translation>
+    </message>
+    <message>
+        <source>Maschine</source>
+        <translation>machine</translation>
+    </message>
+    <message>
+        <source>Servicebericht</source>
+        <comment>file name</comment>
+        <translation>Service-report</translation>
+    </message>
+</context>
+<context>
     <name>kv4100::Shape</name>
     <message>
         <source>aktiv</source>
@@ -2784,6 +2900,10 @@ Without a window: kv4100-cli --help.
     <message>
         <source>Trotzdem in das Gerät schreiben?</source>
         <translation>Write it into the device anyway?</translation>
+    </message>
+    <message>
+        <source>Service</source>
+        <translation>Service</translation>
     </message>
 </context>
 <context>

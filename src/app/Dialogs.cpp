@@ -26,6 +26,9 @@ FileDialogSettings SettingsOf(Dialogs::FileDialog which) {
         case Dialogs::FileDialog::SavePdf:
             return {QT_TRANSLATE_NOOP("Dialogs", "Nachweis sichern als"), "pdf", "*.pdf (*.pdf)",
                     QFileDialog::AcceptSave};
+        case Dialogs::FileDialog::SaveServiceReport:
+            return {QT_TRANSLATE_NOOP("Dialogs", "Servicebericht sichern als"), "pdf",
+                    "*.pdf (*.pdf)", QFileDialog::AcceptSave};
         case Dialogs::FileDialog::SaveTrace:
             return {QT_TRANSLATE_NOOP("Dialogs", "CAN-Verkehr aufzeichnen in"), "log",
                     "*.log (*.log)", QFileDialog::AcceptSave};

@@ -11,7 +11,15 @@ namespace kv4100 {
 // in place of a user.
 class Dialogs {
   public:
-    enum class FileDialog { SaveCSV, SaveParam, OpenParam, SavePdf, SaveTrace, SavePng };
+    enum class FileDialog {
+        SaveCSV,
+        SaveParam,
+        OpenParam,
+        SavePdf,
+        SaveTrace,
+        SavePng,
+        SaveServiceReport
+    };
 
     virtual ~Dialogs() = default;
     // The chosen file, or nothing when the user cancelled. A save dialog opens with

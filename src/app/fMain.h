@@ -28,6 +28,7 @@ namespace kv4100 {
 class Shape;
 class HintForwarder;
 class ArchivePage;
+class ServicePage;
 class TrendView;
 
 // The one window of the tool. It owns every subsystem and stays thin: a handler turns a timer
@@ -106,6 +107,7 @@ class TfrmMain : public QMainWindow,
     const CastrationLog& Castrations() const { return session_->Castrations(); }
     bool AufzPending() const { return session_->Daily().Pending(); }
     ArchivePage* Archive() { return archivePage_; }
+    ServicePage* Service() { return servicePage_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -143,6 +145,7 @@ class TfrmMain : public QMainWindow,
 
     // ArchiveView (fMainRecords.cpp)
     void CreateArchive();
+    void CreateServicePage();
     void ArchiveMessage(const QString& text) override;
     void ArchiveChanged() override;
 
@@ -173,6 +176,7 @@ class TfrmMain : public QMainWindow,
     std::unique_ptr<QSettings> settings_;
     std::unique_ptr<ArchiveStore> archive_;  // outlives the session, which merges into it
     ArchivePage* archivePage_ = nullptr;
+    ServicePage* servicePage_ = nullptr;
     std::unique_ptr<DeviceSession> session_;
     bool firstCopy_ = true;
     bool serviceMode_ = false;

@@ -7,6 +7,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "app/ServicePage.h"
 #include "app/SuggestedFileName.h"
 #include "app/fMain.h"
 #include "core/TextFile.h"
@@ -155,10 +156,17 @@ void TfrmMain::ShowSaved(const QString& path) {
 
 // --- what the session records of the parameters ---------------------------------------------
 
-void TfrmMain::SnapshotRecorded(const ParamSnapshot&) {}
+void TfrmMain::SnapshotRecorded(const ParamSnapshot& snapshot) {
+    if (servicePage_) {
+        servicePage_->SetVisit(snapshot);
+    }
+}
 
 void TfrmMain::WriteRecorded(const ParamWrite& write) {
     DoLog(ParamWriteLine(write, services_.locale));
+    if (servicePage_) {
+        servicePage_->Refresh();
+    }
 }
 
 // --- what the parameter transfer shows ------------------------------------------------------

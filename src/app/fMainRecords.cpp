@@ -2,6 +2,7 @@
 #include <QListWidget>
 
 #include "app/ArchivePage.h"
+#include "app/ServicePage.h"
 #include "app/ShapeColours.h"
 #include "app/SuggestedFileName.h"
 #include "app/fMain.h"
@@ -119,6 +120,31 @@ void TfrmMain::CreateArchive() {
     connect(archivePage_, &ArchivePage::FileSaved, this, &TfrmMain::ShowSaved);
     archivePage_->setObjectName(QStringLiteral("tabArchiv"));
     ui_->pgMain->addTab(archivePage_, tr("Archiv"));
+    // The settings' history and the visit's report are the technician's work, as the parameters.
+    if (serviceMode_) {
+        CreateServicePage();
+    }
+}
+
+void TfrmMain::CreateServicePage() {
+    ServicePage::Services page;
+    page.store = archive_.get();
+    page.dialogs = dialogs_;
+    page.clock = &clock_;
+    page.locale = services_.locale;
+    page.settings = settings_.get();
+    page.addLiveState = [this](ServiceReportData& data) {
+        for (int n = 0; n < NodeCount; ++n) {
+            data.boards[size_t(n)] = Link().StateOf(static_cast<Node>(n));
+        }
+        data.heater = session_->Live().heater;
+        data.gasSensor = session_->Live().gasSensor;
+    };
+    page.openDocument = services_.openDocument;
+    servicePage_ = new ServicePage(std::move(page));
+    connect(servicePage_, &ServicePage::FileSaved, this, &TfrmMain::ShowSaved);
+    servicePage_->setObjectName(QStringLiteral("tabService"));
+    ui_->pgMain->addTab(servicePage_, tr("Service"));
 }
 
 // --- the logs' downloads, as the session reports them --------------------------------------
@@ -157,6 +183,9 @@ void TfrmMain::ArchiveMessage(const QString& text) {
 void TfrmMain::ArchiveChanged() {
     if (archivePage_) {
         archivePage_->Refresh();
+    }
+    if (servicePage_) {
+        servicePage_->Refresh();
     }
 }
 

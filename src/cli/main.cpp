@@ -40,6 +40,15 @@ bool WritesReport(int argc, char** argv) {
     return false;
 }
 
+// Scripts download several machines side by side into one archive: a merge waits for the
+// others' merges longer than the window would let its user wait. KV4100_ARCHIVE_WAIT gives
+// the seconds.
+std::chrono::milliseconds ArchiveWait() {
+    bool given = false;
+    const int seconds = qEnvironmentVariableIntValue("KV4100_ARCHIVE_WAIT", &given);
+    return std::chrono::seconds(given && seconds >= 0 ? seconds : 60);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,11 +89,8 @@ int main(int argc, char** argv) {
     kv4100::CliEnvironment environment;
     environment.canChoice = qEnvironmentVariable("KV4100_CAN");
     environment.simOptions = qEnvironmentVariable("KV4100_SIM");
-    // Scripts download several machines side by side into one archive; a merge waits for the
-    // others' merges longer than the window would let its user wait.
     environment.openArchive = [] {
-        return std::make_unique<kv4100::SqliteArchive>(kv4100::DefaultArchivePath(),
-                                                       std::chrono::minutes(1));
+        return std::make_unique<kv4100::SqliteArchive>(kv4100::DefaultArchivePath(), ArchiveWait());
     };
     environment.openSettings = [] {
         return std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("kv4100"),

@@ -2,7 +2,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QSysInfo>
@@ -11,6 +10,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include "PdfText.h"
 #include "SimWindowFixture.h"
 #include "app/ArchivePage.h"
 #include "archive/ArchiveDays.h"
@@ -28,13 +28,6 @@ void DownloadCastrations(SimWindowFixture& fx) {
     ASSERT_TRUE(fx.RunUntil(
         [&] { return fx.F().lstAufzK->count() > 0 && !fx.window->Castrations().Active(); }, 60s));
     fx.Run(1s);
-}
-
-QString PdfText(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    EXPECT_TRUE(p.waitForFinished(20000));
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // Three visits of the tool, each a window of its own on the same archive file: the machine,

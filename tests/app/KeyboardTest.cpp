@@ -118,7 +118,7 @@ TEST(Accessibility, EveryControlHasANameAndFieldsAndLampsThatOfTheLabelBesideThe
     }
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(u' ').toStdString();
     EXPECT_TRUE(notBeside.isEmpty()) << notBeside.join(u'\n').toStdString();
-    EXPECT_EQ(fieldsAndLamps, 20 + 29);
+    EXPECT_EQ(fieldsAndLamps, 21 + 29);
 
     Ui::TfrmMain& f = w.window->Form();
     EXPECT_EQ(AccessibleName(f.edHeizTemp), QStringLiteral("Temperatur"));

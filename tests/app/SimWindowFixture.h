@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSettings>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -102,7 +103,7 @@ class SimWindowFixture {
     explicit SimWindowFixture(const QString& simOptions,
                               QStringList arguments = {QStringLiteral("service")},
                               QLocale locale = QLocale(QLocale::German), QDateTime start = {},
-                              QString archivePath = {})
+                              QString archivePath = {}, QString settingsPath = {})
         : clock(start.isValid() ? FakeClock(start) : FakeClock()) {
         window = MakeStoppedWindow(
             [this, simOptions]() -> std::unique_ptr<TPCANBasic> {
@@ -117,7 +118,12 @@ class SimWindowFixture {
             archivePath.isEmpty() ? std::function<std::unique_ptr<ArchiveStore>()>()
                                   : [archivePath]() -> std::unique_ptr<ArchiveStore> {
                 return std::make_unique<SqliteArchive>(archivePath);
-            });
+            },
+            settingsPath.isEmpty() ? std::function<std::unique_ptr<QSettings>()>()
+                                   : [settingsPath] {
+                                         return std::make_unique<QSettings>(settingsPath,
+                                                                            QSettings::IniFormat);
+                                     });
         nextMainTick_ = clock.Monotonic() + milliseconds(window->Timer1().interval());
         nextPollTick_ = clock.Monotonic() + milliseconds(window->Timer2().interval());
     }

@@ -437,7 +437,11 @@ TEST(CliProgram, ArchiveThatTakesNoMergeEndsWithFourAfterWritingTheFile) {
         // Another program that holds the archive for longer than a merge waits.
         QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "holder");
         holder.setDatabaseName(archive);
-        if (c.fault == Fault::Locked) {
+        // The command line waits a minute for another program's merge; the test a second.
+        const bool locked = c.fault == Fault::Locked;
+        qputenv("KV4100_ARCHIVE_WAIT", locked ? "1" : "");
+        const auto noWait = qScopeGuard([] { qunsetenv("KV4100_ARCHIVE_WAIT"); });
+        if (locked) {
             ASSERT_TRUE(holder.open());
             ASSERT_TRUE(QSqlQuery(holder).exec(QStringLiteral("BEGIN IMMEDIATE")));
         }

@@ -5,12 +5,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "ArchiveTestSupport.h"
 #include "CliProgram.h"
+#include "PdfText.h"
 #include "archive/SqliteArchive.h"
 
 namespace kv4100 {
@@ -18,13 +18,6 @@ namespace {
 
 const QString Sim = QStringLiteral("sim");
 const QString Quiet = QStringLiteral("seed=5,fullspeed,activity=0");
-
-QString PdfText(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    EXPECT_TRUE(p.waitForFinished(20000));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // An archive of its own for each test.
 class CliService : public ::testing::Test {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "ArchiveTestSupport.h"
 #include "FileSizeLimit.h"
+#include "PdfText.h"
 #include "archive/SqliteArchive.h"
 #include "report/ArchiveReport.h"
 
@@ -16,13 +16,6 @@ namespace {
 using test::ArchivableDay;
 using test::CastrationRun;
 using test::WorkshopReadOut;
-
-QString PdfText(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    EXPECT_TRUE(p.waitForFinished(20000));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // A machine whose daily log reaches back before its castration ring: January from daily
 // records alone (one count unknown), February and March from castration records, and the

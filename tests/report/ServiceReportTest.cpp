@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "ArchiveTestSupport.h"
+#include "PdfText.h"
 #include "archive/SqliteArchive.h"
 #include "report/ServiceReport.h"
 
@@ -16,13 +16,6 @@ namespace {
 
 using test::CastrationRun;
 using test::WorkshopReadOut;
-
-QString PdfText(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    EXPECT_TRUE(p.waitForFinished(20000));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QDateTime At(int day, int hour, int minute) {
     return QDateTime(QDate(2024, 3, day), QTime(hour, minute), Qt::OffsetFromUTC, 3600);
