@@ -62,23 +62,23 @@
     <name>ArchiveReplica</name>
     <message>
         <source>Auslesung Nr. %1 von Gerät %2 (Rechner %3)</source>
-        <translation type="unfinished"></translation>
+        <translation>Read-out no. %1 of device %2 (computer %3)</translation>
     </message>
     <message>
         <source>%1 hat unter dieser Nummer schon eine andere Auslesung desselben Archivs; wurde ein Archiv auf einen anderen Rechner kopiert?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 already holds another read-out of the same archive under this number; was an archive copied to another computer?</translation>
     </message>
     <message>
         <source>%1 hat die Auslesung davor nicht.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 lacks the read-out before it.</translation>
     </message>
     <message>
         <source>ihre Aufzeichnungen oder Angaben passen nicht zu ihrer Prüfsumme.</source>
-        <translation type="unfinished"></translation>
+        <translation>its records or details do not match its checksum.</translation>
     </message>
     <message>
         <source>%1 nicht übernommen: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 not taken: %2</translation>
     </message>
 </context>
 <context>
@@ -252,11 +252,11 @@
     </message>
     <message>
         <source>Prüfsummen (SHA-256) der neuesten Auslesung jedes Rechners:</source>
-        <translation type="unfinished"></translation>
+        <translation>Checksums (SHA-256) of each computer&apos;s newest read-out:</translation>
     </message>
     <message>
         <source>Nr. %1, Rechner %2, Benutzer %3:</source>
-        <translation type="unfinished"></translation>
+        <translation>No. %1, computer %2, user %3:</translation>
     </message>
 </context>
 <context>
@@ -360,19 +360,19 @@
     </message>
     <message>
         <source>Rechner %1, Benutzer %2</source>
-        <translation type="unfinished"></translation>
+        <translation>computer %1, user %2</translation>
     </message>
     <message>
         <source>Gerät %1: %2 Beweisketten intakt.</source>
-        <translation type="unfinished"></translation>
+        <translation>Device %1: %2 chains of evidence intact.</translation>
     </message>
     <message>
         <source>%1: bis Auslesung Nr. %2 vom %3, Prüfsumme %4.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: up to read-out no. %2 of %3, checksum %4.</translation>
     </message>
     <message>
         <source>Auslesung Nr. %1 (%2) fehlt.</source>
-        <translation type="unfinished"></translation>
+        <translation>Read-out no. %1 (%2) is missing.</translation>
     </message>
 </context>
 <context>
@@ -539,11 +539,11 @@
     </message>
     <message>
         <source>Kein Archiv-Server eingestellt: KV4100_ARCHIVE_SERVER=postgresql://BENUTZER@RECHNER/DATENBANK oder im Fenster unter Einstellungen.</source>
-        <translation type="unfinished"></translation>
+        <translation>No archive server set: KV4100_ARCHIVE_SERVER=postgresql://USER@HOST/DATABASE or in the window.</translation>
     </message>
     <message>
         <source>Gesendet: %1 Auslesungen, %2 Einträge; empfangen: %3 Auslesungen, %4 Einträge.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sent: %1 read-outs, %2 entries; received: %3 read-outs, %4 entries.</translation>
     </message>
 </context>
 <context>
@@ -606,11 +606,11 @@
     </message>
     <message>
         <source>--server gilt für archive machines, days, readouts, csv, verify und params.</source>
-        <translation type="unfinished"></translation>
+        <translation>--server applies to archive machines, days, readouts, csv, verify and params.</translation>
     </message>
     <message>
         <source>--all-machines gilt für archive sync.</source>
-        <translation type="unfinished"></translation>
+        <translation>--all-machines applies to archive sync.</translation>
     </message>
     <message>
         <source>Aufruf: kv4100-cli [Optionen] BEFEHL
@@ -687,7 +687,80 @@ Parameter oder Schreibvorgänge nicht archiviert; 5 Beweiskette des Archivs gebr
 archive sync: 0 abgeglichen; 1 Archiv-Server nicht erreichbar; 4 vom Server abgelehnt
 (Anmeldung, Datenbank, Version) oder Auslesungen nicht übernommen.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Usage: kv4100-cli [options] COMMAND
+
+Service work on the Kestrivon4100 without a window.
+
+Commands:
+  status                     state of the boards, serial number, device clock, heater
+                             and gas sensor
+  params read [-o FILE]      read all parameters and write them as a parameter file
+                             (without -o to standard output)
+  params write FILE [--force]
+                             write a parameter file into the device
+  params set N VALUE [--force]
+                             change parameter N (0 to 63) and read it back
+                             (also below zero: params set 8 -40)
+  clock set                  set the device clock to the computer&apos;s time
+  service report -o FILE.pdf [--technician NAME]
+                             service report of the visit: reads the parameters,
+                             downloads the castrations into the archive and writes
+                             the report (the technician&apos;s name is remembered)
+  records castrations [-o FILE.csv] [--service]
+                             download the castrations and write them as CSV
+                             (--service: with the gas sensor values)
+  records daily [-o FILE.csv]
+                             download the daily records and write them as CSV
+
+Archive (no device needed; dates as YYYY-MM-DD):
+  archive machines [--due] [--json]
+                             the devices in the archive; --due: by when their
+                             service is due, with service date, count left and note
+  archive days SERIAL [--from DATE] [--to DATE] [--json]
+                             castrations per day from both logs
+  archive readouts SERIAL    the device&apos;s read-outs with their checksums
+  archive report SERIAL [--from DATE] [--to DATE] [--farm NAME] -o FILE.pdf
+                             report as PDF, which is also the handover to the farm
+                             (default: since the last handover to it)
+  archive csv SERIAL [--from DATE] [--to DATE] [-o FILE.csv] [--service]
+                             the period&apos;s castrations as CSV
+  archive verify [SERIAL]    recompute every device&apos;s chain of evidence
+  archive params SERIAL [--json]
+                             the device&apos;s changed settings: old, new, when, and
+                             whether with the tool or at the machine
+  archive sync [--all-machines]
+                             sync with the archive server: sends what it lacks and
+                             brings what other computers added for this archive&apos;s
+                             devices (--all-machines: for every device)
+
+Options:
+  --can VALUE       CAN adapter as in KV4100_CAN: pcan, sim, PLUGIN:INTERFACE
+                    or replay:FILE[@4x] (recorded traffic)
+  --timeout S       seconds to wait for the main board (default 10)
+  --json            status, archive machines, archive days and archive params
+                    in machine-readable form
+  -o FILE           result into FILE instead of standard output
+  --no-archive      records, params, clock: take nothing into the archive
+  --force           params: write values that are not plausible too
+                    (such as above 100 °C or a negative count)
+  --server          archive machines, days, readouts, csv, verify, params: the
+                    archive on the archive server (all computers) instead of the file
+  --lang de|en      language of the messages (default: the desktop&apos;s, else English)
+  --help            this help
+  --version         version
+
+Environment: KV4100_CAN chooses the adapter, KV4100_SIM the options of the simulated
+device (see kv4100-sim --help), KV4100_ARCHIVE the archive file, KV4100_LANG the
+language, KV4100_ARCHIVE_SERVER the archive server (postgresql://USER@HOST:5432/
+DATABASE; the password from ~/.pgpass or PGPASSWORD).
+
+Exit status: 0 done; 1 adapter not opened, main board does not answer or fell
+silent; 2 wrong usage, file or archive not readable, file not writable; 3 done, but
+lines or parameters left out; 4 done, but records, parameters or writes not
+archived; 5 the archive&apos;s chain of evidence is broken.
+archive sync: 0 synced; 1 archive server not reachable; 4 refused by the server
+(login, database, version) or read-outs not taken.
+</translation>
     </message>
 </context>
 <context>
@@ -1271,19 +1344,19 @@ archive sync: 0 abgeglichen; 1 Archiv-Server nicht erreichbar; 4 vom Server abge
     <name>PgArchive</name>
     <message>
         <source>Archiv-Server %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Archive server %1: %2</translation>
     </message>
     <message>
         <source>ohne Herkunft nimmt der Server nur das Archiv eines Rechners an</source>
-        <translation type="unfinished"></translation>
+        <translation>without an origin the server only takes a computer&apos;s archive</translation>
     </message>
     <message>
         <source>der Archiv-Server %1</source>
-        <translation type="unfinished"></translation>
+        <translation>the archive server %1</translation>
     </message>
     <message>
         <source>Auslesung Nr. %1 von Gerät %2 fehlt auf dem Server</source>
-        <translation type="unfinished"></translation>
+        <translation>read-out no. %1 of device %2 is missing on the server</translation>
     </message>
 </context>
 <context>
@@ -1449,125 +1522,125 @@ archive sync: 0 abgeglichen; 1 Archiv-Server nicht erreichbar; 4 vom Server abge
     <name>ServerAddress</name>
     <message>
         <source>Die Adresse des Archiv-Servers ist keine Adresse der Form postgresql://benutzer@rechner:5432/datenbank.</source>
-        <translation type="unfinished"></translation>
+        <translation>The archive server&apos;s address is not of the form postgresql://user@host:5432/database.</translation>
     </message>
     <message>
         <source>Die Adresse des Archiv-Servers enthält ein Kennwort. Das Kennwort gehört in ~/.pgpass oder PGPASSWORD, nicht in die Adresse.</source>
-        <translation type="unfinished"></translation>
+        <translation>The archive server&apos;s address holds a password. The password belongs in ~/.pgpass or PGPASSWORD, not in the address.</translation>
     </message>
     <message>
         <source>In der Adresse des Archiv-Servers fehlt der Rechner, oder sie nennt mehrere.</source>
-        <translation type="unfinished"></translation>
+        <translation>The archive server&apos;s address names no host, or several.</translation>
     </message>
     <message>
         <source>In der Adresse des Archiv-Servers fehlt die Datenbank (…/kv4100).</source>
-        <translation type="unfinished"></translation>
+        <translation>The archive server&apos;s address lacks the database (…/kv4100).</translation>
     </message>
     <message>
         <source>Die Adresse des Archiv-Servers endet mit einem #-Teil, den das Programm nicht kennt.</source>
-        <translation type="unfinished"></translation>
+        <translation>The archive server&apos;s address ends with a # part the program does not know.</translation>
     </message>
     <message>
         <source>Die Adresse des Archiv-Servers setzt %1; das gibt das Programm nicht an den Server weiter.</source>
-        <translation type="unfinished"></translation>
+        <translation>The archive server&apos;s address sets %1; the program does not pass that on to the server.</translation>
     </message>
     <message>
         <source>Die Adresse des Archiv-Servers setzt %1 doppelt oder mit einem Wert, den das Programm nicht weitergeben kann.</source>
-        <translation type="unfinished"></translation>
+        <translation>The archive server&apos;s address sets %1 twice or to a value the program cannot pass on.</translation>
     </message>
 </context>
 <context>
     <name>ServerProblem</name>
     <message>
         <source>den Anmeldenamen</source>
-        <translation type="unfinished"></translation>
+        <translation>the login name</translation>
     </message>
     <message>
         <source>der PostgreSQL-Treiber von Qt (qsqlpsql) fehlt</source>
-        <translation type="unfinished"></translation>
+        <translation>Qt&apos;s PostgreSQL driver (qsqlpsql) is missing</translation>
     </message>
     <message>
         <source>den Rechner %1 gibt es im Netz nicht</source>
-        <translation type="unfinished"></translation>
+        <translation>there is no host %1 on the network</translation>
     </message>
     <message>
         <source>auf %1, Port %2 läuft kein Datenbankserver</source>
-        <translation type="unfinished"></translation>
+        <translation>no database server runs on %1, port %2</translation>
     </message>
     <message>
         <source>%1 antwortet nicht (kein Netz?)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 does not answer (no network?)</translation>
     </message>
     <message>
         <source>die Verbindung zu %1 ist abgebrochen</source>
-        <translation type="unfinished"></translation>
+        <translation>the connection to %1 broke off</translation>
     </message>
     <message>
         <source>kein Kennwort für %1 in ~/.pgpass oder PGPASSWORD</source>
-        <translation type="unfinished"></translation>
+        <translation>no password for %1 in ~/.pgpass or PGPASSWORD</translation>
     </message>
     <message>
         <source>falsches Kennwort für %1</source>
-        <translation type="unfinished"></translation>
+        <translation>wrong password for %1</translation>
     </message>
     <message>
         <source>den Benutzer %1 gibt es auf dem Server nicht</source>
-        <translation type="unfinished"></translation>
+        <translation>the server has no user %1</translation>
     </message>
     <message>
         <source>die Datenbank %1 gibt es auf %2 nicht</source>
-        <translation type="unfinished"></translation>
+        <translation>there is no database %1 on %2</translation>
     </message>
     <message>
         <source>der Server lässt %1 nicht an die Datenbank %2 (pg_hba.conf oder fehlende Rechte)</source>
-        <translation type="unfinished"></translation>
+        <translation>the server does not let %1 into the database %2 (pg_hba.conf or missing rights)</translation>
     </message>
     <message>
         <source>das Archiv auf dem Server stammt von einer neueren Version des Programms</source>
-        <translation type="unfinished"></translation>
+        <translation>the archive on the server comes from a newer version of the program</translation>
     </message>
 </context>
 <context>
     <name>ServerSync</name>
     <message>
         <source>1 Auslesung wartet</source>
-        <translation type="unfinished"></translation>
+        <translation>1 read-out waiting</translation>
     </message>
     <message>
         <source>%1 Auslesungen warten</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 read-outs waiting</translation>
     </message>
     <message>
         <source>1 Eintrag wartet</source>
-        <translation type="unfinished"></translation>
+        <translation>1 entry waiting</translation>
     </message>
     <message>
         <source>%1 Einträge warten</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 entries waiting</translation>
     </message>
     <message>
         <source>nichts ausstehend</source>
-        <translation type="unfinished"></translation>
+        <translation>nothing waiting</translation>
     </message>
     <message>
         <source>Archiv-Server: verbunden, 1 Auslesung nicht übernommen</source>
-        <translation type="unfinished"></translation>
+        <translation>Archive server: connected, 1 read-out not taken</translation>
     </message>
     <message>
         <source>Archiv-Server: verbunden, %1 Auslesungen nicht übernommen</source>
-        <translation type="unfinished"></translation>
+        <translation>Archive server: connected, %1 read-outs not taken</translation>
     </message>
     <message>
         <source>Archiv-Server: verbunden, %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Archive server: connected, %1</translation>
     </message>
     <message>
         <source>Archiv-Server nicht abgeglichen: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Archive server not synced: %1</translation>
     </message>
     <message>
         <source>Archiv-Server nicht erreichbar: %1 (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Archive server not reachable: %1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -2082,11 +2155,11 @@ read).</translation>
     </message>
     <message>
         <source>das Archiv %1</source>
-        <translation type="unfinished"></translation>
+        <translation>the archive %1</translation>
     </message>
     <message>
         <source>Auslesung Nr. %1 von Gerät %2 fehlt im Archiv</source>
-        <translation type="unfinished"></translation>
+        <translation>read-out no. %1 of device %2 is missing in the archive</translation>
     </message>
 </context>
 <context>
@@ -2688,6 +2761,25 @@ Without a window: kv4100-cli --help.
     </message>
 </context>
 <context>
+    <name>kv4100::ServerSettingsDialog</name>
+    <message>
+        <source>Archiv-Server</source>
+        <translation>Archive server</translation>
+    </message>
+    <message>
+        <source>&amp;Adresse des Archiv-Servers der Praxis:</source>
+        <translation>&amp;Address of the practice&apos;s archive server:</translation>
+    </message>
+    <message>
+        <source>Die Umgebungsvariable KV4100_ARCHIVE_SERVER legt die Adresse fest.</source>
+        <translation>The environment variable KV4100_ARCHIVE_SERVER sets the address.</translation>
+    </message>
+    <message>
+        <source>Leer lassen, wenn dieser Rechner nur sein eigenes Archiv führt. Das Kennwort steht in ~/.pgpass (Windows: %APPDATA%\postgresql\pgpass.conf) oder in PGPASSWORD, nie hier.</source>
+        <translation>Leave empty when this computer keeps only its own archive. The password goes in ~/.pgpass (Windows: %APPDATA%\postgresql\pgpass.conf) or in PGPASSWORD, never here.</translation>
+    </message>
+</context>
+<context>
     <name>kv4100::ServicePage</name>
     <message>
         <source>Gerät</source>
@@ -2904,6 +2996,14 @@ Without a window: kv4100-cli --help.
     <message>
         <source>Service</source>
         <translation>Service</translation>
+    </message>
+    <message>
+        <source>Archiv-Server …</source>
+        <translation>Archive server …</translation>
+    </message>
+    <message>
+        <source>Archiv-Server: Abgleich …</source>
+        <translation>Archive server: syncing …</translation>
     </message>
 </context>
 <context>
