@@ -2998,12 +2998,12 @@ Without a window: kv4100-cli --help.
         <translation>Service</translation>
     </message>
     <message>
-        <source>Archiv-Server …</source>
-        <translation>Archive server …</translation>
-    </message>
-    <message>
         <source>Archiv-Server: Abgleich …</source>
         <translation>Archive server: syncing …</translation>
+    </message>
+    <message>
+        <source>Archiv-Ser&amp;ver …</source>
+        <translation>Arc&amp;hive server …</translation>
     </message>
 </context>
 <context>

@@ -32,7 +32,7 @@ void TfrmMain::CreateServerSync() {
     sync_ = std::make_unique<SyncWorker>(local->Location());
     serverStatus_ = new QLabel;
     serverStatus_->setObjectName(QStringLiteral("lbArchivServer"));
-    serverButton_ = new QPushButton(tr("Archiv-Server …"));
+    serverButton_ = new QPushButton(tr("Archiv-Ser&ver …"));
     serverButton_->setObjectName(QStringLiteral("spArchivServer"));
     serverButton_->setFlat(true);
     ui_->stBar->addPermanentWidget(serverStatus_);
