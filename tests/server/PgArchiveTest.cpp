@@ -200,6 +200,64 @@ TEST_F(PgArchiveTest, NotesFarmsAndHandovers) {
     EXPECT_EQ(server.LastHandover("4711", "Hof Lindenau")->readOutOrigin, "werkstatt-archiv");
 }
 
+// Two programs writing straight to the server under one origin at once: each note, handover,
+// snapshot and write gets a number of its own and none is lost.
+TEST_F(PgArchiveTest, TwoProgramsWritingUnderOneOriginLoseNothing) {
+    {
+        PgArchive setup(server_.Address(database_), "werkstatt-archiv");
+        ASSERT_TRUE(setup.Open().ok);
+        ASSERT_TRUE(
+            setup.MergeCastrations("4711", CastrationRun(1, 10, FirstDay, 40), WorkshopReadOut())
+                .ok);
+    }
+    constexpr int PerProgram = 25;
+    const QDateTime at(QDate(2024, 3, 8), QTime(17, 0), Qt::OffsetFromUTC, 3600);
+    const auto writeMany = [&](const QString& user, QStringList& failures) {
+        PgArchive archive(server_.Address(database_, user), "werkstatt-archiv");
+        if (const ArchiveOutcome opened = archive.Open(); !opened.ok) {
+            failures << opened.message;
+            return;
+        }
+        for (int i = 0; i < PerProgram; ++i) {
+            const Provenance when{at.addSecs(i), "werkstatt", user};
+            ParamSnapshot snapshot{"4711", when, {}, {}};
+            snapshot.raw[3] = i;
+            snapshot.valid[3] = true;
+            const Handover handover{"4711", "Hof Lindenau", FirstDay, FirstDay, at,
+                                    user,   "werkstatt",    0,        {},       {}};
+            for (const ArchiveOutcome& outcome :
+                 {archive.AddNote("4711", {FirstDay.addDays(i), user, user, "werkstatt", at}),
+                  archive.AddHandover(handover), archive.AddParamSnapshot(snapshot),
+                  archive.AddParamWrite({"4711", when, WriteOrigin::Entry, 3, 0, i, i})}) {
+                if (!outcome.ok) {
+                    failures << outcome.message;
+                }
+            }
+        }
+    };
+    QStringList annaFailures;
+    QStringList benFailures;
+    std::thread ben([&] { writeMany("ben", benFailures); });
+    writeMany("anna", annaFailures);
+    ben.join();
+    EXPECT_TRUE(annaFailures.isEmpty()) << annaFailures.join('\n').toStdString();
+    EXPECT_TRUE(benFailures.isEmpty()) << benFailures.join('\n').toStdString();
+
+    for (const auto& [table, originColumn] :
+         {std::pair{"notes", "origin"}, std::pair{"handovers", "origin"},
+          std::pair{"param_snapshots", "archive_origin"},
+          std::pair{"param_writes", "archive_origin"}}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(server_
+                      .Value(database_, QStringLiteral("SELECT count(DISTINCT origin_number) || '/'"
+                                                       " || max(origin_number) FROM %1 WHERE %2 ="
+                                                       " 'werkstatt-archiv'")
+                                            .arg(table, originColumn))
+                      .toString(),
+                  QStringLiteral("%1/%1").arg(2 * PerProgram));
+    }
+}
+
 // A record changed on the server by hand breaks its read-out's link there too.
 TEST_F(PgArchiveTest, ChainCheckFindsARecordChangedOnTheServer) {
     PgArchive server(server_.Address(database_), "werkstatt-archiv");

@@ -567,12 +567,10 @@ ArchiveOutcome PgArchive::AddNote(const QString& serial, const DayNote& note) {
     if (const ArchiveOutcome ready = NeedsOrigin(); !ready.ok) {
         return ready;
     }
-    NoteEntry entry{serial, origin_, 0, note};
-    QSqlQuery query(db_);
-    if (!NextNumber(query, QStringLiteral("notes"), QStringLiteral("origin"), entry.number)) {
-        return Fail(query);
-    }
-    return ReceiveNotes({entry});
+    return AddOwn(QStringLiteral("notes"), QStringLiteral("origin"),
+                  [&](QSqlQuery& query, int64_t number, int& stored) {
+                      return InsertNotes(query, {{serial, origin_, number, note}}, stored);
+                  });
 }
 
 std::vector<DayNote> PgArchive::Notes(const QString& serial, QDate from, QDate to) {
@@ -637,11 +635,11 @@ ArchiveOutcome PgArchive::AddHandover(const Handover& handover) {
     if (entry.handover.readOutOrigin.isEmpty()) {
         entry.handover.readOutOrigin = origin_;
     }
-    QSqlQuery query(db_);
-    if (!NextNumber(query, QStringLiteral("handovers"), QStringLiteral("origin"), entry.number)) {
-        return Fail(query);
-    }
-    return ReceiveHandovers({entry});
+    return AddOwn(QStringLiteral("handovers"), QStringLiteral("origin"),
+                  [&](QSqlQuery& query, int64_t number, int& stored) {
+                      entry.number = number;
+                      return InsertHandovers(query, {entry}, stored);
+                  });
 }
 
 std::optional<Handover> PgArchive::LastHandover(const QString& serial, const QString& farm) {

@@ -127,6 +127,22 @@ class PgArchive final : public ArchiveStore, public ArchiveReplica {
     // table's archive.
     bool NextNumber(QSqlQuery& query, const QString& table, const QString& originColumn,
                     int64_t& number);
+    // Stores an entry of this store's own origin: its number taken and the entry inserted in one
+    // transaction that holds the origin's numbering of `table`, so that two programs writing
+    // under one origin at once get a number each. `insert` counts the rows it stored; an entry
+    // that did not land is an error, never a silent skip.
+    ArchiveOutcome AddOwn(
+        const QString& table, const QString& originColumn,
+        const std::function<bool(QSqlQuery&, int64_t number, int& stored)>& insert);
+    // Runs `work` in a transaction of its own; a false from it rolls back with its error.
+    ArchiveOutcome InOneTransaction(const std::function<bool(QSqlQuery&)>& work);
+    // The entries of an archive, those held already skipped; inside the caller's transaction.
+    bool InsertNotes(QSqlQuery& query, const std::vector<NoteEntry>& notes, int& stored);
+    bool InsertHandovers(QSqlQuery& query, const std::vector<HandoverEntry>& handovers,
+                         int& stored);
+    bool InsertSnapshots(QSqlQuery& query, const std::vector<SnapshotEntry>& snapshots,
+                         int& stored);
+    bool InsertWrites(QSqlQuery& query, const std::vector<WriteEntry>& writes, int& stored);
     // PgServiceHistory.cpp: the snapshots (their values with them) and writes the condition
     // `where` selects with `binds`, in the order they were taken and sent; `numbers`: the number
     // each has in the archive that made it.

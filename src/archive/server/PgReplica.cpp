@@ -113,6 +113,55 @@ bool PgArchive::NextNumber(QSqlQuery& query, const QString& table, const QString
     return ok;
 }
 
+ArchiveOutcome PgArchive::InOneTransaction(const std::function<bool(QSqlQuery&)>& work) {
+    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
+        return opened;
+    }
+    if (const ArchiveOutcome begun = Begin(); !begun.ok) {
+        return begun;
+    }
+    QSqlQuery query(db_);
+    if (!work(query)) {
+        return Fail(query);
+    }
+    return Commit();
+}
+
+ArchiveOutcome PgArchive::AddOwn(
+    const QString& table, const QString& originColumn,
+    const std::function<bool(QSqlQuery&, int64_t number, int& stored)>& insert) {
+    if (const ArchiveOutcome ready = NeedsOrigin(); !ready.ok) {
+        return ready;
+    }
+    return Retrying([&]() -> ArchiveOutcome {
+        if (const ArchiveOutcome begun = Begin(); !begun.ok) {
+            return begun;
+        }
+        QSqlQuery query(db_);
+        int64_t number = 0;
+        int stored = 0;
+        // The lock ends with the transaction; the highest number is read after it is held, so
+        // it sees what the program before committed.
+        const bool ok =
+            query.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))")) &&
+            (query.addBindValue(table + u'/' + origin_), query.exec()) &&
+            NextNumber(query, table, originColumn, number) && insert(query, number, stored);
+        if (!ok) {
+            return Fail(query);
+        }
+        if (stored != 1) {
+            db_.rollback();
+            inTransaction_ = false;
+            lastSqlState_.clear();
+            return Fail(ServerProblem::Other,
+                        ReplicaText::tr("der Eintrag Nr. %1 wurde nicht gespeichert, die Nummer ist"
+                                        " schon vergeben")
+                            .arg(number));
+        }
+        return Commit();
+    });
+}
+
 bool PgArchive::StoreEvidence(QSqlQuery& query, const ReadOutEvidence& evidence, int& added) {
     const ArchivedReadOut& a = evidence.readOut;
     const ReadOut& r = a.readOut;
@@ -558,18 +607,16 @@ ArchiveOutcome PgArchive::ReceiveNotes(const std::vector<NoteEntry>& notes) {
     if (notes.empty()) {
         return {};
     }
-    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
-        return opened;
-    }
-    if (const ArchiveOutcome begun = Begin(); !begun.ok) {
-        return begun;
-    }
-    QSqlQuery query(db_);
+    int stored = 0;
+    return InOneTransaction([&](QSqlQuery& query) { return InsertNotes(query, notes, stored); });
+}
+
+bool PgArchive::InsertNotes(QSqlQuery& query, const std::vector<NoteEntry>& notes, int& stored) {
     if (!query.prepare(QStringLiteral(
             "INSERT INTO notes (serial, datum, note, user_name, computer, written, written_at,"
             " origin, origin_number) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"
             " ON CONFLICT (origin, origin_number) DO NOTHING"))) {
-        return Fail(query);
+        return false;
     }
     for (const NoteEntry& n : notes) {
         query.addBindValue(n.serial);
@@ -582,10 +629,11 @@ ArchiveOutcome PgArchive::ReceiveNotes(const std::vector<NoteEntry>& notes) {
         query.addBindValue(n.origin);
         query.addBindValue(qint64(n.number));
         if (!query.exec()) {
-            return Fail(query);
+            return false;
         }
+        stored += query.numRowsAffected();
     }
-    return Commit();
+    return true;
 }
 
 ArchiveOutcome PgArchive::HandoversAfter(const QString& serial, const QString& origin,
@@ -623,19 +671,19 @@ ArchiveOutcome PgArchive::ReceiveHandovers(const std::vector<HandoverEntry>& han
     if (handovers.empty()) {
         return {};
     }
-    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
-        return opened;
-    }
-    if (const ArchiveOutcome begun = Begin(); !begun.ok) {
-        return begun;
-    }
-    QSqlQuery query(db_);
+    int stored = 0;
+    return InOneTransaction(
+        [&](QSqlQuery& query) { return InsertHandovers(query, handovers, stored); });
+}
+
+bool PgArchive::InsertHandovers(QSqlQuery& query, const std::vector<HandoverEntry>& handovers,
+                                int& stored) {
     if (!query.prepare(QStringLiteral(
             "INSERT INTO handovers (serial, farm, date_from, date_to, created, created_at,"
             " user_name, computer, readout, link, readout_origin, origin, origin_number)"
             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
             " ON CONFLICT (origin, origin_number) DO NOTHING"))) {
-        return Fail(query);
+        return false;
     }
     for (const HandoverEntry& e : handovers) {
         const Handover& h = e.handover;
@@ -653,10 +701,11 @@ ArchiveOutcome PgArchive::ReceiveHandovers(const std::vector<HandoverEntry>& han
         query.addBindValue(e.origin);
         query.addBindValue(qint64(e.number));
         if (!query.exec()) {
-            return Fail(query);
+            return false;
         }
+        stored += query.numRowsAffected();
     }
-    return Commit();
+    return true;
 }
 
 ArchiveOutcome PgArchive::Farms(std::vector<FarmEntry>& farms) {

@@ -35,26 +35,20 @@ ArchiveOutcome PgArchive::AddParamSnapshot(const ParamSnapshot& snapshot) {
     if (const ArchiveOutcome ready = NeedsOrigin(); !ready.ok) {
         return ready;
     }
-    SnapshotEntry entry{origin_, 0, snapshot};
-    QSqlQuery query(db_);
-    if (!NextNumber(query, QStringLiteral("param_snapshots"), QStringLiteral("archive_origin"),
-                    entry.number)) {
-        return Fail(query);
-    }
-    return ReceiveSnapshots({entry});
+    return AddOwn(QStringLiteral("param_snapshots"), QStringLiteral("archive_origin"),
+                  [&](QSqlQuery& query, int64_t number, int& stored) {
+                      return InsertSnapshots(query, {{origin_, number, snapshot}}, stored);
+                  });
 }
 
 ArchiveOutcome PgArchive::AddParamWrite(const ParamWrite& write) {
     if (const ArchiveOutcome ready = NeedsOrigin(); !ready.ok) {
         return ready;
     }
-    WriteEntry entry{origin_, 0, write};
-    QSqlQuery query(db_);
-    if (!NextNumber(query, QStringLiteral("param_writes"), QStringLiteral("archive_origin"),
-                    entry.number)) {
-        return Fail(query);
-    }
-    return ReceiveWrites({entry});
+    return AddOwn(QStringLiteral("param_writes"), QStringLiteral("archive_origin"),
+                  [&](QSqlQuery& query, int64_t number, int& stored) {
+                      return InsertWrites(query, {{origin_, number, write}}, stored);
+                  });
 }
 
 ArchiveOutcome PgArchive::ReadSnapshots(const QString& where, const QVariantList& binds,
@@ -178,13 +172,13 @@ ArchiveOutcome PgArchive::ReceiveSnapshots(const std::vector<SnapshotEntry>& sna
     if (snapshots.empty()) {
         return {};
     }
-    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
-        return opened;
-    }
-    if (const ArchiveOutcome begun = Begin(); !begun.ok) {
-        return begun;
-    }
-    QSqlQuery query(db_);
+    int stored = 0;
+    return InOneTransaction(
+        [&](QSqlQuery& query) { return InsertSnapshots(query, snapshots, stored); });
+}
+
+bool PgArchive::InsertSnapshots(QSqlQuery& query, const std::vector<SnapshotEntry>& snapshots,
+                                int& stored) {
     {
         for (const SnapshotEntry& e : snapshots) {
             const ParamSnapshot& p = e.snapshot;
@@ -200,11 +194,12 @@ ArchiveOutcome PgArchive::ReceiveSnapshots(const std::vector<SnapshotEntry>& sna
                  query.addBindValue(Text(p.taken.computer)), query.addBindValue(Text(p.taken.user)),
                  query.addBindValue(e.origin), query.addBindValue(qint64(e.number)), query.exec());
             if (!ok) {
-                return Fail(query);
+                return false;
             }
             if (!query.next()) {
                 continue;
             }
+            ++stored;
             const qlonglong id = query.value(0).toLongLong();
             QStringList rows;
             for (int i = 0; i < ParamCount; ++i) {
@@ -216,11 +211,11 @@ ArchiveOutcome PgArchive::ReceiveSnapshots(const std::vector<SnapshotEntry>& sna
                 !query.exec(QStringLiteral("INSERT INTO param_values (snapshot, param, raw)"
                                            " VALUES ") +
                             rows.join(u','))) {
-                return Fail(query);
+                return false;
             }
         }
     }
-    return Commit();
+    return true;
 }
 
 ArchiveOutcome PgArchive::WritesAfter(const QString& serial, const QString& origin, int64_t after,
@@ -244,19 +239,17 @@ ArchiveOutcome PgArchive::ReceiveWrites(const std::vector<WriteEntry>& writes) {
     if (writes.empty()) {
         return {};
     }
-    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
-        return opened;
-    }
-    if (const ArchiveOutcome begun = Begin(); !begun.ok) {
-        return begun;
-    }
-    QSqlQuery query(db_);
+    int stored = 0;
+    return InOneTransaction([&](QSqlQuery& query) { return InsertWrites(query, writes, stored); });
+}
+
+bool PgArchive::InsertWrites(QSqlQuery& query, const std::vector<WriteEntry>& writes, int& stored) {
     if (!query.prepare(QStringLiteral(
             "INSERT INTO param_writes (serial, pc_time, pc_instant, computer, user_name, origin,"
             " param, value_before, value_written, value_read_back, archive_origin, origin_number)"
             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
             " ON CONFLICT (archive_origin, origin_number) DO NOTHING"))) {
-        return Fail(query);
+        return false;
     }
     for (const WriteEntry& e : writes) {
         const ParamWrite& w = e.write;
@@ -273,10 +266,11 @@ ArchiveOutcome PgArchive::ReceiveWrites(const std::vector<WriteEntry>& writes) {
         query.addBindValue(e.origin);
         query.addBindValue(qint64(e.number));
         if (!query.exec()) {
-            return Fail(query);
+            return false;
         }
+        stored += query.numRowsAffected();
     }
-    return Commit();
+    return true;
 }
 
 }  // namespace kv4100
