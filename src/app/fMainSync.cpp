@@ -46,6 +46,9 @@ void TfrmMain::CreateServerSync() {
 
 void TfrmMain::ApplyServer(const QString& uri) {
     sync_->SetServer(uri);
+    if (archivePage_) {
+        archivePage_->SetServer(uri);
+    }
     if (uri.isEmpty()) {
         syncTimer_.stop();
         serverStatus_->clear();
