@@ -1358,6 +1358,10 @@ archive sync: 0 synced; 1 archive server not reachable; 4 refused by the server
         <source>Auslesung Nr. %1 von Gerät %2 fehlt auf dem Server</source>
         <translation>read-out no. %1 of device %2 is missing on the server</translation>
     </message>
+    <message>
+        <source>der Eintrag Nr. %1 wurde nicht gespeichert, die Nummer ist schon vergeben</source>
+        <translation>entry no. %1 was not stored: its number is taken already</translation>
+    </message>
 </context>
 <context>
     <name>Plausibility</name>
@@ -1598,6 +1602,13 @@ archive sync: 0 synced; 1 archive server not reachable; 4 refused by the server
     <message>
         <source>das Archiv auf dem Server stammt von einer neueren Version des Programms</source>
         <translation>the archive on the server comes from a newer version of the program</translation>
+    </message>
+</context>
+<context>
+    <name>ServerReader</name>
+    <message>
+        <source>Kein Archiv-Server eingestellt.</source>
+        <translation>No archive server set.</translation>
     </message>
 </context>
 <context>
@@ -2747,6 +2758,34 @@ Without a window: kv4100-cli --help.
     <message>
         <source>&amp;Beweiskette prüfen</source>
         <translation>&amp;Verify the chain of evidence</translation>
+    </message>
+    <message>
+        <source>dieser Rechner</source>
+        <translation>this computer</translation>
+    </message>
+    <message>
+        <source>alle Rechner</source>
+        <translation>all computers</translation>
+    </message>
+    <message>
+        <source>Archiv</source>
+        <translation>Archive</translation>
+    </message>
+    <message>
+        <source>Archiv-Server wird gelesen …</source>
+        <translation>Reading the archive server …</translation>
+    </message>
+    <message>
+        <source>Archiv-Server nicht erreichbar: %1</source>
+        <translation>Archive server not reachable: %1</translation>
+    </message>
+    <message>
+        <source>Archiv-Server nicht erreichbar: die Verbindung brach beim Lesen ab</source>
+        <translation>Archive server not reachable: the connection broke off while reading</translation>
+    </message>
+    <message>
+        <source>Alle Rechner, wie sie der Archiv-Server hält; hier nur zum Ansehen. Betrieb, Bemerkungen und Nachweise entstehen im Archiv dieses Rechners und kommen mit dem Abgleich auf den Server.</source>
+        <translation>All computers as the archive server holds them; for viewing only here. Farms, notes and reports are made in this computer's archive and reach the server with the sync.</translation>
     </message>
 </context>
 <context>
