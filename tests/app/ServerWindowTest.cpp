@@ -1,5 +1,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -194,6 +196,14 @@ TEST_F(ServerWindowTest, ArchivePageShowsEveryLaptopsMachinesFromTheServer) {
     ASSERT_TRUE(WaitFor([&] { return !page.ReadingServer(); }));
     ASSERT_EQ(page.Days().size(), 1u);
     EXPECT_EQ(page.Days()[0].Counted(), 30);
+    // The period's castrations as CSV, from the server's records.
+    const QString csv = dir_.filePath("5.csv");
+    fx.dialogs.files.push_back(csv);
+    page.SaveCsvClick();
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(csv); }));
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count('\n'), 2 + 30);  // title, column heads, the day's records
     page.VerifyClick();
     EXPECT_TRUE(WaitFor([&] { return page.Verified().text().contains(u"intakt"); }))
         << page.Verified().text().toStdString();
