@@ -299,7 +299,15 @@ const ArchivedMachine* ArchivePage::Machine() const {
 void ArchivePage::Refresh() {
     const QString chosen = Serial();
     if (ShowsServer()) {
-        ReadServer(chosen, chosen.isEmpty() ? QDate() : From(), chosen.isEmpty() ? QDate() : To());
+        // A read still under way (a machine just chosen) has not brought its period yet; its
+        // request stands, not the dates of the machine shown before.
+        if (serverReading_) {
+            const ServerRequest pending = serverRequest_;
+            ReadServer(pending.serial, pending.from, pending.to);
+        } else {
+            ReadServer(chosen, chosen.isEmpty() ? QDate() : From(),
+                       chosen.isEmpty() ? QDate() : To());
+        }
         return;
     }
     machines_ = services_.store->Machines();
@@ -394,6 +402,7 @@ void ArchivePage::ShowServer(bool server) {
 void ArchivePage::ReadServer(const QString& serial, QDate from, QDate to) {
     const int read = ++serverRead_;
     serverReading_ = true;
+    serverRequest_ = {serial, from, to};
     serverNote_->setText(tr("Archiv-Server wird gelesen …"));
     const QDate today = services_.clock->LocalNow().date();
     reader_->Run([this, read, serial, from, to, today](

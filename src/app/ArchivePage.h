@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDate>
 #include <QLocale>
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -142,6 +144,12 @@ class ArchivePage final : public QWidget {
     std::unique_ptr<ServerReader> reader_;
     int serverRead_ = 0;  // the newest read asked for; an older one's answer is dropped
     bool serverReading_ = false;
+    struct ServerRequest {
+        QString serial;
+        QDate from;
+        QDate to;
+    };
+    ServerRequest serverRequest_;  // what the newest read asked for
 };
 
 }  // namespace kv4100

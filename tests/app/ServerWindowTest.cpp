@@ -188,6 +188,9 @@ TEST_F(ServerWindowTest, ArchivePageShowsEveryLaptopsMachinesFromTheServer) {
     EXPECT_TRUE(page.ServerNote().text().contains(QStringLiteral("nur zum Ansehen")));
 
     page.Machines().setCurrentIndex(1);
+    // The window's sync may end while the machine's read is under way; the page is refreshed
+    // then and must not ask for the other machine's period.
+    page.Refresh();
     ASSERT_TRUE(WaitFor([&] { return !page.ReadingServer(); }));
     EXPECT_EQ(page.Serial(), QStringLiteral("5"));
     EXPECT_EQ(page.Days().size(), 3u);

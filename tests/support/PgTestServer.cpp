@@ -182,14 +182,17 @@ std::unique_ptr<PgTestServer> PgTestServer::Start(const QString& folder, qint64 
             return nullptr;
         }
     }
-    // The watcher: once the watched process is gone, the server is stopped and the folder goes.
+    // The watcher: once the watched process is gone, the server is stopped and its folders go.
+    // The folder given goes only while it still names this server: the next CTest run may have
+    // started a server of its own there within the watcher's two seconds.
     QProcess watcher;
     watcher.setProgram(QStringLiteral("/bin/sh"));
     watcher.setArguments(
         {QStringLiteral("-c"),
          QStringLiteral("while kill -0 %1 2>/dev/null; do sleep 2; done; "
                         "[ -d '%2/data' ] && %3 '%4/pg_ctl' -D '%2/data' stop -m immediate; "
-                        "rm -rf '%5' '%6'")
+                        "[ \"$(cat '%6/server-folder' 2>/dev/null)\" = '%5' ] && rm -rf '%6'; "
+                        "rm -rf '%5'")
              .arg(QString::number(watchedPid), serverFolder,
                   server->asNobody_ ? QStringLiteral("runuser -u nobody --") : QString(),
                   server->binDir_, server->serverFolder_, server->folder_)});
