@@ -3,7 +3,8 @@
 # filling (Google Benchmark), start-up, the main tick during a burst, peak memory, and the
 # castration download from kv4100-sim paced like a 250 kbit/s bus, without and with frame loss, and
 # the machine archive (merge, report, and the whole archive page on a million castrations for
-# periods up to ten years).
+# periods up to ten years), and the practice's archive server (a ring synced; the machine list and
+# a year's page on 20 million castrations).
 # Builds optimised into build-bench/ (or $KV4100_BENCH_DIR). --quick runs every benchmark only
 # briefly (CI uses it to keep them working; its figures are not worth quoting).
 set -euo pipefail
@@ -16,7 +17,8 @@ quick=0
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV4100_TESTS=OFF -DKV4100_BENCH=ON \
     >/dev/null
 cmake --build "$dir" -j"${KV4100_JOBS:-$(nproc)}" \
-    --target kv4100-bench-frames kv4100-bench-session kv4100-bench-archive kv4100-sim
+    --target kv4100-bench-frames kv4100-bench-session kv4100-bench-archive kv4100-bench-server \
+    kv4100-sim
 
 export QT_QPA_PLATFORM=offscreen
 export QT_LOGGING_RULES="qt.canbus*=false;qt.qpa.*=false"
@@ -34,11 +36,15 @@ if [ $quick -eq 1 ]; then
     run "$bench/kv4100-bench-session" startup-series 1
     run "$bench/kv4100-bench-session" session
     run "$bench/kv4100-bench-archive" --benchmark_min_time=0.01
+    run "$bench/kv4100-bench-server"
     exit 0
 fi
 run "$bench/kv4100-bench-frames"
 echo
 run "$bench/kv4100-bench-archive" --practice
+echo
+# The practice's server with 20 million castrations: some minutes to fill; not part of CI.
+run "$bench/kv4100-bench-server" --practice
 echo
 run "$bench/kv4100-bench-session" startup-series 7
 echo

@@ -59,6 +59,29 @@
     </message>
 </context>
 <context>
+    <name>ArchiveReplica</name>
+    <message>
+        <source>Auslesung Nr. %1 von Gerät %2 (Rechner %3)</source>
+        <translation>Read-out no. %1 of device %2 (computer %3)</translation>
+    </message>
+    <message>
+        <source>%1 hat unter dieser Nummer schon eine andere Auslesung desselben Archivs; wurde ein Archiv auf einen anderen Rechner kopiert?</source>
+        <translation>%1 already holds another read-out of the same archive under this number; was an archive copied to another computer?</translation>
+    </message>
+    <message>
+        <source>%1 hat die Auslesung davor nicht.</source>
+        <translation>%1 lacks the read-out before it.</translation>
+    </message>
+    <message>
+        <source>ihre Aufzeichnungen oder Angaben passen nicht zu ihrer Prüfsumme.</source>
+        <translation>its records or details do not match its checksum.</translation>
+    </message>
+    <message>
+        <source>%1 nicht übernommen: %2</source>
+        <translation>%1 not taken: %2</translation>
+    </message>
+</context>
+<context>
     <name>ArchiveReport</name>
     <message>
         <source>Nachweis der Kastrationen</source>
@@ -227,6 +250,14 @@
         <source>Der Nachweis ist gespeichert, die Übergabe an den Betrieb ist aber nicht im Archiv vermerkt: %1</source>
         <translation>The report is saved, but its handover to the farm is not noted in the archive: %1</translation>
     </message>
+    <message>
+        <source>Prüfsummen (SHA-256) der neuesten Auslesung jedes Rechners:</source>
+        <translation>Checksums (SHA-256) of each computer&apos;s newest read-out:</translation>
+    </message>
+    <message>
+        <source>Nr. %1, Rechner %2, Benutzer %3:</source>
+        <translation>No. %1, computer %2, user %3:</translation>
+    </message>
 </context>
 <context>
     <name>BoardNames</name>
@@ -326,6 +357,22 @@
     <message>
         <source>Die Zahl der Kastrationen in der Geräteliste stimmt nicht mit den Aufzeichnungen überein.</source>
         <translation>The number of castrations in the device list does not match the records.</translation>
+    </message>
+    <message>
+        <source>Rechner %1, Benutzer %2</source>
+        <translation>computer %1, user %2</translation>
+    </message>
+    <message>
+        <source>Gerät %1: %2 Beweisketten intakt.</source>
+        <translation>Device %1: %2 chains of evidence intact.</translation>
+    </message>
+    <message>
+        <source>%1: bis Auslesung Nr. %2 vom %3, Prüfsumme %4.</source>
+        <translation>%1: up to read-out no. %2 of %3, checksum %4.</translation>
+    </message>
+    <message>
+        <source>Auslesung Nr. %1 (%2) fehlt.</source>
+        <translation>Read-out no. %1 (%2) is missing.</translation>
     </message>
 </context>
 <context>
@@ -490,6 +537,14 @@
         <source>Maschine</source>
         <translation>machine</translation>
     </message>
+    <message>
+        <source>Kein Archiv-Server eingestellt: KV4100_ARCHIVE_SERVER=postgresql://BENUTZER@RECHNER/DATENBANK oder im Fenster unter Einstellungen.</source>
+        <translation>No archive server set: KV4100_ARCHIVE_SERVER=postgresql://USER@HOST/DATABASE or in the window.</translation>
+    </message>
+    <message>
+        <source>Gesendet: %1 Auslesungen, %2 Einträge; empfangen: %3 Auslesungen, %4 Einträge.</source>
+        <translation>Sent: %1 read-outs, %2 entries; received: %3 read-outs, %4 entries.</translation>
+    </message>
 </context>
 <context>
     <name>CliOptions</name>
@@ -550,6 +605,14 @@
         <translation>service report needs the archive (without --no-archive).</translation>
     </message>
     <message>
+        <source>--server gilt für archive machines, days, readouts, csv, verify und params.</source>
+        <translation>--server applies to archive machines, days, readouts, csv, verify and params.</translation>
+    </message>
+    <message>
+        <source>--all-machines gilt für archive sync.</source>
+        <translation>--all-machines applies to archive sync.</translation>
+    </message>
+    <message>
         <source>Aufruf: kv4100-cli [Optionen] BEFEHL
 
 Servicearbeiten am Kestrivon4100 ohne Fenster.
@@ -591,6 +654,10 @@ Archiv (ohne Gerät; Datum als JJJJ-MM-TT):
   archive params SERIENNR [--json]
                              geänderte Einstellungen des Geräts: alt, neu, wann,
                              ob mit dem Werkzeug oder an der Maschine
+  archive sync [--all-machines]
+                             mit dem Archiv-Server abgleichen: schickt, was ihm fehlt,
+                             und holt, was andere Rechner zu den Geräten dieses Archivs
+                             brachten (--all-machines: zu allen Geräten)
 
 Optionen:
   --can WERT        CAN-Adapter wie KV4100_CAN: pcan, sim, PLUGIN:SCHNITTSTELLE
@@ -602,18 +669,23 @@ Optionen:
   --no-archive      records, params, clock: nichts ins Archiv übernehmen
   --force           params: auch Werte schreiben, die nicht plausibel sind
                     (etwa über 100 °C oder eine negative Anzahl)
+  --server          archive machines, days, readouts, csv, verify, params: das
+                    Archiv auf dem Archiv-Server (alle Rechner) statt der Datei
   --lang de|en      Sprache der Meldungen (Vorgabe: die des Desktops, sonst Englisch)
   --help            diese Hilfe
   --version         Version
 
 Umgebung: KV4100_CAN wählt den Adapter, KV4100_SIM die Optionen des simulierten
 Geräts (siehe kv4100-sim --help), KV4100_ARCHIVE die Archivdatei, KV4100_LANG die
-Sprache.
+Sprache, KV4100_ARCHIVE_SERVER den Archiv-Server (postgresql://BENUTZER@RECHNER:5432/
+DATENBANK; das Kennwort aus ~/.pgpass oder PGPASSWORD).
 
 Rückgabewert: 0 erledigt; 1 Adapter nicht geöffnet, Hauptplatine antwortet nicht oder
 verstummt; 2 falscher Aufruf, Datei oder Archiv nicht lesbar, Datei nicht schreibbar;
 3 erledigt, aber Zeilen oder Parameter ausgelassen; 4 erledigt, aber Aufzeichnungen,
 Parameter oder Schreibvorgänge nicht archiviert; 5 Beweiskette des Archivs gebrochen.
+archive sync: 0 abgeglichen; 1 Archiv-Server nicht erreichbar; 4 vom Server abgelehnt
+(Anmeldung, Datenbank, Version) oder Auslesungen nicht übernommen.
 </source>
         <translation>Usage: kv4100-cli [options] COMMAND
 
@@ -656,6 +728,10 @@ Archive (no device needed; dates as YYYY-MM-DD):
   archive params SERIAL [--json]
                              the device&apos;s changed settings: old, new, when, and
                              whether with the tool or at the machine
+  archive sync [--all-machines]
+                             sync with the archive server: sends what it lacks and
+                             brings what other computers added for this archive&apos;s
+                             devices (--all-machines: for every device)
 
 Options:
   --can VALUE       CAN adapter as in KV4100_CAN: pcan, sim, PLUGIN:INTERFACE
@@ -667,18 +743,23 @@ Options:
   --no-archive      records, params, clock: take nothing into the archive
   --force           params: write values that are not plausible too
                     (such as above 100 °C or a negative count)
+  --server          archive machines, days, readouts, csv, verify, params: the
+                    archive on the archive server (all computers) instead of the file
   --lang de|en      language of the messages (default: the desktop&apos;s, else English)
   --help            this help
   --version         version
 
 Environment: KV4100_CAN chooses the adapter, KV4100_SIM the options of the simulated
 device (see kv4100-sim --help), KV4100_ARCHIVE the archive file, KV4100_LANG the
-language.
+language, KV4100_ARCHIVE_SERVER the archive server (postgresql://USER@HOST:5432/
+DATABASE; the password from ~/.pgpass or PGPASSWORD).
 
 Exit status: 0 done; 1 adapter not opened, main board does not answer or fell
 silent; 2 wrong usage, file or archive not readable, file not writable; 3 done, but
 lines or parameters left out; 4 done, but records, parameters or writes not
 archived; 5 the archive&apos;s chain of evidence is broken.
+archive sync: 0 synced; 1 archive server not reachable; 4 refused by the server
+(login, database, version) or read-outs not taken.
 </translation>
     </message>
 </context>
@@ -1264,6 +1345,29 @@ archived; 5 the archive&apos;s chain of evidence is broken.
     </message>
 </context>
 <context>
+    <name>PgArchive</name>
+    <message>
+        <source>Archiv-Server %1: %2</source>
+        <translation>Archive server %1: %2</translation>
+    </message>
+    <message>
+        <source>ohne Herkunft nimmt der Server nur das Archiv eines Rechners an</source>
+        <translation>without an origin the server only takes a computer&apos;s archive</translation>
+    </message>
+    <message>
+        <source>der Archiv-Server %1</source>
+        <translation>the archive server %1</translation>
+    </message>
+    <message>
+        <source>Auslesung Nr. %1 von Gerät %2 fehlt auf dem Server</source>
+        <translation>read-out no. %1 of device %2 is missing on the server</translation>
+    </message>
+    <message>
+        <source>der Eintrag Nr. %1 wurde nicht gespeichert, die Nummer ist schon vergeben</source>
+        <translation>entry no. %1 was not stored: its number is taken already</translation>
+    </message>
+</context>
+<context>
     <name>Plausibility</name>
     <message>
         <source>eine Uhrzeit bis 23:59:59</source>
@@ -1420,6 +1524,138 @@ archived; 5 the archive&apos;s chain of evidence is broken.
     <message>
         <source>Seite %1 von %2</source>
         <translation>Page %1 of %2</translation>
+    </message>
+</context>
+<context>
+    <name>ServerAddress</name>
+    <message>
+        <source>Die Adresse des Archiv-Servers ist keine Adresse der Form postgresql://benutzer@rechner:5432/datenbank.</source>
+        <translation>The archive server&apos;s address is not of the form postgresql://user@host:5432/database.</translation>
+    </message>
+    <message>
+        <source>Die Adresse des Archiv-Servers enthält ein Kennwort. Das Kennwort gehört in ~/.pgpass oder PGPASSWORD, nicht in die Adresse.</source>
+        <translation>The archive server&apos;s address holds a password. The password belongs in ~/.pgpass or PGPASSWORD, not in the address.</translation>
+    </message>
+    <message>
+        <source>In der Adresse des Archiv-Servers fehlt der Rechner, oder sie nennt mehrere.</source>
+        <translation>The archive server&apos;s address names no host, or several.</translation>
+    </message>
+    <message>
+        <source>In der Adresse des Archiv-Servers fehlt die Datenbank (…/kv4100).</source>
+        <translation>The archive server&apos;s address lacks the database (…/kv4100).</translation>
+    </message>
+    <message>
+        <source>Die Adresse des Archiv-Servers endet mit einem #-Teil, den das Programm nicht kennt.</source>
+        <translation>The archive server&apos;s address ends with a # part the program does not know.</translation>
+    </message>
+    <message>
+        <source>Die Adresse des Archiv-Servers setzt %1; das gibt das Programm nicht an den Server weiter.</source>
+        <translation>The archive server&apos;s address sets %1; the program does not pass that on to the server.</translation>
+    </message>
+    <message>
+        <source>Die Adresse des Archiv-Servers setzt %1 doppelt oder mit einem Wert, den das Programm nicht weitergeben kann.</source>
+        <translation>The archive server&apos;s address sets %1 twice or to a value the program cannot pass on.</translation>
+    </message>
+</context>
+<context>
+    <name>ServerProblem</name>
+    <message>
+        <source>den Anmeldenamen</source>
+        <translation>the login name</translation>
+    </message>
+    <message>
+        <source>der PostgreSQL-Treiber von Qt (qsqlpsql) fehlt</source>
+        <translation>Qt&apos;s PostgreSQL driver (qsqlpsql) is missing</translation>
+    </message>
+    <message>
+        <source>den Rechner %1 gibt es im Netz nicht</source>
+        <translation>there is no host %1 on the network</translation>
+    </message>
+    <message>
+        <source>auf %1, Port %2 läuft kein Datenbankserver</source>
+        <translation>no database server runs on %1, port %2</translation>
+    </message>
+    <message>
+        <source>%1 antwortet nicht (kein Netz?)</source>
+        <translation>%1 does not answer (no network?)</translation>
+    </message>
+    <message>
+        <source>die Verbindung zu %1 ist abgebrochen</source>
+        <translation>the connection to %1 broke off</translation>
+    </message>
+    <message>
+        <source>kein Kennwort für %1 in ~/.pgpass oder PGPASSWORD</source>
+        <translation>no password for %1 in ~/.pgpass or PGPASSWORD</translation>
+    </message>
+    <message>
+        <source>falsches Kennwort für %1</source>
+        <translation>wrong password for %1</translation>
+    </message>
+    <message>
+        <source>den Benutzer %1 gibt es auf dem Server nicht</source>
+        <translation>the server has no user %1</translation>
+    </message>
+    <message>
+        <source>die Datenbank %1 gibt es auf %2 nicht</source>
+        <translation>there is no database %1 on %2</translation>
+    </message>
+    <message>
+        <source>der Server lässt %1 nicht an die Datenbank %2 (pg_hba.conf oder fehlende Rechte)</source>
+        <translation>the server does not let %1 into the database %2 (pg_hba.conf or missing rights)</translation>
+    </message>
+    <message>
+        <source>das Archiv auf dem Server stammt von einer neueren Version des Programms</source>
+        <translation>the archive on the server comes from a newer version of the program</translation>
+    </message>
+</context>
+<context>
+    <name>ServerReader</name>
+    <message>
+        <source>Kein Archiv-Server eingestellt.</source>
+        <translation>No archive server set.</translation>
+    </message>
+</context>
+<context>
+    <name>ServerSync</name>
+    <message>
+        <source>1 Auslesung wartet</source>
+        <translation>1 read-out waiting</translation>
+    </message>
+    <message>
+        <source>%1 Auslesungen warten</source>
+        <translation>%1 read-outs waiting</translation>
+    </message>
+    <message>
+        <source>1 Eintrag wartet</source>
+        <translation>1 entry waiting</translation>
+    </message>
+    <message>
+        <source>%1 Einträge warten</source>
+        <translation>%1 entries waiting</translation>
+    </message>
+    <message>
+        <source>nichts ausstehend</source>
+        <translation>nothing waiting</translation>
+    </message>
+    <message>
+        <source>Archiv-Server: verbunden, 1 Auslesung nicht übernommen</source>
+        <translation>Archive server: connected, 1 read-out not taken</translation>
+    </message>
+    <message>
+        <source>Archiv-Server: verbunden, %1 Auslesungen nicht übernommen</source>
+        <translation>Archive server: connected, %1 read-outs not taken</translation>
+    </message>
+    <message>
+        <source>Archiv-Server: verbunden, %1</source>
+        <translation>Archive server: connected, %1</translation>
+    </message>
+    <message>
+        <source>Archiv-Server nicht abgeglichen: %1</source>
+        <translation>Archive server not synced: %1</translation>
+    </message>
+    <message>
+        <source>Archiv-Server nicht erreichbar: %1 (%2)</source>
+        <translation>Archive server not reachable: %1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -1931,6 +2167,14 @@ read).</translation>
     <message>
         <source>Das Archiv %1 kann nicht geschrieben werden: Auf dem Datenträger ist kein Platz mehr.</source>
         <translation>The archive %1 cannot be written: there is no space left on the disk.</translation>
+    </message>
+    <message>
+        <source>das Archiv %1</source>
+        <translation>the archive %1</translation>
+    </message>
+    <message>
+        <source>Auslesung Nr. %1 von Gerät %2 fehlt im Archiv</source>
+        <translation>read-out no. %1 of device %2 is missing in the archive</translation>
     </message>
 </context>
 <context>
@@ -2519,6 +2763,34 @@ Without a window: kv4100-cli --help.
         <source>&amp;Beweiskette prüfen</source>
         <translation>&amp;Verify the chain of evidence</translation>
     </message>
+    <message>
+        <source>dieser Rechner</source>
+        <translation>this computer</translation>
+    </message>
+    <message>
+        <source>alle Rechner</source>
+        <translation>all computers</translation>
+    </message>
+    <message>
+        <source>Archiv</source>
+        <translation>Archive</translation>
+    </message>
+    <message>
+        <source>Archiv-Server wird gelesen …</source>
+        <translation>Reading the archive server …</translation>
+    </message>
+    <message>
+        <source>Archiv-Server nicht erreichbar: %1</source>
+        <translation>Archive server not reachable: %1</translation>
+    </message>
+    <message>
+        <source>Archiv-Server nicht erreichbar: die Verbindung brach beim Lesen ab</source>
+        <translation>Archive server not reachable: the connection broke off while reading</translation>
+    </message>
+    <message>
+        <source>Alle Rechner, wie sie der Archiv-Server hält; hier nur zum Ansehen. Betrieb, Bemerkungen und Nachweise entstehen im Archiv dieses Rechners und kommen mit dem Abgleich auf den Server.</source>
+        <translation>All computers as the archive server holds them; for viewing only here. Farms, notes and reports are made in this computer's archive and reach the server with the sync.</translation>
+    </message>
 </context>
 <context>
     <name>kv4100::DayChart</name>
@@ -2529,6 +2801,25 @@ Without a window: kv4100-cli --help.
     <message>
         <source>Tageszähler</source>
         <translation>Daily counter</translation>
+    </message>
+</context>
+<context>
+    <name>kv4100::ServerSettingsDialog</name>
+    <message>
+        <source>Archiv-Server</source>
+        <translation>Archive server</translation>
+    </message>
+    <message>
+        <source>&amp;Adresse des Archiv-Servers der Praxis:</source>
+        <translation>&amp;Address of the practice&apos;s archive server:</translation>
+    </message>
+    <message>
+        <source>Die Umgebungsvariable KV4100_ARCHIVE_SERVER legt die Adresse fest.</source>
+        <translation>The environment variable KV4100_ARCHIVE_SERVER sets the address.</translation>
+    </message>
+    <message>
+        <source>Leer lassen, wenn dieser Rechner nur sein eigenes Archiv führt. Das Kennwort steht in ~/.pgpass (Windows: %APPDATA%\postgresql\pgpass.conf) oder in PGPASSWORD, nie hier.</source>
+        <translation>Leave empty when this computer keeps only its own archive. The password goes in ~/.pgpass (Windows: %APPDATA%\postgresql\pgpass.conf) or in PGPASSWORD, never here.</translation>
     </message>
 </context>
 <context>
@@ -2748,6 +3039,14 @@ Without a window: kv4100-cli --help.
     <message>
         <source>Service</source>
         <translation>Service</translation>
+    </message>
+    <message>
+        <source>Archiv-Server: Abgleich …</source>
+        <translation>Archive server: syncing …</translation>
+    </message>
+    <message>
+        <source>Archiv-Ser&amp;ver …</source>
+        <translation>Arc&amp;hive server …</translation>
     </message>
 </context>
 <context>

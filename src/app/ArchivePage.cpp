@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/ArchiveDayModel.h"
 #include "app/DayChart.h"
@@ -24,6 +25,7 @@
 #include "records/CsvExport.h"
 #include "report/ArchiveReport.h"
 #include "report/DayBuckets.h"
+#include "sync/ServerReader.h"
 
 namespace kv4100 {
 namespace {
@@ -41,6 +43,54 @@ QString TimeText(const QDateTime& time, const QLocale& locale) {
 
 QString PeriodInFileName(QDate from, QDate to) {
     return FileNameDay(from) + u'_' + FileNameDay(to);
+}
+
+// For a machine with a farm, since its last handover to that farm (all its days before the
+// first); otherwise the last 90 days of its records.
+std::pair<QDate, QDate> DefaultPeriodOf(ArchiveStore& store, const ArchivedMachine* machine,
+                                        const QString& farm, QDate today) {
+    const QDate last = machine && machine->last.isValid() ? machine->last : today;
+    if (machine && !farm.isEmpty() && machine->first.isValid()) {
+        const QDate since = ReportStart(store, *machine, farm);
+        return {since, std::max(last, since)};
+    }
+    return {last.addDays(1 - DefaultPeriodDays), last};
+}
+
+// What the page shows of the server, read in the reader's thread.
+struct ServerPage {
+    std::vector<ArchivedMachine> machines;
+    QString serial;
+    QString farm;
+    QDate from;
+    QDate to;
+    std::vector<ArchivedDay> days;
+    std::vector<ArchivedReadOut> readOuts;
+};
+
+ServerPage ReadServerPage(ArchiveStore& server, const QString& serial, QDate from, QDate to,
+                          QDate today) {
+    ServerPage page;
+    page.machines = server.Machines();
+    const ArchivedMachine* machine = page.machines.empty() ? nullptr : &page.machines.front();
+    for (const ArchivedMachine& m : page.machines) {
+        if (m.serial == serial) {
+            machine = &m;
+        }
+    }
+    if (!machine) {
+        return page;
+    }
+    page.serial = machine->serial;
+    page.farm = server.Farm(page.serial);
+    if (!from.isValid() || !to.isValid() || page.serial != serial) {
+        std::tie(from, to) = DefaultPeriodOf(server, machine, page.farm.trimmed(), today);
+    }
+    page.from = from;
+    page.to = std::max(from, to);
+    page.days = ArchiveDays(server, page.serial, page.from, page.to);
+    page.readOuts = server.ReadOuts(page.serial);
+    return page;
 }
 
 }  // namespace
@@ -139,6 +189,16 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
     chartView_->setFocusPolicy(Qt::NoFocus);  // the table holds the same numbers
     dayChart_ = std::make_unique<DayChart>(*chart_, services_.locale);
 
+    sourceBox_ = new QComboBox(this);
+    sourceBox_->setObjectName(QStringLiteral("cbArchivQuelle"));
+    sourceBox_->addItems({tr("dieser Rechner"), tr("alle Rechner")});
+    sourceBox_->setAccessibleName(tr("Archiv"));
+    sourceBox_->setVisible(false);
+    serverNote_ = new QLabel(this);
+    serverNote_->setObjectName(QStringLiteral("lbArchivServerLesen"));
+    serverNote_->setWordWrap(true);
+    serverNote_->setVisible(false);
+
     settle_ = new QTimer(this);
     settle_->setSingleShot(true);
     settle_->setInterval(SettleMs);
@@ -153,6 +213,7 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
         row->addWidget(field, stretch);
     };
     auto* top = new QHBoxLayout();
+    top->addWidget(sourceBox_);
     labelled(top, tr("Gerät:"), machineBox_);
     top->addSpacing(12);
     labelled(top, tr("von"), from_);
@@ -194,6 +255,7 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
     auto* page = new QVBoxLayout(this);
     page->addLayout(top);
     page->addLayout(second);
+    page->addWidget(serverNote_);
     page->addWidget(split, 1);
     page->addWidget(total_);
 
@@ -205,6 +267,8 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
     connect(reportButton_, &QPushButton::clicked, this, &ArchivePage::SaveReportClick);
     connect(csvButton_, &QPushButton::clicked, this, &ArchivePage::SaveCsvClick);
     connect(verifyButton_, &QPushButton::clicked, this, &ArchivePage::VerifyClick);
+    connect(sourceBox_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { ShowServer(index == 1); });
     Refresh();
 }
 
@@ -234,35 +298,154 @@ const ArchivedMachine* ArchivePage::Machine() const {
 
 void ArchivePage::Refresh() {
     const QString chosen = Serial();
+    if (ShowsServer()) {
+        // A read still under way (a machine just chosen) has not brought its period yet; its
+        // request stands, not the dates of the machine shown before.
+        if (serverReading_) {
+            const ServerRequest pending = serverRequest_;
+            ReadServer(pending.serial, pending.from, pending.to);
+        } else {
+            ReadServer(chosen, chosen.isEmpty() ? QDate() : From(),
+                       chosen.isEmpty() ? QDate() : To());
+        }
+        return;
+    }
     machines_ = services_.store->Machines();
-    {
-        const QSignalBlocker blocked(machineBox_);
-        machineBox_->clear();
-        for (const ArchivedMachine& m : machines_) {
-            machineBox_->addItem(tr("%1 (%2 bis %3, %4 Kastrationen)", nullptr, int(m.castrations))
-                                     .arg(m.serial,
-                                          services_.locale.toString(m.first, QLocale::ShortFormat),
-                                          services_.locale.toString(m.last, QLocale::ShortFormat),
-                                          services_.locale.toString(qlonglong(m.castrations))));
-        }
-    }
-    const bool any = !machines_.empty();
-    for (QWidget* w : std::initializer_list<QWidget*>{from_, to_, farm_, reportButton_, csvButton_,
-                                                      verifyButton_}) {
-        w->setEnabled(any);
-    }
-    if (!chosen.isEmpty()) {
-        for (size_t i = 0; i < machines_.size(); ++i) {
-            if (machines_[i].serial == chosen) {
-                const QSignalBlocker blocked(machineBox_);
-                machineBox_->setCurrentIndex(int(i));
-                ShowPeriod();
-                ShowReadOuts();
-                return;
-            }
-        }
+    FillMachines(chosen);
+    EnableControls();
+    if (!chosen.isEmpty() && Serial() == chosen) {
+        ShowPeriod();
+        ShowReadOuts();
+        return;
     }
     MachineChosen();
+}
+
+void ArchivePage::FillMachines(const QString& chosen) {
+    const QSignalBlocker blocked(machineBox_);
+    machineBox_->clear();
+    for (const ArchivedMachine& m : machines_) {
+        machineBox_->addItem(tr("%1 (%2 bis %3, %4 Kastrationen)", nullptr, int(m.castrations))
+                                 .arg(m.serial,
+                                      services_.locale.toString(m.first, QLocale::ShortFormat),
+                                      services_.locale.toString(m.last, QLocale::ShortFormat),
+                                      services_.locale.toString(qlonglong(m.castrations))));
+        if (m.serial == chosen) {
+            machineBox_->setCurrentIndex(machineBox_->count() - 1);
+        }
+    }
+}
+
+void ArchivePage::EnableControls() {
+    const bool any = !machines_.empty();
+    const bool server = ShowsServer();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{from_, to_, farm_, csvButton_, verifyButton_}) {
+        w->setEnabled(any);
+    }
+    // The server's archive is only looked at: what is written goes into this computer's
+    // archive and reaches the server with the sync.
+    farm_->setReadOnly(server);
+    reportButton_->setEnabled(any && !server);
+    table_->setEditTriggers(server ? QAbstractItemView::NoEditTriggers
+                                   : QAbstractItemView::DoubleClicked |
+                                         QAbstractItemView::EditKeyPressed |
+                                         QAbstractItemView::AnyKeyPressed);
+}
+
+void ArchivePage::SetServer(const QString& uri) {
+    if (uri.trimmed().isEmpty()) {
+        if (ShowsServer()) {
+            sourceBox_->setCurrentIndex(0);
+        }
+        sourceBox_->setVisible(false);
+        reader_.reset();
+        return;
+    }
+    if (!reader_) {
+        reader_ = std::make_unique<ServerReader>();
+    }
+    reader_->SetServer(uri);
+    sourceBox_->setVisible(true);
+    if (ShowsServer()) {
+        Refresh();
+    }
+}
+
+bool ArchivePage::ShowsServer() const {
+    return reader_ && sourceBox_->currentIndex() == 1;
+}
+
+void ArchivePage::ShowServer(bool server) {
+    if (server && !reader_) {
+        sourceBox_->setCurrentIndex(0);
+        return;
+    }
+    {
+        const QSignalBlocker blocked(sourceBox_);
+        sourceBox_->setCurrentIndex(server ? 1 : 0);
+    }
+    ++serverRead_;  // an answer still under way is for the other archive
+    serverReading_ = false;
+    serverNote_->setVisible(server);
+    // Nothing of one archive stays on the page while the other is read.
+    machines_.clear();
+    FillMachines(QString());
+    farm_->clear();
+    verified_->clear();
+    ShowDays({});
+    FillReadOuts({});
+    EnableControls();
+    Refresh();
+}
+
+void ArchivePage::ReadServer(const QString& serial, QDate from, QDate to) {
+    const int read = ++serverRead_;
+    serverReading_ = true;
+    serverRequest_ = {serial, from, to};
+    serverNote_->setText(tr("Archiv-Server wird gelesen …"));
+    const QDate today = services_.clock->LocalNow().date();
+    reader_->Run([this, read, serial, from, to, today](
+                     ArchiveStore* server, const QString& problem) -> std::function<void()> {
+        if (!server) {
+            return [this, read, problem] {
+                if (read != serverRead_) {
+                    return;
+                }
+                serverReading_ = false;
+                serverNote_->setText(tr("Archiv-Server nicht erreichbar: %1").arg(problem));
+                machines_.clear();
+                FillMachines(QString());
+                ShowDays({});
+                FillReadOuts({});
+                EnableControls();
+            };
+        }
+        auto page = std::make_shared<ServerPage>(ReadServerPage(*server, serial, from, to, today));
+        const bool lost = !server->IsOpen();
+        return [this, read, page, lost] {
+            if (read != serverRead_) {
+                return;
+            }
+            serverReading_ = false;
+            serverNote_->setText(
+                lost ? tr("Archiv-Server nicht erreichbar: die Verbindung brach beim Lesen ab")
+                     : tr("Alle Rechner, wie sie der Archiv-Server hält; hier nur zum Ansehen. "
+                          "Betrieb, Bemerkungen und Nachweise entstehen im Archiv dieses "
+                          "Rechners und kommen mit dem Abgleich auf den Server."));
+            const bool sameMachine = page->serial == Serial();
+            machines_ = std::move(page->machines);
+            FillMachines(page->serial);
+            farm_->setText(page->farm);
+            if (!sameMachine) {
+                verified_->clear();
+            }
+            SetDates(page->from, page->to);
+            ShowDays(std::move(page->days));
+            FillReadOuts(std::move(page->readOuts));
+            EnableControls();
+        };
+    });
 }
 
 void ArchivePage::ChooseMachine(const QString& serial) {
@@ -274,6 +457,11 @@ void ArchivePage::ChooseMachine(const QString& serial) {
 }
 
 void ArchivePage::MachineChosen() {
+    if (ShowsServer()) {
+        verified_->clear();
+        ReadServer(Serial(), QDate(), QDate());
+        return;
+    }
     const ArchivedMachine* machine = Machine();
     farm_->setText(machine ? services_.store->Farm(machine->serial) : QString());
     verified_->clear();
@@ -282,31 +470,26 @@ void ArchivePage::MachineChosen() {
 }
 
 void ArchivePage::DefaultPeriod() {
-    const ArchivedMachine* machine = Machine();
-    const QDate today = services_.clock->LocalNow().date();
-    const QDate last = machine && machine->last.isValid() ? machine->last : today;
-    const QString farm = farm_->text().trimmed();
-    if (machine && !farm.isEmpty() && machine->first.isValid()) {
-        const QDate since = ReportStart(*services_.store, *machine, farm);
-        SetPeriod(since, std::max(last, since));
-        return;
-    }
-    SetPeriod(last.addDays(1 - DefaultPeriodDays), last);
+    const auto [from, to] = DefaultPeriodOf(*services_.store, Machine(), farm_->text().trimmed(),
+                                            services_.clock->LocalNow().date());
+    SetPeriod(from, to);
 }
 
 void ArchivePage::SetPeriod(QDate from, QDate to) {
-    settle_->stop();
-    {
-        const QSignalBlocker blockFrom(from_);
-        const QSignalBlocker blockTo(to_);
-        from_->setDateRange(EarliestDate, LatestDate);
-        to_->setDateRange(EarliestDate, LatestDate);
-        from_->setDate(from);
-        to_->setDate(std::max(to, from));
-        from_->setMaximumDate(to_->date());
-        to_->setMinimumDate(from_->date());
-    }
+    SetDates(from, to);
     ShowPeriod();
+}
+
+void ArchivePage::SetDates(QDate from, QDate to) {
+    settle_->stop();
+    const QSignalBlocker blockFrom(from_);
+    const QSignalBlocker blockTo(to_);
+    from_->setDateRange(EarliestDate, LatestDate);
+    to_->setDateRange(EarliestDate, LatestDate);
+    from_->setDate(from);
+    to_->setDate(std::max(to, from));
+    from_->setMaximumDate(to_->date());
+    to_->setMinimumDate(from_->date());
 }
 
 void ArchivePage::DateEdited() {
@@ -322,21 +505,40 @@ void ArchivePage::DateEdited() {
 void ArchivePage::ShowPeriod() {
     settle_->stop();
     const ArchivedMachine* machine = Machine();
-    model_->SetDays(machine ? ArchiveDays(*services_.store, machine->serial, From(), To())
-                            : std::vector<ArchivedDay>());
+    if (ShowsServer()) {
+        if (machine) {
+            ReadServer(machine->serial, From(), To());
+        }
+        return;
+    }
+    ShowDays(machine ? ArchiveDays(*services_.store, machine->serial, From(), To())
+                     : std::vector<ArchivedDay>());
+}
+
+void ArchivePage::ShowDays(std::vector<ArchivedDay> days) {
+    model_->SetDays(std::move(days));
     total_->setText(DayTotalsText(SumDays(model_->Days()), services_.locale));
     dayChart_->Show(model_->Days(), From(), To());
 }
 
 void ArchivePage::ShowReadOuts() {
     const ArchivedMachine* machine = Machine();
-    const std::vector<ArchivedReadOut> readOuts =
-        machine ? services_.store->ReadOuts(machine->serial) : std::vector<ArchivedReadOut>();
+    FillReadOuts(machine ? services_.store->ReadOuts(machine->serial)
+                         : std::vector<ArchivedReadOut>());
+}
+
+void ArchivePage::FillReadOuts(std::vector<ArchivedReadOut> readOuts) {
+    // Newest first: the one a technician just made is the one to look for. Read-outs of several
+    // laptops go by when they were made; each chain keeps its order.
+    std::reverse(readOuts.begin(), readOuts.end());
+    std::stable_sort(
+        readOuts.begin(), readOuts.end(), [](const ArchivedReadOut& a, const ArchivedReadOut& b) {
+            return a.readOut.pcTime.toMSecsSinceEpoch() > b.readOut.pcTime.toMSecsSinceEpoch();
+        });
     const QLocale& locale = services_.locale;
     readOuts_->setRowCount(int(readOuts.size()));
-    // Newest first: the one a technician just made is the one to look for.
     for (int row = 0; row < int(readOuts.size()); ++row) {
-        const ArchivedReadOut& a = readOuts[readOuts.size() - 1 - size_t(row)];
+        const ArchivedReadOut& a = readOuts[size_t(row)];
         const ReadOut& r = a.readOut;
         const QString texts[] = {locale.toString(a.sequence),
                                  TimeText(r.pcTime, locale),
@@ -365,6 +567,9 @@ void ArchivePage::SetFarm(const QString& farm) {
 }
 
 void ArchivePage::FarmEdited() {
+    if (ShowsServer()) {
+        return;
+    }
     const ArchivedMachine* machine = Machine();
     const QString farm = farm_->text().trimmed();
     if (!machine || farm == services_.store->Farm(machine->serial)) {
@@ -379,7 +584,7 @@ void ArchivePage::FarmEdited() {
 
 bool ArchivePage::SetNote(int row, const QString& text) {
     const ArchivedMachine* machine = Machine();
-    if (!machine || row < 0 || row >= int(Days().size())) {
+    if (!machine || ShowsServer() || row < 0 || row >= int(Days().size())) {
         return false;
     }
     const QDateTime now = services_.clock->LocalNow();
@@ -398,16 +603,32 @@ void ArchivePage::VerifyClick() {
     if (!machine) {
         return;
     }
-    const ChainCheck check = CheckChain(*services_.store, machine->serial);
-    const QLocale& locale = services_.locale;
-    verified_->setText(ChainCheckLines(check, [&locale](const QDateTime& t) {
-                           return TimeText(t, locale);
-                       }).join(u'\n'));
+    const QLocale locale = services_.locale;
+    const auto lines = [locale](const ChainCheck& check) {
+        return ChainCheckLines(check, [&locale](const QDateTime& t) { return TimeText(t, locale); })
+            .join(u'\n');
+    };
+    if (ShowsServer()) {
+        verified_->setText(tr("Archiv-Server wird gelesen …"));
+        const QString serial = machine->serial;
+        reader_->Run([this, serial, lines](ArchiveStore* server,
+                                           const QString& problem) -> std::function<void()> {
+            const QString text = server ? lines(CheckChain(*server, serial))
+                                        : tr("Archiv-Server nicht erreichbar: %1").arg(problem);
+            return [this, serial, text] {
+                if (Serial() == serial) {
+                    verified_->setText(text);
+                }
+            };
+        });
+        return;
+    }
+    verified_->setText(lines(CheckChain(*services_.store, machine->serial)));
 }
 
 void ArchivePage::SaveReportClick() {
     const ArchivedMachine* machine = Machine();
-    if (!machine) {
+    if (!machine || ShowsServer()) {
         return;
     }
     const ArchiveReportData data =
@@ -439,16 +660,35 @@ void ArchivePage::SaveCsvClick() {
     if (!machine) {
         return;
     }
-    const QStringList lines =
-        BuildCastrationCsv(services_.store->Castrations(machine->serial, From(), To()),
-                           services_.clock->LocalNow().date(), machine->serial,
-                           services_.serviceMode(), services_.locale);
-    if (const auto path = services_.dialogs->AskFile(
-            Dialogs::FileDialog::SaveCSV,
-            SuggestedFileName(tr("Kastrationen", "file name"), machine->serial,
-                              PeriodInFileName(From(), To()), QStringLiteral("csv")))) {
-        services_.saveLines(*path, lines);
+    const QString serial = machine->serial;
+    const QDate from = From();
+    const QDate to = To();
+    const auto save = [this, serial, from, to](const std::vector<CastrationRecord>& records) {
+        const QStringList lines =
+            BuildCastrationCsv(records, services_.clock->LocalNow().date(), serial,
+                               services_.serviceMode(), services_.locale);
+        if (const auto path = services_.dialogs->AskFile(
+                Dialogs::FileDialog::SaveCSV,
+                SuggestedFileName(tr("Kastrationen", "file name"), serial,
+                                  PeriodInFileName(from, to), QStringLiteral("csv")))) {
+            services_.saveLines(*path, lines);
+        }
+    };
+    if (!ShowsServer()) {
+        save(services_.store->Castrations(serial, from, to));
+        return;
     }
+    reader_->Run([this, serial, from, to, save](ArchiveStore* server,
+                                                const QString& problem) -> std::function<void()> {
+        if (!server) {
+            return [this, problem] {
+                services_.dialogs->ShowError(tr("Archiv-Server nicht erreichbar: %1").arg(problem));
+            };
+        }
+        auto records =
+            std::make_shared<std::vector<CastrationRecord>>(server->Castrations(serial, from, to));
+        return [save, records] { save(*records); };
+    });
 }
 
 }  // namespace kv4100

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDate>
 #include <QLocale>
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -26,11 +28,14 @@ namespace kv4100 {
 
 class ArchiveDayModel;
 class DayChart;
+class ServerReader;
 
 // The "Archiv" page: a machine of the archive and its farm, a period, its days from both logs
 // with their notes as a table and a bar chart, the machine's read-outs and the check of their
 // chain, the documentation report as PDF (the handover to the farm) and the period's castrations
-// as CSV.
+// as CSV. With a practice's server configured, the page shows either this computer's archive or
+// the server's ("alle Rechner"), read in a thread of its own and only looked at: notes, farms and
+// handovers are made in this computer's archive and reach the server with the sync.
 class ArchivePage final : public QWidget {
     Q_OBJECT
 
@@ -53,6 +58,13 @@ class ArchivePage final : public QWidget {
 
     // Reads the machines again, keeps the chosen one and shows its period anew.
     void Refresh();
+    // The practice's server (empty: none, and the page shows this computer's archive only).
+    void SetServer(const QString& uri);
+    // Shows the server's archive ("alle Rechner") or this computer's.
+    void ShowServer(bool server);
+    bool ShowsServer() const;
+    // Whether a read of the server is under way.
+    bool ReadingServer() const { return serverReading_; }
     // Chooses a machine and its default period: for a machine with a farm, since its last
     // handover to that farm (all its days before the first); otherwise the last 90 days of its
     // records.
@@ -81,6 +93,8 @@ class ArchivePage final : public QWidget {
     QLineEdit& FarmEdit() { return *farm_; }
     QLabel& Total() { return *total_; }
     QLabel& Verified() { return *verified_; }
+    QComboBox& Source() { return *sourceBox_; }
+    QLabel& ServerNote() { return *serverNote_; }
 
   signals:
     // A file the page wrote itself (the PDF report); CSV files go through saveLines.
@@ -96,6 +110,15 @@ class ArchivePage final : public QWidget {
     void ShowReadOuts();
     void FarmEdited();
     const ArchivedMachine* Machine() const;
+    // What the page shows, from whichever archive it was read.
+    void FillMachines(const QString& chosen);
+    void SetDates(QDate from, QDate to);
+    void ShowDays(std::vector<ArchivedDay> days);
+    void FillReadOuts(std::vector<ArchivedReadOut> readOuts);
+    void EnableControls();
+    // Reads the server's machines and, for `serial` (the first machine when it has none), the
+    // period `from`–`to` (its default period when invalid), in the reader's thread.
+    void ReadServer(const QString& serial, QDate from, QDate to);
 
     Services services_;
     std::vector<ArchivedMachine> machines_;
@@ -116,6 +139,17 @@ class ArchivePage final : public QWidget {
     QChartView* chartView_;
     std::unique_ptr<DayChart> dayChart_;
     QTimer* settle_;
+    QComboBox* sourceBox_;
+    QLabel* serverNote_;
+    std::unique_ptr<ServerReader> reader_;
+    int serverRead_ = 0;  // the newest read asked for; an older one's answer is dropped
+    bool serverReading_ = false;
+    struct ServerRequest {
+        QString serial;
+        QDate from;
+        QDate to;
+    };
+    ServerRequest serverRequest_;  // what the newest read asked for
 };
 
 }  // namespace kv4100

@@ -12,6 +12,7 @@
 #include "core/GasSensorLamps.h"
 #include "core/Version.h"
 #include "params/ParDefs.h"
+#include "sync/SyncWorker.h"
 #include "ui_fMain.h"
 
 namespace kv4100 {

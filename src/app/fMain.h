@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QLocale>
 #include <QMainWindow>
 #include <QPushButton>
@@ -30,6 +31,7 @@ class HintForwarder;
 class ArchivePage;
 class ServicePage;
 class TrendView;
+class SyncWorker;
 
 // The one window of the tool. It owns every subsystem and stays thin: a handler turns a timer
 // or user event into a call on a subsystem and renders what changed.
@@ -107,6 +109,9 @@ class TfrmMain : public QMainWindow,
     const CastrationLog& Castrations() const { return session_->Castrations(); }
     bool AufzPending() const { return session_->Daily().Pending(); }
     ArchivePage* Archive() { return archivePage_; }
+    // fMainSync.cpp: the practice's archive server; nothing without a laptop archive.
+    SyncWorker* ServerSync();
+    void spArchivServerClick();
     ServicePage* Service() { return servicePage_; }
 
   protected:
@@ -146,6 +151,11 @@ class TfrmMain : public QMainWindow,
     // ArchiveView (fMainRecords.cpp)
     void CreateArchive();
     void CreateServicePage();
+    // fMainSync.cpp
+    void CreateServerSync();
+    void ApplyServer(const QString& uri);
+    void RequestServerSync();
+    void ServerSyncFinished(const QString& status, const QStringList& refused);
     void ArchiveMessage(const QString& text) override;
     void ArchiveChanged() override;
 
@@ -183,6 +193,10 @@ class TfrmMain : public QMainWindow,
     QString adapterFailureShown_;  // in the status line until the adapter is connected
     TrendView* trendView_ = nullptr;
     QPushButton* traceButton_ = nullptr;
+    std::unique_ptr<SyncWorker> sync_;
+    QTimer syncTimer_;
+    QLabel* serverStatus_ = nullptr;
+    QPushButton* serverButton_ = nullptr;
 };
 
 }  // namespace kv4100

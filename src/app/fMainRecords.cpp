@@ -124,6 +124,7 @@ void TfrmMain::CreateArchive() {
     if (serviceMode_) {
         CreateServicePage();
     }
+    CreateServerSync();
 }
 
 void TfrmMain::CreateServicePage() {
@@ -187,6 +188,8 @@ void TfrmMain::ArchiveChanged() {
     if (servicePage_) {
         servicePage_->Refresh();
     }
+    // What was just merged goes on to the server.
+    RequestServerSync();
 }
 
 void TfrmMain::spAufzKSaveClick() {

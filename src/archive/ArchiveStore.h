@@ -61,6 +61,7 @@ struct Handover {
     QString computer;
     int readOut = 0;  // sequence; 0: none
     QByteArray link;
+    QString readOutOrigin;  // the chain of that read-out
 };
 
 // What a store operation did. A failed one says why in one sentence of the installed language that
@@ -71,16 +72,22 @@ struct ArchiveOutcome {
     int added = 0;      // records the archive did not hold before
     int corrected = 0;  // daily records whose count a later download changed
     int readOut = 0;    // the sequence number the merge was recorded under
+    // Not a failure of the store: what was handed to it contradicts what it holds (another
+    // store's read-out that does not fit its chain here).
+    bool refused = false;
 };
 
 // Receives a machine's stored records in the chain's order: castrations by date-time, number and
-// channel, then every version of its daily records by date; each with the sequence number of the
-// read-out that stored it (0: none).
+// channel, then every version of its daily records by date; each with the read-out that stored it
+// (sequence 0: none). A castration that read-outs of several chains added (two laptops that read
+// the same ring before either had the other's records) is held once and handed once per
+// read-out; `held` marks the one the machine's counts come from.
 class EvidenceSink {
   public:
     virtual ~EvidenceSink() = default;
-    virtual void Castration(int readOut, const StoredCastration& record) = 0;
-    virtual void Daily(int readOut, const StoredDaily& record) = 0;
+    virtual void Castration(const ReadOutRef& readOut, const StoredCastration& record,
+                            bool held) = 0;
+    virtual void Daily(const ReadOutRef& readOut, const StoredDaily& record) = 0;
 };
 
 // The archive of every record downloaded from any machine, kept past the device's rings.
@@ -123,10 +130,11 @@ class ArchiveStore {
     // The archived daily record of `date`, if any.
     virtual std::optional<DailyRecord> Daily(const QString& serial, QDate date) = 0;
 
-    // The machine's read-outs, oldest first.
+    // The machine's read-outs, chain by chain, each chain oldest first.
     virtual std::vector<ArchivedReadOut> ReadOuts(const QString& serial) = 0;
-    // The sequence numbers of the read-outs that stored a record of the period, in order.
-    virtual std::vector<int> ReadOutsOfPeriod(const QString& serial, QDate from, QDate to) = 0;
+    // The read-outs that stored a record of the period, in order.
+    virtual std::vector<ReadOutRef> ReadOutsOfPeriod(const QString& serial, QDate from,
+                                                     QDate to) = 0;
     // Hands every stored record of the machine to `sink`, in the chain's order.
     virtual ArchiveOutcome ReadEvidence(const QString& serial, EvidenceSink& sink) = 0;
 
@@ -146,7 +154,8 @@ class ArchiveStore {
     // the serial number they name; like the records, never changed or deleted.
     virtual ArchiveOutcome AddParamSnapshot(const ParamSnapshot& snapshot) = 0;
     virtual ArchiveOutcome AddParamWrite(const ParamWrite& write) = 0;
-    // A machine's snapshots and writes, in the order they were stored.
+    // A machine's snapshots and writes, in the order they were taken and sent (those of several
+    // archives side by side).
     virtual std::vector<ParamSnapshot> ParamSnapshots(const QString& serial) = 0;
     virtual std::vector<ParamWrite> ParamWrites(const QString& serial) = 0;
     // The newest snapshot of every machine that has one, by serial number.

@@ -1,7 +1,6 @@
 #include "archive/ChainCheck.h"
 
 #include <QCoreApplication>
-#include <QHash>
 #include <array>
 #include <map>
 #include <memory>
@@ -13,21 +12,26 @@ namespace {
 // as the records themselves give them.
 class Recompute final : public EvidenceSink {
   public:
-    Recompute(const QString& serial, const std::vector<ArchivedReadOut>& readOuts) {
-        QByteArray previous = FirstPreviousLink();
-        for (const ArchivedReadOut& r : readOuts) {
-            index_.insert(r.sequence, int(digests_.size()));
-            digests_.push_back(
-                std::make_unique<ReadOutDigest>(previous, serial, r.sequence, r.readOut));
-            previous = r.link;
+    Recompute(const QString& serial, const std::vector<std::vector<ArchivedReadOut>>& chains) {
+        for (const std::vector<ArchivedReadOut>& chain : chains) {
+            QByteArray previous = FirstPreviousLink();
+            for (const ArchivedReadOut& r : chain) {
+                index_.emplace(r.Ref(), digests_.size());
+                digests_.push_back(
+                    std::make_unique<ReadOutDigest>(previous, serial, r.sequence, r.readOut));
+                previous = r.link;
+            }
         }
     }
 
-    void Castration(int readOut, const StoredCastration& record) override {
+    void Castration(const ReadOutRef& readOut, const StoredCastration& record, bool held) override {
         if (ReadOutDigest* digest = DigestOf(readOut)) {
             digest->AddCastration(record);
         } else {
             ++withoutReadOut;
+        }
+        if (!held) {
+            return;
         }
         ++castrations;
         if (!record.datumZeit.isEmpty()) {
@@ -39,7 +43,7 @@ class Recompute final : public EvidenceSink {
         }
     }
 
-    void Daily(int readOut, const StoredDaily& record) override {
+    void Daily(const ReadOutRef& readOut, const StoredDaily& record) override {
         if (ReadOutDigest* digest = DigestOf(readOut)) {
             digest->AddDaily(record);
         } else {
@@ -47,19 +51,19 @@ class Recompute final : public EvidenceSink {
         }
     }
 
-    QByteArray Link(size_t index) { return digests_[index]->Link(); }
+    QByteArray Link(const ReadOutRef& readOut) { return DigestOf(readOut)->Link(); }
 
     int64_t withoutReadOut = 0;
     int64_t castrations = 0;
     std::map<QString, std::array<int, 4>> perDay;
 
   private:
-    ReadOutDigest* DigestOf(int readOut) {
-        const auto at = index_.constFind(readOut);
-        return at == index_.constEnd() ? nullptr : digests_[size_t(*at)].get();
+    ReadOutDigest* DigestOf(const ReadOutRef& readOut) {
+        const auto at = index_.find(readOut);
+        return at == index_.end() ? nullptr : digests_[at->second].get();
     }
 
-    QHash<int, int> index_;
+    std::map<ReadOutRef, size_t> index_;
     std::vector<std::unique_ptr<ReadOutDigest>> digests_;
 };
 
@@ -67,31 +71,53 @@ struct ChainText {
     Q_DECLARE_TR_FUNCTIONS(ChainCheck)
 };
 
+// A chain as people tell it from another: where its newest read-out was made.
+QString ChainName(const ChainOfOrigin& chain) {
+    return chain.newest ? ChainText::tr("Rechner %1, Benutzer %2")
+                              .arg(chain.newest->readOut.computer, chain.newest->readOut.user)
+                        : chain.origin;
+}
+
 }  // namespace
 
 ChainCheck CheckChain(ArchiveStore& store, const QString& serial) {
     ChainCheck check;
     check.serial = serial;
-    const std::vector<ArchivedReadOut> readOuts = store.ReadOuts(serial);
-    check.readOuts = int(readOuts.size());
-    if (!readOuts.empty()) {
-        check.newest = readOuts.back();
+    // The read-outs per chain, in their order.
+    std::map<QString, std::vector<ArchivedReadOut>> byOrigin;
+    for (const ArchivedReadOut& r : store.ReadOuts(serial)) {
+        byOrigin[r.origin].push_back(r);
     }
-    for (size_t i = 0; i < readOuts.size(); ++i) {
-        if (readOuts[i].sequence != int(i) + 1) {
-            check.firstMissing = int(i) + 1;
-            break;
+    std::vector<std::vector<ArchivedReadOut>> chains;
+    for (auto& [origin, readOuts] : byOrigin) {
+        std::sort(readOuts.begin(), readOuts.end(),
+                  [](const ArchivedReadOut& a, const ArchivedReadOut& b) {
+                      return a.sequence < b.sequence;
+                  });
+        ChainOfOrigin chain;
+        chain.origin = origin;
+        chain.readOuts = int(readOuts.size());
+        chain.newest = readOuts.back();
+        for (size_t i = 0; i < readOuts.size(); ++i) {
+            if (readOuts[i].sequence != int(i) + 1) {
+                chain.firstMissing = int(i) + 1;
+                break;
+            }
         }
+        check.chains.push_back(chain);
+        chains.push_back(readOuts);
     }
-    Recompute recompute(serial, readOuts);
+    Recompute recompute(serial, chains);
     if (const ArchiveOutcome read = store.ReadEvidence(serial, recompute); !read.ok) {
         check.failure = read.message;
         return check;
     }
-    for (size_t i = 0; i < readOuts.size(); ++i) {
-        if (recompute.Link(i) != readOuts[i].link) {
-            check.firstBroken = readOuts[i];
-            break;
+    for (size_t c = 0; c < chains.size(); ++c) {
+        for (const ArchivedReadOut& r : chains[c]) {
+            if (recompute.Link(r.Ref()) != r.link) {
+                check.chains[c].firstBroken = r;
+                break;
+            }
         }
     }
     check.withoutReadOut = recompute.withoutReadOut;
@@ -128,26 +154,44 @@ QStringList ChainCheckLines(const ChainCheck& check,
     if (!check.failure.isEmpty()) {
         return {ChainText::tr("Gerät %1: %2").arg(check.serial, check.failure)};
     }
+    const bool several = check.chains.size() > 1;
     if (check.Intact()) {
-        if (!check.newest) {
+        if (check.chains.empty()) {
             return {ChainText::tr("Gerät %1: keine Auslesungen.").arg(check.serial)};
         }
-        return {ChainText::tr("Gerät %1: Beweiskette intakt bis Auslesung Nr. %2 vom %3, "
-                              "Prüfsumme %4.")
-                    .arg(check.serial, QString::number(check.newest->sequence),
-                         when(check.newest->readOut.pcTime), LinkText(check.newest->link))};
+        if (!several) {
+            const ArchivedReadOut& newest = *check.chains.front().newest;
+            return {ChainText::tr("Gerät %1: Beweiskette intakt bis Auslesung Nr. %2 vom %3, "
+                                  "Prüfsumme %4.")
+                        .arg(check.serial, QString::number(newest.sequence),
+                             when(newest.readOut.pcTime), LinkText(newest.link))};
+        }
+        QStringList lines = {ChainText::tr("Gerät %1: %2 Beweisketten intakt.")
+                                 .arg(check.serial, QString::number(check.chains.size()))};
+        for (const ChainOfOrigin& chain : check.chains) {
+            lines << QStringLiteral("  ") +
+                         ChainText::tr("%1: bis Auslesung Nr. %2 vom %3, Prüfsumme %4.")
+                             .arg(ChainName(chain), QString::number(chain.newest->sequence),
+                                  when(chain.newest->readOut.pcTime), LinkText(chain.newest->link));
+        }
+        return lines;
     }
     QStringList lines = {ChainText::tr("Gerät %1: Beweiskette gebrochen.").arg(check.serial)};
-    if (check.firstBroken) {
-        const ReadOut& r = check.firstBroken->readOut;
-        lines << ChainText::tr(
-                     "Auslesung Nr. %1 vom %2 (%3, Rechner %4, Benutzer %5): ihre Aufzeichnungen "
-                     "oder Angaben wurden nachträglich geändert, entfernt oder hinzugefügt.")
-                     .arg(QString::number(check.firstBroken->sequence), when(r.pcTime),
-                          ReadOutLogName(r.log), r.computer, r.user);
-    }
-    if (check.firstMissing > 0) {
-        lines << ChainText::tr("Auslesung Nr. %1 fehlt.").arg(check.firstMissing);
+    for (const ChainOfOrigin& chain : check.chains) {
+        if (chain.firstBroken) {
+            const ReadOut& r = chain.firstBroken->readOut;
+            lines << ChainText::tr(
+                         "Auslesung Nr. %1 vom %2 (%3, Rechner %4, Benutzer %5): ihre "
+                         "Aufzeichnungen oder Angaben wurden nachträglich geändert, entfernt oder "
+                         "hinzugefügt.")
+                         .arg(QString::number(chain.firstBroken->sequence), when(r.pcTime),
+                              ReadOutLogName(r.log), r.computer, r.user);
+        }
+        if (chain.firstMissing > 0) {
+            lines << (several ? ChainText::tr("Auslesung Nr. %1 (%2) fehlt.")
+                                    .arg(QString::number(chain.firstMissing), ChainName(chain))
+                              : ChainText::tr("Auslesung Nr. %1 fehlt.").arg(chain.firstMissing));
+        }
     }
     if (check.withoutReadOut > 0) {
         lines << ChainText::tr("Aufzeichnungen ohne Auslesung: %1.").arg(check.withoutReadOut);

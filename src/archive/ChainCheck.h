@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -12,25 +13,38 @@
 
 namespace kv4100 {
 
-// What recomputing a machine's chain found. A change to a stored record, a record removed or
-// one added with a read-out's number breaks that read-out's link; a read-out removed leaves a
-// gap in the numbers and breaks the link of the one after it.
-struct ChainCheck {
-    QString serial;
+// What recomputing one chain of a machine found: the read-outs one archive recorded of it. A
+// change to a stored record, a record removed or one added with a read-out's number breaks that
+// read-out's link; a read-out removed leaves a gap in the numbers and breaks the link of the one
+// after it.
+struct ChainOfOrigin {
+    QString origin;
     int readOuts = 0;
     std::optional<ArchivedReadOut> newest;
     // The first read-out whose link no longer matches its fields, its records and the link
     // before it.
     std::optional<ArchivedReadOut> firstBroken;
-    int firstMissing = 0;               // the first sequence number missing from the chain; 0: none
+    int firstMissing = 0;  // the first sequence number missing from the chain; 0: none
+
+    bool Intact() const { return !firstBroken && firstMissing == 0; }
+};
+
+// What recomputing a machine's chains found: one per archive whose read-outs the store holds (a
+// laptop's archive has its own and those it brought from the server; the server has every
+// laptop's), and the counts the pages show against the records.
+struct ChainCheck {
+    QString serial;
+    std::vector<ChainOfOrigin> chains;  // by origin
     int64_t withoutReadOut = 0;         // records that name no read-out of the machine
     std::vector<QDate> miscountedDays;  // days whose kept counts are not their records'
     bool machineMiscounted = false;     // the machine list's count is not its records'
     QString failure;                    // the archive could not be read; nothing else is known then
 
     bool Intact() const {
-        return failure.isEmpty() && !firstBroken && firstMissing == 0 && withoutReadOut == 0 &&
-               miscountedDays.empty() && !machineMiscounted;
+        return failure.isEmpty() && withoutReadOut == 0 && miscountedDays.empty() &&
+               !machineMiscounted &&
+               std::all_of(chains.begin(), chains.end(),
+                           [](const ChainOfOrigin& c) { return c.Intact(); });
     }
 };
 

@@ -28,12 +28,30 @@ struct ReadOut {
     int corrected = 0;  // daily records whose count this read-out changed
 };
 
-// A read-out as the archive keeps it: its place in the machine's chain and its link.
+// Which chain a read-out belongs to and its number there. Every archive records its own merges
+// in a chain of its own per machine, named by the archive's origin (an id it gets when it is
+// created), so that read-outs of several laptops can stand side by side in one archive.
+struct ReadOutRef {
+    QString origin;
+    int sequence = 0;
+
+    friend bool operator==(const ReadOutRef& a, const ReadOutRef& b) {
+        return a.sequence == b.sequence && a.origin == b.origin;
+    }
+    friend bool operator<(const ReadOutRef& a, const ReadOutRef& b) {
+        return a.origin != b.origin ? a.origin < b.origin : a.sequence < b.sequence;
+    }
+};
+
+// A read-out as the archive keeps it: its place in its chain and its link.
 struct ArchivedReadOut {
     QString serial;
-    int sequence = 0;  // 1 for a machine's first read-out, then one up per read-out
+    int sequence = 0;  // 1 for a machine's first read-out in its chain, then one up per read-out
     ReadOut readOut;
     QByteArray link;  // SHA-256 of the read-out, its records and the previous link (32 bytes)
+    QString origin;   // the archive whose chain it belongs to
+
+    ReadOutRef Ref() const { return {origin, sequence}; }
 };
 
 // A read-out made now on this computer by this user with this version of the tool.

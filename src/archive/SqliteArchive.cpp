@@ -9,14 +9,31 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QUuid>
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <map>
 
+#include "archive/DailyVersions.h"
+#include "archive/StoreKeys.h"
+
 namespace kv4100 {
 namespace {
+
+using store::BodyBytes;
+using store::DateFormat;
+using store::DateKey;
+using store::DateTimeKey;
+using store::HistoryTimeFromText;
+using store::HistoryTimeText;
+using store::PeriodEndKey;
+using store::RecordKey;
+using store::RowsPerStatement;
+using store::UtcText;
+using store::ValueRows;
+using store::Widen;
 
 // SQLite's primary result codes. The driver reports extended codes, whose low byte is the
 // primary one.
@@ -35,86 +52,6 @@ constexpr int SqliteIndexCannotGrow = 4874;
 
 QString Code(int primary) {
     return QString::number(primary);
-}
-
-// Rows per INSERT: one statement per few hundred records keeps a merge of a full ring that is
-// already held far below the time of one statement per record.
-constexpr int RowsPerStatement = 400;
-
-const QString DateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-const QString DateFormat = QStringLiteral("yyyy-MM-dd");
-
-// The same text as toString(DateTimeFormat), several times faster: a merge makes one per record.
-QString DateTimeKey(const QDateTime& dateTime) {
-    if (!dateTime.isValid()) {
-        return QStringLiteral("");
-    }
-    const QDate d = dateTime.date();
-    const QTime t = dateTime.time();
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(),
-                  t.hour(), t.minute(), t.second());
-    return QString::fromLatin1(text);
-}
-
-QString RecordKey(const QString& dateTimeKey, int nummer, int kanal) {
-    return dateTimeKey + u'|' + QString::number(nummer) + u'|' + QString::number(kanal);
-}
-
-QString DateKey(QDate date) {
-    return date.isValid() ? date.toString(DateFormat) : QString(QStringLiteral(""));
-}
-
-// The first instant after the period, as a key: every key of the period sorts below it.
-QString PeriodEndKey(QDate to) {
-    return to.addDays(1).toString(DateFormat);
-}
-
-QString ValueRows(int rows, int columns) {
-    QString one = QStringLiteral("(");
-    for (int c = 0; c < columns; ++c) {
-        one += c == 0 ? QStringLiteral("?") : QStringLiteral(",?");
-    }
-    one += u')';
-    QStringList all;
-    all.reserve(rows);
-    for (int r = 0; r < rows; ++r) {
-        all.append(one);
-    }
-    return all.join(u',');
-}
-
-// The first and last day a set of date or date-time keys covers ("" for none).
-void Widen(QString& first, QString& last, const QString& key) {
-    if (key.isEmpty()) {
-        return;
-    }
-    const QString day = key.left(10);
-    if (first.isEmpty() || day < first) {
-        first = day;
-    }
-    if (last.isEmpty() || day > last) {
-        last = day;
-    }
-}
-
-QByteArray BodyBytes(const uint8_t* body, size_t size) {
-    return QByteArray(reinterpret_cast<const char*>(body), qsizetype(size));
-}
-
-// The service history keeps milliseconds: a write and the read-all just before it may fall into
-// one second. "2024-03-07T09:05:30.125+01:00".
-QString HistoryTimeText(const QDateTime& time) {
-    const QString seconds = ReadOutPcTimeText(time);
-    return seconds.isEmpty()
-               ? seconds
-               : seconds.left(19) +
-                     QStringLiteral(".%1").arg(time.time().msec(), 3, 10, QLatin1Char('0')) +
-                     seconds.mid(19);
-}
-
-QDateTime HistoryTimeFromText(const QString& text) {
-    return QDateTime::fromString(text, Qt::ISODateWithMs);
 }
 
 QString NextConnectionName() {
@@ -250,7 +187,7 @@ ArchiveOutcome SqliteArchive::Open() {
     }
     if (readOnly_) {
         // Still readable for the archive page; merges report the same message.
-        open_ = version == SchemaVersion;
+        open_ = version == SchemaVersion && ReadOrigin(query);
         return Fail(Code(SqliteReadOnly), QString());
     }
     // In WAL mode NORMAL still keeps the file sound through a crash; only the newest merge
@@ -270,8 +207,31 @@ ArchiveOutcome SqliteArchive::Open() {
             return Fail(code, detail);
         }
     }
+    if (!ReadOrigin(query)) {
+        const ArchiveOutcome failed = Fail(query);
+        db_.close();
+        return failed;
+    }
     open_ = true;
     return {};
+}
+
+bool SqliteArchive::ReadOrigin(QSqlQuery& query) {
+    if (!query.exec(QStringLiteral("SELECT value FROM archive_info WHERE key = 'origin'")) ||
+        !query.next()) {
+        return false;
+    }
+    origin_ = query.value(0).toString();
+    query.finish();
+    return !origin_.isEmpty();
+}
+
+QString SqliteArchive::StoredOrigin(const QString& origin) const {
+    return origin == origin_ ? QStringLiteral("") : origin;
+}
+
+QString SqliteArchive::NamedOrigin(const QString& stored) const {
+    return stored.isEmpty() ? origin_ : stored;
 }
 
 // Each step brings the schema one version up, in one transaction with its version number. The
@@ -311,7 +271,7 @@ bool SqliteArchive::Migrate(QString& nativeCode, QString& detail) {
 }
 
 bool SqliteArchive::StepUpFrom(int version, QSqlQuery& query) {
-    static_assert(SchemaVersion == 3, "a new schema version needs its step here");
+    static_assert(SchemaVersion == 4, "a new schema version needs its step here");
     switch (version) {
         case 0:
             return CreateVersion1(query);
@@ -319,6 +279,8 @@ bool SqliteArchive::StepUpFrom(int version, QSqlQuery& query) {
             return UpgradeToVersion2(query);
         case 2:
             return UpgradeToVersion3(query);
+        case 3:
+            return UpgradeToVersion4(query);
         default:
             return false;
     }
@@ -430,22 +392,48 @@ bool SqliteArchive::UpgradeToVersion2(QSqlQuery& query) {
                 return false;
             }
         }
-        // Feeds the machine's records, now all of read-out 1, to its link.
-        class ToDigest final : public EvidenceSink {
-          public:
-            explicit ToDigest(ReadOutDigest& digest) : digest_(digest) {}
-            void Castration(int, const StoredCastration& record) override {
-                digest_.AddCastration(record);
-            }
-            void Daily(int, const StoredDaily& record) override { digest_.AddDaily(record); }
-
-          private:
-            ReadOutDigest& digest_;
-        };
+        // The machine's records, now all of read-out 1, give its link. The statements are
+        // those of version 2, which this step writes.
         ReadOutDigest digest(FirstPreviousLink(), machine.serial, 1, r);
-        ToDigest sink(digest);
-        if (!StreamEvidence(machine.serial, sink, query) ||
-            !InsertReadOut(query, machine.serial, 1, r, digest.Link())) {
+        query.setForwardOnly(true);
+        bool ok = query.prepare(QStringLiteral(
+                      "SELECT datumzeit, nummer, kanal, body FROM castrations WHERE serial = ?"
+                      " ORDER BY datumzeit, nummer, kanal")) &&
+                  (query.addBindValue(machine.serial), query.exec());
+        while (ok && query.next()) {
+            digest.AddCastration({query.value(0).toString(), query.value(1).toLongLong(),
+                                  query.value(2).toLongLong(), query.value(3).toByteArray()});
+        }
+        query.finish();
+        ok = ok &&
+             query.prepare(QStringLiteral(
+                 "SELECT datum, nummer, zstand, anzahl, anzahl_known, body FROM daily"
+                 " WHERE serial = ? ORDER BY datum")) &&
+             (query.addBindValue(machine.serial), query.exec());
+        while (ok && query.next()) {
+            digest.AddDaily({query.value(0).toString(), query.value(1).toLongLong(),
+                             query.value(2).toLongLong(), query.value(3).toLongLong(),
+                             query.value(4).toInt() != 0, query.value(5).toByteArray()});
+        }
+        query.finish();
+        ok = ok && query.prepare(QStringLiteral(
+                       "INSERT INTO readouts (serial, sequence, pc_time, device_time, computer,"
+                       " user_name, tool_version, log_kind, held, added, corrected, link)"
+                       " VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"));
+        if (!ok) {
+            return false;
+        }
+        query.addBindValue(machine.serial);
+        query.addBindValue(ReadOutPcTimeText(r.pcTime));
+        query.addBindValue(QStringLiteral(""));
+        query.addBindValue(r.computer.isNull() ? QStringLiteral("") : r.computer);
+        query.addBindValue(r.user.isNull() ? QStringLiteral("") : r.user);
+        query.addBindValue(r.toolVersion);
+        query.addBindValue(ReadOutLogText(r.log));
+        query.addBindValue(r.held);
+        query.addBindValue(r.added);
+        query.addBindValue(digest.Link());
+        if (!query.exec()) {
             return false;
         }
     }
@@ -476,46 +464,134 @@ bool SqliteArchive::UpgradeToVersion3(QSqlQuery& query) {
     return true;
 }
 
+// Read-outs, records, notes and handovers of other archives, brought from a server, beside this
+// archive's own: each gets the origin of the archive that made it, the own ones keep an empty
+// one, and the archive gets an origin id of its own. A read-out's number counts in its chain, so
+// the read-outs are keyed by origin too. A record that read-outs of two chains added is held
+// once; the other chain's claim to it keeps its bytes in castration_claims, so that both chains
+// can be checked. A daily record's version that does not stand stays in daily_replaced. The
+// farm gets the time it was entered, so that the newest one stands everywhere; server_marks
+// keeps how far each server held the own entries at the last exchange. Parameter snapshots and
+// writes get the archive they were made in and its number for them, as the notes do
+// (param_writes.origin already says where a written value came from).
+bool SqliteArchive::UpgradeToVersion4(QSqlQuery& query) {
+    const QStringList statements = {
+        QStringLiteral("CREATE TABLE archive_info (key TEXT PRIMARY KEY NOT NULL,"
+                       " value TEXT NOT NULL) WITHOUT ROWID"),
+        QStringLiteral(
+            "CREATE TABLE readouts_by_origin (serial TEXT NOT NULL, origin TEXT NOT NULL,"
+            " sequence INTEGER NOT NULL, pc_time TEXT NOT NULL, device_time TEXT NOT NULL,"
+            " computer TEXT NOT NULL, user_name TEXT NOT NULL, tool_version TEXT NOT NULL,"
+            " log_kind TEXT NOT NULL, held INTEGER NOT NULL, added INTEGER NOT NULL,"
+            " corrected INTEGER NOT NULL, link BLOB NOT NULL,"
+            " PRIMARY KEY (serial, origin, sequence)) WITHOUT ROWID"),
+        QStringLiteral("INSERT INTO readouts_by_origin SELECT serial, '', sequence, pc_time,"
+                       " device_time, computer, user_name, tool_version, log_kind, held, added,"
+                       " corrected, link FROM readouts"),
+        QStringLiteral("DROP TABLE readouts"),
+        QStringLiteral("ALTER TABLE readouts_by_origin RENAME TO readouts"),
+        QStringLiteral("ALTER TABLE castrations ADD COLUMN origin TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("CREATE INDEX castrations_of_readout ON castrations (serial, origin,"
+                       " readout)"),
+        QStringLiteral(
+            "CREATE TABLE castration_claims (serial TEXT NOT NULL, origin TEXT NOT NULL,"
+            " readout INTEGER NOT NULL, datumzeit TEXT NOT NULL, nummer INTEGER NOT NULL,"
+            " kanal INTEGER NOT NULL, body BLOB NOT NULL,"
+            " PRIMARY KEY (serial, origin, readout, datumzeit, nummer, kanal)) WITHOUT ROWID"),
+        QStringLiteral("ALTER TABLE daily ADD COLUMN origin TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral(
+            "CREATE TABLE daily_versions (serial TEXT NOT NULL, datum TEXT NOT NULL,"
+            " origin TEXT NOT NULL, readout INTEGER NOT NULL, nummer INTEGER NOT NULL,"
+            " zstand INTEGER NOT NULL, anzahl INTEGER NOT NULL, anzahl_known INTEGER NOT NULL,"
+            " body BLOB NOT NULL, PRIMARY KEY (serial, datum, origin, readout)) WITHOUT ROWID"),
+        QStringLiteral("INSERT INTO daily_versions SELECT serial, datum, '', readout, nummer,"
+                       " zstand, anzahl, anzahl_known, body FROM daily_replaced"),
+        QStringLiteral("DROP TABLE daily_replaced"),
+        QStringLiteral("ALTER TABLE daily_versions RENAME TO daily_replaced"),
+        QStringLiteral("ALTER TABLE notes ADD COLUMN origin TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE notes ADD COLUMN origin_number INTEGER NOT NULL DEFAULT 0"),
+        QStringLiteral("CREATE UNIQUE INDEX notes_of_origin ON notes (origin, origin_number)"
+                       " WHERE origin <> ''"),
+        QStringLiteral("ALTER TABLE handovers ADD COLUMN readout_origin TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE handovers ADD COLUMN origin TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE handovers ADD COLUMN origin_number INTEGER NOT NULL DEFAULT 0"),
+        QStringLiteral("CREATE UNIQUE INDEX handovers_of_origin ON handovers (origin,"
+                       " origin_number) WHERE origin <> ''"),
+        QStringLiteral("ALTER TABLE farms ADD COLUMN entered TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral(
+            "CREATE TABLE server_marks (server TEXT NOT NULL, kind TEXT NOT NULL,"
+            " serial TEXT NOT NULL, mark INTEGER NOT NULL, PRIMARY KEY (server, kind, serial))"
+            " WITHOUT ROWID"),
+        QStringLiteral(
+            "ALTER TABLE param_snapshots ADD COLUMN archive_origin TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral(
+            "ALTER TABLE param_snapshots ADD COLUMN origin_number INTEGER NOT NULL DEFAULT 0"),
+        QStringLiteral("CREATE UNIQUE INDEX param_snapshots_of_origin ON param_snapshots"
+                       " (archive_origin, origin_number) WHERE archive_origin <> ''"),
+        QStringLiteral(
+            "ALTER TABLE param_writes ADD COLUMN archive_origin TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral(
+            "ALTER TABLE param_writes ADD COLUMN origin_number INTEGER NOT NULL DEFAULT 0"),
+        QStringLiteral("CREATE UNIQUE INDEX param_writes_of_origin ON param_writes"
+                       " (archive_origin, origin_number) WHERE archive_origin <> ''"),
+    };
+    for (const QString& statement : statements) {
+        if (!query.exec(statement)) {
+            return false;
+        }
+    }
+    if (!query.prepare(QStringLiteral("INSERT INTO archive_info VALUES ('origin', ?)"))) {
+        return false;
+    }
+    query.addBindValue(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    return query.exec();
+}
+
 bool SqliteArchive::StreamEvidence(const QString& serial, EvidenceSink& sink, QSqlQuery& query) {
     query.setForwardOnly(true);
-    bool ok = query.prepare(
-                  QStringLiteral("SELECT readout, datumzeit, nummer, kanal, body FROM castrations"
-                                 " WHERE serial = ? ORDER BY datumzeit, nummer, kanal")) &&
-              (query.addBindValue(serial), query.exec());
+    // A claim sorts beside the record it claims; the held record comes first.
+    bool ok = query.prepare(QStringLiteral(
+                  "SELECT origin, readout, datumzeit, nummer, kanal, body, 1 AS held FROM"
+                  " castrations WHERE serial = ? UNION ALL SELECT origin, readout, datumzeit,"
+                  " nummer, kanal, body, 0 FROM castration_claims WHERE serial = ?"
+                  " ORDER BY datumzeit, nummer, kanal, held DESC")) &&
+              (query.addBindValue(serial), query.addBindValue(serial), query.exec());
     while (ok && query.next()) {
-        sink.Castration(query.value(0).toInt(),
-                        {query.value(1).toString(), query.value(2).toLongLong(),
-                         query.value(3).toLongLong(), query.value(4).toByteArray()});
+        sink.Castration({NamedOrigin(query.value(0).toString()), query.value(1).toInt()},
+                        {query.value(2).toString(), query.value(3).toLongLong(),
+                         query.value(4).toLongLong(), query.value(5).toByteArray()},
+                        query.value(6).toInt() != 0);
     }
     query.finish();
     ok = ok && query.prepare(QStringLiteral(
-                   "SELECT readout, datum, nummer, zstand, anzahl, anzahl_known, body FROM"
-                   " (SELECT readout, datum, nummer, zstand, anzahl, anzahl_known, body FROM daily"
-                   " WHERE serial = ? UNION ALL SELECT readout, datum, nummer, zstand, anzahl,"
-                   " anzahl_known, body FROM daily_replaced WHERE serial = ?)"
-                   " ORDER BY datum, readout"));
+                   "SELECT origin, readout, datum, nummer, zstand, anzahl, anzahl_known, body FROM"
+                   " (SELECT origin, readout, datum, nummer, zstand, anzahl, anzahl_known, body"
+                   " FROM daily WHERE serial = ? UNION ALL SELECT origin, readout, datum, nummer,"
+                   " zstand, anzahl, anzahl_known, body FROM daily_replaced WHERE serial = ?)"
+                   " ORDER BY datum, origin, readout"));
     if (ok) {
         query.addBindValue(serial);
         query.addBindValue(serial);
         ok = query.exec();
     }
     while (ok && query.next()) {
-        sink.Daily(query.value(0).toInt(),
-                   {query.value(1).toString(), query.value(2).toLongLong(),
-                    query.value(3).toLongLong(), query.value(4).toLongLong(),
-                    query.value(5).toInt() != 0, query.value(6).toByteArray()});
+        sink.Daily({NamedOrigin(query.value(0).toString()), query.value(1).toInt()},
+                   {query.value(2).toString(), query.value(3).toLongLong(),
+                    query.value(4).toLongLong(), query.value(5).toLongLong(),
+                    query.value(6).toInt() != 0, query.value(7).toByteArray()});
     }
     query.finish();
     return ok;
 }
 
-bool SqliteArchive::ChainEnd(QSqlQuery& query, const QString& serial, int& sequence,
-                             QByteArray& link) {
-    if (!query.prepare(QStringLiteral("SELECT sequence, link FROM readouts WHERE serial = ?"
-                                      " ORDER BY sequence DESC LIMIT 1"))) {
+bool SqliteArchive::ChainEnd(QSqlQuery& query, const QString& serial, const QString& storedOrigin,
+                             int& sequence, QByteArray& link) {
+    if (!query.prepare(QStringLiteral("SELECT sequence, link FROM readouts WHERE serial = ? AND"
+                                      " origin = ? ORDER BY sequence DESC LIMIT 1"))) {
         return false;
     }
     query.addBindValue(serial);
+    query.addBindValue(storedOrigin);
     if (!query.exec()) {
         return false;
     }
@@ -530,12 +606,13 @@ bool SqliteArchive::ChainEnd(QSqlQuery& query, const QString& serial, int& seque
     return true;
 }
 
-bool SqliteArchive::InsertReadOut(QSqlQuery& query, const QString& serial, int sequence,
-                                  const ReadOut& r, const QByteArray& link) {
+bool SqliteArchive::InsertReadOut(QSqlQuery& query, const QString& serial,
+                                  const QString& storedOrigin, int sequence, const ReadOut& r,
+                                  const QByteArray& link) {
     if (!query.prepare(QStringLiteral(
-            "INSERT INTO readouts (serial, sequence, pc_time, device_time, computer, user_name,"
-            " tool_version, log_kind, held, added, corrected, link)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
+            "INSERT INTO readouts (serial, origin, sequence, pc_time, device_time, computer,"
+            " user_name, tool_version, log_kind, held, added, corrected, link)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
         return false;
     }
     // Empty texts are bound as texts: a null would read back the same but is no stored byte.
@@ -543,6 +620,7 @@ bool SqliteArchive::InsertReadOut(QSqlQuery& query, const QString& serial, int s
         return value.isNull() ? QStringLiteral("") : value;
     };
     query.addBindValue(serial);
+    query.addBindValue(storedOrigin);
     query.addBindValue(sequence);
     query.addBindValue(text(ReadOutPcTimeText(r.pcTime)));
     query.addBindValue(text(ReadOutDeviceTimeText(r.deviceTime)));
@@ -576,6 +654,94 @@ bool SqliteArchive::AddToMachine(QSqlQuery& query, const QString& serial, const 
     return query.exec();
 }
 
+bool SqliteArchive::HeldCastrations(QSqlQuery& query, const QString& serial,
+                                    const QString& earliest, const QString& latest,
+                                    QSet<QString>& held) {
+    query.setForwardOnly(true);
+    if (!query.prepare(
+            QStringLiteral("SELECT datumzeit, nummer, kanal FROM castrations WHERE serial = ? AND"
+                           " (datumzeit = '' OR (datumzeit >= ? AND datumzeit <= ?))"))) {
+        return false;
+    }
+    query.addBindValue(serial);
+    query.addBindValue(earliest);
+    query.addBindValue(latest);
+    if (!query.exec()) {
+        return false;
+    }
+    while (query.next()) {
+        held.insert(
+            RecordKey(query.value(0).toString(), query.value(1).toInt(), query.value(2).toInt()));
+    }
+    query.finish();
+    return true;
+}
+
+bool SqliteArchive::InsertCastrations(QSqlQuery& query, const QString& serial,
+                                      const QString& storedOrigin, int sequence,
+                                      const std::vector<StoredCastration>& records) {
+    // Per day and channel, for the day counts.
+    std::map<QString, std::array<int, 4>> perDay;
+    QString first;
+    QString last;
+    for (size_t start = 0; start < records.size(); start += RowsPerStatement) {
+        const int rows = int(std::min<size_t>(RowsPerStatement, records.size() - start));
+        if (!query.prepare(QStringLiteral("INSERT INTO castrations (serial, datumzeit, nummer,"
+                                          " kanal, body, origin, readout) VALUES ") +
+                           ValueRows(rows, 7))) {
+            return false;
+        }
+        for (int i = 0; i < rows; ++i) {
+            const StoredCastration& c = records[start + size_t(i)];
+            query.addBindValue(serial);
+            query.addBindValue(c.datumZeit.isNull() ? QStringLiteral("") : c.datumZeit);
+            query.addBindValue(qint64(c.nummer));
+            query.addBindValue(qint64(c.kanal));
+            query.addBindValue(c.body);
+            query.addBindValue(storedOrigin);
+            query.addBindValue(sequence);
+            if (!c.datumZeit.isEmpty()) {
+                std::array<int, 4>& day = perDay[c.datumZeit.left(10)];
+                ++day[0];
+                if (c.kanal >= 1 && c.kanal <= 3) {
+                    ++day[size_t(c.kanal)];
+                }
+                Widen(first, last, c.datumZeit);
+            }
+        }
+        if (!query.exec()) {
+            return false;
+        }
+    }
+    std::vector<std::pair<QString, std::array<int, 4>>> days(perDay.begin(), perDay.end());
+    for (size_t start = 0; start < days.size(); start += RowsPerStatement) {
+        const int rows = int(std::min<size_t>(RowsPerStatement, days.size() - start));
+        if (!query.prepare(
+                QStringLiteral(
+                    "INSERT INTO castration_days (serial, datum, castrations, kanal1, kanal2,"
+                    " kanal3) VALUES ") +
+                ValueRows(rows, 6) +
+                QStringLiteral(
+                    " ON CONFLICT (serial, datum) DO UPDATE SET castrations ="
+                    " castrations + excluded.castrations, kanal1 = kanal1 + excluded.kanal1,"
+                    " kanal2 = kanal2 + excluded.kanal2, kanal3 = kanal3 + excluded.kanal3"))) {
+            return false;
+        }
+        for (int i = 0; i < rows; ++i) {
+            const auto& [date, counts] = days[start + size_t(i)];
+            query.addBindValue(serial);
+            query.addBindValue(date);
+            for (const int count : counts) {
+                query.addBindValue(count);
+            }
+        }
+        if (!query.exec()) {
+            return false;
+        }
+    }
+    return AddToMachine(query, serial, first, last, int(records.size()), 0);
+}
+
 ArchiveOutcome SqliteArchive::MergeCastrations(const QString& serial,
                                                const std::vector<CastrationRecord>& records,
                                                const ReadOut& origin) {
@@ -607,21 +773,7 @@ ArchiveOutcome SqliteArchive::MergeCastrations(const QString& serial,
     // Most of a download is held already: those records are found in one read of the span
     // they cover and not written again.
     QSet<QString> held;
-    bool ok = query.prepare(
-        QStringLiteral("SELECT datumzeit, nummer, kanal FROM castrations WHERE serial = ? AND"
-                       " (datumzeit = '' OR (datumzeit >= ? AND datumzeit <= ?))"));
-    if (ok) {
-        query.setForwardOnly(true);
-        query.addBindValue(serial);
-        query.addBindValue(earliest);
-        query.addBindValue(latest);
-        ok = query.exec();
-        while (ok && query.next()) {
-            held.insert(RecordKey(query.value(0).toString(), query.value(1).toInt(),
-                                  query.value(2).toInt()));
-        }
-        query.finish();
-    }
+    bool ok = HeldCastrations(query, serial, earliest, latest, held);
     // A record the download lists twice is stored once.
     std::vector<Candidate> archivable;
     for (const Candidate& c : candidates) {
@@ -643,67 +795,21 @@ ArchiveOutcome SqliteArchive::MergeCastrations(const QString& serial,
     });
     int sequence = 0;
     QByteArray previous;
-    ok = ok && ChainEnd(query, serial, sequence, previous);
+    ok = ok && ChainEnd(query, serial, QStringLiteral(""), sequence, previous);
     ++sequence;
     ReadOut readOut = origin;
     readOut.added = int(archivable.size());
     readOut.corrected = 0;
     ReadOutDigest digest(previous, serial, sequence, readOut);
-    // Per day and channel, for the day counts.
-    std::map<QString, std::array<int, 4>> perDay;
-    QString first;
-    QString last;
-    for (size_t start = 0; ok && start < archivable.size(); start += RowsPerStatement) {
-        const int rows = int(std::min<size_t>(RowsPerStatement, archivable.size() - start));
-        ok = query.prepare(QStringLiteral("INSERT INTO castrations (serial, datumzeit, nummer,"
-                                          " kanal, body, readout) VALUES ") +
-                           ValueRows(rows, 6));
-        for (int i = 0; ok && i < rows; ++i) {
-            const Candidate& c = archivable[start + size_t(i)];
-            const StoredCastration stored{c.key, c.record->Nummer, c.record->Kanal,
-                                          BodyBytes(c.record->Body, sizeof c.record->Body)};
-            digest.AddCastration(stored);
-            query.addBindValue(serial);
-            query.addBindValue(stored.datumZeit.isNull() ? QStringLiteral("") : stored.datumZeit);
-            query.addBindValue(c.record->Nummer);
-            query.addBindValue(c.record->Kanal);
-            query.addBindValue(stored.body);
-            query.addBindValue(sequence);
-            if (!c.key.isEmpty()) {
-                std::array<int, 4>& day = perDay[c.key.left(10)];
-                ++day[0];
-                if (c.record->Kanal >= 1 && c.record->Kanal <= 3) {
-                    ++day[size_t(c.record->Kanal)];
-                }
-                Widen(first, last, c.key);
-            }
-        }
-        ok = ok && query.exec();
+    std::vector<StoredCastration> stored;
+    stored.reserve(archivable.size());
+    for (const Candidate& c : archivable) {
+        stored.push_back({c.key, c.record->Nummer, c.record->Kanal,
+                          BodyBytes(c.record->Body, sizeof c.record->Body)});
+        digest.AddCastration(stored.back());
     }
-    std::vector<std::pair<QString, std::array<int, 4>>> days(perDay.begin(), perDay.end());
-    for (size_t start = 0; ok && start < days.size(); start += RowsPerStatement) {
-        const int rows = int(std::min<size_t>(RowsPerStatement, days.size() - start));
-        ok = query.prepare(
-            QStringLiteral(
-                "INSERT INTO castration_days (serial, datum, castrations, kanal1, kanal2,"
-                " kanal3) VALUES ") +
-            ValueRows(rows, 6) +
-            QStringLiteral(
-                " ON CONFLICT (serial, datum) DO UPDATE SET castrations ="
-                " castrations + excluded.castrations, kanal1 = kanal1 + excluded.kanal1,"
-                " kanal2 = kanal2 + excluded.kanal2, kanal3 = kanal3 + excluded.kanal3"));
-        for (int i = 0; ok && i < rows; ++i) {
-            const auto& [date, counts] = days[start + size_t(i)];
-            query.addBindValue(serial);
-            query.addBindValue(date);
-            for (const int count : counts) {
-                query.addBindValue(count);
-            }
-        }
-        ok = ok && query.exec();
-    }
-    ok = ok && AddToMachine(query, serial, first, last, readOut.added, 0) &&
-         InsertReadOut(query, serial, sequence, readOut, digest.Link());
+    ok = ok && InsertCastrations(query, serial, QStringLiteral(""), sequence, stored) &&
+         InsertReadOut(query, serial, QStringLiteral(""), sequence, readOut, digest.Link());
     const QSqlError error = ok ? Commit() : QSqlError();
     if (!ok || error.isValid()) {
         const ArchiveOutcome failed = ok ? Fail(error) : Fail(query);
@@ -736,11 +842,14 @@ ArchiveOutcome SqliteArchive::MergeDaily(const QString& serial,
         StoredDaily stored;
         bool held = false;     // the archive's version before this read-out
         bool changed = false;  // this read-out's version, new or correcting
+        DailyVersionRank heldRank;
     };
     std::map<QString, Version> byDate;
-    bool ok = query.prepare(
-        QStringLiteral("SELECT datum, nummer, zstand, anzahl, anzahl_known, body FROM daily"
-                       " WHERE serial = ? AND datum >= ? AND datum <= ?"));
+    bool ok = query.prepare(QStringLiteral(
+        "SELECT d.datum, d.nummer, d.zstand, d.anzahl, d.anzahl_known, d.body, d.origin,"
+        " d.readout, r.pc_time FROM daily AS d LEFT JOIN readouts AS r ON r.serial = d.serial"
+        " AND r.origin = d.origin AND r.sequence = d.readout"
+        " WHERE d.serial = ? AND d.datum >= ? AND d.datum <= ?"));
     if (ok) {
         query.setForwardOnly(true);
         query.addBindValue(serial);
@@ -749,21 +858,29 @@ ArchiveOutcome SqliteArchive::MergeDaily(const QString& serial,
         ok = query.exec();
         while (ok && query.next()) {
             const QString date = query.value(0).toString();
+            const bool known = query.value(4).toInt() != 0;
             byDate[date] = {{date, query.value(1).toLongLong(), query.value(2).toLongLong(),
-                             query.value(3).toLongLong(), query.value(4).toInt() != 0,
-                             query.value(5).toByteArray()},
+                             query.value(3).toLongLong(), known, query.value(5).toByteArray()},
                             true,
-                            false};
+                            false,
+                            {known,
+                             ReadOutPcTimeFromText(query.value(8).toString()),
+                             {NamedOrigin(query.value(6).toString()), query.value(7).toInt()}}};
         }
         query.finish();
     }
+    int sequence = 0;
+    QByteArray previous;
+    ok = ok && ChainEnd(query, serial, QStringLiteral(""), sequence, previous);
+    ++sequence;
+    const DailyVersionRank incomingRank{true, origin.pcTime, {origin_, sequence}};
     int added = 0;
     int corrected = 0;
     for (const DailyRecord* r : archivable) {
         const StoredDaily incoming{DateKey(r->Datum), r->Nummer,
                                    r->ZStand,         r->Anzahl,
                                    r->AnzahlKnown,    BodyBytes(r->Body, sizeof r->Body)};
-        auto [at, isNew] = byDate.try_emplace(incoming.datum, Version{incoming, false, true});
+        auto [at, isNew] = byDate.try_emplace(incoming.datum, Version{incoming, false, true, {}});
         if (isNew) {
             ++added;
             continue;
@@ -773,7 +890,7 @@ ArchiveOutcome SqliteArchive::MergeDaily(const QString& serial,
         Version& v = at->second;
         if (incoming.anzahlKnown && (!v.stored.anzahlKnown || v.stored.anzahl != incoming.anzahl ||
                                      v.stored.zstand != incoming.zstand)) {
-            if (v.held && !v.changed) {
+            if (v.held && !v.changed && StandsOver(incomingRank, v.heldRank)) {
                 ++corrected;
             }
             v.stored = incoming;
@@ -781,10 +898,6 @@ ArchiveOutcome SqliteArchive::MergeDaily(const QString& serial,
             v.changed = true;
         }
     }
-    int sequence = 0;
-    QByteArray previous;
-    ok = ok && ChainEnd(query, serial, sequence, previous);
-    ++sequence;
     ReadOut readOut = origin;
     readOut.added = added;
     readOut.corrected = corrected;
@@ -802,22 +915,36 @@ ArchiveOutcome SqliteArchive::MergeDaily(const QString& serial,
             Widen(first, last, date);
             continue;
         }
-        // The version a correction replaces stays, under the read-out that stored it.
-        ok = ok &&
-             query.prepare(QStringLiteral(
-                 "INSERT INTO daily_replaced (serial, datum, readout, nummer, zstand, anzahl,"
-                 " anzahl_known, body) SELECT serial, datum, readout, nummer, zstand, anzahl,"
-                 " anzahl_known, body FROM daily WHERE serial = ? AND datum = ?")) &&
-             (query.addBindValue(serial), query.addBindValue(date), query.exec()) &&
-             query.prepare(QStringLiteral(
-                 "UPDATE daily SET nummer = ?, zstand = ?, anzahl = ?, anzahl_known = ?,"
-                 " body = ?, readout = ? WHERE serial = ? AND datum = ?"));
+        const bool stands = StandsOver(incomingRank, v.heldRank);
+        // The version a correction replaces stays, under the read-out that stored it. A version
+        // that does not stand (another laptop read the machine later, by its clock) is kept
+        // beside it.
+        if (stands) {
+            ok = ok &&
+                 query.prepare(QStringLiteral(
+                     "INSERT INTO daily_replaced (serial, datum, origin, readout, nummer, zstand,"
+                     " anzahl, anzahl_known, body) SELECT serial, datum, origin, readout, nummer,"
+                     " zstand, anzahl, anzahl_known, body FROM daily WHERE serial = ? AND"
+                     " datum = ?")) &&
+                 (query.addBindValue(serial), query.addBindValue(date), query.exec());
+        }
+        ok =
+            ok &&
+            query.prepare(
+                stands ? QStringLiteral("UPDATE daily SET nummer = ?, zstand = ?, anzahl = ?,"
+                                        " anzahl_known = ?, body = ?, origin = ?, readout = ? WHERE"
+                                        " serial = ? AND datum = ?")
+                       : QStringLiteral(
+                             "INSERT INTO daily_replaced (nummer, zstand, anzahl, anzahl_known,"
+                             " body, origin, readout, serial, datum)"
+                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         if (ok) {
             query.addBindValue(qint64(v.stored.nummer));
             query.addBindValue(qint64(v.stored.zstand));
             query.addBindValue(qint64(v.stored.anzahl));
             query.addBindValue(v.stored.anzahlKnown ? 1 : 0);
             query.addBindValue(v.stored.body);
+            query.addBindValue(QStringLiteral(""));
             query.addBindValue(sequence);
             query.addBindValue(serial);
             query.addBindValue(date);
@@ -827,8 +954,9 @@ ArchiveOutcome SqliteArchive::MergeDaily(const QString& serial,
     for (size_t start = 0; ok && start < fresh.size(); start += RowsPerStatement) {
         const int rows = int(std::min<size_t>(RowsPerStatement, fresh.size() - start));
         ok = query.prepare(QStringLiteral("INSERT INTO daily (serial, datum, nummer, zstand,"
-                                          " anzahl, anzahl_known, body, readout) VALUES ") +
-                           ValueRows(rows, 8));
+                                          " anzahl, anzahl_known, body, origin, readout)"
+                                          " VALUES ") +
+                           ValueRows(rows, 9));
         for (int i = 0; ok && i < rows; ++i) {
             const StoredDaily& d = fresh[start + size_t(i)]->stored;
             query.addBindValue(serial);
@@ -838,12 +966,13 @@ ArchiveOutcome SqliteArchive::MergeDaily(const QString& serial,
             query.addBindValue(qint64(d.anzahl));
             query.addBindValue(d.anzahlKnown ? 1 : 0);
             query.addBindValue(d.body);
+            query.addBindValue(QStringLiteral(""));
             query.addBindValue(sequence);
         }
         ok = ok && query.exec();
     }
     ok = ok && AddToMachine(query, serial, first, last, 0, added) &&
-         InsertReadOut(query, serial, sequence, readOut, digest.Link());
+         InsertReadOut(query, serial, QStringLiteral(""), sequence, readOut, digest.Link());
     const QSqlError error = ok ? Commit() : QSqlError();
     if (!ok || error.isValid()) {
         const ArchiveOutcome failed = ok ? Fail(error) : Fail(query);
@@ -973,13 +1102,15 @@ std::vector<ArchivedReadOut> SqliteArchive::ReadOuts(const QString& serial) {
     query.setForwardOnly(true);
     query.prepare(QStringLiteral(
         "SELECT sequence, pc_time, device_time, computer, user_name, tool_version, log_kind,"
-        " held, added, corrected, link FROM readouts WHERE serial = ? ORDER BY sequence"));
+        " held, added, corrected, link, origin FROM readouts WHERE serial = ?"
+        " ORDER BY origin, sequence"));
     query.addBindValue(serial);
     query.exec();
     while (query.next()) {
         ArchivedReadOut a;
         a.serial = serial;
         a.sequence = query.value(0).toInt();
+        a.origin = NamedOrigin(query.value(11).toString());
         ReadOut& r = a.readOut;
         r.pcTime = ReadOutPcTimeFromText(query.value(1).toString());
         r.deviceTime = ReadOutDeviceTimeFromText(query.value(2).toString());
@@ -996,17 +1127,18 @@ std::vector<ArchivedReadOut> SqliteArchive::ReadOuts(const QString& serial) {
     return readOuts;
 }
 
-std::vector<int> SqliteArchive::ReadOutsOfPeriod(const QString& serial, QDate from, QDate to) {
-    std::vector<int> sequences;
+std::vector<ReadOutRef> SqliteArchive::ReadOutsOfPeriod(const QString& serial, QDate from,
+                                                        QDate to) {
+    std::vector<ReadOutRef> readOuts;
     if (!open_ || !from.isValid() || !to.isValid()) {
-        return sequences;
+        return readOuts;
     }
     QSqlQuery query(db_);
     query.setForwardOnly(true);
     query.prepare(QStringLiteral(
-        "SELECT DISTINCT readout FROM castrations WHERE serial = ? AND datumzeit >= ? AND"
-        " datumzeit < ? UNION SELECT DISTINCT readout FROM daily WHERE serial = ? AND"
-        " datum >= ? AND datum <= ? ORDER BY 1"));
+        "SELECT DISTINCT origin, readout FROM castrations WHERE serial = ? AND datumzeit >= ? AND"
+        " datumzeit < ? UNION SELECT DISTINCT origin, readout FROM daily WHERE serial = ? AND"
+        " datum >= ? AND datum <= ? ORDER BY 1, 2"));
     query.addBindValue(serial);
     query.addBindValue(DateKey(from));
     query.addBindValue(PeriodEndKey(to));
@@ -1015,9 +1147,10 @@ std::vector<int> SqliteArchive::ReadOutsOfPeriod(const QString& serial, QDate fr
     query.addBindValue(DateKey(to));
     query.exec();
     while (query.next()) {
-        sequences.push_back(query.value(0).toInt());
+        readOuts.push_back({NamedOrigin(query.value(0).toString()), query.value(1).toInt()});
     }
-    return sequences;
+    std::sort(readOuts.begin(), readOuts.end());
+    return readOuts;
 }
 
 ArchiveOutcome SqliteArchive::ReadEvidence(const QString& serial, EvidenceSink& sink) {
@@ -1067,8 +1200,9 @@ std::vector<DayNote> SqliteArchive::Notes(const QString& serial, QDate from, QDa
     query.setForwardOnly(true);
     query.prepare(QStringLiteral(
         "SELECT datum, note, user_name, computer, written FROM notes AS n WHERE serial = ? AND"
-        " datum >= ? AND datum <= ? AND id = (SELECT max(id) FROM notes WHERE"
-        " serial = n.serial AND datum = n.datum) AND note <> '' ORDER BY datum"));
+        " datum >= ? AND datum <= ? AND id = (SELECT id FROM notes WHERE serial = n.serial AND"
+        " datum = n.datum ORDER BY julianday(written) DESC, id DESC LIMIT 1) AND note <> ''"
+        " ORDER BY datum"));
     query.addBindValue(serial);
     query.addBindValue(DateKey(from));
     query.addBindValue(DateKey(to));
@@ -1097,12 +1231,13 @@ ArchiveOutcome SqliteArchive::SetFarm(const QString& serial, const QString& farm
         return opened;
     }
     QSqlQuery query(db_);
-    if (!query.prepare(
-            QStringLiteral("INSERT OR REPLACE INTO farms (serial, farm) VALUES (?, ?)"))) {
+    if (!query.prepare(QStringLiteral(
+            "INSERT OR REPLACE INTO farms (serial, farm, entered) VALUES (?, ?, ?)"))) {
         return Fail(query);
     }
     query.addBindValue(serial);
     query.addBindValue(farm.isNull() ? QStringLiteral("") : farm);
+    query.addBindValue(UtcText(QDateTime::currentDateTimeUtc()));
     if (!query.exec()) {
         return Fail(query);
     }
@@ -1116,7 +1251,7 @@ ArchiveOutcome SqliteArchive::AddHandover(const Handover& h) {
     QSqlQuery query(db_);
     if (!query.prepare(QStringLiteral(
             "INSERT INTO handovers (serial, farm, date_from, date_to, created, user_name, computer,"
-            " readout, link) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
+            " readout, link, readout_origin) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
         return Fail(query);
     }
     const auto text = [](const QString& value) {
@@ -1131,6 +1266,7 @@ ArchiveOutcome SqliteArchive::AddHandover(const Handover& h) {
     query.addBindValue(text(h.computer));
     query.addBindValue(h.readOut);
     query.addBindValue(h.link.isNull() ? QByteArray("") : h.link);
+    query.addBindValue(StoredOrigin(h.readOutOrigin.isNull() ? origin_ : h.readOutOrigin));
     if (!query.exec()) {
         return Fail(query);
     }
@@ -1143,8 +1279,9 @@ std::optional<Handover> SqliteArchive::LastHandover(const QString& serial, const
     }
     QSqlQuery query(db_);
     query.prepare(QStringLiteral(
-        "SELECT date_from, date_to, created, user_name, computer, readout, link FROM handovers"
-        " WHERE serial = ? AND farm = ? ORDER BY id DESC LIMIT 1"));
+        "SELECT date_from, date_to, created, user_name, computer, readout, link, readout_origin"
+        " FROM handovers WHERE serial = ? AND farm = ? ORDER BY julianday(created) DESC, id DESC"
+        " LIMIT 1"));
     query.addBindValue(serial);
     query.addBindValue(farm);
     if (!query.exec() || !query.next()) {
@@ -1158,7 +1295,8 @@ std::optional<Handover> SqliteArchive::LastHandover(const QString& serial, const
                     query.value(3).toString(),
                     query.value(4).toString(),
                     query.value(5).toInt(),
-                    query.value(6).toByteArray()};
+                    query.value(6).toByteArray(),
+                    NamedOrigin(query.value(7).toString())};
 }
 
 // --- the service history ----------------------------------------------------------------------
@@ -1246,18 +1384,26 @@ ArchiveOutcome SqliteArchive::AddParamWrite(const ParamWrite& write) {
     return {};
 }
 
+// The number an archive gives its own snapshots and writes is their id here; those of other
+// archives keep the number their archive gave them.
+static const QString HistoryNumber =
+    QStringLiteral("CASE WHEN archive_origin = '' THEN id ELSE origin_number END");
+
 std::vector<ParamSnapshot> SqliteArchive::ReadSnapshots(const QString& ids,
-                                                        const QStringList& binds) {
+                                                        const QVariantList& binds,
+                                                        std::vector<int64_t>* numbers) {
     std::vector<ParamSnapshot> snapshots;
     if (!open_) {
         return snapshots;
     }
     QSqlQuery query(db_);
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT id, serial, pc_time, computer, user_name FROM"
-                                 " param_snapshots WHERE id IN (%1) ORDER BY serial, id")
-                      .arg(ids));
-    for (const QString& bind : binds) {
+    // Snapshots of several archives in the order they were taken.
+    query.prepare(QStringLiteral("SELECT id, serial, pc_time, computer, user_name, %2 FROM"
+                                 " param_snapshots WHERE id IN (%1) ORDER BY serial,"
+                                 " julianday(pc_time), id")
+                      .arg(ids, HistoryNumber));
+    for (const QVariant& bind : binds) {
         query.addBindValue(bind);
     }
     query.exec();
@@ -1269,12 +1415,15 @@ std::vector<ParamSnapshot> SqliteArchive::ReadSnapshots(const QString& ids,
                    query.value(4).toString()};
         byId.emplace(query.value(0).toLongLong(), snapshots.size());
         snapshots.push_back(s);
+        if (numbers) {
+            numbers->push_back(query.value(5).toLongLong());
+        }
     }
     query.finish();
     query.prepare(
         QStringLiteral("SELECT snapshot, param, raw FROM param_values WHERE snapshot IN (%1)")
             .arg(ids));
-    for (const QString& bind : binds) {
+    for (const QVariant& bind : binds) {
         query.addBindValue(bind);
     }
     query.exec();
@@ -1297,37 +1446,53 @@ std::vector<ParamSnapshot> SqliteArchive::ParamSnapshots(const QString& serial) 
 }
 
 std::vector<ParamSnapshot> SqliteArchive::NewestParamSnapshots() {
-    return ReadSnapshots(QStringLiteral("SELECT max(id) FROM param_snapshots GROUP BY serial"), {});
+    return ReadSnapshots(
+        QStringLiteral("SELECT (SELECT id FROM param_snapshots WHERE serial = s.serial ORDER BY"
+                       " julianday(pc_time) DESC, id DESC LIMIT 1) FROM param_snapshots AS s"
+                       " GROUP BY serial"),
+        {});
 }
 
-std::vector<ParamWrite> SqliteArchive::ParamWrites(const QString& serial) {
+std::vector<ParamWrite> SqliteArchive::ReadWrites(const QString& where, const QVariantList& binds,
+                                                  std::vector<int64_t>* numbers) {
     std::vector<ParamWrite> writes;
     if (!open_) {
         return writes;
     }
     QSqlQuery query(db_);
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral(
-        "SELECT pc_time, computer, user_name, origin, param, value_before, value_written,"
-        " value_read_back FROM param_writes WHERE serial = ? ORDER BY id"));
-    query.addBindValue(serial);
+    query.prepare(
+        QStringLiteral("SELECT serial, pc_time, computer, user_name, origin, param, value_before,"
+                       " value_written, value_read_back, %2 FROM param_writes WHERE %1 ORDER BY"
+                       " julianday(pc_time), id")
+            .arg(where, HistoryNumber));
+    for (const QVariant& bind : binds) {
+        query.addBindValue(bind);
+    }
     query.exec();
     const auto optional = [](const QVariant& value) {
         return value.isNull() ? std::nullopt : std::optional<int32_t>(value.toInt());
     };
     while (query.next()) {
         ParamWrite w;
-        w.serial = serial;
-        w.written = {HistoryTimeFromText(query.value(0).toString()), query.value(1).toString(),
-                     query.value(2).toString()};
-        w.origin = WriteOriginFromText(query.value(3).toString());
-        w.index = query.value(4).toInt();
-        w.before = optional(query.value(5));
-        w.value = query.value(6).toInt();
-        w.readBack = optional(query.value(7));
+        w.serial = query.value(0).toString();
+        w.written = {HistoryTimeFromText(query.value(1).toString()), query.value(2).toString(),
+                     query.value(3).toString()};
+        w.origin = WriteOriginFromText(query.value(4).toString());
+        w.index = query.value(5).toInt();
+        w.before = optional(query.value(6));
+        w.value = query.value(7).toInt();
+        w.readBack = optional(query.value(8));
         writes.push_back(w);
+        if (numbers) {
+            numbers->push_back(query.value(9).toLongLong());
+        }
     }
     return writes;
+}
+
+std::vector<ParamWrite> SqliteArchive::ParamWrites(const QString& serial) {
+    return ReadWrites(QStringLiteral("serial = ?"), {serial});
 }
 
 }  // namespace kv4100

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QStringList>
 #include <chrono>
 
+#include "archive/ArchiveReplica.h"
 #include "archive/ArchiveStore.h"
 
 class QSqlQuery;
@@ -12,10 +14,12 @@ class QSqlQuery;
 namespace kv4100 {
 
 // The archive in one SQLite file through Qt's QSQLITE driver: write-ahead journal, so that the
-// archive page reads while a merge writes; the schema version in user_version.
-class SqliteArchive final : public ArchiveStore {
+// archive page reads while a merge writes; the schema version in user_version. Its own read-outs,
+// notes and handovers are stored with an empty origin and named by the archive's origin id
+// outside; those of other archives (brought from a server) keep theirs.
+class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public ServerLedger {
   public:
-    static constexpr int SchemaVersion = 3;
+    static constexpr int SchemaVersion = 4;
     // How long a merge waits for another program's merge to end before it gives up. Merges take
     // milliseconds; several downloads into one archive at once wait for one another in turn.
     static constexpr std::chrono::milliseconds DefaultBusyTimeout{10000};
@@ -40,7 +44,7 @@ class SqliteArchive final : public ArchiveStore {
     std::vector<CastrationRecord> Castrations(const QString& serial, QDate from, QDate to) override;
     std::optional<DailyRecord> Daily(const QString& serial, QDate date) override;
     std::vector<ArchivedReadOut> ReadOuts(const QString& serial) override;
-    std::vector<int> ReadOutsOfPeriod(const QString& serial, QDate from, QDate to) override;
+    std::vector<ReadOutRef> ReadOutsOfPeriod(const QString& serial, QDate from, QDate to) override;
     ArchiveOutcome ReadEvidence(const QString& serial, EvidenceSink& sink) override;
     ArchiveOutcome AddNote(const QString& serial, const DayNote& note) override;
     std::vector<DayNote> Notes(const QString& serial, QDate from, QDate to) override;
@@ -53,6 +57,33 @@ class SqliteArchive final : public ArchiveStore {
     std::vector<ParamSnapshot> ParamSnapshots(const QString& serial) override;
     std::vector<ParamWrite> ParamWrites(const QString& serial) override;
     std::vector<ParamSnapshot> NewestParamSnapshots() override;
+
+    // ArchiveReplica (SqliteReplica.cpp)
+    QString Origin() const override { return origin_; }
+    QString SubjectName() const override;
+    ArchiveOutcome Ends(ExchangeKind kind, std::vector<ExchangeEnd>& ends) override;
+    ArchiveOutcome Evidence(const QString& serial, const ReadOutRef& readOut,
+                            ReadOutEvidence& evidence) override;
+    ArchiveOutcome Receive(const ReadOutEvidence& evidence) override;
+    ArchiveOutcome NotesAfter(const QString& serial, const QString& origin, int64_t after,
+                              std::vector<NoteEntry>& notes) override;
+    ArchiveOutcome ReceiveNotes(const std::vector<NoteEntry>& notes) override;
+    ArchiveOutcome HandoversAfter(const QString& serial, const QString& origin, int64_t after,
+                                  std::vector<HandoverEntry>& handovers) override;
+    ArchiveOutcome ReceiveHandovers(const std::vector<HandoverEntry>& handovers) override;
+    ArchiveOutcome SnapshotsAfter(const QString& serial, const QString& origin, int64_t after,
+                                  std::vector<SnapshotEntry>& snapshots) override;
+    ArchiveOutcome ReceiveSnapshots(const std::vector<SnapshotEntry>& snapshots) override;
+    ArchiveOutcome WritesAfter(const QString& serial, const QString& origin, int64_t after,
+                               std::vector<WriteEntry>& writes) override;
+    ArchiveOutcome ReceiveWrites(const std::vector<WriteEntry>& writes) override;
+    ArchiveOutcome Farms(std::vector<FarmEntry>& farms) override;
+    ArchiveOutcome ReceiveFarms(const std::vector<FarmEntry>& farms) override;
+
+    // ServerLedger (SqliteReplica.cpp)
+    ArchiveOutcome NoteServerHolds(const QString& server, ExchangeKind kind, const QString& serial,
+                                   int64_t last) override;
+    ArchiveOutcome Pending(PendingCount& pending) override;
 
   private:
     ArchiveOutcome Fail(const QString& nativeCode, const QString& detail);
@@ -70,16 +101,35 @@ class SqliteArchive final : public ArchiveStore {
     bool CreateVersion1(QSqlQuery& query);
     bool UpgradeToVersion2(QSqlQuery& query);
     bool UpgradeToVersion3(QSqlQuery& query);
+    bool UpgradeToVersion4(QSqlQuery& query);
+    bool ReadOrigin(QSqlQuery& query);
+    // The origin as the tables keep it (empty for this archive's own) and as others name it.
+    QString StoredOrigin(const QString& origin) const;
+    QString NamedOrigin(const QString& stored) const;
     // The snapshots whose ids the statement `ids` selects with `binds`, by serial number and in
-    // the order they were stored, with their values.
-    std::vector<ParamSnapshot> ReadSnapshots(const QString& ids, const QStringList& binds);
+    // the order they were taken, with their values.
+    // `numbers`: the number each has in the archive that made it.
+    std::vector<ParamSnapshot> ReadSnapshots(const QString& ids, const QVariantList& binds,
+                                             std::vector<int64_t>* numbers = nullptr);
+    // The writes the condition `where` selects with `binds`, in the order they were sent.
+    std::vector<ParamWrite> ReadWrites(const QString& where, const QVariantList& binds,
+                                       std::vector<int64_t>* numbers = nullptr);
     bool StreamEvidence(const QString& serial, EvidenceSink& sink, QSqlQuery& query);
-    // The newest read-out's sequence number and link; 0 and the first previous link for none.
-    bool ChainEnd(QSqlQuery& query, const QString& serial, int& sequence, QByteArray& link);
-    bool InsertReadOut(QSqlQuery& query, const QString& serial, int sequence,
-                       const ReadOut& readOut, const QByteArray& link);
+    // The newest read-out's sequence number and link in the chain of `storedOrigin`; 0 and the
+    // first previous link for none.
+    bool ChainEnd(QSqlQuery& query, const QString& serial, const QString& storedOrigin,
+                  int& sequence, QByteArray& link);
+    bool InsertReadOut(QSqlQuery& query, const QString& serial, const QString& storedOrigin,
+                       int sequence, const ReadOut& readOut, const QByteArray& link);
+    // Stores castrations the archive does not hold yet under a read-out, with their day counts
+    // and the machine's span and count.
+    bool InsertCastrations(QSqlQuery& query, const QString& serial, const QString& storedOrigin,
+                           int sequence, const std::vector<StoredCastration>& records);
     bool AddToMachine(QSqlQuery& query, const QString& serial, const QString& first,
                       const QString& last, int castrations, int daily);
+    // The keys of the castrations held between two date-time keys (and those without a time).
+    bool HeldCastrations(QSqlQuery& query, const QString& serial, const QString& earliest,
+                         const QString& latest, QSet<QString>& held);
 
     QString path_;
     std::chrono::milliseconds busyTimeout_;
@@ -87,6 +137,7 @@ class SqliteArchive final : public ArchiveStore {
     QSqlDatabase db_;
     bool open_ = false;
     bool readOnly_ = false;
+    QString origin_;
 };
 
 }  // namespace kv4100

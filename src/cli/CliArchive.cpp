@@ -9,10 +9,12 @@
 #include "archive/ChainCheck.h"
 #include "archive/MachineServiceStates.h"
 #include "archive/SqliteArchive.h"
+#include "archive/server/PgArchive.h"
 #include "core/TextFile.h"
 #include "params/ParDefs.h"
 #include "records/CsvExport.h"
 #include "report/ArchiveReport.h"
+#include "sync/ServerSync.h"
 
 namespace kv4100 {
 namespace {
@@ -178,7 +180,14 @@ void CliArchive::Error(const QString& text) {
 }
 
 int CliArchive::Run() {
-    if (!OpenArchive()) {
+    if (options_.command == CliCommand::ArchiveSync) {
+        return Sync();
+    }
+    if (options_.server) {
+        if (const int opened = OpenServer(); opened != ExitDone) {
+            return opened;
+        }
+    } else if (!OpenArchive()) {
         return ExitUsage;
     }
     switch (options_.command) {
@@ -219,6 +228,73 @@ bool CliArchive::OpenArchive() {
         return false;
     }
     return true;
+}
+
+std::optional<ServerAddress> CliArchive::ServerAddressOrSay() {
+    if (env_.archiveServer.isEmpty()) {
+        Error(QCoreApplication::translate(
+            "CliArchive",
+            "Kein Archiv-Server eingestellt: KV4100_ARCHIVE_SERVER=postgresql://BENUTZER@RECHNER/"
+            "DATENBANK oder im Fenster unter Einstellungen."));
+        return std::nullopt;
+    }
+    QString error;
+    auto address = ParseServerAddress(env_.archiveServer, &error);
+    if (!address) {
+        Error(error);
+    }
+    return address;
+}
+
+int CliArchive::OpenServer() {
+    const auto address = ServerAddressOrSay();
+    if (!address) {
+        return ExitUsage;
+    }
+    auto server = std::make_unique<PgArchive>(*address);
+    const ArchiveOutcome opened = server->Open();
+    if (!opened.ok) {
+        Error(opened.message);
+        return IsUnreachable(server->Problem()) ? ExitNoDevice : ExitNotArchived;
+    }
+    store_ = std::move(server);
+    return ExitDone;
+}
+
+int CliArchive::Sync() {
+    const auto address = ServerAddressOrSay();
+    if (!address || !env_.openArchive) {
+        if (!env_.openArchive) {
+            Error(QCoreApplication::translate("CliArchive", "Kein Archiv angegeben."));
+        }
+        return ExitUsage;
+    }
+    store_ = env_.openArchive();
+    auto* local = dynamic_cast<SqliteArchive*>(store_.get());
+    if (!local) {
+        return ExitUsage;
+    }
+    const SyncReport report = SyncWithServer(*address, *local, options_.allMachines);
+    for (const QString& refused : report.refused) {
+        Error(refused);
+    }
+    if (!report.ok) {
+        Error(report.localFailure ? report.message : SyncStatusText(report, *address));
+        if (report.localFailure) {
+            return ExitUsage;
+        }
+        return IsUnreachable(report.problem) ? ExitNoDevice : ExitNotArchived;
+    }
+    Out(SyncStatusText(report, *address) + u'\n');
+    Out(QCoreApplication::translate("CliArchive",
+                                    "Gesendet: %1 Auslesungen, %2 Einträge; empfangen: %3 "
+                                    "Auslesungen, %4 Einträge.")
+            .arg(report.readOutsSent)
+            .arg(report.entriesSent)
+            .arg(report.readOutsReceived)
+            .arg(report.entriesReceived) +
+        u'\n');
+    return report.refused.isEmpty() ? ExitDone : ExitNotArchived;
 }
 
 std::optional<ArchivedMachine> CliArchive::FindMachine() {

@@ -6,6 +6,7 @@
 
 #include "archive/ArchiveDays.h"
 #include "archive/ArchiveStore.h"
+#include "archive/server/ServerAddress.h"
 #include "cli/CliOptions.h"
 #include "cli/CliRunner.h"
 #include "history/DueMachines.h"
@@ -25,6 +26,12 @@ class CliArchive {
   private:
     // Opens the archive for reading; false after saying why.
     bool OpenArchive();
+    // Opens the practice's server in its place (--server): ExitDone, or the exit status after
+    // saying why not.
+    int OpenServer();
+    // The configured server; nothing after saying why there is none.
+    std::optional<ServerAddress> ServerAddressOrSay();
+    int Sync();
     // The machine named on the command line; nothing after saying that it is not there.
     std::optional<ArchivedMachine> FindMachine();
     // The machine's first day with a record; today for a machine without any.

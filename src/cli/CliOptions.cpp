@@ -31,6 +31,7 @@ constexpr CommandWords Commands[] = {
     {"archive", "csv", CliCommand::ArchiveCsv, 1},
     {"archive", "verify", CliCommand::ArchiveVerify, 0, 1},
     {"archive", "params", CliCommand::ArchiveParams, 1},
+    {"archive", "sync", CliCommand::ArchiveSync, 0},
     {"service", "report", CliCommand::ServiceReport, 0},
 };
 
@@ -65,6 +66,7 @@ bool IsArchiveCommand(CliCommand command) {
         case CliCommand::ArchiveCsv:
         case CliCommand::ArchiveVerify:
         case CliCommand::ArchiveParams:
+        case CliCommand::ArchiveSync:
             return true;
         default:
             return false;
@@ -107,6 +109,10 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
             options.force = true;
         } else if (a == u"--due") {
             options.due = true;
+        } else if (a == u"--server") {
+            options.server = true;
+        } else if (a == u"--all-machines") {
+            options.allMachines = true;
         } else if (a == u"--can" || a == u"--timeout" || a == u"-o" || a == u"--output" ||
                    a == u"--from" || a == u"--to" || a == u"--farm" || a == u"--technician") {
             const auto v = value();
@@ -212,6 +218,20 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
         return Fail(error, QCoreApplication::translate("CliOptions",
                                                        "service report braucht -o DATEI.pdf."));
     }
+    // The report notes its handover in the archive it reads, and the server archive takes only
+    // what a laptop's archive sends it; sync is the exchange with the server itself.
+    if (options.server &&
+        (options.command == CliCommand::ArchiveReport ||
+         options.command == CliCommand::ArchiveSync || !IsArchiveCommand(options.command))) {
+        return Fail(error, QCoreApplication::translate(
+                               "CliOptions",
+                               "--server gilt für archive machines, days, readouts, csv, verify "
+                               "und params."));
+    }
+    if (options.allMachines && options.command != CliCommand::ArchiveSync) {
+        return Fail(error, QCoreApplication::translate("CliOptions",
+                                                       "--all-machines gilt für archive sync."));
+    }
     // The report tells what changed since the last visit and what was castrated since: both
     // are in the archive only.
     if (options.command == CliCommand::ServiceReport && options.noArchive) {
@@ -270,6 +290,10 @@ QString CliUsage() {
         "  archive params SERIENNR [--json]\n"
         "                             geänderte Einstellungen des Geräts: alt, neu, wann,\n"
         "                             ob mit dem Werkzeug oder an der Maschine\n"
+        "  archive sync [--all-machines]\n"
+        "                             mit dem Archiv-Server abgleichen: schickt, was ihm fehlt,\n"
+        "                             und holt, was andere Rechner zu den Geräten dieses Archivs\n"
+        "                             brachten (--all-machines: zu allen Geräten)\n"
         "\n"
         "Optionen:\n"
         "  --can WERT        CAN-Adapter wie KV4100_CAN: pcan, sim, PLUGIN:SCHNITTSTELLE\n"
@@ -281,18 +305,23 @@ QString CliUsage() {
         "  --no-archive      records, params, clock: nichts ins Archiv übernehmen\n"
         "  --force           params: auch Werte schreiben, die nicht plausibel sind\n"
         "                    (etwa über 100 °C oder eine negative Anzahl)\n"
+        "  --server          archive machines, days, readouts, csv, verify, params: das\n"
+        "                    Archiv auf dem Archiv-Server (alle Rechner) statt der Datei\n"
         "  --lang de|en      Sprache der Meldungen (Vorgabe: die des Desktops, sonst Englisch)\n"
         "  --help            diese Hilfe\n"
         "  --version         Version\n"
         "\n"
         "Umgebung: KV4100_CAN wählt den Adapter, KV4100_SIM die Optionen des simulierten\n"
         "Geräts (siehe kv4100-sim --help), KV4100_ARCHIVE die Archivdatei, KV4100_LANG die\n"
-        "Sprache.\n"
+        "Sprache, KV4100_ARCHIVE_SERVER den Archiv-Server (postgresql://BENUTZER@RECHNER:5432/\n"
+        "DATENBANK; das Kennwort aus ~/.pgpass oder PGPASSWORD).\n"
         "\n"
         "Rückgabewert: 0 erledigt; 1 Adapter nicht geöffnet, Hauptplatine antwortet nicht oder\n"
         "verstummt; 2 falscher Aufruf, Datei oder Archiv nicht lesbar, Datei nicht schreibbar;\n"
         "3 erledigt, aber Zeilen oder Parameter ausgelassen; 4 erledigt, aber Aufzeichnungen,\n"
-        "Parameter oder Schreibvorgänge nicht archiviert; 5 Beweiskette des Archivs gebrochen.\n");
+        "Parameter oder Schreibvorgänge nicht archiviert; 5 Beweiskette des Archivs gebrochen.\n"
+        "archive sync: 0 abgeglichen; 1 Archiv-Server nicht erreichbar; 4 vom Server abgelehnt\n"
+        "(Anmeldung, Datenbank, Version) oder Auslesungen nicht übernommen.\n");
 }
 
 }  // namespace kv4100

@@ -24,6 +24,7 @@ enum class CliCommand {
     ArchiveCsv,
     ArchiveVerify,
     ArchiveParams,
+    ArchiveSync,
     ServiceReport,
 };
 
@@ -47,6 +48,8 @@ struct CliOptions {
     std::optional<QDate> to;      // archive: --to, its last day
     std::optional<QString> farm;  // archive report: --farm
     bool due = false;             // archive machines: --due
+    bool server = false;          // archive: --server, the practice's server in place of the file
+    bool allMachines = false;     // archive sync: --all-machines
     std::optional<QString> technician;  // service report: --technician, remembered
 };
 

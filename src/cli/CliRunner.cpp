@@ -130,6 +130,7 @@ int CliRunner::Run() {
         case CliCommand::ArchiveCsv:
         case CliCommand::ArchiveVerify:
         case CliCommand::ArchiveParams:
+        case CliCommand::ArchiveSync:
             break;
     }
     return ExitUsage;

@@ -41,6 +41,9 @@ struct CliEnvironment {
     // Where the technician's name for the service report is remembered, as the window's;
     // nothing: nowhere.
     std::function<std::unique_ptr<QSettings>()> openSettings;
+    // The practice's archive server as configured (KV4100_ARCHIVE_SERVER or the window's
+    // setting); empty: none.
+    QString archiveServer;
 };
 
 // Runs one command of kv4100-cli on a device session: the same subsystems, codecs and file

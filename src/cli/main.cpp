@@ -13,6 +13,7 @@
 #include "core/ConsoleStreams.h"
 #include "core/Version.h"
 #include "i18n/Translations.h"
+#include "sync/ServerSync.h"
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
         return std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("kv4100"),
                                            QStringLiteral("kv4100"));
     };
+    environment.archiveServer = kv4100::ConfiguredServerUri(environment.openSettings().get());
     environment.errIsTerminal = KV4100_ISATTY(KV4100_FILENO(stderr)) != 0;
     return kv4100::CliRunner(*options, environment).Run();
 }

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QTextDocument>
+#include <algorithm>
+#include <map>
 
 #include "core/TextFile.h"
 #include "report/DayBuckets.h"
@@ -84,12 +86,18 @@ ArchiveReportData GatherArchiveReport(ArchiveStore& store, const ArchivedMachine
     data.firstRecord = machine.first;
     data.lastRecord = machine.last;
     data.days = ArchiveDays(store, machine.serial, from, to);
-    const std::vector<int> used = store.ReadOutsOfPeriod(machine.serial, from, to);
+    const std::vector<ReadOutRef> used = store.ReadOutsOfPeriod(machine.serial, from, to);
     for (const ArchivedReadOut& r : store.ReadOuts(machine.serial)) {
-        if (std::binary_search(used.begin(), used.end(), r.sequence)) {
+        if (std::binary_search(used.begin(), used.end(), r.Ref())) {
             data.readOuts.push_back(r);
         }
     }
+    // Read-outs of several laptops in the order they were made; each chain keeps its own.
+    std::stable_sort(data.readOuts.begin(), data.readOuts.end(),
+                     [](const ArchivedReadOut& a, const ArchivedReadOut& b) {
+                         return a.readOut.pcTime.toMSecsSinceEpoch() <
+                                b.readOut.pcTime.toMSecsSinceEpoch();
+                     });
     return data;
 }
 
@@ -194,20 +202,41 @@ QString ArchiveReportHtml(const ArchiveReportData& data, const QLocale& locale) 
                     Cell(r.toolVersion, false) + QStringLiteral("</tr>");
         }
         html += QStringLiteral("</table>");
-        const ArchivedReadOut& newest = data.readOuts.back();
-        html +=
-            QStringLiteral("<p>") +
-            Escaped(
-                ReportText::tr("Prüfsumme (SHA-256) der Auslesung Nr. %1:").arg(newest.sequence)) +
-            QStringLiteral("<br><tt>") + Escaped(LinkText(newest.link)) +
-            QStringLiteral("</tt></p><p>") +
-            Escaped(ReportText::tr("Die Prüfsumme verkettet diese Auslesung mit ihren "
-                                   "Aufzeichnungen und allen früheren Auslesungen des Geräts. "
-                                   "\"kv4100-cli archive verify %1\" prüft das Archiv; "
-                                   "\"kv4100-cli archive readouts %1\" zeigt die Prüfsummen "
-                                   "zum Vergleich.")
-                        .arg(data.serial)) +
-            QStringLiteral("</p>");
+        // The newest read-out of each chain the report rests on: one per laptop.
+        std::map<QString, const ArchivedReadOut*> newest;
+        for (const ArchivedReadOut& a : data.readOuts) {
+            const ArchivedReadOut*& held = newest[a.origin];
+            if (!held || a.sequence > held->sequence) {
+                held = &a;
+            }
+        }
+        html += QStringLiteral("<p>");
+        if (newest.size() == 1) {
+            const ArchivedReadOut& a = *newest.begin()->second;
+            html +=
+                Escaped(
+                    ReportText::tr("Prüfsumme (SHA-256) der Auslesung Nr. %1:").arg(a.sequence)) +
+                QStringLiteral("<br><tt>") + Escaped(LinkText(a.link)) + QStringLiteral("</tt>");
+        } else {
+            html += Escaped(
+                ReportText::tr("Prüfsummen (SHA-256) der neuesten Auslesung jedes Rechners:"));
+            for (const auto& [origin, a] : newest) {
+                html += QStringLiteral("<br>") +
+                        Escaped(ReportText::tr("Nr. %1, Rechner %2, Benutzer %3:")
+                                    .arg(QString::number(a->sequence), a->readOut.computer,
+                                         a->readOut.user)) +
+                        QStringLiteral(" <tt>") + Escaped(LinkText(a->link)) +
+                        QStringLiteral("</tt>");
+            }
+        }
+        html += QStringLiteral("</p><p>") +
+                Escaped(ReportText::tr("Die Prüfsumme verkettet diese Auslesung mit ihren "
+                                       "Aufzeichnungen und allen früheren Auslesungen des Geräts. "
+                                       "\"kv4100-cli archive verify %1\" prüft das Archiv; "
+                                       "\"kv4100-cli archive readouts %1\" zeigt die Prüfsummen "
+                                       "zum Vergleich.")
+                            .arg(data.serial)) +
+                QStringLiteral("</p>");
     }
 
     const QString line = QStringLiteral("_______________________________________");
@@ -270,6 +299,7 @@ ArchiveOutcome RecordHandover(ArchiveStore& store, const ArchiveReportData& data
     if (!data.readOuts.empty()) {
         h.readOut = data.readOuts.back().sequence;
         h.link = data.readOuts.back().link;
+        h.readOutOrigin = data.readOuts.back().origin;
     }
     return store.AddHandover(h);
 }

@@ -86,16 +86,18 @@ TEST(ChainCheck, NamesTheReadOutWhoseRecordsWereChangedByHand) {
          true,
          true},
         {"castration added under a read-out",
-         {"INSERT INTO castrations SELECT serial, '2024-03-01 23:00:00', 999, kanal, body,"
-          " readout FROM castrations WHERE serial = '41007' AND nummer = 10"},
+         {"INSERT INTO castrations (serial, datumzeit, nummer, kanal, body, readout) SELECT"
+          " serial, '2024-03-01 23:00:00', 999, kanal, body, readout FROM castrations WHERE"
+          " serial = '41007' AND nummer = 10"},
          1,
          0,
          0,
          true,
          true},
         {"castration added without read-out",
-         {"INSERT INTO castrations SELECT serial, '2024-03-01 23:00:00', 999, kanal, body, 0"
-          " FROM castrations WHERE serial = '41007' AND nummer = 10",
+         {"INSERT INTO castrations (serial, datumzeit, nummer, kanal, body, readout) SELECT"
+          " serial, '2024-03-01 23:00:00', 999, kanal, body, 0 FROM castrations WHERE"
+          " serial = '41007' AND nummer = 10",
           "UPDATE castration_days SET castrations = castrations + 1, kanal1 = kanal1 + 1 WHERE"
           " serial = '41007' AND datum = '2024-03-01'",
           "UPDATE machines SET castrations = castrations + 1 WHERE serial = '41007'"},
@@ -174,14 +176,17 @@ TEST(ChainCheck, NamesTheReadOutWhoseRecordsWereChangedByHand) {
 
         const ChainCheck check = CheckChain(archive, "41007");
         EXPECT_TRUE(check.failure.isEmpty()) << check.failure.toStdString();
-        EXPECT_EQ(check.firstBroken ? check.firstBroken->sequence : 0, c.broken);
-        EXPECT_EQ(check.firstMissing, c.missing);
+        ASSERT_EQ(check.chains.size(), 1u);
+        const ChainOfOrigin& chain = check.chains.front();
+        EXPECT_EQ(chain.origin, archive.Origin());
+        EXPECT_EQ(chain.firstBroken ? chain.firstBroken->sequence : 0, c.broken);
+        EXPECT_EQ(chain.firstMissing, c.missing);
         EXPECT_EQ(check.withoutReadOut, c.withoutReadOut);
         EXPECT_EQ(!check.miscountedDays.empty(), c.miscounted);
         EXPECT_EQ(check.machineMiscounted, c.machineMiscounted);
         EXPECT_EQ(check.Intact(), c.sql.isEmpty());
-        ASSERT_TRUE(check.newest);
-        EXPECT_EQ(check.newest->sequence, 4);
+        ASSERT_TRUE(chain.newest);
+        EXPECT_EQ(chain.newest->sequence, 4);
         // The other machine's chain is its own.
         const std::vector<ChainCheck> all = CheckChains(archive);
         ASSERT_EQ(all.size(), 2u);

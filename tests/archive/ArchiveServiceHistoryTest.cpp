@@ -1,11 +1,7 @@
-// The archive's service history: snapshots and writes come back as they were stored, and an
-// archive of the version before them gains their tables with nothing else touched.
+// The archive's service history: snapshots and writes come back as they were stored. (An
+// archive of an earlier version gains their tables: ArchiveUpgradeTest.)
 #include <gtest/gtest.h>
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include "ArchiveTestSupport.h"
@@ -74,101 +70,5 @@ TEST(ArchiveServiceHistory, SnapshotsAndWritesComeBackAsStored) {
 }
 
 // Every row of every table the version before the service history had, in a fixed order.
-QStringList TableRows(const QString& path, const QString& connection) {
-    QStringList rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        EXPECT_TRUE(db.open());
-        QSqlQuery q(db);
-        for (const char* table : {"castrations", "daily", "daily_replaced", "readouts",
-                                  "castration_days", "machines", "notes", "farms", "handovers"}) {
-            EXPECT_TRUE(
-                q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(QLatin1String(table))))
-                << table;
-            while (q.next()) {
-                QStringList fields{QLatin1String(table)};
-                for (int i = 0; i < q.record().count(); ++i) {
-                    fields << q.value(i).toString();
-                }
-                rows << fields.join(u'|');
-            }
-        }
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return rows;
-}
-
-TEST(ArchiveServiceHistory, Version2ArchiveGainsTheServiceHistoryWithNothingLost) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("archive.sqlite");
-    {
-        SqliteArchive archive(path);
-        ASSERT_TRUE(archive.Open().ok);
-        ASSERT_TRUE(archive
-                        .MergeCastrations("41007", CastrationRun(1, 250, FirstDay, 100, 3),
-                                          WorkshopReadOut())
-                        .ok);
-        ASSERT_TRUE(archive
-                        .MergeDaily("41007",
-                                    {test::ArchivableDay(1, FirstDay, 1000, 100, true),
-                                     test::ArchivableDay(2, FirstDay.addDays(1), 1100, 0, false)},
-                                    WorkshopReadOut(ReadOutLog::Daily))
-                        .ok);
-        ASSERT_TRUE(archive
-                        .MergeDaily("41007",
-                                    {test::ArchivableDay(2, FirstDay.addDays(1), 1100, 100, true)},
-                                    WorkshopReadOut(ReadOutLog::Daily))
-                        .ok);
-        ASSERT_TRUE(archive
-                        .AddNote("41007", {FirstDay, "Kanal 2 klemmt", "anna", "werkstatt",
-                                           At(0, "anna").pcTime})
-                        .ok);
-        ASSERT_TRUE(archive.SetFarm("41007", "Hof Berger").ok);
-        ASSERT_TRUE(archive
-                        .AddHandover({"41007", "Hof Berger", FirstDay, FirstDay.addDays(2),
-                                      At(3, "anna").pcTime, "anna", "werkstatt", 1, "link"})
-                        .ok);
-    }
-    // The version before: the same file without the service history's tables, as version 2
-    // wrote it.
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "to-v2");
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        for (const char* statement : {"DROP TABLE param_values", "DROP TABLE param_snapshots",
-                                      "DROP TABLE param_writes", "PRAGMA user_version = 2"}) {
-            ASSERT_TRUE(q.exec(QString::fromLatin1(statement)))
-                << q.lastError().text().toStdString();
-        }
-    }
-    QSqlDatabase::removeDatabase("to-v2");
-    const QStringList before = TableRows(path, "before");
-    ASSERT_GT(before.size(), 250);
-
-    SqliteArchive archive(path);
-    const ArchiveOutcome opened = archive.Open();
-    ASSERT_TRUE(opened.ok) << opened.message.toStdString();
-    EXPECT_EQ(TableRows(path, "after"), before);
-    for (const ChainCheck& check : CheckChains(archive)) {
-        EXPECT_TRUE(check.Intact()) << check.serial.toStdString();
-    }
-    EXPECT_TRUE(archive.ParamSnapshots("41007").empty());
-    ASSERT_TRUE(archive.AddParamSnapshot(Snapshot("41007", 4, 400)).ok);
-    ASSERT_TRUE(
-        archive.AddParamWrite({"41007", At(4, "ben"), WriteOrigin::Entry, 8, 400, 450, 450}).ok);
-    EXPECT_EQ(archive.ParamSnapshots("41007").size(), 1u);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "version");
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec("PRAGMA user_version") && q.next());
-        EXPECT_EQ(q.value(0).toInt(), 3);
-    }
-    QSqlDatabase::removeDatabase("version");
-}
-
 }  // namespace
 }  // namespace kv4100

@@ -307,9 +307,11 @@ TEST_F(ArchiveStoreTest, EveryMergeIsARecordedReadOut) {
     EXPECT_NE(readOuts[0].link, readOuts[1].link);
     EXPECT_EQ(archive->ReadOuts("4712").size(), 1u);
     // The read-outs whose records lie in a period.
-    EXPECT_EQ(archive->ReadOutsOfPeriod("4711", FirstDay, FirstDay), (std::vector<int>{1, 3}));
+    const QString self = archive->Origin();
+    EXPECT_EQ(archive->ReadOutsOfPeriod("4711", FirstDay, FirstDay),
+              (std::vector<ReadOutRef>{{self, 1}, {self, 3}}));
     EXPECT_EQ(archive->ReadOutsOfPeriod("4711", FirstDay.addDays(2), FirstDay.addDays(2)),
-              std::vector<int>{1});
+              (std::vector<ReadOutRef>{{self, 1}}));
 }
 
 // A correction replaces the day's count for the pages, and the version it replaced stays in the
@@ -324,9 +326,9 @@ TEST_F(ArchiveStoreTest, CorrectedDailyRecordKeepsItsEarlierVersion) {
     EXPECT_EQ(archive->ReadOuts("4711")[1].readOut.corrected, 1);
 
     struct Versions final : EvidenceSink {
-        void Castration(int, const StoredCastration&) override {}
-        void Daily(int readOut, const StoredDaily& record) override {
-            seen.push_back({readOut, record.anzahlKnown ? int(record.anzahl) : -1});
+        void Castration(const ReadOutRef&, const StoredCastration&, bool) override {}
+        void Daily(const ReadOutRef& readOut, const StoredDaily& record) override {
+            seen.push_back({readOut.sequence, record.anzahlKnown ? int(record.anzahl) : -1});
         }
         std::vector<std::pair<int, int>> seen;
     } versions;
@@ -395,7 +397,8 @@ TEST_F(ArchiveStoreTest, NotesFarmsAndHandoversPerMachine) {
                "anna",
                "werkstatt",
                1,
-               archive->ReadOuts("4711")[0].link};
+               archive->ReadOuts("4711")[0].link,
+               archive->Origin()};
     ASSERT_TRUE(archive->AddHandover(h).ok);
     h.from = FirstDay.addDays(2);
     h.to = FirstDay.addDays(2);

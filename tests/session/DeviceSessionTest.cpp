@@ -64,7 +64,7 @@ class RecordingStore final : public ArchiveStore {
     std::vector<CastrationRecord> Castrations(const QString&, QDate, QDate) override { return {}; }
     std::optional<DailyRecord> Daily(const QString&, QDate) override { return std::nullopt; }
     std::vector<ArchivedReadOut> ReadOuts(const QString&) override { return {}; }
-    std::vector<int> ReadOutsOfPeriod(const QString&, QDate, QDate) override { return {}; }
+    std::vector<ReadOutRef> ReadOutsOfPeriod(const QString&, QDate, QDate) override { return {}; }
     ArchiveOutcome ReadEvidence(const QString&, EvidenceSink&) override { return {}; }
     ArchiveOutcome AddNote(const QString&, const DayNote&) override { return {}; }
     std::vector<DayNote> Notes(const QString&, QDate, QDate) override { return {}; }

@@ -1,0 +1,60 @@
+#include "archive/ArchiveReplica.h"
+
+#include <QCoreApplication>
+
+namespace kv4100 {
+
+QByteArray EvidenceLink(const QByteArray& previousLink, const ReadOutEvidence& evidence) {
+    const ArchivedReadOut& r = evidence.readOut;
+    return ReadOutLink(previousLink, r.serial, r.sequence, r.readOut, evidence.castrations,
+                       evidence.daily);
+}
+
+ArchiveOutcome Refused(Refusal refusal, const ArchivedReadOut& r, const QString& store) {
+    const QString which =
+        QCoreApplication::translate("ArchiveReplica", "Auslesung Nr. %1 von Gerät %2 (Rechner %3)")
+            .arg(QString::number(r.sequence), r.serial, r.readOut.computer);
+    QString why;
+    switch (refusal) {
+        case Refusal::Conflict:
+            why = QCoreApplication::translate(
+                      "ArchiveReplica",
+                      "%1 hat unter dieser Nummer schon eine andere Auslesung desselben Archivs; "
+                      "wurde ein Archiv auf einen anderen Rechner kopiert?")
+                      .arg(store);
+            break;
+        case Refusal::Gap:
+            why = QCoreApplication::translate("ArchiveReplica", "%1 hat die Auslesung davor nicht.")
+                      .arg(store);
+            break;
+        case Refusal::Mismatch:
+            why = QCoreApplication::translate(
+                "ArchiveReplica",
+                "ihre Aufzeichnungen oder Angaben passen nicht zu ihrer Prüfsumme.");
+            break;
+    }
+    ArchiveOutcome outcome;
+    outcome.ok = false;
+    outcome.refused = true;
+    outcome.message =
+        QCoreApplication::translate("ArchiveReplica", "%1 nicht übernommen: %2").arg(which, why);
+    return outcome;
+}
+
+QString ExchangeKindText(ExchangeKind kind) {
+    switch (kind) {
+        case ExchangeKind::ReadOuts:
+            return QStringLiteral("readouts");
+        case ExchangeKind::Notes:
+            return QStringLiteral("notes");
+        case ExchangeKind::Handovers:
+            return QStringLiteral("handovers");
+        case ExchangeKind::Snapshots:
+            return QStringLiteral("snapshots");
+        case ExchangeKind::Writes:
+            return QStringLiteral("writes");
+    }
+    return QString();
+}
+
+}  // namespace kv4100

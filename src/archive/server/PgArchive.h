@@ -1,0 +1,170 @@
+#pragma once
+
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <functional>
+
+#include "archive/ArchiveReplica.h"
+#include "archive/ArchiveStore.h"
+#include "archive/server/ServerAddress.h"
+#include "archive/server/ServerProblem.h"
+
+class QSqlQuery;
+
+namespace kv4100 {
+
+// The practice's archive on a PostgreSQL server through Qt's QPSQL driver: the same records,
+// identity rules and chains as the laptop's SQLite archive, for every laptop at once. Each
+// laptop's read-outs keep their origin, so that its chain stays checkable here; the per-day
+// counts and the machine list are kept as the records arrive, so that a page of a year reads a
+// row per day whatever the archive holds. The schema carries its own version; a newer one is
+// refused. The connection is the calling thread's: one object per thread.
+class PgArchive final : public ArchiveStore, public ArchiveReplica {
+  public:
+    static constexpr int SchemaVersion = 2;
+
+    // `origin` is the chain the store's own merges, notes and handovers go under; the exchange
+    // with a laptop's archive needs none.
+    explicit PgArchive(ServerAddress address, QString origin = QString());
+    ~PgArchive() override;
+    PgArchive(const PgArchive&) = delete;
+    PgArchive& operator=(const PgArchive&) = delete;
+
+    // Why the last failed operation failed, as far as it is known.
+    ServerProblem Problem() const { return problem_; }
+    // The server archive's own id, made with its schema: which server a laptop exchanged with.
+    QString ServerId() const { return serverId_; }
+    const ServerAddress& Address() const { return address_; }
+    // Ends the connection; the next operation opens it again.
+    void Close();
+
+    QString Location() const override { return address_.Display(); }
+    ArchiveOutcome Open() override;
+    bool IsOpen() const override;
+    ArchiveOutcome MergeCastrations(const QString& serial,
+                                    const std::vector<CastrationRecord>& records,
+                                    const ReadOut& origin) override;
+    ArchiveOutcome MergeDaily(const QString& serial, const std::vector<DailyRecord>& records,
+                              const ReadOut& origin) override;
+    std::vector<ArchivedMachine> Machines() override;
+    std::vector<CastrationDay> CastrationDays(const QString& serial, QDate from, QDate to) override;
+    std::vector<DailyCount> DailyCounts(const QString& serial, QDate from, QDate to) override;
+    std::vector<CastrationRecord> Castrations(const QString& serial, QDate from, QDate to) override;
+    std::optional<DailyRecord> Daily(const QString& serial, QDate date) override;
+    std::vector<ArchivedReadOut> ReadOuts(const QString& serial) override;
+    std::vector<ReadOutRef> ReadOutsOfPeriod(const QString& serial, QDate from, QDate to) override;
+    ArchiveOutcome ReadEvidence(const QString& serial, EvidenceSink& sink) override;
+    ArchiveOutcome AddNote(const QString& serial, const DayNote& note) override;
+    std::vector<DayNote> Notes(const QString& serial, QDate from, QDate to) override;
+    QString Farm(const QString& serial) override;
+    ArchiveOutcome SetFarm(const QString& serial, const QString& farm) override;
+    ArchiveOutcome AddHandover(const Handover& handover) override;
+    std::optional<Handover> LastHandover(const QString& serial, const QString& farm) override;
+    // PgServiceHistory.cpp
+    ArchiveOutcome AddParamSnapshot(const ParamSnapshot& snapshot) override;
+    ArchiveOutcome AddParamWrite(const ParamWrite& write) override;
+    std::vector<ParamSnapshot> ParamSnapshots(const QString& serial) override;
+    std::vector<ParamWrite> ParamWrites(const QString& serial) override;
+    std::vector<ParamSnapshot> NewestParamSnapshots() override;
+
+    // ArchiveReplica (PgReplica.cpp)
+    QString Origin() const override { return origin_; }
+    QString SubjectName() const override;
+    ArchiveOutcome Ends(ExchangeKind kind, std::vector<ExchangeEnd>& ends) override;
+    ArchiveOutcome Evidence(const QString& serial, const ReadOutRef& readOut,
+                            ReadOutEvidence& evidence) override;
+    ArchiveOutcome Receive(const ReadOutEvidence& evidence) override;
+    ArchiveOutcome NotesAfter(const QString& serial, const QString& origin, int64_t after,
+                              std::vector<NoteEntry>& notes) override;
+    ArchiveOutcome ReceiveNotes(const std::vector<NoteEntry>& notes) override;
+    ArchiveOutcome HandoversAfter(const QString& serial, const QString& origin, int64_t after,
+                                  std::vector<HandoverEntry>& handovers) override;
+    ArchiveOutcome ReceiveHandovers(const std::vector<HandoverEntry>& handovers) override;
+    ArchiveOutcome SnapshotsAfter(const QString& serial, const QString& origin, int64_t after,
+                                  std::vector<SnapshotEntry>& snapshots) override;
+    ArchiveOutcome ReceiveSnapshots(const std::vector<SnapshotEntry>& snapshots) override;
+    ArchiveOutcome WritesAfter(const QString& serial, const QString& origin, int64_t after,
+                               std::vector<WriteEntry>& writes) override;
+    ArchiveOutcome ReceiveWrites(const std::vector<WriteEntry>& writes) override;
+    ArchiveOutcome Farms(std::vector<FarmEntry>& farms) override;
+    ArchiveOutcome ReceiveFarms(const std::vector<FarmEntry>& farms) override;
+
+  private:
+    ArchiveOutcome Fail(ServerProblem problem, const QString& detail);
+    // A failed statement (or commit); rolls back an open transaction.
+    ArchiveOutcome Fail(const QSqlQuery& query);
+    ArchiveOutcome Fail(const QSqlError& error);
+    ArchiveOutcome EnsureOpen();
+    ArchiveOutcome Begin();
+    ArchiveOutcome Commit();
+    // Without an origin the store writes nothing of its own.
+    ArchiveOutcome NeedsOrigin();
+
+    // PgSchema.cpp: the numbered steps, each in one transaction under a lock, so that two
+    // laptops that meet a new server at once do not both build it.
+    ArchiveOutcome Migrate();
+    // The step from `version` to the next, inside the migration's transaction.
+    bool StepUpFrom(int version, QSqlQuery& query);
+    bool CreateVersion1(QSqlQuery& query);
+    bool UpgradeToVersion2(QSqlQuery& query);
+
+    // PgReplica.cpp
+    // Takes the chain's row for the transaction (made for a new chain) and reads its end.
+    bool LockChain(QSqlQuery& query, const QString& serial, const QString& origin, int& sequence,
+                   QByteArray& link);
+    // Stores a read-out that follows its chain's end with its records, inside the caller's
+    // transaction: the records the server holds already are its claims, each daily version
+    // stands or stays beside the one that does, the day counts and the machine grow.
+    bool StoreEvidence(QSqlQuery& query, const ReadOutEvidence& evidence, int& added);
+    bool StoreDaily(QSqlQuery& query, const ReadOutEvidence& evidence, qint64 readOutId,
+                    int& newDays, QString& first, QString& last);
+    bool AddToMachine(QSqlQuery& query, const QString& serial, const QString& first,
+                      const QString& last, qint64 castrations, qint64 daily);
+    bool HeldCastrations(QSqlQuery& query, const QString& serial, const QString& earliest,
+                         const QString& latest, QSet<QString>& held);
+    // The next number of an own note, handover, snapshot or write; `originColumn` names the
+    // table's archive.
+    bool NextNumber(QSqlQuery& query, const QString& table, const QString& originColumn,
+                    int64_t& number);
+    // Stores an entry of this store's own origin: its number taken and the entry inserted in one
+    // transaction that holds the origin's numbering of `table`, so that two programs writing
+    // under one origin at once get a number each. `insert` counts the rows it stored; an entry
+    // that did not land is an error, never a silent skip.
+    ArchiveOutcome AddOwn(
+        const QString& table, const QString& originColumn,
+        const std::function<bool(QSqlQuery&, int64_t number, int& stored)>& insert);
+    // Runs `work` in a transaction of its own; a false from it rolls back with its error.
+    ArchiveOutcome InOneTransaction(const std::function<bool(QSqlQuery&)>& work);
+    // The entries of an archive, those held already skipped; inside the caller's transaction.
+    bool InsertNotes(QSqlQuery& query, const std::vector<NoteEntry>& notes, int& stored);
+    bool InsertHandovers(QSqlQuery& query, const std::vector<HandoverEntry>& handovers,
+                         int& stored);
+    bool InsertSnapshots(QSqlQuery& query, const std::vector<SnapshotEntry>& snapshots,
+                         int& stored);
+    bool InsertWrites(QSqlQuery& query, const std::vector<WriteEntry>& writes, int& stored);
+    // PgServiceHistory.cpp: the snapshots (their values with them) and writes the condition
+    // `where` selects with `binds`, in the order they were taken and sent; `numbers`: the number
+    // each has in the archive that made it.
+    ArchiveOutcome ReadSnapshots(const QString& where, const QVariantList& binds,
+                                 std::vector<ParamSnapshot>& snapshots,
+                                 std::vector<int64_t>* numbers = nullptr);
+    ArchiveOutcome ReadWrites(const QString& where, const QVariantList& binds,
+                              std::vector<ParamWrite>& writes,
+                              std::vector<int64_t>* numbers = nullptr);
+    // Runs the transaction `work` once more when another laptop's transaction on the same rows
+    // got in its way (a key taken at the same moment, a deadlock).
+    ArchiveOutcome Retrying(const std::function<ArchiveOutcome()>& work);
+
+    ServerAddress address_;
+    QString origin_;
+    QString connection_;
+    QSqlDatabase db_;
+    bool open_ = false;
+    bool inTransaction_ = false;
+    ServerProblem problem_ = ServerProblem::None;
+    QString lastSqlState_;  // of the last failed statement
+    QString serverId_;
+};
+
+}  // namespace kv4100

@@ -1,0 +1,200 @@
+// The server archive's schema: numbered steps, each in one transaction with its version number,
+// taken under a lock so that two laptops meeting a new server at once build it once.
+
+#include <QSqlQuery>
+#include <QStringList>
+
+#include "archive/server/PgArchive.h"
+
+namespace kv4100 {
+namespace {
+
+// The lock every laptop takes before it changes the schema ("KV41").
+constexpr qint64 SchemaLock = 0x4B563431;
+
+}  // namespace
+
+ArchiveOutcome PgArchive::Migrate() {
+    // Reads the version; a database without the table is empty (version 0). The catalog is
+    // read as a table: a name looked up before another laptop created the table may be
+    // remembered as missing by the session's cache.
+    const auto version = [this](QSqlQuery& query, int& found) {
+        if (!query.exec(QStringLiteral(
+                "SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname ="
+                " current_schema() AND tablename = 'kv4100_schema')")) ||
+            !query.next()) {
+            return false;
+        }
+        found = 0;
+        if (!query.value(0).toBool()) {
+            return true;
+        }
+        if (!query.exec(QStringLiteral("SELECT version, archive_id FROM kv4100_schema")) ||
+            !query.next()) {
+            return false;
+        }
+        found = query.value(0).toInt();
+        serverId_ = query.value(1).toString();
+        return true;
+    };
+    for (;;) {
+        QSqlQuery query(db_);
+        int found = 0;
+        if (!version(query, found)) {
+            return Fail(query);
+        }
+        if (found > SchemaVersion) {
+            return Fail(ServerProblem::SchemaNewer, QString());
+        }
+        if (found == SchemaVersion) {
+            return {};
+        }
+        if (const ArchiveOutcome begun = Begin(); !begun.ok) {
+            return begun;
+        }
+        const bool ok =
+            query.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(?)")) &&
+            (query.addBindValue(SchemaLock), query.exec()) && version(query, found) &&
+            (found >= SchemaVersion ||
+             (StepUpFrom(found, query) &&
+              query.exec(QStringLiteral("UPDATE kv4100_schema SET version = version + 1"))));
+        if (!ok) {
+            return Fail(query);
+        }
+        if (const ArchiveOutcome committed = Commit(); !committed.ok) {
+            return committed;
+        }
+    }
+}
+
+bool PgArchive::StepUpFrom(int version, QSqlQuery& query) {
+    static_assert(SchemaVersion == 2, "a new schema version needs its step here");
+    switch (version) {
+        case 0:
+            return CreateVersion1(query);
+        case 1:
+            return UpgradeToVersion2(query);
+        default:
+            return false;
+    }
+}
+
+// Keys and orders are byte orders ("C"), as in the laptop's archive, whatever the database's
+// locale. A read-out is numbered in its chain and known to the server by an id of its own,
+// which its records name; `chains` keeps each chain's end, so that a laptop's sync reads a row
+// per chain and two laptops adding to one chain take turns. A record that read-outs of two
+// chains added is held once in castrations; the later chain's claim keeps its bytes in
+// castration_claims. A daily version that does not stand stays in daily_replaced. The per-day
+// counts and the machine list grow as records arrive.
+bool PgArchive::CreateVersion1(QSqlQuery& query) {
+    const QStringList statements = {
+        QStringLiteral(
+            "CREATE TABLE kv4100_schema (version integer NOT NULL, archive_id text NOT NULL)"),
+        QStringLiteral("INSERT INTO kv4100_schema VALUES (0, gen_random_uuid()::text)"),
+        QStringLiteral(
+            "CREATE TABLE readouts (id bigserial PRIMARY KEY, serial text COLLATE \"C\" NOT NULL,"
+            " origin text COLLATE \"C\" NOT NULL, sequence integer NOT NULL,"
+            " pc_time text NOT NULL, pc_instant timestamptz, device_time text NOT NULL,"
+            " computer text NOT NULL, user_name text NOT NULL, tool_version text NOT NULL,"
+            " log_kind text NOT NULL, held integer NOT NULL, added integer NOT NULL,"
+            " corrected integer NOT NULL, link bytea NOT NULL,"
+            " received_by text NOT NULL DEFAULT session_user,"
+            " received_at timestamptz NOT NULL DEFAULT now(), UNIQUE (serial, origin, sequence))"),
+        QStringLiteral("CREATE TABLE chains (serial text COLLATE \"C\" NOT NULL,"
+                       " origin text COLLATE \"C\" NOT NULL, sequence integer NOT NULL,"
+                       " link bytea NOT NULL, PRIMARY KEY (serial, origin))"),
+        QStringLiteral("CREATE TABLE castrations (serial text COLLATE \"C\" NOT NULL,"
+                       " datumzeit text COLLATE \"C\" NOT NULL, nummer bigint NOT NULL,"
+                       " kanal bigint NOT NULL, body bytea NOT NULL, readout bigint NOT NULL,"
+                       " PRIMARY KEY (serial, datumzeit, nummer, kanal))"),
+        QStringLiteral("CREATE INDEX castrations_of_readout ON castrations (readout)"),
+        QStringLiteral("CREATE TABLE castration_claims (readout bigint NOT NULL,"
+                       " serial text COLLATE \"C\" NOT NULL, datumzeit text COLLATE \"C\" NOT NULL,"
+                       " nummer bigint NOT NULL, kanal bigint NOT NULL, body bytea NOT NULL,"
+                       " PRIMARY KEY (readout, datumzeit, nummer, kanal))"),
+        QStringLiteral("CREATE INDEX castration_claims_of_machine ON castration_claims (serial)"),
+        QStringLiteral("CREATE TABLE castration_days (serial text COLLATE \"C\" NOT NULL,"
+                       " datum text COLLATE \"C\" NOT NULL, castrations integer NOT NULL,"
+                       " kanal1 integer NOT NULL, kanal2 integer NOT NULL, kanal3 integer NOT NULL,"
+                       " PRIMARY KEY (serial, datum))"),
+        QStringLiteral(
+            "CREATE TABLE daily (serial text COLLATE \"C\" NOT NULL,"
+            " datum text COLLATE \"C\" NOT NULL, nummer bigint NOT NULL, zstand bigint NOT NULL,"
+            " anzahl bigint NOT NULL, anzahl_known boolean NOT NULL, body bytea NOT NULL,"
+            " readout bigint NOT NULL, PRIMARY KEY (serial, datum))"),
+        QStringLiteral("CREATE INDEX daily_of_readout ON daily (readout)"),
+        QStringLiteral(
+            "CREATE TABLE daily_replaced (serial text COLLATE \"C\" NOT NULL,"
+            " datum text COLLATE \"C\" NOT NULL, readout bigint NOT NULL, nummer bigint NOT NULL,"
+            " zstand bigint NOT NULL, anzahl bigint NOT NULL, anzahl_known boolean NOT NULL,"
+            " body bytea NOT NULL, PRIMARY KEY (serial, datum, readout))"),
+        QStringLiteral("CREATE INDEX daily_replaced_of_readout ON daily_replaced (readout)"),
+        QStringLiteral("CREATE TABLE machines (serial text COLLATE \"C\" PRIMARY KEY,"
+                       " first text COLLATE \"C\" NOT NULL, last text COLLATE \"C\" NOT NULL,"
+                       " castrations bigint NOT NULL, daily bigint NOT NULL)"),
+        QStringLiteral(
+            "CREATE TABLE notes (id bigserial PRIMARY KEY, serial text COLLATE \"C\" NOT NULL,"
+            " datum text COLLATE \"C\" NOT NULL, note text NOT NULL, user_name text NOT NULL,"
+            " computer text NOT NULL, written text NOT NULL, written_at timestamptz,"
+            " origin text COLLATE \"C\" NOT NULL, origin_number bigint NOT NULL,"
+            " UNIQUE (origin, origin_number))"),
+        QStringLiteral("CREATE INDEX notes_of_day ON notes (serial, datum)"),
+        QStringLiteral("CREATE INDEX notes_of_origin ON notes (serial, origin, origin_number)"),
+        QStringLiteral("CREATE TABLE farms (serial text COLLATE \"C\" PRIMARY KEY,"
+                       " farm text NOT NULL, entered text COLLATE \"C\" NOT NULL)"),
+        QStringLiteral(
+            "CREATE TABLE handovers (id bigserial PRIMARY KEY, serial text COLLATE \"C\" NOT NULL,"
+            " farm text NOT NULL, date_from text NOT NULL, date_to text NOT NULL,"
+            " created text NOT NULL, created_at timestamptz, user_name text NOT NULL,"
+            " computer text NOT NULL, readout integer NOT NULL, link bytea NOT NULL,"
+            " readout_origin text COLLATE \"C\" NOT NULL, origin text COLLATE \"C\" NOT NULL,"
+            " origin_number bigint NOT NULL, UNIQUE (origin, origin_number))"),
+        QStringLiteral("CREATE INDEX handovers_of_farm ON handovers (serial, farm)"),
+        QStringLiteral(
+            "CREATE INDEX handovers_of_origin ON handovers (serial, origin, origin_number)"),
+    };
+    for (const QString& statement : statements) {
+        if (!query.exec(statement)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The service history: each laptop's parameter snapshots (a row per value, an index the main
+// board never answered has none) and writes, numbered by the archive that made them.
+// param_writes.origin says where a written value came from, archive_origin which laptop sent it.
+bool PgArchive::UpgradeToVersion2(QSqlQuery& query) {
+    const QStringList statements = {
+        QStringLiteral(
+            "CREATE TABLE param_snapshots (id bigserial PRIMARY KEY,"
+            " serial text COLLATE \"C\" NOT NULL, pc_time text NOT NULL, pc_instant timestamptz,"
+            " computer text NOT NULL, user_name text NOT NULL,"
+            " archive_origin text COLLATE \"C\" NOT NULL, origin_number bigint NOT NULL,"
+            " received_by text NOT NULL DEFAULT session_user,"
+            " UNIQUE (archive_origin, origin_number))"),
+        QStringLiteral("CREATE INDEX param_snapshots_of_machine ON param_snapshots (serial,"
+                       " archive_origin, origin_number)"),
+        QStringLiteral("CREATE TABLE param_values (snapshot bigint NOT NULL REFERENCES"
+                       " param_snapshots, param integer NOT NULL, raw integer NOT NULL,"
+                       " PRIMARY KEY (snapshot, param))"),
+        QStringLiteral(
+            "CREATE TABLE param_writes (id bigserial PRIMARY KEY,"
+            " serial text COLLATE \"C\" NOT NULL, pc_time text NOT NULL, pc_instant timestamptz,"
+            " computer text NOT NULL, user_name text NOT NULL, origin text NOT NULL,"
+            " param integer NOT NULL, value_before integer, value_written integer NOT NULL,"
+            " value_read_back integer, archive_origin text COLLATE \"C\" NOT NULL,"
+            " origin_number bigint NOT NULL, received_by text NOT NULL DEFAULT session_user,"
+            " UNIQUE (archive_origin, origin_number))"),
+        QStringLiteral("CREATE INDEX param_writes_of_machine ON param_writes (serial,"
+                       " archive_origin, origin_number)"),
+    };
+    for (const QString& statement : statements) {
+        if (!query.exec(statement)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace kv4100

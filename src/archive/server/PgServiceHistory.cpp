@@ -1,0 +1,276 @@
+// The service history on the server: every laptop's parameter snapshots and writes, numbered by
+// the archive that made them, as the notes are.
+
+#include <QSqlQuery>
+#include <map>
+
+#include "archive/StoreKeys.h"
+#include "archive/server/PgArchive.h"
+
+namespace kv4100 {
+namespace {
+
+using store::HistoryTimeFromText;
+using store::HistoryTimeText;
+
+QString Text(const QString& value) {
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+QVariant Instant(const QDateTime& time) {
+    return time.isValid() ? QVariant(time) : QVariant(QMetaType(QMetaType::QDateTime));
+}
+
+QVariant Optional(const std::optional<int32_t>& value) {
+    return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Int));
+}
+
+std::optional<int32_t> Optional(const QVariant& value) {
+    return value.isNull() ? std::nullopt : std::optional<int32_t>(value.toInt());
+}
+
+}  // namespace
+
+ArchiveOutcome PgArchive::AddParamSnapshot(const ParamSnapshot& snapshot) {
+    if (const ArchiveOutcome ready = NeedsOrigin(); !ready.ok) {
+        return ready;
+    }
+    return AddOwn(QStringLiteral("param_snapshots"), QStringLiteral("archive_origin"),
+                  [&](QSqlQuery& query, int64_t number, int& stored) {
+                      return InsertSnapshots(query, {{origin_, number, snapshot}}, stored);
+                  });
+}
+
+ArchiveOutcome PgArchive::AddParamWrite(const ParamWrite& write) {
+    if (const ArchiveOutcome ready = NeedsOrigin(); !ready.ok) {
+        return ready;
+    }
+    return AddOwn(QStringLiteral("param_writes"), QStringLiteral("archive_origin"),
+                  [&](QSqlQuery& query, int64_t number, int& stored) {
+                      return InsertWrites(query, {{origin_, number, write}}, stored);
+                  });
+}
+
+ArchiveOutcome PgArchive::ReadSnapshots(const QString& where, const QVariantList& binds,
+                                        std::vector<ParamSnapshot>& snapshots,
+                                        std::vector<int64_t>* numbers) {
+    snapshots.clear();
+    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
+        return opened;
+    }
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    // One row per value, the snapshot's fields on each: a machine's history in one statement.
+    query.prepare(QStringLiteral("SELECT s.id, s.serial, s.pc_time, s.computer, s.user_name,"
+                                 " s.origin_number, v.param, v.raw FROM param_snapshots AS s"
+                                 " LEFT JOIN param_values AS v ON v.snapshot = s.id WHERE %1"
+                                 " ORDER BY s.serial, s.pc_instant NULLS FIRST, s.id")
+                      .arg(where));
+    for (const QVariant& bind : binds) {
+        query.addBindValue(bind);
+    }
+    if (!query.exec()) {
+        return Fail(query);
+    }
+    qlonglong current = -1;
+    while (query.next()) {
+        if (query.value(0).toLongLong() != current) {
+            current = query.value(0).toLongLong();
+            ParamSnapshot s;
+            s.serial = query.value(1).toString();
+            s.taken = {HistoryTimeFromText(query.value(2).toString()), query.value(3).toString(),
+                       query.value(4).toString()};
+            snapshots.push_back(s);
+            if (numbers) {
+                numbers->push_back(query.value(5).toLongLong());
+            }
+        }
+        const int param = query.value(6).isNull() ? -1 : query.value(6).toInt();
+        if (param >= 0 && param < ParamCount) {
+            snapshots.back().raw[size_t(param)] = query.value(7).toInt();
+            snapshots.back().valid[size_t(param)] = true;
+        }
+    }
+    return {};
+}
+
+std::vector<ParamSnapshot> PgArchive::ParamSnapshots(const QString& serial) {
+    std::vector<ParamSnapshot> snapshots;
+    ReadSnapshots(QStringLiteral("s.serial = ?"), {serial}, snapshots);
+    return snapshots;
+}
+
+std::vector<ParamSnapshot> PgArchive::NewestParamSnapshots() {
+    std::vector<ParamSnapshot> snapshots;
+    ReadSnapshots(QStringLiteral("s.id IN (SELECT DISTINCT ON (serial) id FROM param_snapshots"
+                                 " ORDER BY serial, pc_instant DESC NULLS LAST, id DESC)"),
+                  {}, snapshots);
+    return snapshots;
+}
+
+ArchiveOutcome PgArchive::ReadWrites(const QString& where, const QVariantList& binds,
+                                     std::vector<ParamWrite>& writes,
+                                     std::vector<int64_t>* numbers) {
+    writes.clear();
+    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
+        return opened;
+    }
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT serial, pc_time, computer, user_name, origin, param,"
+                                 " value_before, value_written, value_read_back, origin_number"
+                                 " FROM param_writes WHERE %1 ORDER BY pc_instant NULLS FIRST, id")
+                      .arg(where));
+    for (const QVariant& bind : binds) {
+        query.addBindValue(bind);
+    }
+    if (!query.exec()) {
+        return Fail(query);
+    }
+    while (query.next()) {
+        ParamWrite w;
+        w.serial = query.value(0).toString();
+        w.written = {HistoryTimeFromText(query.value(1).toString()), query.value(2).toString(),
+                     query.value(3).toString()};
+        w.origin = WriteOriginFromText(query.value(4).toString());
+        w.index = query.value(5).toInt();
+        w.before = Optional(query.value(6));
+        w.value = query.value(7).toInt();
+        w.readBack = Optional(query.value(8));
+        writes.push_back(w);
+        if (numbers) {
+            numbers->push_back(query.value(9).toLongLong());
+        }
+    }
+    return {};
+}
+
+std::vector<ParamWrite> PgArchive::ParamWrites(const QString& serial) {
+    std::vector<ParamWrite> writes;
+    ReadWrites(QStringLiteral("serial = ?"), {serial}, writes);
+    return writes;
+}
+
+ArchiveOutcome PgArchive::SnapshotsAfter(const QString& serial, const QString& origin,
+                                         int64_t after, std::vector<SnapshotEntry>& snapshots) {
+    snapshots.clear();
+    std::vector<int64_t> numbers;
+    std::vector<ParamSnapshot> found;
+    if (const ArchiveOutcome read = ReadSnapshots(
+            QStringLiteral("s.serial = ? AND s.archive_origin = ? AND s.origin_number > ?"),
+            {serial, origin, qint64(after)}, found, &numbers);
+        !read.ok) {
+        return read;
+    }
+    for (size_t i = 0; i < found.size(); ++i) {
+        snapshots.push_back({origin, numbers[i], found[i]});
+    }
+    return {};
+}
+
+ArchiveOutcome PgArchive::ReceiveSnapshots(const std::vector<SnapshotEntry>& snapshots) {
+    if (snapshots.empty()) {
+        return {};
+    }
+    int stored = 0;
+    return InOneTransaction(
+        [&](QSqlQuery& query) { return InsertSnapshots(query, snapshots, stored); });
+}
+
+bool PgArchive::InsertSnapshots(QSqlQuery& query, const std::vector<SnapshotEntry>& snapshots,
+                                int& stored) {
+    {
+        for (const SnapshotEntry& e : snapshots) {
+            const ParamSnapshot& p = e.snapshot;
+            // Held already: its values came with it.
+            const bool ok =
+                query.prepare(QStringLiteral(
+                    "INSERT INTO param_snapshots (serial, pc_time, pc_instant, computer,"
+                    " user_name, archive_origin, origin_number) VALUES (?, ?, ?, ?, ?, ?, ?)"
+                    " ON CONFLICT (archive_origin, origin_number) DO NOTHING RETURNING id")) &&
+                (query.addBindValue(p.serial),
+                 query.addBindValue(Text(HistoryTimeText(p.taken.pcTime))),
+                 query.addBindValue(Instant(p.taken.pcTime)),
+                 query.addBindValue(Text(p.taken.computer)), query.addBindValue(Text(p.taken.user)),
+                 query.addBindValue(e.origin), query.addBindValue(qint64(e.number)), query.exec());
+            if (!ok) {
+                return false;
+            }
+            if (!query.next()) {
+                continue;
+            }
+            ++stored;
+            const qlonglong id = query.value(0).toLongLong();
+            QStringList rows;
+            for (int i = 0; i < ParamCount; ++i) {
+                if (p.valid[size_t(i)]) {
+                    rows << QStringLiteral("(%1, %2, %3)").arg(id).arg(i).arg(p.raw[size_t(i)]);
+                }
+            }
+            if (!rows.isEmpty() &&
+                !query.exec(QStringLiteral("INSERT INTO param_values (snapshot, param, raw)"
+                                           " VALUES ") +
+                            rows.join(u','))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+ArchiveOutcome PgArchive::WritesAfter(const QString& serial, const QString& origin, int64_t after,
+                                      std::vector<WriteEntry>& writes) {
+    writes.clear();
+    std::vector<int64_t> numbers;
+    std::vector<ParamWrite> found;
+    if (const ArchiveOutcome read =
+            ReadWrites(QStringLiteral("serial = ? AND archive_origin = ? AND origin_number > ?"),
+                       {serial, origin, qint64(after)}, found, &numbers);
+        !read.ok) {
+        return read;
+    }
+    for (size_t i = 0; i < found.size(); ++i) {
+        writes.push_back({origin, numbers[i], found[i]});
+    }
+    return {};
+}
+
+ArchiveOutcome PgArchive::ReceiveWrites(const std::vector<WriteEntry>& writes) {
+    if (writes.empty()) {
+        return {};
+    }
+    int stored = 0;
+    return InOneTransaction([&](QSqlQuery& query) { return InsertWrites(query, writes, stored); });
+}
+
+bool PgArchive::InsertWrites(QSqlQuery& query, const std::vector<WriteEntry>& writes, int& stored) {
+    if (!query.prepare(QStringLiteral(
+            "INSERT INTO param_writes (serial, pc_time, pc_instant, computer, user_name, origin,"
+            " param, value_before, value_written, value_read_back, archive_origin, origin_number)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+            " ON CONFLICT (archive_origin, origin_number) DO NOTHING"))) {
+        return false;
+    }
+    for (const WriteEntry& e : writes) {
+        const ParamWrite& w = e.write;
+        query.addBindValue(w.serial);
+        query.addBindValue(Text(HistoryTimeText(w.written.pcTime)));
+        query.addBindValue(Instant(w.written.pcTime));
+        query.addBindValue(Text(w.written.computer));
+        query.addBindValue(Text(w.written.user));
+        query.addBindValue(WriteOriginText(w.origin));
+        query.addBindValue(w.index);
+        query.addBindValue(Optional(w.before));
+        query.addBindValue(w.value);
+        query.addBindValue(Optional(w.readBack));
+        query.addBindValue(e.origin);
+        query.addBindValue(qint64(e.number));
+        if (!query.exec()) {
+            return false;
+        }
+        stored += query.numRowsAffected();
+    }
+    return true;
+}
+
+}  // namespace kv4100

@@ -1,0 +1,282 @@
+#include "sync/ArchiveSync.h"
+
+#include <map>
+#include <utility>
+
+namespace kv4100 {
+namespace {
+
+using ChainKey = std::pair<QString, QString>;  // serial, origin
+
+std::map<ChainKey, ExchangeEnd> ByChain(const std::vector<ExchangeEnd>& ends) {
+    std::map<ChainKey, ExchangeEnd> chains;
+    for (const ExchangeEnd& end : ends) {
+        chains[{end.serial, end.origin}] = end;
+    }
+    return chains;
+}
+
+int64_t EndOf(const std::map<ChainKey, ExchangeEnd>& chains, const ChainKey& key) {
+    const auto at = chains.find(key);
+    return at == chains.end() ? 0 : at->second.last;
+}
+
+}  // namespace
+
+ArchiveSync::ArchiveSync(ArchiveReplica& local, ServerLedger& ledger, ArchiveReplica& server,
+                         QString serverId)
+    : local_(local), ledger_(ledger), server_(server), serverId_(std::move(serverId)) {}
+
+bool ArchiveSync::InScope(const QString& serial, bool allMachines) const {
+    return allMachines || known_.contains(serial);
+}
+
+bool ArchiveSync::Failed(const ArchiveOutcome& outcome, bool local, SyncReport& report) {
+    if (outcome.ok) {
+        return false;
+    }
+    if (outcome.refused) {
+        report.refused << outcome.message;
+        return false;
+    }
+    report.ok = false;
+    report.localFailure = local;
+    report.message = outcome.message;
+    return true;
+}
+
+template <typename Entry, typename Read, typename Receive>
+int ArchiveSync::Carry(SyncReport& report, bool up, Read read, Receive receive) {
+    std::vector<Entry> entries;
+    if (Failed(read(entries), up, report) || Failed(receive(entries), !up, report)) {
+        return -1;
+    }
+    return int(entries.size());
+}
+
+SyncReport ArchiveSync::Run(bool allMachines, const Progress& progress) {
+    SyncReport report;
+    const bool done = ExchangeReadOuts(allMachines, progress, report) &&
+                      ExchangeEntries(ExchangeKind::Notes, allMachines, report) &&
+                      ExchangeEntries(ExchangeKind::Handovers, allMachines, report) &&
+                      ExchangeEntries(ExchangeKind::Snapshots, allMachines, report) &&
+                      ExchangeEntries(ExchangeKind::Writes, allMachines, report) &&
+                      ExchangeFarms(allMachines, report);
+    Q_UNUSED(done);
+    ledger_.Pending(report.pending);
+    return report;
+}
+
+bool ArchiveSync::ExchangeReadOuts(bool allMachines, const Progress& progress, SyncReport& report) {
+    std::vector<ExchangeEnd> localEnds;
+    std::vector<ExchangeEnd> serverEnds;
+    if (Failed(local_.Ends(ExchangeKind::ReadOuts, localEnds), true, report) ||
+        Failed(server_.Ends(ExchangeKind::ReadOuts, serverEnds), false, report)) {
+        return false;
+    }
+    known_.clear();
+    for (const ExchangeEnd& end : localEnds) {
+        known_.insert(end.serial);
+    }
+    const auto local = ByChain(localEnds);
+    const auto server = ByChain(serverEnds);
+    // Each chain goes the way of the store that holds more of it.
+    struct Move {
+        ChainKey chain;
+        int64_t from;  // the first read-out to move
+        int64_t to;
+        bool up;  // to the server
+    };
+    std::vector<Move> moves;
+    int total = 0;
+    for (const auto& [key, end] : local) {
+        const int64_t held = EndOf(server, key);
+        if (end.last > held) {
+            moves.push_back({key, held + 1, end.last, true});
+            total += int(end.last - held);
+        } else if (end.last == held && end.link != server.at(key).link) {
+            // The same number, another read-out: the chain went two ways (a copied archive).
+            ReadOutEvidence mine;
+            if (Failed(local_.Evidence(key.first, {key.second, int(end.last)}, mine), true,
+                       report)) {
+                return false;
+            }
+            report.refused
+                << Refused(Refusal::Conflict, mine.readOut, server_.SubjectName()).message;
+        }
+    }
+    for (const auto& [key, end] : server) {
+        const int64_t held = EndOf(local, key);
+        if (end.last > held && InScope(key.first, allMachines)) {
+            moves.push_back({key, held + 1, end.last, false});
+            total += int(end.last - held);
+        }
+    }
+    const QString own = local_.Origin();
+    int moved = 0;
+    if (progress && total > 0) {
+        progress(0, total);
+    }
+    for (const Move& move : moves) {
+        ArchiveReplica& from = move.up ? local_ : server_;
+        ArchiveReplica& to = move.up ? server_ : local_;
+        for (int64_t sequence = move.from; sequence <= move.to; ++sequence) {
+            ReadOutEvidence evidence;
+            if (Failed(
+                    from.Evidence(move.chain.first, {move.chain.second, int(sequence)}, evidence),
+                    move.up, report)) {
+                return false;
+            }
+            const ArchiveOutcome taken = to.Receive(evidence);
+            if (Failed(taken, !move.up, report)) {
+                return false;
+            }
+            if (!taken.ok) {
+                break;  // refused: the rest of the chain cannot follow
+            }
+            (move.up ? report.readOutsSent : report.readOutsReceived) += 1;
+            if (move.up && move.chain.second == own &&
+                Failed(ledger_.NoteServerHolds(serverId_, ExchangeKind::ReadOuts, move.chain.first,
+                                               sequence),
+                       true, report)) {
+                return false;
+            }
+            if (progress) {
+                progress(++moved, total);
+            }
+        }
+    }
+    // What the server held of the own chains that had nothing to send.
+    for (const auto& [key, end] : server) {
+        if (key.second == own && EndOf(local, key) <= end.last &&
+            Failed(ledger_.NoteServerHolds(serverId_, ExchangeKind::ReadOuts, key.first, end.last),
+                   true, report)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ArchiveSync::ExchangeEntries(ExchangeKind kind, bool allMachines, SyncReport& report) {
+    std::vector<ExchangeEnd> localEnds;
+    std::vector<ExchangeEnd> serverEnds;
+    if (Failed(local_.Ends(kind, localEnds), true, report) ||
+        Failed(server_.Ends(kind, serverEnds), false, report)) {
+        return false;
+    }
+    const auto local = ByChain(localEnds);
+    const auto server = ByChain(serverEnds);
+    const QString own = local_.Origin();
+    // Moves the entries of one machine and archive after `after` in one transaction.
+    const auto move = [&](ArchiveReplica& from, ArchiveReplica& to, const ChainKey& key,
+                          int64_t after, bool up) -> int {
+        switch (kind) {
+            case ExchangeKind::Notes:
+                return Carry<NoteEntry>(
+                    report, up,
+                    [&](auto& entries) {
+                        return from.NotesAfter(key.first, key.second, after, entries);
+                    },
+                    [&](const auto& entries) { return to.ReceiveNotes(entries); });
+            case ExchangeKind::Handovers:
+                return Carry<HandoverEntry>(
+                    report, up,
+                    [&](auto& entries) {
+                        return from.HandoversAfter(key.first, key.second, after, entries);
+                    },
+                    [&](const auto& entries) { return to.ReceiveHandovers(entries); });
+            case ExchangeKind::Snapshots:
+                return Carry<SnapshotEntry>(
+                    report, up,
+                    [&](auto& entries) {
+                        return from.SnapshotsAfter(key.first, key.second, after, entries);
+                    },
+                    [&](const auto& entries) { return to.ReceiveSnapshots(entries); });
+            case ExchangeKind::Writes:
+                return Carry<WriteEntry>(
+                    report, up,
+                    [&](auto& entries) {
+                        return from.WritesAfter(key.first, key.second, after, entries);
+                    },
+                    [&](const auto& entries) { return to.ReceiveWrites(entries); });
+            case ExchangeKind::ReadOuts:
+                break;
+        }
+        return -1;
+    };
+    for (const auto& [key, end] : local) {
+        const int64_t held = EndOf(server, key);
+        if (end.last > held) {
+            const int sent = move(local_, server_, key, held, true);
+            if (sent < 0) {
+                return false;
+            }
+            report.entriesSent += sent;
+        }
+        if (key.second == own &&
+            Failed(ledger_.NoteServerHolds(serverId_, kind, key.first, std::max(end.last, held)),
+                   true, report)) {
+            return false;
+        }
+    }
+    // The own entries were written here; another archive's come back for the machines in scope.
+    for (const auto& [key, end] : server) {
+        const int64_t held = EndOf(local, key);
+        if (key.second != own && end.last > held && InScope(key.first, allMachines)) {
+            const int received = move(server_, local_, key, held, false);
+            if (received < 0) {
+                return false;
+            }
+            report.entriesReceived += received;
+        }
+    }
+    return true;
+}
+
+bool ArchiveSync::ExchangeFarms(bool allMachines, SyncReport& report) {
+    std::vector<FarmEntry> localFarms;
+    std::vector<FarmEntry> serverFarms;
+    if (Failed(local_.Farms(localFarms), true, report) ||
+        Failed(server_.Farms(serverFarms), false, report)) {
+        return false;
+    }
+    std::map<QString, FarmEntry> onServer;
+    for (const FarmEntry& f : serverFarms) {
+        onServer[f.serial] = f;
+    }
+    std::map<QString, FarmEntry> here;
+    for (const FarmEntry& f : localFarms) {
+        here[f.serial] = f;
+    }
+    // Entered later, or in the same second with the greater name: every store picks the same.
+    const auto later = [](const FarmEntry& a, const std::map<QString, FarmEntry>& than) {
+        const auto at = than.find(a.serial);
+        if (at == than.end()) {
+            return true;
+        }
+        const qint64 mine = a.entered.toMSecsSinceEpoch();
+        const qint64 theirs = at->second.entered.toMSecsSinceEpoch();
+        return mine != theirs ? mine > theirs : a.farm > at->second.farm;
+    };
+    std::vector<FarmEntry> up;
+    std::vector<FarmEntry> down;
+    for (const FarmEntry& f : localFarms) {
+        if (later(f, onServer)) {
+            up.push_back(f);
+        }
+    }
+    for (const FarmEntry& f : serverFarms) {
+        if (InScope(f.serial, allMachines) && later(f, here)) {
+            down.push_back(f);
+        }
+    }
+    if (Failed(server_.ReceiveFarms(up), false, report) ||
+        Failed(local_.ReceiveFarms(down), true, report)) {
+        return false;
+    }
+    report.entriesSent += int(up.size());
+    report.entriesReceived += int(down.size());
+    return true;
+}
+
+}  // namespace kv4100

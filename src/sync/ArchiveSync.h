@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "archive/ArchiveReplica.h"
+#include "archive/server/ServerProblem.h"
+
+namespace kv4100 {
+
+// What one exchange with the server did.
+struct SyncReport {
+    bool ok = true;  // every step ran; read-outs may still have been refused
+    // Why the exchange broke off: the server's problem, or the laptop's archive (`localFailure`).
+    ServerProblem problem = ServerProblem::None;
+    bool localFailure = false;
+    QString message;
+    QStringList refused;  // read-outs a store did not take, one sentence each
+    int readOutsSent = 0;
+    int readOutsReceived = 0;
+    int entriesSent = 0;  // notes, handovers, parameter snapshots and writes, farms
+    int entriesReceived = 0;
+    PendingCount pending;  // what still waits for the server afterwards
+};
+
+// One exchange between the laptop's archive and the server: the server gets what it lacks of the
+// laptop's archive, the laptop what other laptops added for the machines it knows (every
+// machine with `allMachines`). How far each store holds each chain decides what goes where, so
+// an exchange broken off anywhere is simply run again: each read-out travels with its records
+// in one transaction, notes and handovers per machine and archive in one, and the ledger of
+// what the server holds is written only after the server took it.
+class ArchiveSync {
+  public:
+    // `done` of `total` read-outs moved so far.
+    using Progress = std::function<void(int done, int total)>;
+
+    ArchiveSync(ArchiveReplica& local, ServerLedger& ledger, ArchiveReplica& server,
+                QString serverId);
+
+    SyncReport Run(bool allMachines, const Progress& progress = {});
+
+  private:
+    bool ExchangeReadOuts(bool allMachines, const Progress& progress, SyncReport& report);
+    bool ExchangeEntries(ExchangeKind kind, bool allMachines, SyncReport& report);
+    bool ExchangeFarms(bool allMachines, SyncReport& report);
+    // Reads entries with `read` and hands them to `receive`: how many, or -1 when either failed.
+    template <typename Entry, typename Read, typename Receive>
+    int Carry(SyncReport& report, bool up, Read read, Receive receive);
+    // Whether the machine's records come back from the server.
+    bool InScope(const QString& serial, bool allMachines) const;
+    bool Failed(const ArchiveOutcome& outcome, bool local, SyncReport& report);
+
+    ArchiveReplica& local_;
+    ServerLedger& ledger_;
+    ArchiveReplica& server_;
+    QString serverId_;
+    QSet<QString> known_;  // the machines the laptop's archive holds read-outs of
+};
+
+}  // namespace kv4100

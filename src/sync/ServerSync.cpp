@@ -1,0 +1,88 @@
+#include "sync/ServerSync.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+
+#include "archive/server/PgArchive.h"
+
+namespace kv4100 {
+namespace {
+
+struct SyncText {
+    Q_DECLARE_TR_FUNCTIONS(ServerSync)
+};
+
+// "3 Auslesungen warten", "1 Eintrag wartet"; read-outs first, they are the evidence.
+QString Waiting(const PendingCount& p) {
+    const int64_t entries = p.notes + p.handovers + p.snapshots + p.writes;
+    if (p.readOuts == 1) {
+        return SyncText::tr("1 Auslesung wartet");
+    }
+    if (p.readOuts > 1) {
+        return SyncText::tr("%1 Auslesungen warten").arg(p.readOuts);
+    }
+    if (entries == 1) {
+        return SyncText::tr("1 Eintrag wartet");
+    }
+    if (entries > 1) {
+        return SyncText::tr("%1 Einträge warten").arg(entries);
+    }
+    return SyncText::tr("nichts ausstehend");
+}
+
+}  // namespace
+
+QString ConfiguredServerUri(const QSettings* settings) {
+    const QString variable = qEnvironmentVariable(ArchiveServerVariable).trimmed();
+    if (!variable.isEmpty() || !settings) {
+        return variable;
+    }
+    return settings->value(QLatin1String(ArchiveServerSetting)).toString().trimmed();
+}
+
+SyncReport SyncWithServer(const ServerAddress& address, SqliteArchive& local, bool allMachines,
+                          const ArchiveSync::Progress& progress) {
+    SyncReport report;
+    if (const ArchiveOutcome opened = local.Open(); !local.IsOpen()) {
+        report.ok = false;
+        report.localFailure = true;
+        report.message = opened.message;
+        return report;
+    }
+    PgArchive server(address, local.Origin());
+    if (const ArchiveOutcome opened = server.Open(); !opened.ok) {
+        report.ok = false;
+        report.problem = server.Problem();
+        report.message = opened.message;
+        local.Pending(report.pending);
+        return report;
+    }
+    report = ArchiveSync(local, local, server, server.ServerId()).Run(allMachines, progress);
+    if (!report.ok && !report.localFailure) {
+        report.problem = server.Problem();
+    }
+    return report;
+}
+
+QString SyncStatusText(const SyncReport& report, const ServerAddress& address) {
+    if (report.ok) {
+        if (!report.refused.isEmpty()) {
+            return report.refused.size() == 1
+                       ? SyncText::tr("Archiv-Server: verbunden, 1 Auslesung nicht übernommen")
+                       : SyncText::tr("Archiv-Server: verbunden, %1 Auslesungen nicht übernommen")
+                             .arg(report.refused.size());
+        }
+        return SyncText::tr("Archiv-Server: verbunden, %1").arg(Waiting(report.pending));
+    }
+    if (report.localFailure) {
+        return SyncText::tr("Archiv-Server nicht abgeglichen: %1").arg(report.message);
+    }
+    const QString reason =
+        report.problem == ServerProblem::Other || report.problem == ServerProblem::None
+            ? report.message
+            : ServerProblemText(report.problem, address, QString());
+    return SyncText::tr("Archiv-Server nicht erreichbar: %1 (%2)")
+        .arg(Waiting(report.pending), reason);
+}
+
+}  // namespace kv4100

@@ -1,0 +1,234 @@
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "ArchiveTestSupport.h"
+#include "PgTestServer.h"
+#include "SimWindowFixture.h"
+#include "app/ArchivePage.h"
+#include "archive/SqliteArchive.h"
+#include "sync/ServerSync.h"
+#include "sync/SyncWorker.h"
+
+namespace kv4100 {
+namespace {
+
+using namespace std::chrono_literals;
+using test::CastrationRun;
+using test::PgTestServer;
+using test::WorkshopReadOut;
+
+const QString Ring = QStringLiteral("fullspeed,activity=0,castrations=300");
+
+QString Uri(const ServerAddress& a) {
+    return QStringLiteral("postgresql://%1@%2:%3/%4")
+        .arg(a.user, a.host, QString::number(a.port), a.database);
+}
+
+// The window's threads answer through its event loop: runs it until `done`, in real time.
+bool WaitFor(const std::function<bool()>& done, int ms = 30000) {
+    const QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+// KV4100_ARCHIVE_SERVER for one window, as a practice's laptop has it set.
+class ServerVariable {
+  public:
+    explicit ServerVariable(const QString& uri) { qputenv(ArchiveServerVariable, uri.toUtf8()); }
+    ~ServerVariable() { qunsetenv(ArchiveServerVariable); }
+};
+
+class ServerWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.Running()) << server_.Failure().toStdString();
+        database_ = server_.NewDatabase();
+    }
+
+    QString ServerStatus(SimWindowFixture& fx) {
+        return fx.window->findChild<QLabel*>(QStringLiteral("lbArchivServer"))->text();
+    }
+
+    // Waits until the window's sync has ended with `status` and nothing else is asked of it.
+    bool SyncEnds(SimWindowFixture& fx, const QString& status) {
+        return WaitFor(
+            [&] { return !fx.window->ServerSync()->Busy() && ServerStatus(fx) == status; });
+    }
+
+    void Download(SimWindowFixture& fx) {
+        fx.window->spAufzKLoadClick();
+        ASSERT_TRUE(fx.RunUntil(
+            [&] { return fx.F().lstAufzK->count() > 0 && !fx.window->Castrations().Active(); },
+            60s));
+        fx.Run(1s);
+    }
+
+    int64_t OnServer(const QString& sql) { return server_.Value(database_, sql).toLongLong(); }
+
+    PgTestServer& server_ = PgTestServer::Shared();
+    QString database_;
+    QTemporaryDir dir_;
+};
+
+// A laptop's downloads go to the server by the window's own sync, and the status line says how
+// it stands: online, offline with read-outs waiting, online again.
+TEST_F(ServerWindowTest, DownloadsReachTheServerAndTheStatusLineSaysWhatWaits) {
+    const QString archive = dir_.filePath("laptop.sqlite");
+    const QString settings = dir_.filePath("settings.ini");
+    const QString connected = QStringLiteral("Archiv-Server: verbunden, nichts ausstehend");
+    {
+        ServerVariable variable(Uri(server_.Address(database_)));
+        SimWindowFixture fx(Ring, {QStringLiteral("service")}, QLocale(QLocale::German), {},
+                            archive, settings);
+        fx.Connect();
+        fx.Run(1500ms);
+        ASSERT_TRUE(SyncEnds(fx, connected)) << ServerStatus(fx).toStdString();
+        Download(fx);
+        ASSERT_TRUE(WaitFor(
+            [&] { return OnServer(QStringLiteral("SELECT count(*) FROM castrations")) == 300; }));
+        EXPECT_TRUE(SyncEnds(fx, connected)) << ServerStatus(fx).toStdString();
+        EXPECT_EQ(OnServer(QStringLiteral("SELECT count(*) FROM readouts")), 1);
+    }
+    const int down = test::UnusedPort();
+    {
+        ServerAddress gone = server_.Address(database_);
+        gone.port = down;
+        ServerVariable variable(Uri(gone));
+        SimWindowFixture fx(Ring + QStringLiteral(",newcastrations=50"),
+                            {QStringLiteral("service")}, QLocale(QLocale::German), {}, archive,
+                            settings);
+        fx.Connect();
+        fx.Run(1500ms);
+        Download(fx);
+        Download(fx);  // the same ring again: a read-out that adds nothing, waiting all the same
+        EXPECT_TRUE(
+            SyncEnds(fx, QStringLiteral("Archiv-Server nicht erreichbar: 2 Auslesungen warten (auf "
+                                        "127.0.0.1, Port %1 läuft kein Datenbankserver)")
+                             .arg(down)))
+            << ServerStatus(fx).toStdString();
+        // The laptop's archive took both.
+        EXPECT_EQ(fx.window->Archive()->Machines().count(), 1);
+        SqliteArchive laptop(archive);
+        ASSERT_TRUE(laptop.Open().ok);
+        EXPECT_EQ(laptop.ReadOuts("41007").size(), 3u);
+    }
+    {
+        ServerVariable variable(Uri(server_.Address(database_)));
+        SimWindowFixture fx(Ring, {QStringLiteral("service")}, QLocale(QLocale::German), {},
+                            archive, settings);
+        EXPECT_TRUE(SyncEnds(fx, connected)) << ServerStatus(fx).toStdString();
+        EXPECT_EQ(OnServer(QStringLiteral("SELECT count(*) FROM castrations")), 350);
+        EXPECT_EQ(OnServer(QStringLiteral("SELECT count(*) FROM readouts")), 3);
+    }
+}
+
+// Two laptops' archives synced into the server: the archive page of a third shows every
+// machine of both under "alle Rechner", read without holding the window, and says why when the
+// server cannot be read.
+TEST_F(ServerWindowTest, ArchivePageShowsEveryLaptopsMachinesFromTheServer) {
+    const ServerAddress address = server_.Address(database_);
+    const QDate firstDay(2024, 3, 1);
+    {
+        SqliteArchive anna(dir_.filePath("anna.sqlite"));
+        SqliteArchive ben(dir_.filePath("ben.sqlite"));
+        ASSERT_TRUE(anna.Open().ok);
+        ASSERT_TRUE(ben.Open().ok);
+        anna.MergeCastrations("41007", CastrationRun(1, 120, firstDay, 40), WorkshopReadOut());
+        ben.MergeCastrations("5", CastrationRun(1, 90, firstDay.addDays(10), 30),
+                             WorkshopReadOut());
+        ben.MergeCastrations("41007", CastrationRun(121, 40, firstDay.addDays(3), 40),
+                             WorkshopReadOut());
+        for (SqliteArchive* laptop : {&anna, &ben}) {
+            const SyncReport report = SyncWithServer(address, *laptop, false);
+            ASSERT_TRUE(report.ok) << report.message.toStdString();
+        }
+    }
+    ServerVariable variable(Uri(address));
+    SimWindowFixture fx(Ring, {}, QLocale(QLocale::German),
+                        QDateTime(firstDay.addDays(20), QTime(12, 0)), dir_.filePath("anna.sqlite"),
+                        dir_.filePath("settings.ini"));
+    ArchivePage& page = *fx.window->Archive();
+    ASSERT_FALSE(page.Source().isHidden());
+    EXPECT_EQ(page.Machines().count(), 1);  // this laptop's own machine
+
+    page.Source().setCurrentIndex(1);
+    EXPECT_TRUE(page.ReadingServer());
+    EXPECT_EQ(page.ServerNote().text(), QStringLiteral("Archiv-Server wird gelesen …"));
+    EXPECT_EQ(page.Machines().count(), 0);  // nothing of this laptop's archive while it reads
+    ASSERT_TRUE(WaitFor([&] { return !page.ReadingServer(); }));
+    ASSERT_EQ(page.Machines().count(), 2);
+    EXPECT_TRUE(page.Machines().itemText(0).startsWith(QStringLiteral("41007 (")));
+    EXPECT_TRUE(page.Machines().itemText(1).startsWith(QStringLiteral("5 (")));
+    // Both laptops' days of the shared machine, the last 90 days of its records.
+    EXPECT_EQ(page.Serial(), QStringLiteral("41007"));
+    EXPECT_EQ(page.Days().size(), 4u);
+    EXPECT_EQ(SumDays(page.Days()).counted, 160);
+    EXPECT_EQ(page.ReadOuts().rowCount(), 2);
+    // Only looked at: no note, farm or handover goes to the server from here.
+    EXPECT_TRUE(page.FarmEdit().isReadOnly());
+    for (const QPushButton* button : page.findChildren<QPushButton*>()) {
+        if (button->text().contains(u"PDF")) {
+            EXPECT_FALSE(button->isEnabled());
+        }
+    }
+    EXPECT_FALSE(page.SetNote(0, QStringLiteral("nachbeatmet")));
+    EXPECT_TRUE(page.ServerNote().text().contains(QStringLiteral("nur zum Ansehen")));
+
+    page.Machines().setCurrentIndex(1);
+    // The window's sync may end while the machine's read is under way; the page is refreshed
+    // then and must not ask for the other machine's period.
+    page.Refresh();
+    ASSERT_TRUE(WaitFor([&] { return !page.ReadingServer(); }));
+    EXPECT_EQ(page.Serial(), QStringLiteral("5"));
+    EXPECT_EQ(page.Days().size(), 3u);
+    EXPECT_EQ(page.From(), firstDay.addDays(12 - 89));
+    page.SetPeriod(firstDay.addDays(11), firstDay.addDays(11));
+    ASSERT_TRUE(WaitFor([&] { return !page.ReadingServer(); }));
+    ASSERT_EQ(page.Days().size(), 1u);
+    EXPECT_EQ(page.Days()[0].Counted(), 30);
+    // The period's castrations as CSV, from the server's records.
+    const QString csv = dir_.filePath("5.csv");
+    fx.dialogs.files.push_back(csv);
+    page.SaveCsvClick();
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(csv); }));
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count('\n'), 2 + 30);  // title, column heads, the day's records
+    page.VerifyClick();
+    EXPECT_TRUE(WaitFor([&] { return page.Verified().text().contains(u"intakt"); }))
+        << page.Verified().text().toStdString();
+
+    // Back on this laptop's archive, and a server that is down.
+    page.Source().setCurrentIndex(0);
+    EXPECT_EQ(page.Machines().count(), 1);
+    EXPECT_FALSE(page.FarmEdit().isReadOnly());
+    ServerAddress gone = address;
+    gone.port = test::UnusedPort();
+    page.SetServer(Uri(gone));
+    page.Source().setCurrentIndex(1);
+    ASSERT_TRUE(WaitFor([&] { return !page.ReadingServer(); }));
+    EXPECT_EQ(page.ServerNote().text(),
+              QStringLiteral("Archiv-Server nicht erreichbar: auf 127.0.0.1, Port %1 läuft kein "
+                             "Datenbankserver")
+                  .arg(gone.port));
+    EXPECT_EQ(page.Machines().count(), 0);
+    page.SetServer(QString());
+    EXPECT_TRUE(page.Source().isHidden());
+    EXPECT_EQ(page.Machines().count(), 1);
+}
+
+}  // namespace
+}  // namespace kv4100
