@@ -7,6 +7,7 @@
 #include "app/fMain.h"
 #include "archive/SqliteArchive.h"
 #include "core/ConsoleStreams.h"
+#include "core/RegexJit.h"
 #include "core/Version.h"
 #include "desktop/DocumentOpener.h"
 #include "desktop/SingleInstance.h"
@@ -74,6 +75,7 @@ int AnswerWithoutWindow(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kv4100::TurnOffRegexJitUnderMingw();  // before the server threads match their first one
     if (AsksWithoutWindow(argc, argv)) {
         return AnswerWithoutWindow(argc, argv);
     }
