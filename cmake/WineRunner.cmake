@@ -1,11 +1,12 @@
 # The Windows build made on Linux runs its test programs under wine. The runner written here into
 # the build folder gives them a wine prefix of their own inside the build folder (the user's
 # ~/.wine and its application data stay out of the tests), silences wine's own messages and puts
-# the cross Qt's DLLs and the mingw runtime on the DLL search path. scripts/windows.sh prepares
-# the prefix (the fonts of the offscreen platform).
+# the cross Qt's DLLs, the libraries built beside it (libpq and OpenSSL, which the PostgreSQL
+# driver loads) and the mingw runtime on the DLL search path. scripts/windows.sh prepares the
+# prefix (the fonts of the offscreen platform).
 find_program(KV4100_WINE wine REQUIRED)
 
-set(dll_dirs ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS})
+set(dll_dirs ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS} ${KV4100_WINDOWS_DEPS}/bin)
 foreach(runtime libstdc++-6.dll libwinpthread-1.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
         OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
