@@ -69,13 +69,22 @@ if [ "$(cat "$qt/.unpacked-from" 2>/dev/null)" != "$stamp" ]; then
     echo "$stamp" >"$qt/.unpacked-from"
 fi
 
+# Two programs of the Linux build take part: its kv4100-test-pgserver starts the tests' PostgreSQL,
+# whose programs cannot be started from under wine, and its kv4100-cli makes the CSV the Windows
+# build's must equal.
+step "the Linux build's kv4100-test-pgserver and kv4100-cli"
+linux_build=${KV4100_LINUX_BUILD:-build}
+KV4100_BUILD_DIR=$linux_build bash scripts/build.sh --target kv4100-test-pgserver kv4100-cli \
+    >/dev/null
+linux_build=$(cd "$linux_build" && pwd -P)
+
 step "building into $dir"
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$qt/prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
     -DKV4100_WINDOWS_DEPS="$qt/deps" -DQT_HOST_PATH=/usr -DKV4100_BENCH=OFF \
     -DKV4100_LRELEASE=/usr/lib/qt6/bin/lrelease -DKV4100_LUPDATE=/usr/lib/qt6/bin/lupdate \
-    >/dev/null
+    -DKV4100_PG_TEST_SERVER="$linux_build/tests/support/kv4100-test-pgserver" >/dev/null
 cmake --build "$dir" -j"$(nproc)"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
 
@@ -119,7 +128,7 @@ unset QT_QPA_PLATFORM
 step "the folder, the zip and the setup"
 name=kv4100-$version
 folder=$dir/deploy/$name
-bash packaging/windows/deploy.sh "$dir" "$qt/prefix" "$folder"
+bash packaging/windows/deploy.sh "$dir" "$qt/prefix" "$qt/deps" "$folder"
 zip=$dir/$name-windows-x64.zip
 rm -f "$zip"
 (cd "$dir/deploy" && zip -qr "$zip" "$name")
@@ -160,10 +169,7 @@ step "the installed kv4100-cli.exe on the simulated device"
 # Both builds in the German regional format and with the same simulated device.
 export LC_ALL=de_DE.UTF-8 KV4100_SIM=fullspeed
 wine "$installed/kv4100-cli.exe" status --can sim
-linux_cli=${KV4100_LINUX_BUILD:-build}/src/cli/kv4100-cli
-if [ ! -x "$linux_cli" ]; then
-    KV4100_BUILD_DIR=${KV4100_LINUX_BUILD:-build} bash scripts/build.sh kv4100-cli
-fi
+linux_cli=$linux_build/src/cli/kv4100-cli
 csv_dir=$dir/deploy/csv
 rm -rf "$csv_dir"
 mkdir -p "$csv_dir"

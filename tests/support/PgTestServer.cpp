@@ -90,6 +90,16 @@ bool PgTestServer::Run(const QStringList& command, QString* output) const {
 
 std::unique_ptr<PgTestServer> PgTestServer::Start(const QString& folder, qint64 watchedPid,
                                                   QString* error) {
+#ifdef Q_OS_WIN
+    // initdb, pg_ctl and the watcher's shell are Linux programs where the Windows build's tests
+    // run (under wine), and a Windows program cannot start them.
+    Q_UNUSED(folder)
+    Q_UNUSED(watchedPid)
+    *error = QStringLiteral(
+        "on Windows the tests start no PostgreSQL of their own; CTest starts the run's with the "
+        "Linux build's kv4100-test-pgserver (KV4100_PG_TEST_SERVER)");
+    return nullptr;
+#endif
     std::unique_ptr<PgTestServer> server(new PgTestServer);
     server->folder_ = QDir(folder).absolutePath();
     server->binDir_ = FindBinDir();

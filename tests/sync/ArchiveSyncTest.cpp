@@ -420,6 +420,10 @@ TEST_F(ArchiveSyncTest, DailyCountReadLaterStandsWhateverSyncsFirst) {
 // with every record once. Stopping a server would disturb the other tests, so this one has its
 // own.
 TEST(ArchiveSyncInterrupted, NothingHalfDoneAndTheNextSyncCompletes) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "a server of the test's own, stopped and started again, takes PostgreSQL's "
+                    "programs, which under wine are Linux programs a Windows program cannot start";
+#endif
     QTemporaryDir dir;
     QString error;
     auto server =
