@@ -121,6 +121,23 @@ start_prefix "$dir/wine" persistent
 # through the prefix's user environment.
 wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /t REG_SZ \
     /d "Z:$(fc-match -f '%{file}' 'DejaVu Sans' | xargs dirname | tr / '\\')" /f >/dev/null
+# wine's desktop process (explorer.exe) ends a second after the last program that used it; the
+# next such program starts it again and hands it its standard output and error, which it keeps
+# open until it ends: CTest, which reads them to their end, waited minutes for a test that had
+# passed. One started by hand lasts until the server ends; it is started once the one wine's
+# services brought up has gone (with that one running, it would end at once).
+desktop_runs() {
+    local pid
+    for pid in $(pgrep -f 'explorer.exe /desktop'); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && return
+    done
+    return 1
+}
+for _ in $(seq 20); do
+    desktop_runs || break
+    sleep 0.5
+done
+wine explorer /desktop >/dev/null 2>&1 &
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$dir" --output-on-failure -j2 --timeout 600
 unset QT_QPA_PLATFORM
