@@ -39,6 +39,7 @@ std::optional<QString> FuzzDialogs::AskFile(FileDialog which, const QString&) {
         case FileDialog::SaveTrace:
         case FileDialog::SavePng:
         case FileDialog::SavePdf:
+        case FileDialog::SaveServiceReport:
             break;
     }
     return std::nullopt;

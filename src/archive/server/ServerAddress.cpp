@@ -128,7 +128,10 @@ std::optional<ServerAddress> ParseServerAddress(const QString& uri, QString* err
                             "den das Programm nicht kennt."));
     }
     const QUrlQuery query(url);
-    for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded)) {
+    for (const auto& item : query.queryItems(QUrl::FullyDecoded)) {
+        // Plain names, not a structured binding: clang before 16 cannot capture those.
+        const QString& key = item.first;
+        const QString& value = item.second;
         const bool known = std::any_of(PassedOn.begin(), PassedOn.end(), [&](const char* name) {
             return key == QLatin1String(name);
         });
