@@ -17,8 +17,9 @@ step() {
 bash scripts/setup.sh
 
 # What the Windows build needs beyond the Linux one. Without the recommended packages: wine's
-# recommendations (sound, printing, scanners, fonts) play no part here.
-packages=(g++-mingw-w64-x86-64-posix wine wine64 nsis zip imagemagick locales)
+# recommendations (sound, printing, scanners, fonts) play no part here. x11-utils: xwininfo, which
+# tells when the window has opened in Xvfb.
+packages=(g++-mingw-w64-x86-64-posix wine wine64 nsis zip imagemagick x11-utils locales)
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
