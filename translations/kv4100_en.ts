@@ -569,6 +569,18 @@
         <translation>Unknown command: %1</translation>
     </message>
     <message>
+        <source>%1 oder %2</source>
+        <translation>%1 or %2</translation>
+    </message>
+    <message>
+        <source>Unvollständiger Befehl: %1 (%2)</source>
+        <translation>Incomplete command: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Unbekannter Befehl: %1 (%2)</source>
+        <translation>Unknown command: %1 (%2)</translation>
+    </message>
+    <message>
         <source>Zu wenige Angaben für &quot;%1&quot;.</source>
         <translation>Too few arguments for &quot;%1&quot;.</translation>
     </message>
@@ -678,7 +690,9 @@ Optionen:
 Umgebung: KV4100_CAN wählt den Adapter, KV4100_SIM die Optionen des simulierten
 Geräts (siehe kv4100-sim --help), KV4100_ARCHIVE die Archivdatei, KV4100_LANG die
 Sprache, KV4100_ARCHIVE_SERVER den Archiv-Server (postgresql://BENUTZER@RECHNER:5432/
-DATENBANK; das Kennwort aus ~/.pgpass oder PGPASSWORD).
+DATENBANK; das Kennwort aus ~/.pgpass oder PGPASSWORD), KV4100_ARCHIVE_WAIT die
+Sekunden, die ein Befehl auf ein anderes Programm wartet, das ins Archiv schreibt
+(Vorgabe 60).
 
 Rückgabewert: 0 erledigt; 1 Adapter nicht geöffnet, Hauptplatine antwortet nicht oder
 verstummt; 2 falscher Aufruf, Datei oder Archiv nicht lesbar, Datei nicht schreibbar;
@@ -752,7 +766,8 @@ Options:
 Environment: KV4100_CAN chooses the adapter, KV4100_SIM the options of the simulated
 device (see kv4100-sim --help), KV4100_ARCHIVE the archive file, KV4100_LANG the
 language, KV4100_ARCHIVE_SERVER the archive server (postgresql://USER@HOST:5432/
-DATABASE; the password from ~/.pgpass or PGPASSWORD).
+DATABASE; the password from ~/.pgpass or PGPASSWORD), KV4100_ARCHIVE_WAIT the seconds
+a command waits for another program writing to the archive (default 60).
 
 Exit status: 0 done; 1 adapter not opened, main board does not answer or fell
 silent; 2 wrong usage, file or archive not readable, file not writable; 3 done, but

@@ -55,6 +55,29 @@ bool IsNegativeNumber(const QString& argument) {
     return argument.size() > 1 && argument[0] == u'-' && argument[1].isDigit();
 }
 
+// "records" alone or "records foo" names the words that may follow "records".
+QString UnknownCommand(const QStringList& words) {
+    QStringList next;
+    for (const CommandWords& c : Commands) {
+        if (c.second && words[0] == QLatin1String(c.first)) {
+            next << QLatin1String(c.second);
+        }
+    }
+    if (next.isEmpty()) {
+        return QCoreApplication::translate("CliOptions", "Unbekannter Befehl: %1")
+            .arg(words.join(u' '));
+    }
+    const QString last = next.takeLast();
+    const QString choices = next.isEmpty() ? last
+                                           : QCoreApplication::translate("CliOptions", "%1 oder %2")
+                                                 .arg(next.join(QStringLiteral(", ")), last);
+    return words.size() == 1
+               ? QCoreApplication::translate("CliOptions", "Unvollständiger Befehl: %1 (%2)")
+                     .arg(words[0], choices)
+               : QCoreApplication::translate("CliOptions", "Unbekannter Befehl: %1 (%2)")
+                     .arg(words.mid(0, 2).join(u' '), choices);
+}
+
 }  // namespace
 
 bool IsArchiveCommand(CliCommand command) {
@@ -175,8 +198,7 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
         }
     }
     if (!match) {
-        return Fail(error, QCoreApplication::translate("CliOptions", "Unbekannter Befehl: %1")
-                               .arg(words.join(u' ')));
+        return Fail(error, UnknownCommand(words));
     }
     const int used = match->second ? 2 : 1;
     const QStringList operands = words.mid(used);
@@ -314,7 +336,9 @@ QString CliUsage() {
         "Umgebung: KV4100_CAN wählt den Adapter, KV4100_SIM die Optionen des simulierten\n"
         "Geräts (siehe kv4100-sim --help), KV4100_ARCHIVE die Archivdatei, KV4100_LANG die\n"
         "Sprache, KV4100_ARCHIVE_SERVER den Archiv-Server (postgresql://BENUTZER@RECHNER:5432/\n"
-        "DATENBANK; das Kennwort aus ~/.pgpass oder PGPASSWORD).\n"
+        "DATENBANK; das Kennwort aus ~/.pgpass oder PGPASSWORD), KV4100_ARCHIVE_WAIT die\n"
+        "Sekunden, die ein Befehl auf ein anderes Programm wartet, das ins Archiv schreibt\n"
+        "(Vorgabe 60).\n"
         "\n"
         "Rückgabewert: 0 erledigt; 1 Adapter nicht geöffnet, Hauptplatine antwortet nicht oder\n"
         "verstummt; 2 falscher Aufruf, Datei oder Archiv nicht lesbar, Datei nicht schreibbar;\n"

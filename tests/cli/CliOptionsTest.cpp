@@ -107,7 +107,11 @@ TEST(Cli, UsageErrorsSayWhatIsWrong) {
     } cases[] = {
         {{}, "Kein Befehl angegeben."},
         {{"frob"}, "Unbekannter Befehl: frob"},
-        {{"params"}, "Unbekannter Befehl: params"},
+        {{"params"}, "Unvollständiger Befehl: params (read, write oder set)"},
+        {{"records"}, "Unvollständiger Befehl: records (castrations oder daily)"},
+        {{"records", "all", "-o", "x.csv"},
+         "Unbekannter Befehl: records all (castrations oder daily)"},
+        {{"service"}, "Unvollständiger Befehl: service (report)"},
         {{"params", "set", "99", "x"}, "Parameter \"99\" gibt es nicht"},
         {{"params", "set", "-1", "x"}, "Parameter \"-1\" gibt es nicht"},
         {{"status", "--", "--json"}, "Unerwartetes Argument: --json"},
