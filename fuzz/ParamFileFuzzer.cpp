@@ -7,6 +7,7 @@
 
 #include "FakeClock.h"
 #include "FuzzSupport.h"
+#include "NoParamView.h"
 #include "params/ParamFile.h"
 #include "params/ParamTransfer.h"
 
@@ -27,16 +28,6 @@ class DeviceStandIn final : public DeviceLink {
     bool up_;
 };
 
-class NoView final : public ParamView {
-  public:
-    void ValueTextChanged(int, const QString&) override {}
-    void ExportEnabledChanged(bool) override {}
-    void CounterMaxChanged(const QString&) override {}
-    void ServiceRestChanged(const QString&) override {}
-    void ServiceDateChanged(const QString&) override {}
-    void ReadAllIncomplete(const QList<int>&) override {}
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -54,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool deviceUp = setting & 2;
 
     FakeClock clock;
-    NoView view;
+    NoParamView view;
     DeviceStandIn device{deviceUp};
     ParamTransfer transfer(clock, device, view, locale);
 

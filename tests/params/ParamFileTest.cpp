@@ -15,6 +15,7 @@
 
 #include "FakeClock.h"
 #include "FileSizeLimit.h"
+#include "NoParamView.h"
 #include "core/TextFile.h"
 #include "params/ParamFile.h"
 #include "params/ParamTransfer.h"
@@ -149,15 +150,6 @@ class ParamImportTest : public testing::Test, public DeviceLink {
     bool AdapterConnected() const override { return true; }
     bool MainBoardAlive() const override { return true; }
 
-    struct NoView final : ParamView {
-        void ValueTextChanged(int, const QString&) override {}
-        void ExportEnabledChanged(bool) override {}
-        void CounterMaxChanged(const QString&) override {}
-        void ServiceRestChanged(const QString&) override {}
-        void ServiceDateChanged(const QString&) override {}
-        void ReadAllIncomplete(const QList<int>&) override {}
-    };
-
     QString WriteFile(const QByteArray& bytes) {
         const QString path = dir.filePath(QStringLiteral("import.kv4100"));
         QFile file(path);
@@ -186,7 +178,7 @@ class ParamImportTest : public testing::Test, public DeviceLink {
 
     QTemporaryDir dir;
     FakeClock clock;
-    NoView view;
+    NoParamView view;
     std::vector<CanMessage> sent;
     ParamTransfer transfer{clock, *this, view, QLocale(QLocale::English)};
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeClock.h"
+#include "NoParamView.h"
 #include "params/ParDefs.h"
 #include "params/ParamCodec.h"
 #include "params/ParamFile.h"
@@ -67,14 +68,6 @@ class PlausibleWriteTest : public testing::Test, public DeviceLink, public Param
         heard.push_back({index, before, written});
     }
 
-    struct NoView final : ParamView {
-        void ValueTextChanged(int, const QString&) override {}
-        void ExportEnabledChanged(bool) override {}
-        void CounterMaxChanged(const QString&) override {}
-        void ServiceRestChanged(const QString&) override {}
-        void ServiceDateChanged(const QString&) override {}
-        void ReadAllIncomplete(const QList<int>&) override {}
-    };
     struct Heard {
         int index;
         std::optional<int32_t> before;
@@ -85,7 +78,7 @@ class PlausibleWriteTest : public testing::Test, public DeviceLink, public Param
     void SetUp() override { transfer.SetWriteObserver(this); }
 
     FakeClock clock;
-    NoView view;
+    NoParamView view;
     std::vector<CanMessage> sent;
     std::vector<Heard> heard;
     ParamTransfer transfer{clock, *this, view, QLocale(QLocale::German)};

@@ -1,22 +1,17 @@
 #pragma once
 
+#include "NoParamView.h"
 #include "session/DeviceSession.h"
 
 namespace kv4100 {
 
 // Every view a session reports to, keeping only what the session tests look at.
-struct QuietViews final : ParamView, StatusView, DownloadView, ArchiveView {
+struct QuietViews final : NoParamView, StatusView, DownloadView, ArchiveView {
     QStringList archiveMessages;
     int archiveChanges = 0;
     int dailyFinished = 0;
     int castrationsFinished = 0;
 
-    void ValueTextChanged(int, const QString&) override {}
-    void ExportEnabledChanged(bool) override {}
-    void CounterMaxChanged(const QString&) override {}
-    void ServiceRestChanged(const QString&) override {}
-    void ServiceDateChanged(const QString&) override {}
-    void ReadAllIncomplete(const QList<int>&) override {}
     void DisplayIndicatorsChanged(const DisplayIndicators&) override {}
     void DisplayDigitsChanged(DigitGroup, const QString&) override {}
     void PulseChanged(bool) override {}
