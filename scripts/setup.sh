@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the benchmarks need; does nothing when all
 # are there. As root it installs them itself; otherwise it prints the line to run and stops.
+#
+#   setup.sh --no-install-recommends PACKAGE...   those packages instead, without the ones they
+#                                                 recommend (scripts/windows.sh)
 set -euo pipefail
 
 packages=(
@@ -15,6 +18,12 @@ packages=(
     file desktop-file-utils appstream lintian
 )
 
+apt_options=()
+if [ "${1:-}" = --no-install-recommends ]; then
+    apt_options=(--no-install-recommends)
+    packages=("${@:2}")
+fi
+
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -23,7 +32,7 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-line="apt-get install -y ${missing[*]}"
+line="apt-get install -y${apt_options[*]:+ ${apt_options[*]}} ${missing[*]}"
 if [ "$(id -u)" -ne 0 ]; then
     echo "Missing packages. Run as root:" >&2
     echo "  apt-get update && $line" >&2
@@ -32,4 +41,4 @@ fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
-apt-get install -y -qq "${missing[@]}"
+apt-get install -y -qq "${apt_options[@]}" "${missing[@]}"

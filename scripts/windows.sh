@@ -19,24 +19,8 @@ bash scripts/setup.sh
 # What the Windows build needs beyond the Linux one. Without the recommended packages: wine's
 # recommendations (sound, printing, scanners, fonts) play no part here. x11-utils: xwininfo, which
 # tells when the window has opened in Xvfb.
-packages=(g++-mingw-w64-x86-64-posix wine wine64 nsis zip imagemagick x11-utils locales)
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
-    fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "Missing packages. Run as root:" >&2
-        echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
-        exit 1
-    fi
-    echo "Installing: ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+bash scripts/setup.sh --no-install-recommends g++-mingw-w64-x86-64-posix wine wine64 nsis zip \
+    imagemagick x11-utils locales
 
 # The tests run every program in a German regional format; wine takes it, and the character set
 # of file names, from a locale the system has generated.
