@@ -91,6 +91,7 @@ TEST(ArchiveWindow, VisitsAddUpPerMachineAndThePageDocumentsThem) {
     fx.dialogs.files.push_back(pdf);
     page->SaveReportClick();
     ASSERT_EQ(fx.opened, QStringList{pdf});
+    test::KeepReport(pdf);
     EXPECT_GT(page->Days().size(), 30u);
     int periodTotal = 0;
     for (const ArchivedDay& day : page->Days()) {
@@ -98,9 +99,6 @@ TEST(ArchiveWindow, VisitsAddUpPerMachineAndThePageDocumentsThem) {
     }
     if (test::PdfTextReadable()) {
         const QString text = test::PdfText(pdf);
-        if (qEnvironmentVariableIsSet("KV4100_KEEP_REPORT")) {
-            QFile::copy(pdf, qEnvironmentVariable("KV4100_KEEP_REPORT"));
-        }
         EXPECT_TRUE(text.contains("41007")) << text.toStdString();
         EXPECT_TRUE(text.contains("09.12.2023 bis 07.03.2024")) << text.toStdString();
         for (const ArchivedDay& day : page->Days()) {

@@ -56,13 +56,11 @@ TEST_F(ArchiveReportTest, ReportShowsEveryDayWithItsSourceSubtotalsReadOutsAndSi
     QString error;
     ASSERT_TRUE(WriteArchiveReportPdf(pdf, data, QLocale(QLocale::German), &error))
         << error.toStdString();
+    test::KeepReport(pdf);
     if (!test::PdfTextReadable()) {
         GTEST_SKIP() << test::NoPdfText;
     }
     const QString text = PdfText(pdf);
-    if (qEnvironmentVariableIsSet("KV4100_KEEP_REPORT")) {
-        QFile::copy(pdf, qEnvironmentVariable("KV4100_KEEP_REPORT"));
-    }
 
     const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
     ASSERT_GE(pages.size(), 2);

@@ -3,7 +3,6 @@
 // made them, the castrations since then, signatures, and the frame of every report page.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include "ArchiveTestSupport.h"
@@ -78,9 +77,7 @@ TEST(ServiceReport, VisitWithChangesByToolAndMachineSinceThePreviousOne) {
     QString error;
     ASSERT_TRUE(WriteServiceReportPdf(pdf, data, QLocale(QLocale::German), &error))
         << error.toStdString();
-    if (qEnvironmentVariableIsSet("KV4100_KEEP_REPORT")) {
-        QFile::copy(pdf, qEnvironmentVariable("KV4100_KEEP_REPORT"));
-    }
+    test::KeepReport(pdf);
     if (!test::PdfTextReadable()) {
         GTEST_SKIP() << test::NoPdfText;
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -20,6 +21,13 @@ inline bool PdfTextReadable() {
 #else
     return true;
 #endif
+}
+
+// A report a test wrote, kept for a look at it where KV4100_KEEP_REPORT names a file.
+inline void KeepReport(const QString& pdf) {
+    if (qEnvironmentVariableIsSet("KV4100_KEEP_REPORT")) {
+        QFile::copy(pdf, qEnvironmentVariable("KV4100_KEEP_REPORT"));
+    }
 }
 
 // The text of a PDF laid out as on its pages, the pages separated by form feeds.
