@@ -1,22 +1,18 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (every library of the tool instrumented, with
-# AddressSanitizer and UndefinedBehaviorSanitizer) into build-fuzz/ (or $KV4100_FUZZ_DIR) and
-# runs each for a bounded time, starting from the seed corpus in fuzz/corpus/<target>/.
+# AddressSanitizer and UndefinedBehaviorSanitizer) in the instrumented build that
+# scripts/sanitize.sh uses too (build-asan/, or $KV4100_ASAN_DIR; see scripts/instrumented.sh),
+# so after the sanitizer suite nothing is compiled again, and runs each for a bounded time, starting from the seed corpus in fuzz/corpus/<target>/.
 # A crash, a sanitizer report, a hang or a leak stops it with a failure; the input that did it
 # is left in <build folder>/artifacts/ and replays with: <fuzzer> <that file>.
 #   KV4100_FUZZ_SECONDS  time per target (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-dir=${KV4100_FUZZ_DIR:-build-fuzz}
-dir=$(mkdir -p "$dir" && cd "$dir" && pwd)  # absolute: the fuzzers work in a folder of their own
 seconds=${KV4100_FUZZ_SECONDS:-60}
 targets=(fuzz_dispatch fuzz_paramfile fuzz_replay)
 
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" \
-    -DKV4100_FUZZ=ON -DKV4100_SANITIZE=ON -DKV4100_TESTS=OFF -DKV4100_BENCH=OFF >/dev/null
+dir=$(bash scripts/instrumented.sh)  # absolute: the fuzzers work in a folder of their own
 cmake --build "$dir" -j"${KV4100_JOBS:-$(nproc)}" --target "${targets[@]}"
 
 export QT_QPA_PLATFORM=offscreen

@@ -1,17 +1,16 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into its own folder
-# (build-asan/, or $KV4100_ASAN_DIR) and runs the whole test suite there. Any sanitizer report,
+# (build-asan/, or $KV4100_ASAN_DIR; the build scripts/fuzz.sh uses too, see
+# scripts/instrumented.sh) and runs the whole test suite there. Any sanitizer report,
 # leaks included, fails the test that caused it, and so this script. No suppressions are needed:
 # the suite runs clean with leak detection on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-dir=${KV4100_ASAN_DIR:-build-asan}
 jobs=${KV4100_JOBS:-$(nproc)}
 
 started=$(date +%s)
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV4100_SANITIZE=ON \
-    -DKV4100_BENCH=OFF >/dev/null
+dir=$(bash scripts/instrumented.sh)
 cmake --build "$dir" -j"$jobs"
 built=$(date +%s)
 
