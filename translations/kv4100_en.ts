@@ -542,8 +542,28 @@
         <translation>No archive server set: KV4100_ARCHIVE_SERVER=postgresql://USER@HOST/DATABASE or in the window.</translation>
     </message>
     <message>
-        <source>Gesendet: %1 Auslesungen, %2 Einträge; empfangen: %3 Auslesungen, %4 Einträge.</source>
-        <translation>Sent: %1 read-outs, %2 entries; received: %3 read-outs, %4 entries.</translation>
+        <source>1 Auslesung</source>
+        <translation>1 read-out</translation>
+    </message>
+    <message>
+        <source>%1 Auslesungen</source>
+        <translation>%1 read-outs</translation>
+    </message>
+    <message>
+        <source>1 Eintrag</source>
+        <translation>1 entry</translation>
+    </message>
+    <message>
+        <source>%1 Einträge</source>
+        <translation>%1 entries</translation>
+    </message>
+    <message>
+        <source>Gesendet: %1, %2; empfangen: %3, %4.</source>
+        <translation>Sent: %1, %2; received: %3, %4.</translation>
+    </message>
+    <message>
+        <source>Keine Geräte im Archiv %1.</source>
+        <translation>No devices in the archive %1.</translation>
     </message>
 </context>
 <context>
@@ -625,6 +645,10 @@
         <translation>--all-machines applies to archive sync.</translation>
     </message>
     <message>
+        <source>--json gilt für status, archive machines, days und params.</source>
+        <translation>--json applies to status, archive machines, days and params.</translation>
+    </message>
+    <message>
         <source>Aufruf: kv4100-cli [Optionen] BEFEHL
 
 Servicearbeiten am Kestrivon4100 ohne Fenster.
@@ -638,7 +662,8 @@ Befehle:
                              Parameterdatei ins Gerät schreiben
   params set N WERT [--force]
                              Parameter N (0 bis 63) ändern und zurücklesen
-                             (auch negativ: params set 8 -40)
+                             (auch negativ: params set 8 -40; ein Datum auch als
+                             JJJJ-MM-TT; die Seriennummer nur mit --force)
   clock set                  Geräteuhr auf die Uhrzeit des Rechners stellen
   service report -o DATEI.pdf [--technician NAME]
                              Servicebericht des Besuchs: liest die Parameter, lädt die
@@ -680,7 +705,8 @@ Optionen:
   -o DATEI          Ergebnis in DATEI statt auf die Standardausgabe
   --no-archive      records, params, clock: nichts ins Archiv übernehmen
   --force           params: auch Werte schreiben, die nicht plausibel sind
-                    (etwa über 100 °C oder eine negative Anzahl)
+                    (etwa über 100 °C oder eine negative Anzahl), und eine neue
+                    Seriennummer
   --server          archive machines, days, readouts, csv, verify, params: das
                     Archiv auf dem Archiv-Server (alle Rechner) statt der Datei
   --lang de|en      Sprache der Meldungen (Vorgabe: die des Desktops, sonst Englisch)
@@ -692,14 +718,18 @@ Geräts (siehe kv4100-sim --help), KV4100_ARCHIVE die Archivdatei, KV4100_LANG d
 Sprache, KV4100_ARCHIVE_SERVER den Archiv-Server (postgresql://BENUTZER@RECHNER:5432/
 DATENBANK; das Kennwort aus ~/.pgpass oder PGPASSWORD), KV4100_ARCHIVE_WAIT die
 Sekunden, die ein Befehl auf ein anderes Programm wartet, das ins Archiv schreibt
-(Vorgabe 60).
+(Vorgabe 60), KV4100_SERVER_WAIT die Sekunden, die eine Anweisung auf den
+Archiv-Server wartet (Vorgabe 60).
 
 Rückgabewert: 0 erledigt; 1 Adapter nicht geöffnet, Hauptplatine antwortet nicht oder
-verstummt; 2 falscher Aufruf, Datei oder Archiv nicht lesbar, Datei nicht schreibbar;
-3 erledigt, aber Zeilen oder Parameter ausgelassen; 4 erledigt, aber Aufzeichnungen,
-Parameter oder Schreibvorgänge nicht archiviert; 5 Beweiskette des Archivs gebrochen.
-archive sync: 0 abgeglichen; 1 Archiv-Server nicht erreichbar; 4 vom Server abgelehnt
-(Anmeldung, Datenbank, Version) oder Auslesungen nicht übernommen.
+verstummt; 2 falscher Aufruf, Datei oder Archiv nicht lesbar, Datei oder
+Standardausgabe nicht schreibbar; 3 erledigt, aber Zeilen oder Parameter ausgelassen,
+oder keine Parameterdatei; 4 erledigt, aber Aufzeichnungen, Parameter,
+Schreibvorgänge oder die Übergabe eines Nachweises nicht archiviert, oder archive
+verify konnte das Archiv nicht wie erwartet lesen; 5 Beweiskette des Archivs gebrochen.
+archive sync: 0 abgeglichen; 1 Archiv-Server nicht erreichbar oder ohne Antwort;
+4 vom Server abgelehnt (Anmeldung, Datenbank, Version) oder Auslesungen nicht
+übernommen.
 </source>
         <translation>Usage: kv4100-cli [options] COMMAND
 
@@ -714,7 +744,8 @@ Commands:
                              write a parameter file into the device
   params set N VALUE [--force]
                              change parameter N (0 to 63) and read it back
-                             (also below zero: params set 8 -40)
+                             (also below zero: params set 8 -40; a date also as
+                             YYYY-MM-DD; the serial number only with --force)
   clock set                  set the device clock to the computer&apos;s time
   service report -o FILE.pdf [--technician NAME]
                              service report of the visit: reads the parameters,
@@ -756,7 +787,8 @@ Options:
   -o FILE           result into FILE instead of standard output
   --no-archive      records, params, clock: take nothing into the archive
   --force           params: write values that are not plausible too
-                    (such as above 100 °C or a negative count)
+                    (such as above 100 °C or a negative count), and a new
+                    serial number
   --server          archive machines, days, readouts, csv, verify, params: the
                     archive on the archive server (all computers) instead of the file
   --lang de|en      language of the messages (default: the desktop&apos;s, else English)
@@ -767,14 +799,17 @@ Environment: KV4100_CAN chooses the adapter, KV4100_SIM the options of the simul
 device (see kv4100-sim --help), KV4100_ARCHIVE the archive file, KV4100_LANG the
 language, KV4100_ARCHIVE_SERVER the archive server (postgresql://USER@HOST:5432/
 DATABASE; the password from ~/.pgpass or PGPASSWORD), KV4100_ARCHIVE_WAIT the seconds
-a command waits for another program writing to the archive (default 60).
+a command waits for another program writing to the archive (default 60),
+KV4100_SERVER_WAIT the seconds a statement waits for the archive server (default 60).
 
 Exit status: 0 done; 1 adapter not opened, main board does not answer or fell
-silent; 2 wrong usage, file or archive not readable, file not writable; 3 done, but
-lines or parameters left out; 4 done, but records, parameters or writes not
-archived; 5 the archive&apos;s chain of evidence is broken.
-archive sync: 0 synced; 1 archive server not reachable; 4 refused by the server
-(login, database, version) or read-outs not taken.
+silent; 2 wrong usage, file or archive not readable, file or standard output not
+writable; 3 done, but lines or parameters left out, or no parameter file; 4 done,
+but records, parameters, writes or a report&apos;s handover not archived, or archive
+verify could not read the archive as expected; 5 the archive&apos;s chain of evidence
+is broken.
+archive sync: 0 synced; 1 archive server not reachable or not answering; 4 refused
+by the server (login, database, version) or read-outs not taken.
 </translation>
     </message>
 </context>
@@ -882,6 +917,14 @@ archive sync: 0 synced; 1 archive server not reachable; 4 refused by the server
         <source>Servicebericht des Geräts %1 in %2</source>
         <translation>Service report of device %1 in %2</translation>
     </message>
+    <message>
+        <source>%1. Die Arbeit ist nicht fertig geworden.</source>
+        <translation>%1. The work was not finished.</translation>
+    </message>
+    <message>
+        <source>Nicht geschrieben; mit --force wird sie geschrieben.</source>
+        <translation>Not written; with --force it is written.</translation>
+    </message>
 </context>
 <context>
     <name>DeviceSession</name>
@@ -922,6 +965,18 @@ archive sync: 0 synced; 1 archive server not reachable; 4 refused by the server
     <message>
         <source>Das Schreiben von Parameter %1 ist nicht archiviert.</source>
         <translation>The write of parameter %1 is not archived.</translation>
+    </message>
+    <message>
+        <source>Archiv: Die Seriennummer (Parameter 31) ist 0, also nicht gesetzt; die gelesenen Parameter werden nicht archiviert.</source>
+        <translation>Archive: the serial number (parameter 31) is 0, that is not set; the parameters read are not archived.</translation>
+    </message>
+    <message>
+        <source>Archiv: Die Seriennummer (Parameter 31) ist 0, also nicht gesetzt; das Schreiben von Parameter %1 wird nicht archiviert.</source>
+        <translation>Archive: the serial number (parameter 31) is 0, that is not set; the write of parameter %1 is not archived.</translation>
+    </message>
+    <message>
+        <source>Archiv: Die Seriennummer (Parameter 31) ist 0, also nicht gesetzt; die Aufzeichnungen werden nicht archiviert.</source>
+        <translation>Archive: the serial number (parameter 31) is 0, that is not set; the records are not archived.</translation>
     </message>
 </context>
 <context>
@@ -1290,6 +1345,14 @@ archive sync: 0 synced; 1 archive server not reachable; 4 refused by the server
         <source>Ungültiger Wert für Parameter %1: erwartet wird %2</source>
         <translation>Invalid value for parameter %1: expected %2</translation>
     </message>
+    <message>
+        <source>„%1“ ist mehrdeutig: %2 oder %3? Bitte ohne Tausendertrennzeichen schreiben</source>
+        <translation>“%1” is ambiguous: %2 or %3? Please write it without a thousands separator</translation>
+    </message>
+    <message>
+        <source>Parameter %1: %2.</source>
+        <translation>Parameter %1: %2.</translation>
+    </message>
 </context>
 <context>
     <name>ParamFile</name>
@@ -1316,6 +1379,14 @@ archive sync: 0 synced; 1 archive server not reachable; 4 refused by the server
     <message>
         <source>„%1“ ist nicht plausibel, üblich ist %2</source>
         <translation>“%1” is not plausible, usual is %2</translation>
+    </message>
+    <message>
+        <source>„%1“ würde die Seriennummer des Geräts ändern, seine Kennung im Archiv</source>
+        <translation>“%1” would change the device&apos;s serial number, its name in the archive</translation>
+    </message>
+    <message>
+        <source>%1 ist keine Parameterdatei: keine Zeile nennt einen Parameter.</source>
+        <translation>%1 is no parameter file: no line names a parameter.</translation>
     </message>
 </context>
 <context>
@@ -1415,6 +1486,10 @@ archive sync: 0 synced; 1 archive server not reachable; 4 refused by the server
     <message>
         <source>%1: %2 ist nicht plausibel (üblich: %3).</source>
         <translation>%1: %2 is not plausible (usual: %3).</translation>
+    </message>
+    <message>
+        <source>Die Seriennummer ist die Kennung des Geräts im Archiv: seine Aufzeichnungen, Auslesungen und Einstellungen stehen dort unter ihr. Wird sie von %1 auf %2 geändert, kommt alles, was von nun an ausgelesen wird, unter %2 ins Archiv, getrennt von dem, was unter %1 steht.</source>
+        <translation>The serial number is the device&apos;s name in the archive: its records, read-outs and settings are kept there under it. If it is changed from %1 to %2, everything read out from now on goes into the archive under %2, apart from what is kept under %1.</translation>
     </message>
 </context>
 <context>
@@ -1622,6 +1697,10 @@ archive sync: 0 synced; 1 archive server not reachable; 4 refused by the server
         <source>das Archiv auf dem Server stammt von einer neueren Version des Programms</source>
         <translation>the archive on the server comes from a newer version of the program</translation>
     </message>
+    <message>
+        <source>%1 hat %2 s lang nicht geantwortet: eine andere Verbindung hält eine Tabelle des Archivs gesperrt, oder der Server ist überlastet</source>
+        <translation>%1 did not answer for %2 s: another connection holds a table of the archive locked, or the server is overloaded</translation>
+    </message>
 </context>
 <context>
     <name>ServerReader</name>
@@ -1671,6 +1750,10 @@ archive sync: 0 synced; 1 archive server not reachable; 4 refused by the server
     <message>
         <source>Archiv-Server nicht erreichbar: %1 (%2)</source>
         <translation>Archive server not reachable: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Archiv-Server nicht abgeglichen: %1 (%2)</source>
+        <translation>Archive server not synced: %1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -1865,6 +1948,22 @@ archive sync: 0 synced; 1 archive server not reachable; 4 refused by the server
     <message>
         <source>Servicebericht, Gerät %1, %2</source>
         <translation>Service report, device %1, %2</translation>
+    </message>
+    <message>
+        <source>Werte aus dem Lesen aller Parameter am %1</source>
+        <translation>Values from reading all parameters on %1</translation>
+    </message>
+    <message>
+        <source>; danach geschrieben, Wert wie vom Gerät zurückgelesen: Parameter %1</source>
+        <translation>; written after it, value as the device read it back: parameter %1</translation>
+    </message>
+    <message>
+        <source>; danach geschrieben, vom Gerät nicht zurückgelesen, Wert wie zuvor gelesen: Parameter %1</source>
+        <translation>; written after it, not read back by the device, value as read before: parameter %1</translation>
+    </message>
+    <message>
+        <source>Die Kastrationen wurden bei diesem Besuch nicht aus dem Gerät geladen: Tage und Summe zeigen nur, was das Archiv von früheren Auslesungen hält.</source>
+        <translation>The castrations were not downloaded from the device on this visit: the days and the total show only what the archive holds from earlier read-outs.</translation>
     </message>
 </context>
 <context>
@@ -2281,6 +2380,17 @@ read).</translation>
     <message>
         <source>Seriennummer: %1</source>
         <translation>Serial number: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SyncWatch</name>
+    <message>
+        <source>Archiv-Server %1: seit %2 s keine Antwort auf die Anmeldung.</source>
+        <translation>Archive server %1: no answer to the login for %2 s.</translation>
+    </message>
+    <message>
+        <source>Archiv-Server %1: seit %2 s keine Antwort beim Abgleich; vielleicht hält eine andere Verbindung eine Tabelle des Archivs gesperrt. Aufgegeben wird nach %3 s.</source>
+        <translation>Archive server %1: no answer to the sync for %2 s; perhaps another connection holds a table of the archive locked. Giving up after %3 s.</translation>
     </message>
 </context>
 <context>
@@ -2804,7 +2914,18 @@ Without a window: kv4100-cli --help.
     </message>
     <message>
         <source>Alle Rechner, wie sie der Archiv-Server hält; hier nur zum Ansehen. Betrieb, Bemerkungen und Nachweise entstehen im Archiv dieses Rechners und kommen mit dem Abgleich auf den Server.</source>
-        <translation>All computers as the archive server holds them; for viewing only here. Farms, notes and reports are made in this computer's archive and reach the server with the sync.</translation>
+        <translation>All computers as the archive server holds them; for viewing only here. Farms, notes and reports are made in this computer&apos;s archive and reach the server with the sync.</translation>
+    </message>
+</context>
+<context>
+    <name>kv4100::DateField</name>
+    <message>
+        <source>Kalender</source>
+        <translation>Calendar</translation>
+    </message>
+    <message>
+        <source>„%1“ ist kein Datum von %2 bis %3 (wie %4 oder %5); es bleibt %4.</source>
+        <translation>“%1” is no date from %2 to %3 (such as %4 or %5); it stays %4.</translation>
     </message>
 </context>
 <context>
@@ -2948,6 +3069,10 @@ Without a window: kv4100-cli --help.
         <comment>file name</comment>
         <translation>Service-report</translation>
     </message>
+    <message>
+        <source>Die Kastrationen des Geräts %1 sind bei diesem Besuch noch nicht heruntergeladen: der Servicebericht zählt nur, was das Archiv von früheren Auslesungen hält.</source>
+        <translation>The castrations of device %1 have not been downloaded on this visit yet: the service report counts only what the archive holds from earlier read-outs.</translation>
+    </message>
 </context>
 <context>
     <name>kv4100::Shape</name>
@@ -3062,6 +3187,10 @@ Without a window: kv4100-cli --help.
     <message>
         <source>Archiv-Ser&amp;ver …</source>
         <translation>Arc&amp;hive server …</translation>
+    </message>
+    <message>
+        <source>Seriennummer trotzdem ändern?</source>
+        <translation>Change the serial number all the same?</translation>
     </message>
 </context>
 <context>

@@ -3,7 +3,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +17,7 @@
 #include <algorithm>
 
 #include "app/ArchiveDayModel.h"
+#include "app/DateField.h"
 #include "app/DayChart.h"
 #include "app/SuggestedFileName.h"
 #include "archive/ChainCheck.h"
@@ -100,15 +100,13 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
     machineBox_ = new QComboBox(this);
     machineBox_->setObjectName(QStringLiteral("cbArchivGeraet"));
     machineBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    from_ = new QDateEdit(this);
+    from_ = new DateField(services_.locale, this);
     from_->setObjectName(QStringLiteral("edArchivVon"));
-    to_ = new QDateEdit(this);
+    to_ = new DateField(services_.locale, this);
     to_->setObjectName(QStringLiteral("edArchivBis"));
-    for (QDateEdit* edit : {from_, to_}) {
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(services_.locale.dateFormat(QLocale::ShortFormat));
-        edit->setLocale(services_.locale);
+    for (DateField* edit : {from_, to_}) {
         edit->setDateRange(EarliestDate, LatestDate);
+        connect(edit, &DateField::Refused, this, &ArchivePage::Message);
     }
     farm_ = new QLineEdit(this);
     farm_->setObjectName(QStringLiteral("edArchivBetrieb"));
@@ -260,8 +258,8 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
     page->addWidget(total_);
 
     connect(machineBox_, &QComboBox::currentIndexChanged, this, &ArchivePage::MachineChosen);
-    connect(from_, &QDateEdit::dateChanged, this, &ArchivePage::DateEdited);
-    connect(to_, &QDateEdit::dateChanged, this, &ArchivePage::DateEdited);
+    connect(from_, &DateField::dateChanged, this, &ArchivePage::DateEdited);
+    connect(to_, &DateField::dateChanged, this, &ArchivePage::DateEdited);
     connect(settle_, &QTimer::timeout, this, &ArchivePage::ShowPeriod);
     connect(farm_, &QLineEdit::editingFinished, this, &ArchivePage::FarmEdited);
     connect(reportButton_, &QPushButton::clicked, this, &ArchivePage::SaveReportClick);
@@ -448,15 +446,18 @@ void ArchivePage::ReadServer(const QString& serial, QDate from, QDate to) {
     });
 }
 
-void ArchivePage::ChooseMachine(const QString& serial) {
+bool ArchivePage::ChooseMachine(const QString& serial) {
     for (size_t i = 0; i < machines_.size(); ++i) {
         if (machines_[i].serial == serial) {
             machineBox_->setCurrentIndex(int(i));
+            return true;
         }
     }
+    return false;
 }
 
 void ArchivePage::MachineChosen() {
+    periodChosen_ = false;
     if (ShowsServer()) {
         verified_->clear();
         ReadServer(Serial(), QDate(), QDate());
@@ -472,10 +473,12 @@ void ArchivePage::MachineChosen() {
 void ArchivePage::DefaultPeriod() {
     const auto [from, to] = DefaultPeriodOf(*services_.store, Machine(), farm_->text().trimmed(),
                                             services_.clock->LocalNow().date());
-    SetPeriod(from, to);
+    SetDates(from, to);
+    ShowPeriod();
 }
 
 void ArchivePage::SetPeriod(QDate from, QDate to) {
+    periodChosen_ = true;
     SetDates(from, to);
     ShowPeriod();
 }
@@ -493,6 +496,7 @@ void ArchivePage::SetDates(QDate from, QDate to) {
 }
 
 void ArchivePage::DateEdited() {
+    periodChosen_ = true;
     {
         const QSignalBlocker blockFrom(from_);
         const QSignalBlocker blockTo(to_);
@@ -579,7 +583,10 @@ void ArchivePage::FarmEdited() {
         services_.dialogs->ShowError(stored.message);
         return;
     }
-    DefaultPeriod();
+    // The farm's handovers give the default period; a period the user chose stays.
+    if (!periodChosen_) {
+        DefaultPeriod();
+    }
 }
 
 bool ArchivePage::SetNote(int row, const QString& text) {

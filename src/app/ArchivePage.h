@@ -7,13 +7,13 @@
 #include <functional>
 #include <vector>
 
+#include "app/DateField.h"
 #include "app/Dialogs.h"
 #include "archive/ArchiveDays.h"
 #include "archive/ArchiveStore.h"
 #include "core/Clock.h"
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -67,11 +67,12 @@ class ArchivePage final : public QWidget {
     bool ReadingServer() const { return serverReading_; }
     // Chooses a machine and its default period: for a machine with a farm, since its last
     // handover to that farm (all its days before the first); otherwise the last 90 days of its
-    // records.
-    void ChooseMachine(const QString& serial);
-    // Shows the period at once.
+    // records. False when the page does not list it.
+    bool ChooseMachine(const QString& serial);
+    // Shows the period at once, as the user's choice.
     void SetPeriod(QDate from, QDate to);
-    // The farm the machine's reports are for; remembered per machine.
+    // The farm the machine's reports are for; remembered per machine. It sets the default
+    // period anew unless the user has chosen one for this machine.
     void SetFarm(const QString& farm);
     // Stores the note of a row's day.
     bool SetNote(int row, const QString& text);
@@ -88,8 +89,8 @@ class ArchivePage final : public QWidget {
     QTableWidget& ReadOuts() { return *readOuts_; }
     QChart& Chart() { return *chart_; }
     QComboBox& Machines() { return *machineBox_; }
-    QDateEdit& FromEdit() { return *from_; }
-    QDateEdit& ToEdit() { return *to_; }
+    DateField& FromEdit() { return *from_; }
+    DateField& ToEdit() { return *to_; }
     QLineEdit& FarmEdit() { return *farm_; }
     QLabel& Total() { return *total_; }
     QLabel& Verified() { return *verified_; }
@@ -99,6 +100,8 @@ class ArchivePage final : public QWidget {
   signals:
     // A file the page wrote itself (the PDF report); CSV files go through saveLines.
     void FileSaved(const QString& path);
+    // A line for the status line: a typed date that was refused.
+    void Message(const QString& text);
 
   private:
     void MachineChosen();
@@ -123,8 +126,9 @@ class ArchivePage final : public QWidget {
     Services services_;
     std::vector<ArchivedMachine> machines_;
     QComboBox* machineBox_;
-    QDateEdit* from_;
-    QDateEdit* to_;
+    DateField* from_;
+    DateField* to_;
+    bool periodChosen_ = false;  // by the user, for the machine shown
     QLineEdit* farm_;
     QPushButton* reportButton_;
     QPushButton* csvButton_;

@@ -26,7 +26,9 @@ ServerSettingsDialog::ServerSettingsDialog(const QString& uri, bool fromEnvironm
             : tr("Leer lassen, wenn dieser Rechner nur sein eigenes Archiv führt. Das Kennwort "
                  "steht in ~/.pgpass (Windows: %APPDATA%\\postgresql\\pgpass.conf) oder in "
                  "PGPASSWORD, nie hier."));
+    hint->setObjectName(QStringLiteral("lbServerHinweis"));
     hint->setWordWrap(true);
+    problem_->setObjectName(QStringLiteral("lbServerProblem"));
     problem_->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     ok_ = buttons->button(QDialogButtonBox::Ok);
@@ -51,6 +53,15 @@ void ServerSettingsDialog::Check() {
     problem_->setText(error);
     problem_->setVisible(!ok);
     ok_->setEnabled(ok);
+    // The wrapped lines of a reason need room the dialog's layout does not ask for by itself: a
+    // shown dialog grows to hold them, below the hint.
+    if (isVisible()) {
+        layout()->activate();
+        const int needed = heightForWidth(width());
+        if (needed > height()) {
+            resize(width(), needed);
+        }
+    }
 }
 
 }  // namespace kv4100

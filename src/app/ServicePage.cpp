@@ -96,6 +96,10 @@ ServicePage::ServicePage(Services services, QWidget* parent)
     reportButton_->setObjectName(QStringLiteral("spServicebericht"));
     reportButton_->setEnabled(false);
     reportButton_->setToolTip(tr("Erst nach dem Lesen aller Parameter des Geräts"));
+    downloadHint_ = new QLabel(this);
+    downloadHint_->setObjectName(QStringLiteral("lbServiceKastrationen"));
+    downloadHint_->setWordWrap(true);
+    downloadHint_->setVisible(false);
 
     auto* top = new QHBoxLayout();
     auto* dueTitle = new QLabel(tr("&Geräte nach Fälligkeit des Service:"), this);
@@ -122,6 +126,7 @@ ServicePage::ServicePage(Services services, QWidget* parent)
     split->setSizes({200, 300});
     auto* page = new QVBoxLayout(this);
     page->addLayout(top);
+    page->addWidget(downloadHint_);
     page->addWidget(split, 1);
 
     connect(machines_, &QTableWidget::itemSelectionChanged, this, &ServicePage::MachineChosen);
@@ -171,6 +176,15 @@ void ServicePage::Refresh() {
         FitColumns(*machines_);
     }
     ChooseMachine(chosen.isEmpty() && !due_.empty() ? due_.front().machine.serial : chosen);
+    const bool downloaded = !visit_ || !services_.castrationsDownloaded ||
+                            services_.castrationsDownloaded(visit_->serial);
+    if (!downloaded) {
+        downloadHint_->setText(tr("Die Kastrationen des Geräts %1 sind bei diesem Besuch noch "
+                                  "nicht heruntergeladen: der Servicebericht zählt nur, was das "
+                                  "Archiv von früheren Auslesungen hält.")
+                                   .arg(visit_->serial));
+    }
+    downloadHint_->setVisible(!downloaded);
 }
 
 void ServicePage::ChooseMachine(const QString& serial) {
@@ -221,9 +235,18 @@ void ServicePage::ShowHistory() {
 
 void ServicePage::SetVisit(const ParamSnapshot& visit) {
     visit_ = visit;
+    writesSince_.clear();
     reportButton_->setEnabled(!visit.serial.isEmpty());
     Refresh();
     ChooseMachine(visit.serial);
+}
+
+void ServicePage::WriteRecorded(const ParamWrite& write) {
+    // A new serial number is written under the one the machine had.
+    if (visit_ && write.serial == visit_->serial) {
+        writesSince_.push_back(write);
+    }
+    Refresh();
 }
 
 void ServicePage::TechnicianEdited() {
@@ -238,7 +261,9 @@ void ServicePage::SaveReportClick() {
     }
     TechnicianEdited();
     ServiceReportData data =
-        GatherServiceReport(*services_.store, *visit_, services_.clock->LocalNow());
+        GatherServiceReport(*services_.store, *visit_, services_.clock->LocalNow(), writesSince_);
+    data.castrationsDownloaded =
+        !services_.castrationsDownloaded || services_.castrationsDownloaded(data.serial);
     data.technician = technician_->text().trimmed();
     if (services_.addLiveState) {
         services_.addLiveState(data);

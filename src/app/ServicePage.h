@@ -36,6 +36,8 @@ class ServicePage final : public QWidget {
         QSettings* settings = nullptr;  // remembers the technician's name; nothing: nowhere
         // Fills in the boards' states and the live values at this moment.
         std::function<void(ServiceReportData& data)> addLiveState;
+        // Whether this visit has downloaded the machine's castrations into the archive.
+        std::function<bool(const QString& serial)> castrationsDownloaded;
         std::function<bool(const QString& path)> openDocument;
     };
 
@@ -50,6 +52,9 @@ class ServicePage final : public QWidget {
     void Refresh();
     // A read-all of the connected machine ran to its end: the report is of this visit.
     void SetVisit(const ParamSnapshot& visit);
+    // A write to the connected machine has been read back (or not): the report shows what the
+    // machine holds now.
+    void WriteRecorded(const ParamWrite& write);
     void ChooseMachine(const QString& serial);
     void SaveReportClick();
 
@@ -59,6 +64,8 @@ class ServicePage final : public QWidget {
     QTableWidget& MachineTable() { return *machines_; }
     QTableWidget& HistoryTable() { return *historyTable_; }
     QPushButton& ReportButton() { return *reportButton_; }
+    // Says, while there is a visit, that its castrations have not been downloaded.
+    QLabel& DownloadHint() { return *downloadHint_; }
     QLineEdit& TechnicianEdit() { return *technician_; }
 
   signals:
@@ -73,11 +80,13 @@ class ServicePage final : public QWidget {
     std::vector<DueMachine> due_;
     std::vector<ParamChange> history_;
     std::optional<ParamSnapshot> visit_;
+    std::vector<ParamWrite> writesSince_;  // to the visit's machine, after its read-all
     QTableWidget* machines_;
     QTableWidget* historyTable_;
     QLabel* historyTitle_;
     QLineEdit* technician_;
     QPushButton* reportButton_;
+    QLabel* downloadHint_;
 };
 
 }  // namespace kv4100

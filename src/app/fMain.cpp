@@ -7,6 +7,7 @@
 #include "app/HintForwarder.h"
 #include "app/Shape.h"
 #include "app/ShapeColours.h"
+#include "app/StatusLine.h"
 #include "app/WindowLayout.h"
 #include "app/WindowPlacement.h"
 #include "core/GasSensorLamps.h"
@@ -171,6 +172,11 @@ void TfrmMain::DoLog(const QString& text) {
                                  QStringLiteral(": ") + text);
 }
 
+void TfrmMain::ShowStatus(const QString& text) {
+    ui_->stBar->ShowStatus(text);
+    DoLog(text);
+}
+
 // --- main tick -----------------------------------------------------------------------------
 
 void TfrmMain::Timer1Timer() {
@@ -213,12 +219,11 @@ void TfrmMain::RenderLink() {
     }
     if (const QString failure = session_->TakeAdapterFailure(); !failure.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(failure));
-        DoLog(failure);
-        f.stBar->showMessage(failure);
+        ShowStatus(failure);
         adapterFailureShown_ = failure;
     } else if (link.AdapterConnected() && !adapterFailureShown_.isEmpty()) {
-        if (f.stBar->currentMessage() == adapterFailureShown_) {
-            f.stBar->clearMessage();
+        if (f.stBar->Status() == adapterFailureShown_) {
+            f.stBar->ShowStatus(QString());
         }
         adapterFailureShown_.clear();
     }

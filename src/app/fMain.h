@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QTimer>
 #include <functional>
@@ -59,6 +60,9 @@ class TfrmMain : public QMainWindow,
         std::function<std::unique_ptr<ArchiveStore>()> openArchive;
         // Where the window remembers its place between runs; nothing: it remembers nothing.
         std::function<std::unique_ptr<QSettings>()> openSettings;
+        // The user's documents folder, for the printed parameters when the current folder is no
+        // place for them; nothing: the desktop's.
+        std::function<QString()> documentsFolder;
     };
 
     explicit TfrmMain(Services services, QWidget* parent = nullptr);
@@ -70,6 +74,8 @@ class TfrmMain : public QMainWindow,
     // castration records' gas-sensor values.
     bool ServiceMode() const { return serviceMode_; }
     void DoLog(const QString& text);
+    // A message in the status line, also written to the Log page.
+    void ShowStatus(const QString& text);
 
     // Timer and user events, public so that tests can drive them without a mouse.
     // fMain.cpp: ticks, dispatch, adapter box
@@ -151,6 +157,7 @@ class TfrmMain : public QMainWindow,
     // ArchiveView (fMainRecords.cpp)
     void CreateArchive();
     void CreateServicePage();
+    void ShowConnectedMachine();
     // fMainSync.cpp
     void CreateServerSync();
     void ApplyServer(const QString& uri);
@@ -158,6 +165,7 @@ class TfrmMain : public QMainWindow,
     void ServerSyncFinished(const QString& status, const QStringList& refused);
     void ArchiveMessage(const QString& text) override;
     void ArchiveChanged() override;
+    void ReadOutArchived(const QString& serial, ReadOutLog log) override;
 
     // ServiceRecordView (fMainParams.cpp)
     void SnapshotRecorded(const ParamSnapshot& snapshot) override;
@@ -186,6 +194,8 @@ class TfrmMain : public QMainWindow,
     std::unique_ptr<QSettings> settings_;
     std::unique_ptr<ArchiveStore> archive_;  // outlives the session, which merges into it
     ArchivePage* archivePage_ = nullptr;
+    QString archiveMachineShown_;  // the connected machine the archive page was last opened on
+    QSet<QString> castrationsArchived_;  // the machines whose castrations this visit archived
     ServicePage* servicePage_ = nullptr;
     std::unique_ptr<DeviceSession> session_;
     bool firstCopy_ = true;

@@ -46,10 +46,7 @@ void TfrmMain::spTraceClick() {
         if (const QString failure = trace.TakeStopMessage(); !failure.isEmpty()) {
             DoLog(failure);
         } else {
-            const QString done =
-                tr("Aufzeichnung beendet: %1").arg(QDir::toNativeSeparators(trace.Path()));
-            DoLog(done);
-            ui_->stBar->showMessage(done);
+            ShowStatus(tr("Aufzeichnung beendet: %1").arg(QDir::toNativeSeparators(trace.Path())));
         }
         traceButton_->setText(tr(StartText));
         return;
@@ -65,18 +62,15 @@ void TfrmMain::spTraceClick() {
         dialogs_->ShowError(error);
         return;
     }
-    const QString running = tr("Aufzeichnung läuft: %1")
-                                .arg(QDir::toNativeSeparators(QFileInfo(*path).absoluteFilePath()));
-    DoLog(running);
-    ui_->stBar->showMessage(running);
+    ShowStatus(tr("Aufzeichnung läuft: %1")
+                   .arg(QDir::toNativeSeparators(QFileInfo(*path).absoluteFilePath())));
     traceButton_->setText(tr(StopText));
 }
 
 void TfrmMain::DiagnosticsTick() {
     if (const QString failure = session_->Trace().TakeStopMessage(); !failure.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(failure));
-        DoLog(failure);
-        ui_->stBar->showMessage(failure);
+        ShowStatus(failure);
         traceButton_->setText(tr(StartText));
     }
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -49,9 +50,7 @@ void TfrmMain::spSetZeitClick() {
 }
 
 void TfrmMain::ShowClockNotSet() {
-    const QString text = tr("Uhr nicht gestellt: CAN-Adapter nicht verbunden");
-    ui_->stBar->showMessage(text);
-    DoLog(text);
+    ShowStatus(tr("Uhr nicht gestellt: CAN-Adapter nicht verbunden"));
 }
 
 void TfrmMain::grdParamDblClick() {
@@ -70,17 +69,22 @@ void TfrmMain::grdParamDblClick() {
         return;
     }
     auto written = session_->WriteParamText(index, *edited);
-    if (written == ParamTransfer::WriteResult::Implausible) {
+    if (written == ParamTransfer::WriteResult::Implausible ||
+        written == ParamTransfer::WriteResult::SerialNumberChange) {
         const auto raw = ParseEnteredParamText(index, *edited, services_.locale);
-        const QString question = ImplausibleValueMessage(index, *raw, services_.locale) +
-                                 QStringLiteral("\n\n") + tr("Trotzdem in das Gerät schreiben?");
+        const QString question =
+            written == ParamTransfer::WriteResult::Implausible
+                ? ImplausibleValueMessage(index, *raw, services_.locale) + QStringLiteral("\n\n") +
+                      tr("Trotzdem in das Gerät schreiben?")
+                : SerialNumberChangeMessage(Params().Value(index).Raw, *raw) +
+                      QStringLiteral("\n\n") + tr("Seriennummer trotzdem ändern?");
         if (!dialogs_->AskYesNo(tr("Wert ändern"), question)) {
             return;
         }
         written = session_->WriteParamText(index, *edited, Implausible::Write);
     }
     if (written == ParamTransfer::WriteResult::NotAValue) {
-        dialogs_->ShowError(InvalidValueMessage(index, services_.locale));
+        dialogs_->ShowError(RefusedValueMessage(index, *edited, services_.locale));
     }
 }
 
@@ -123,13 +127,33 @@ void TfrmMain::spParPrintClick() {
     for (int r = 0; r < ParamCount; ++r) {
         rows[r] = ParamGridTexts(r, Params().ValueTexts()[size_t(r)]);
     }
-    const QString name = ReportFileName(clock_.LocalNow());
-    QFile::remove(name);
+    const QStringList lines = BuildParamReport(rows);
+    // The current folder, where the printed parameters have always gone, unless it is the
+    // program's own folder or takes no file (a tool started from the desktop's menu often runs
+    // in one of those): then the user's documents folder.
+    QString name = ReportFileName(clock_.LocalNow());
+    const bool programFolder =
+        QFileInfo(QDir::currentPath()).canonicalFilePath() ==
+        QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath();
     QString error;
-    if (!SaveTextFile(name, BuildParamReport(rows), &error)) {
-        dialogs_->ShowError(error);
-        return;
+    bool saved = false;
+    if (!programFolder) {
+        QFile::remove(name);
+        saved = SaveTextFile(name, lines, &error);
     }
+    if (!saved) {
+        const QString documents =
+            services_.documentsFolder
+                ? services_.documentsFolder()
+                : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QDir().mkpath(documents);
+        name = QDir(documents).filePath(name);
+        if (!SaveTextFile(name, lines, &error)) {
+            dialogs_->ShowError(error);
+            return;
+        }
+    }
+    ShowSaved(name);
     if (services_.openDocument) {
         services_.openDocument(name);
     }
@@ -150,7 +174,7 @@ QString TfrmMain::SuggestedName(const QString& kind, const QString& when,
 }
 
 void TfrmMain::ShowSaved(const QString& path) {
-    ui_->stBar->showMessage(
+    ShowStatus(
         tr("Gespeichert: %1").arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
 }
 
@@ -165,7 +189,7 @@ void TfrmMain::SnapshotRecorded(const ParamSnapshot& snapshot) {
 void TfrmMain::WriteRecorded(const ParamWrite& write) {
     DoLog(ParamWriteLine(write, services_.locale));
     if (servicePage_) {
-        servicePage_->Refresh();
+        servicePage_->WriteRecorded(write);
     }
 }
 

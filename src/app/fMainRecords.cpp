@@ -118,8 +118,14 @@ void TfrmMain::CreateArchive() {
     page.openDocument = services_.openDocument;
     archivePage_ = new ArchivePage(std::move(page));
     connect(archivePage_, &ArchivePage::FileSaved, this, &TfrmMain::ShowSaved);
+    connect(archivePage_, &ArchivePage::Message, this, &TfrmMain::ShowStatus);
     archivePage_->setObjectName(QStringLiteral("tabArchiv"));
     ui_->pgMain->addTab(archivePage_, tr("Archiv"));
+    connect(ui_->pgMain, &QTabWidget::currentChanged, this, [this] {
+        if (ui_->pgMain->currentWidget() == archivePage_) {
+            ShowConnectedMachine();
+        }
+    });
     // The settings' history and the visit's report are the technician's work, as the parameters.
     if (serviceMode_) {
         CreateServicePage();
@@ -141,11 +147,26 @@ void TfrmMain::CreateServicePage() {
         data.heater = session_->Live().heater;
         data.gasSensor = session_->Live().gasSensor;
     };
+    page.castrationsDownloaded = [this](const QString& serial) {
+        return castrationsArchived_.contains(serial);
+    };
     page.openDocument = services_.openDocument;
     servicePage_ = new ServicePage(std::move(page));
     connect(servicePage_, &ServicePage::FileSaved, this, &TfrmMain::ShowSaved);
     servicePage_->setObjectName(QStringLiteral("tabService"));
     ui_->pgMain->addTab(servicePage_, tr("Service"));
+}
+
+// The archive page opens on the machine connected, or the one read out last; a machine the user
+// chose there stays until another one is connected.
+void TfrmMain::ShowConnectedMachine() {
+    const QString serial = session_->SerialNumber();
+    if (serial.isEmpty() || serial == archiveMachineShown_) {
+        return;
+    }
+    if (archivePage_->Serial() == serial || archivePage_->ChooseMachine(serial)) {
+        archiveMachineShown_ = serial;
+    }
 }
 
 // --- the logs' downloads, as the session reports them --------------------------------------
@@ -177,13 +198,25 @@ void TfrmMain::DailyCounted(int slot, const DailyRecord& record) {
 }
 
 void TfrmMain::ArchiveMessage(const QString& text) {
-    ui_->stBar->showMessage(text);
-    DoLog(text);
+    ShowStatus(text);
+}
+
+void TfrmMain::ReadOutArchived(const QString& serial, ReadOutLog log) {
+    if (log != ReadOutLog::Castrations) {
+        return;
+    }
+    castrationsArchived_.insert(serial);
+    if (servicePage_) {
+        servicePage_->Refresh();
+    }
 }
 
 void TfrmMain::ArchiveChanged() {
     if (archivePage_) {
         archivePage_->Refresh();
+        if (ui_->pgMain->currentWidget() == archivePage_) {
+            ShowConnectedMachine();
+        }
     }
     if (servicePage_) {
         servicePage_->Refresh();

@@ -8,7 +8,9 @@
 #include <QStatusBar>
 
 #include "app/ArchivePage.h"
+#include "app/ElidedLabel.h"
 #include "app/ServerSettingsDialog.h"
+#include "app/ServicePage.h"
 #include "app/fMain.h"
 #include "archive/SqliteArchive.h"
 #include "sync/ServerSync.h"
@@ -21,6 +23,7 @@ namespace {
 // While the server is reachable a sync every few minutes brings what other laptops added; while
 // it is not, the same tries again.
 constexpr int SyncIntervalMs = 5 * 60 * 1000;
+constexpr int ServerStatusWidest = 260;
 
 }  // namespace
 
@@ -30,7 +33,9 @@ void TfrmMain::CreateServerSync() {
         return;
     }
     sync_ = std::make_unique<SyncWorker>(local->Location());
-    serverStatus_ = new QLabel;
+    // As wide as it needs up to a third of the laptop's window; a longer line is cut, whole in
+    // its tooltip and on the Log page.
+    serverStatus_ = new ElidedLabel(ServerStatusWidest);
     serverStatus_->setObjectName(QStringLiteral("lbArchivServer"));
     serverButton_ = new QPushButton(tr("Archiv-Ser&ver …"));
     serverButton_->setObjectName(QStringLiteral("spArchivServer"));
@@ -39,6 +44,10 @@ void TfrmMain::CreateServerSync() {
     ui_->stBar->addPermanentWidget(serverButton_);
     connect(serverButton_, &QPushButton::clicked, this, &TfrmMain::spArchivServerClick);
     connect(sync_.get(), &SyncWorker::Finished, this, &TfrmMain::ServerSyncFinished);
+    connect(sync_.get(), &SyncWorker::Waiting, this, [this](const QString& status) {
+        serverStatus_->setText(status);
+        DoLog(status);
+    });
     connect(&syncTimer_, &QTimer::timeout, this, [this] { sync_->Request(); });
     syncTimer_.setInterval(SyncIntervalMs);
     ApplyServer(ConfiguredServerUri(settings_.get()));
@@ -72,9 +81,12 @@ void TfrmMain::ServerSyncFinished(const QString& status, const QStringList& refu
         DoLog(line);
     }
     DoLog(status);
-    // What other laptops brought shows on the archive page.
+    // What other laptops brought shows on the archive and service pages.
     if (archivePage_) {
         archivePage_->Refresh();
+    }
+    if (servicePage_) {
+        servicePage_->Refresh();
     }
 }
 

@@ -153,8 +153,15 @@ class ServerLedger {
     // `last`; also makes it the server the pending count is taken against.
     virtual ArchiveOutcome NoteServerHolds(const QString& server, ExchangeKind kind,
                                            const QString& serial, int64_t last) = 0;
-    // What the server of the last exchange does not hold yet (everything before any exchange).
-    virtual ArchiveOutcome Pending(PendingCount& pending) = 0;
+    // An exchange with the server `server` (its id), reached as `identity`
+    // (ServerAddress::Identity), begins; `whole`: it has run to its end.
+    virtual ArchiveOutcome NoteExchange(const QString& server, const QString& identity,
+                                        bool whole) = 0;
+    // What the server does not hold yet: this archive's own entries after what the server of the
+    // last exchange held, and the other archives' read-outs and entries it brought unless the
+    // last whole exchange was with that server. For `identity` another server than the last
+    // exchange's, everything; without one, the last exchange's server.
+    virtual ArchiveOutcome Pending(PendingCount& pending, const QString& identity = QString()) = 0;
 };
 
 }  // namespace kv4100

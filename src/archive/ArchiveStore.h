@@ -160,6 +160,12 @@ class ArchiveStore {
     virtual std::vector<ParamWrite> ParamWrites(const QString& serial) = 0;
     // The newest snapshot of every machine that has one, by serial number.
     virtual std::vector<ParamSnapshot> NewestParamSnapshots() = 0;
+
+    // Why a read since the last call failed (a statement the store did not take, a lost
+    // connection), and forgets it; empty when every read went through. The reads above give
+    // what they got, nothing when they failed: a check that must tell "none" from "not
+    // readable" asks here.
+    virtual QString TakeReadFailure() { return QString(); }
 };
 
 // The archive file: KV4100_ARCHIVE when set, otherwise kv4100-archive.sqlite in the user's

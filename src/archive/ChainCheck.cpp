@@ -83,10 +83,16 @@ QString ChainName(const ChainOfOrigin& chain) {
 ChainCheck CheckChain(ArchiveStore& store, const QString& serial) {
     ChainCheck check;
     check.serial = serial;
+    store.TakeReadFailure();  // of an earlier read
     // The read-outs per chain, in their order.
     std::map<QString, std::vector<ArchivedReadOut>> byOrigin;
     for (const ArchivedReadOut& r : store.ReadOuts(serial)) {
         byOrigin[r.origin].push_back(r);
+    }
+    // Read-outs that could not be read are not read-outs that are missing.
+    if (QString failure = store.TakeReadFailure(); !failure.isEmpty()) {
+        check.failure = failure;
+        return check;
     }
     std::vector<std::vector<ArchivedReadOut>> chains;
     for (auto& [origin, readOuts] : byOrigin) {
@@ -146,13 +152,18 @@ ChainCheck CheckChain(ArchiveStore& store, const QString& serial) {
             check.machineMiscounted = machine.castrations != recompute.castrations;
         }
     }
+    if (QString failure = store.TakeReadFailure(); !failure.isEmpty()) {
+        return {serial, {}, 0, {}, false, failure};
+    }
     return check;
 }
 
 QStringList ChainCheckLines(const ChainCheck& check,
                             const std::function<QString(const QDateTime&)>& when) {
     if (!check.failure.isEmpty()) {
-        return {ChainText::tr("Gerät %1: %2").arg(check.serial, check.failure)};
+        return {check.serial.isEmpty()
+                    ? check.failure
+                    : ChainText::tr("Gerät %1: %2").arg(check.serial, check.failure)};
     }
     const bool several = check.chains.size() > 1;
     if (check.Intact()) {
@@ -217,7 +228,14 @@ QStringList ChainCheckLines(const ChainCheck& check,
 
 std::vector<ChainCheck> CheckChains(ArchiveStore& store) {
     std::vector<ChainCheck> checks;
-    for (const ArchivedMachine& machine : store.Machines()) {
+    store.TakeReadFailure();
+    const std::vector<ArchivedMachine> machines = store.Machines();
+    if (QString failure = store.TakeReadFailure(); !failure.isEmpty()) {
+        ChainCheck unreadable;
+        unreadable.failure = failure;
+        return {unreadable};
+    }
+    for (const ArchivedMachine& machine : machines) {
         checks.push_back(CheckChain(store, machine.serial));
     }
     return checks;

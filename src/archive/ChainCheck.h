@@ -55,7 +55,8 @@ QStringList ChainCheckLines(const ChainCheck& check,
 
 // Recomputes the chain of one machine from what the store holds.
 ChainCheck CheckChain(ArchiveStore& store, const QString& serial);
-// Every machine's, by serial number.
+// Every machine's, by serial number; one check without a serial number and with the failure when
+// the machines cannot be read.
 std::vector<ChainCheck> CheckChains(ArchiveStore& store);
 
 }  // namespace kv4100

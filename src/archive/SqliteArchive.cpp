@@ -112,6 +112,7 @@ ArchiveOutcome SqliteArchive::Fail(const QString& nativeCode, const QString& det
         text = QCoreApplication::translate("SqliteArchive", "Fehler im Archiv %1: %2")
                    .arg(file, detail);
     }
+    failure_ = text;
     return {false, text, 0, 0, 0};
 }
 
@@ -988,8 +989,10 @@ std::vector<ArchivedMachine> SqliteArchive::Machines() {
         return machines;
     }
     QSqlQuery query(db_);
-    query.exec(QStringLiteral(
-        "SELECT serial, first, last, castrations, daily FROM machines ORDER BY serial"));
+    if (!query.exec(QStringLiteral(
+            "SELECT serial, first, last, castrations, daily FROM machines ORDER BY serial"))) {
+        Fail(query);
+    }
     while (query.next()) {
         machines.push_back({query.value(0).toString(),
                             QDate::fromString(query.value(1).toString(), DateFormat),
@@ -1013,7 +1016,9 @@ std::vector<CastrationDay> SqliteArchive::CastrationDays(const QString& serial, 
     query.addBindValue(serial);
     query.addBindValue(DateKey(from));
     query.addBindValue(DateKey(to));
-    query.exec();
+    if (!query.exec()) {
+        Fail(query);
+    }
     while (query.next()) {
         days.push_back({QDate::fromString(query.value(0).toString(), DateFormat),
                         query.value(1).toInt(), query.value(2).toInt(), query.value(3).toInt(),
@@ -1105,7 +1110,9 @@ std::vector<ArchivedReadOut> SqliteArchive::ReadOuts(const QString& serial) {
         " held, added, corrected, link, origin FROM readouts WHERE serial = ?"
         " ORDER BY origin, sequence"));
     query.addBindValue(serial);
-    query.exec();
+    if (!query.exec()) {
+        Fail(query);
+    }
     while (query.next()) {
         ArchivedReadOut a;
         a.serial = serial;

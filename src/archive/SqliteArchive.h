@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QStringList>
 #include <chrono>
+#include <utility>
 
 #include "archive/ArchiveReplica.h"
 #include "archive/ArchiveStore.h"
@@ -57,6 +58,7 @@ class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public S
     std::vector<ParamSnapshot> ParamSnapshots(const QString& serial) override;
     std::vector<ParamWrite> ParamWrites(const QString& serial) override;
     std::vector<ParamSnapshot> NewestParamSnapshots() override;
+    QString TakeReadFailure() override { return std::exchange(failure_, QString()); }
 
     // ArchiveReplica (SqliteReplica.cpp)
     QString Origin() const override { return origin_; }
@@ -83,7 +85,9 @@ class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public S
     // ServerLedger (SqliteReplica.cpp)
     ArchiveOutcome NoteServerHolds(const QString& server, ExchangeKind kind, const QString& serial,
                                    int64_t last) override;
-    ArchiveOutcome Pending(PendingCount& pending) override;
+    ArchiveOutcome NoteExchange(const QString& server, const QString& identity,
+                                bool whole) override;
+    ArchiveOutcome Pending(PendingCount& pending, const QString& identity = QString()) override;
 
   private:
     ArchiveOutcome Fail(const QString& nativeCode, const QString& detail);
@@ -138,6 +142,7 @@ class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public S
     bool open_ = false;
     bool readOnly_ = false;
     QString origin_;
+    QString failure_;  // the message of the last failure, until taken
 };
 
 }  // namespace kv4100

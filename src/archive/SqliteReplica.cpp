@@ -692,7 +692,23 @@ ArchiveOutcome SqliteArchive::NoteServerHolds(const QString& server, ExchangeKin
     return ok ? ArchiveOutcome{} : Fail(query);
 }
 
-ArchiveOutcome SqliteArchive::Pending(PendingCount& pending) {
+ArchiveOutcome SqliteArchive::NoteExchange(const QString& server, const QString& identity,
+                                           bool whole) {
+    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
+        return opened;
+    }
+    QSqlQuery query(db_);
+    const auto note = [&](const char* key, const QString& value) {
+        return query.prepare(QStringLiteral(
+                   "INSERT OR REPLACE INTO archive_info (key, value) VALUES (?, ?)")) &&
+               (query.addBindValue(QLatin1String(key)), query.addBindValue(value), query.exec());
+    };
+    const bool ok = whole ? note("server_whole", identity)
+                          : note("server", server) && note("server_identity", identity);
+    return ok ? ArchiveOutcome{} : Fail(query);
+}
+
+ArchiveOutcome SqliteArchive::Pending(PendingCount& pending, const QString& identity) {
     pending = {};
     if (!open_) {
         if (const ArchiveOutcome opened = Open(); !open_) {
@@ -700,34 +716,54 @@ ArchiveOutcome SqliteArchive::Pending(PendingCount& pending) {
         }
     }
     QSqlQuery query(db_);
+    const auto info = [&](const char* key) {
+        const bool ok =
+            query.prepare(QStringLiteral("SELECT value FROM archive_info WHERE key = ?")) &&
+            (query.addBindValue(QLatin1String(key)), query.exec()) && query.next();
+        const QString value = ok ? query.value(0).toString() : QString();
+        query.finish();
+        return value;
+    };
+    // The marks are of the server of the last exchange; what another server holds is not
+    // known, and the read-outs of other archives that came from one server may lack on another.
+    const bool sameServer = identity.isEmpty() || info("server_identity") == identity;
+    const bool othersHeld = identity.isEmpty() || info("server_whole") == identity;
     const auto count = [&](const QString& sql, ExchangeKind kind, int64_t& into) {
         const bool ok = query.prepare(sql) &&
-                        (query.addBindValue(ExchangeKindText(kind)), query.exec()) && query.next();
+                        (!sameServer || (query.addBindValue(ExchangeKindText(kind)), true)) &&
+                        query.exec() && query.next();
         into = ok ? query.value(0).toLongLong() : 0;
         query.finish();
         return ok;
     };
-    const QString mark = QStringLiteral(
-        "coalesce((SELECT mark FROM server_marks AS m WHERE m.server = coalesce((SELECT value"
-        " FROM archive_info WHERE key = 'server'), '') AND m.kind = ? AND m.serial = t.serial),"
-        " 0)");
+    const auto after = [&](const char* originColumn, const char* numberColumn) {
+        const QString origin = QString::fromLatin1(originColumn);
+        const QString own =
+            sameServer
+                ? QString::fromLatin1(numberColumn) +
+                      QStringLiteral(
+                          " > coalesce((SELECT mark FROM server_marks AS m WHERE m.server ="
+                          " coalesce((SELECT value FROM archive_info WHERE key = 'server'), '')"
+                          " AND m.kind = ? AND m.serial = t.serial), 0)")
+                : QStringLiteral("1");
+        return QStringLiteral("(") + origin + QStringLiteral(" = '' AND ") + own +
+               QStringLiteral(")") +
+               (othersHeld ? QString()
+                           : QStringLiteral(" OR ") + origin + QStringLiteral(" <> ''"));
+    };
     const bool ok =
-        count(QStringLiteral("SELECT count(*) FROM readouts AS t WHERE origin = '' AND"
-                             " sequence > ") +
-                  mark,
+        count(QStringLiteral("SELECT count(*) FROM readouts AS t WHERE ") +
+                  after("origin", "sequence"),
               ExchangeKind::ReadOuts, pending.readOuts) &&
-        count(QStringLiteral("SELECT count(*) FROM notes AS t WHERE origin = '' AND id > ") + mark,
+        count(QStringLiteral("SELECT count(*) FROM notes AS t WHERE ") + after("origin", "id"),
               ExchangeKind::Notes, pending.notes) &&
-        count(QStringLiteral("SELECT count(*) FROM handovers AS t WHERE origin = '' AND id > ") +
-                  mark,
+        count(QStringLiteral("SELECT count(*) FROM handovers AS t WHERE ") + after("origin", "id"),
               ExchangeKind::Handovers, pending.handovers) &&
-        count(QStringLiteral("SELECT count(*) FROM param_snapshots AS t WHERE archive_origin = ''"
-                             " AND id > ") +
-                  mark,
+        count(QStringLiteral("SELECT count(*) FROM param_snapshots AS t WHERE ") +
+                  after("archive_origin", "id"),
               ExchangeKind::Snapshots, pending.snapshots) &&
-        count(QStringLiteral("SELECT count(*) FROM param_writes AS t WHERE archive_origin = '' AND"
-                             " id > ") +
-                  mark,
+        count(QStringLiteral("SELECT count(*) FROM param_writes AS t WHERE ") +
+                  after("archive_origin", "id"),
               ExchangeKind::Writes, pending.writes);
     return ok ? ArchiveOutcome{} : Fail(query);
 }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QThread>
 
 #include "archive/ChainCheck.h"
 #include "archive/MachineServiceStates.h"
@@ -15,6 +16,7 @@
 #include "records/CsvExport.h"
 #include "report/ArchiveReport.h"
 #include "sync/ServerSync.h"
+#include "sync/SyncWatch.h"
 
 namespace kv4100 {
 namespace {
@@ -28,6 +30,16 @@ struct CliText {
 QString IsoTime(const QDateTime& time) {
     return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                           : QStringLiteral("–");
+}
+
+// "1 Auslesung", "264 Auslesungen".
+QString ReadOutCount(int count) {
+    return count == 1 ? CliText::tr("1 Auslesung") : CliText::tr("%1 Auslesungen").arg(count);
+}
+
+// "1 Eintrag", "3 Einträge": notes, handovers, snapshots and writes of the parameters, farms.
+QString EntryCount(int count) {
+    return count == 1 ? CliText::tr("1 Eintrag") : CliText::tr("%1 Einträge").arg(count);
 }
 
 QByteArray JsonText(const QString& text) {
@@ -169,9 +181,13 @@ CliArchive::CliArchive(const CliOptions& options, const CliEnvironment& environm
 CliArchive::~CliArchive() = default;
 
 void CliArchive::Out(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), env_.out);
-    std::fflush(env_.out);
+    OutBytes(text.toUtf8());
+}
+
+void CliArchive::OutBytes(const QByteArray& bytes) {
+    const bool written =
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), env_.out) == size_t(bytes.size());
+    outFailed_ = std::fflush(env_.out) != 0 || !written || outFailed_;
 }
 
 void CliArchive::Error(const QString& text) {
@@ -180,6 +196,18 @@ void CliArchive::Error(const QString& text) {
 }
 
 int CliArchive::Run() {
+    const int exit = RunCommand();
+    // A full disk or a closed pipe behind standard output: what the command printed is not all
+    // there.
+    if (outFailed_) {
+        Error(QCoreApplication::translate("CliRunner",
+                                          "Die Standardausgabe kann nicht geschrieben werden."));
+        return ExitUsage;
+    }
+    return exit;
+}
+
+int CliArchive::RunCommand() {
     if (options_.command == CliCommand::ArchiveSync) {
         return Sync();
     }
@@ -269,12 +297,26 @@ int CliArchive::Sync() {
         }
         return ExitUsage;
     }
-    store_ = env_.openArchive();
-    auto* local = dynamic_cast<SqliteArchive*>(store_.get());
-    if (!local) {
+    // The exchange runs in a thread of its own (its archive and server connections with it), so
+    // that this one can say what it waits for while the server does not answer.
+    SyncWatch watch(*address, *env_.clock);
+    std::optional<SyncReport> ran;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        const std::unique_ptr<ArchiveStore> store = env_.openArchive();
+        if (auto* local = dynamic_cast<SqliteArchive*>(store.get())) {
+            ran = SyncWithServer(*address, *local, options_.allMachines, watch.Progress());
+        }
+    }));
+    worker->start();
+    while (!worker->wait(QDeadlineTimer(200))) {
+        if (const QString notice = watch.TakeNotice(); !notice.isEmpty()) {
+            Error(notice);
+        }
+    }
+    if (!ran) {
         return ExitUsage;
     }
-    const SyncReport report = SyncWithServer(*address, *local, options_.allMachines);
+    const SyncReport& report = *ran;
     for (const QString& refused : report.refused) {
         Error(refused);
     }
@@ -286,13 +328,9 @@ int CliArchive::Sync() {
         return IsUnreachable(report.problem) ? ExitNoDevice : ExitNotArchived;
     }
     Out(SyncStatusText(report, *address) + u'\n');
-    Out(QCoreApplication::translate("CliArchive",
-                                    "Gesendet: %1 Auslesungen, %2 Einträge; empfangen: %3 "
-                                    "Auslesungen, %4 Einträge.")
-            .arg(report.readOutsSent)
-            .arg(report.entriesSent)
-            .arg(report.readOutsReceived)
-            .arg(report.entriesReceived) +
+    Out(CliText::tr("Gesendet: %1, %2; empfangen: %3, %4.")
+            .arg(ReadOutCount(report.readOutsSent), EntryCount(report.entriesSent),
+                 ReadOutCount(report.readOutsReceived), EntryCount(report.entriesReceived)) +
         u'\n');
     return report.refused.isEmpty() ? ExitDone : ExitNotArchived;
 }
@@ -445,7 +483,7 @@ int CliArchive::Report() {
     }
     if (const ArchiveOutcome noted = RecordHandover(*store_, data); !noted.ok) {
         Error(HandoverNotNotedMessage(noted.message));
-        return ExitPartly;
+        return ExitNotArchived;
     }
     return ExitDone;
 }
@@ -461,9 +499,7 @@ int CliArchive::Csv() {
                                                  env_.clock->LocalNow().date(), machine->serial,
                                                  options_.serviceColumns, env_.locale);
     if (options_.output.isEmpty()) {
-        const QByteArray bytes = JoinTextLines(lines);
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), env_.out);
-        std::fflush(env_.out);
+        OutBytes(JoinTextLines(lines));
         return ExitDone;
     }
     QString error;
@@ -478,6 +514,12 @@ int CliArchive::Verify() {
     std::vector<ChainCheck> checks;
     if (options_.serial.isEmpty()) {
         checks = CheckChains(*store_);
+        if (checks.empty()) {
+            Out(QCoreApplication::translate("CliArchive", "Keine Geräte im Archiv %1.")
+                    .arg(QDir::toNativeSeparators(store_->Location())) +
+                u'\n');
+            return ExitDone;
+        }
     } else {
         const auto machine = FindMachine();
         if (!machine) {
@@ -492,7 +534,8 @@ int CliArchive::Verify() {
         intact = intact && check.Intact();
         read = read && check.failure.isEmpty();
     }
-    return !read ? ExitUsage : intact ? ExitDone : ExitChainBroken;
+    // A store that could not be read as expected proves nothing either way.
+    return !read ? ExitNotArchived : intact ? ExitDone : ExitChainBroken;
 }
 
 int CliArchive::MachinesDue() {

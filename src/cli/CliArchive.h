@@ -46,12 +46,16 @@ class CliArchive {
     int Verify();
     int Params();
     int MachinesDue();
+    int RunCommand();
+    // To standard output; a failed write or flush is remembered, and Run ends with ExitUsage.
     void Out(const QString& text);
+    void OutBytes(const QByteArray& bytes);
     void Error(const QString& text);
 
     const CliOptions& options_;
     const CliEnvironment& env_;
     std::unique_ptr<ArchiveStore> store_;
+    bool outFailed_ = false;
 };
 
 // The JSON the archive commands print: one array, an object per line, keys in a fixed order.

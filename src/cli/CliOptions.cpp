@@ -139,7 +139,9 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
         } else if (a == u"--can" || a == u"--timeout" || a == u"-o" || a == u"--output" ||
                    a == u"--from" || a == u"--to" || a == u"--farm" || a == u"--technician") {
             const auto v = value();
-            if (!v) {
+            // An empty name would mean "no file" or "no farm" where a name is asked for.
+            if (!v ||
+                ((a == u"-o" || a == u"--output" || a == u"--farm") && v->trimmed().isEmpty())) {
                 return Fail(error, QCoreApplication::translate("CliOptions",
                                                                "Option %1 braucht einen Wert.")
                                        .arg(a));
@@ -250,6 +252,13 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
                                "--server gilt für archive machines, days, readouts, csv, verify "
                                "und params."));
     }
+    // The CSV file and the report have a form of their own.
+    if (options.json && (options.command == CliCommand::ArchiveCsv ||
+                         options.command == CliCommand::ArchiveReport)) {
+        return Fail(
+            error, QCoreApplication::translate(
+                       "CliOptions", "--json gilt für status, archive machines, days und params."));
+    }
     if (options.allMachines && options.command != CliCommand::ArchiveSync) {
         return Fail(error, QCoreApplication::translate("CliOptions",
                                                        "--all-machines gilt für archive sync."));
@@ -284,7 +293,8 @@ QString CliUsage() {
         "                             Parameterdatei ins Gerät schreiben\n"
         "  params set N WERT [--force]\n"
         "                             Parameter N (0 bis 63) ändern und zurücklesen\n"
-        "                             (auch negativ: params set 8 -40)\n"
+        "                             (auch negativ: params set 8 -40; ein Datum auch als\n"
+        "                             JJJJ-MM-TT; die Seriennummer nur mit --force)\n"
         "  clock set                  Geräteuhr auf die Uhrzeit des Rechners stellen\n"
         "  service report -o DATEI.pdf [--technician NAME]\n"
         "                             Servicebericht des Besuchs: liest die Parameter, lädt die\n"
@@ -326,7 +336,8 @@ QString CliUsage() {
         "  -o DATEI          Ergebnis in DATEI statt auf die Standardausgabe\n"
         "  --no-archive      records, params, clock: nichts ins Archiv übernehmen\n"
         "  --force           params: auch Werte schreiben, die nicht plausibel sind\n"
-        "                    (etwa über 100 °C oder eine negative Anzahl)\n"
+        "                    (etwa über 100 °C oder eine negative Anzahl), und eine neue\n"
+        "                    Seriennummer\n"
         "  --server          archive machines, days, readouts, csv, verify, params: das\n"
         "                    Archiv auf dem Archiv-Server (alle Rechner) statt der Datei\n"
         "  --lang de|en      Sprache der Meldungen (Vorgabe: die des Desktops, sonst Englisch)\n"
@@ -338,14 +349,18 @@ QString CliUsage() {
         "Sprache, KV4100_ARCHIVE_SERVER den Archiv-Server (postgresql://BENUTZER@RECHNER:5432/\n"
         "DATENBANK; das Kennwort aus ~/.pgpass oder PGPASSWORD), KV4100_ARCHIVE_WAIT die\n"
         "Sekunden, die ein Befehl auf ein anderes Programm wartet, das ins Archiv schreibt\n"
-        "(Vorgabe 60).\n"
+        "(Vorgabe 60), KV4100_SERVER_WAIT die Sekunden, die eine Anweisung auf den\n"
+        "Archiv-Server wartet (Vorgabe 60).\n"
         "\n"
         "Rückgabewert: 0 erledigt; 1 Adapter nicht geöffnet, Hauptplatine antwortet nicht oder\n"
-        "verstummt; 2 falscher Aufruf, Datei oder Archiv nicht lesbar, Datei nicht schreibbar;\n"
-        "3 erledigt, aber Zeilen oder Parameter ausgelassen; 4 erledigt, aber Aufzeichnungen,\n"
-        "Parameter oder Schreibvorgänge nicht archiviert; 5 Beweiskette des Archivs gebrochen.\n"
-        "archive sync: 0 abgeglichen; 1 Archiv-Server nicht erreichbar; 4 vom Server abgelehnt\n"
-        "(Anmeldung, Datenbank, Version) oder Auslesungen nicht übernommen.\n");
+        "verstummt; 2 falscher Aufruf, Datei oder Archiv nicht lesbar, Datei oder\n"
+        "Standardausgabe nicht schreibbar; 3 erledigt, aber Zeilen oder Parameter ausgelassen,\n"
+        "oder keine Parameterdatei; 4 erledigt, aber Aufzeichnungen, Parameter,\n"
+        "Schreibvorgänge oder die Übergabe eines Nachweises nicht archiviert, oder archive\n"
+        "verify konnte das Archiv nicht wie erwartet lesen; 5 Beweiskette des Archivs gebrochen.\n"
+        "archive sync: 0 abgeglichen; 1 Archiv-Server nicht erreichbar oder ohne Antwort;\n"
+        "4 vom Server abgelehnt (Anmeldung, Datenbank, Version) oder Auslesungen nicht\n"
+        "übernommen.\n");
 }
 
 }  // namespace kv4100

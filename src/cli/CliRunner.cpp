@@ -198,6 +198,14 @@ CliRunner::Wait CliRunner::RunUntil(const std::function<bool()>& done, std::opti
     return result;
 }
 
+CliRunner::Wait CliRunner::RunReadAll(const std::function<void()>& eachTick) {
+    const ParamTransfer& params = session_->Params();
+    const Wait ran =
+        RunUntil([&params] { return !params.ReadAllActive(); }, std::nullopt, true, eachTick);
+    // A read-all also ends when the main board falls silent: it gives up then, unanswered.
+    return ran == Wait::Done && !session_->Link().MainBoardAlive() ? Wait::MainBoardSilent : ran;
+}
+
 bool CliRunner::WaitForMainBoard() {
     const CanLink& link = session_->Link();
     RunUntil([&link] { return link.MainBoardAlive() || link.FailureIsFinal(); }, options_.timeoutMs,
@@ -228,6 +236,14 @@ bool CliRunner::WaitForMainBoard() {
 int CliRunner::Silent() {
     progress_.Finish();
     ShowArchiveLines();
+    // The adapter itself went away (a played trace that has ended, an adapter pulled out): the
+    // main board fell silent only because nothing is heard any more.
+    const CanLink& link = session_->Link();
+    if (link.State() == AdapterState::Failed && !link.Failure().isEmpty()) {
+        Error(QCoreApplication::translate("CliRunner", "%1. Die Arbeit ist nicht fertig geworden.")
+                  .arg(link.Failure()));
+        return ExitNoDevice;
+    }
     Error(QCoreApplication::translate("CliRunner",
                                       "Die Hauptplatine ist während der Arbeit verstummt."));
     return ExitNoDevice;
@@ -322,8 +338,7 @@ int CliRunner::ParamsRead() {
         }
         return valid;
     };
-    if (RunUntil([&params] { return !params.ReadAllActive(); }, std::nullopt, true,
-                 [&] { progress_.Update(validCount(), ParamCount); }) != Wait::Done) {
+    if (RunReadAll([&] { progress_.Update(validCount(), ParamCount); }) != Wait::Done) {
         return Silent();
     }
     const int valid = validCount();
@@ -354,12 +369,31 @@ int CliRunner::ParamsWrite() {
         Error(error);
         return ExitUsage;
     }
+    const ParamFileContent content = ParseParamFile(*text);
+    if (const QString notAFile = NotAParamFileMessage(content, options_.file);
+        !notAFile.isEmpty()) {
+        Error(notAFile);
+        return ExitPartly;
+    }
     if (!WaitForMainBoard()) {
         return ExitNoDevice;
     }
-    const ParamTransfer& params = session_->Params();
-    const ParamImport import =
-        session_->ImportParams(ParseParamFile(*text), options_.file, ForceOf(options_));
+    // A serial number in the file is written only over the one the machine has, unless forced.
+    const bool namesSerial =
+        std::any_of(content.lines.begin(), content.lines.end(),
+                    [](const ParamFileLine& line) { return line.index == Param::SerialNumber; });
+    if (namesSerial && !options_.force) {
+        const Wait read = ReadParam(Param::SerialNumber);
+        if (read == Wait::MainBoardSilent) {
+            return Silent();
+        }
+        if (read == Wait::TimedOut) {
+            Error(QCoreApplication::translate("CliRunner", "Parameter %1 wird nicht beantwortet.")
+                      .arg(Param::SerialNumber));
+            return ExitNoDevice;
+        }
+    }
+    const ParamImport import = session_->ImportParams(content, options_.file, ForceOf(options_));
     if (!import.error.isEmpty()) {
         Error(import.error);  // the lines before it are written; nothing is read back
         return ExitPartly;
@@ -371,7 +405,7 @@ int CliRunner::ParamsWrite() {
         return Silent();
     }
     session_->StartReadAll();
-    if (RunUntil([&params] { return !params.ReadAllActive(); }, std::nullopt, true) != Wait::Done) {
+    if (RunReadAll() != Wait::Done) {
         return Silent();
     }
     SettleServiceRecords();
@@ -410,8 +444,15 @@ int CliRunner::ParamsSet() {
                                           "Nicht geschrieben; mit --force wird er geschrieben."));
         return ExitUsage;
     }
+    if (written == ParamTransfer::WriteResult::SerialNumberChange) {
+        const auto raw = ParseEnteredParamText(index, options_.paramValue, env_.locale);
+        Error(SerialNumberChangeMessage(params.Value(index).Raw, *raw) + u' ' +
+              QCoreApplication::translate("CliRunner",
+                                          "Nicht geschrieben; mit --force wird sie geschrieben."));
+        return ExitUsage;
+    }
     if (written != ParamTransfer::WriteResult::Sent) {
-        Error(InvalidValueMessage(index, env_.locale));
+        Error(RefusedValueMessage(index, options_.paramValue, env_.locale));
         return ExitUsage;
     }
     // The next main tick reads the written parameter back.

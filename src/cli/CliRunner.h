@@ -63,6 +63,9 @@ class CliRunner {
     // passed (when given).
     Wait RunUntil(const std::function<bool()>& done, std::optional<int> timeoutMs,
                   bool needsMainBoard, const std::function<void()>& eachTick = {});
+    // Runs the read-all started to its end; MainBoardSilent when it ended because the main board
+    // fell silent.
+    Wait RunReadAll(const std::function<void()>& eachTick = {});
     bool WaitForMainBoard();
     // Reads one parameter, asking again every half second, until its reply has arrived.
     Wait ReadParam(int index);

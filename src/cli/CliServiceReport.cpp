@@ -38,10 +38,9 @@ int CliRunner::ServiceReport() {
     if (!WaitForMainBoard()) {
         return ExitNoDevice;
     }
-    const ParamTransfer& params = session_->Params();
     session_->StartReadAll();
     progress_.Start(QCoreApplication::translate("CliRunner", "Parameter"));
-    if (RunUntil([&params] { return !params.ReadAllActive(); }, std::nullopt, true) != Wait::Done) {
+    if (RunReadAll() != Wait::Done) {
         return Silent();
     }
     progress_.Finish();
@@ -66,6 +65,7 @@ int CliRunner::ServiceReport() {
     const LiveValues& live = session_->Live();
     RunUntil([&live] { return live.heater && live.gasSensor; }, options_.timeoutMs, true);
     ServiceReportData data = GatherServiceReport(*archive_, *visit, env_.clock->LocalNow());
+    data.castrationsDownloaded = true;
     data.technician = Technician();
     for (int n = 0; n < NodeCount; ++n) {
         data.boards[size_t(n)] = session_->Link().StateOf(static_cast<Node>(n));

@@ -80,12 +80,19 @@ int main(int argc, char** argv) {
                      qPrintable(kv4100::CliUsageHint()));
         return kv4100::ExitUsage;
     }
-    if (options->command == kv4100::CliCommand::Help) {
-        std::fputs(qPrintable(kv4100::CliUsage()), stdout);
-        return kv4100::ExitDone;
-    }
-    if (options->command == kv4100::CliCommand::Version) {
-        std::printf("kv4100-cli %s\n", kv4100::VersionNumber);
+    if (options->command == kv4100::CliCommand::Help ||
+        options->command == kv4100::CliCommand::Version) {
+        const QByteArray text = options->command == kv4100::CliCommand::Help
+                                    ? kv4100::CliUsage().toLocal8Bit()
+                                    : QByteArray("kv4100-cli ") + kv4100::VersionNumber + '\n';
+        const bool written =
+            std::fwrite(text.constData(), 1, size_t(text.size()), stdout) == size_t(text.size());
+        if (std::fflush(stdout) != 0 || !written) {
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(QCoreApplication::translate(
+                             "CliRunner", "Die Standardausgabe kann nicht geschrieben werden.")));
+            return kv4100::ExitUsage;
+        }
         return kv4100::ExitDone;
     }
     kv4100::CliEnvironment environment;

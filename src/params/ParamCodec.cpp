@@ -1,6 +1,7 @@
 #include "params/ParamCodec.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -190,6 +191,48 @@ std::optional<int32_t> ParseYesNoWord(const QString& text) {
     return std::nullopt;
 }
 
+// A date as the archive commands write it, YYYY-MM-DD; the device keeps the year's last two
+// digits, so only 2000 to 2099 fit. Nothing when the text is not of that form; a year that does
+// not fit is no value (-1).
+std::optional<int32_t> ParseIsoDate(const QString& text) {
+    static const QRegularExpression form(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
+    const QRegularExpressionMatch match = form.match(text.trimmed());
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    const int year = match.captured(1).toInt();
+    if (year < 2000 || year > 2099) {
+        return -1;
+    }
+    return static_cast<int32_t>(BcdDigits(year - 2000) << 16 |
+                                BcdDigits(match.captured(2).toInt()) << 8 |
+                                BcdDigits(match.captured(3).toInt()));
+}
+
+// "1.200" in German, "1,000" in English: one group separator of the locale with three digits
+// after it. Since either mark is taken as the decimal one, the text also reads as 1,2 or 1.0.
+struct GroupedReadings {
+    double grouped;
+    double decimal;
+};
+
+std::optional<GroupedReadings> ReadingsOfGrouped(const QString& text, const QLocale& locale) {
+    const QString group = locale.groupSeparator();
+    if (group != u"." && group != u",") {
+        return std::nullopt;
+    }
+    static const QRegularExpression form(QStringLiteral("^([+-]?)(\\d{1,3})([.,])(\\d{3})$"));
+    const QRegularExpressionMatch match = form.match(text.trimmed());
+    if (!match.hasMatch() || match.captured(3) != group) {
+        return std::nullopt;
+    }
+    const double sign = match.captured(1) == u"-" ? -1.0 : 1.0;
+    const QString before = match.captured(2);
+    const QString after = match.captured(4);
+    return GroupedReadings{sign * (before + after).toDouble(),
+                           sign * QString(before + u'.' + after).toDouble()};
+}
+
 bool IsDigitGroupText(const QString& text) {
     const auto allowed = [](QChar c) {
         return (c >= u'0' && c <= u'9') || c == u'.' || c == u':' || c == u'/' || c == u'-' ||
@@ -313,10 +356,15 @@ std::optional<int32_t> ParseParamText(int index, const QString& text, const QLoc
 
 std::optional<int32_t> ParseEnteredParamText(int index, const QString& text,
                                              const QLocale& locale) {
-    switch (ParDefs()[index].TypeCode) {
+    const int32_t type = ParDefs()[index].TypeCode;
+    switch (type) {
         case TypeCode::YesNo:
             return ParseYesNoWord(text);
         case TypeCode::BcdDate:
+            if (const auto iso = ParseIsoDate(text)) {
+                return *iso >= 0 ? iso : std::nullopt;
+            }
+            [[fallthrough]];
         case TypeCode::BcdTime:
             if (!IsDigitGroupText(text)) {
                 return std::nullopt;
@@ -324,6 +372,9 @@ std::optional<int32_t> ParseEnteredParamText(int index, const QString& text,
             break;
         default:
             break;
+    }
+    if (IsScaled(type) && ReadingsOfGrouped(text, locale)) {
+        return std::nullopt;
     }
     return ParseParamText(index, text, locale);
 }
@@ -384,6 +435,27 @@ QString InvalidValueMessage(int index, const QLocale& locale) {
     return QCoreApplication::translate("ParamCodec",
                                        "Ungültiger Wert für Parameter %1: erwartet wird %2")
         .arg(QString::number(index), ExpectedValueText(index, locale));
+}
+
+QString AmbiguousValueText(int index, const QString& text, const QLocale& locale) {
+    const int32_t type = ParDefs()[index].TypeCode;
+    const auto readings = IsScaled(type) ? ReadingsOfGrouped(text, locale) : std::nullopt;
+    if (!readings) {
+        return QString();
+    }
+    const int places = DecimalPlaces(type);
+    return QCoreApplication::translate(
+               "ParamCodec",
+               "„%1“ ist mehrdeutig: %2 oder %3? Bitte ohne Tausendertrennzeichen schreiben")
+        .arg(text.trimmed(), FormatFixed(readings->grouped, places, locale),
+             FormatFixed(readings->decimal, places, locale));
+}
+
+QString RefusedValueMessage(int index, const QString& text, const QLocale& locale) {
+    const QString ambiguous = AmbiguousValueText(index, text, locale);
+    return ambiguous.isEmpty() ? InvalidValueMessage(index, locale)
+                               : QCoreApplication::translate("ParamCodec", "Parameter %1: %2.")
+                                     .arg(QString::number(index), ambiguous);
 }
 
 }  // namespace kv4100

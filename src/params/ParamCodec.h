@@ -24,7 +24,9 @@ std::optional<int32_t> ParseParamText(int index, const QString& text, const QLoc
 // ParseParamText for what a user types or a parameter file holds, where a slip must not reach
 // the device as Nein or 00.00.00: a yes/no text counts only as ja, yes, 1, nein, no or 0 (any
 // letter case, blanks around it dropped), a date or time only when it holds a digit group and
-// nothing but digits, the separators . : / - and blanks. Every other text is no value.
+// nothing but digits, the separators . : / - and blanks; a date is also taken as YYYY-MM-DD
+// (years 2000 to 2099). A number with the locale's group separator ("1.200" in German) is no
+// value either: it reads as 1200 and as 1,2 (AmbiguousValueText). Every other text is no value.
 std::optional<int32_t> ParseEnteredParamText(int index, const QString& text, const QLocale& locale);
 
 // The integer form the device's tools have always accepted: leading blanks and tabs, an
@@ -45,5 +47,11 @@ QStringList SplitDigitGroups(const QString& text);
 QString ExpectedValueText(int index, const QLocale& locale);
 // "Ungültiger Wert für Parameter 8: erwartet wird eine Zahl wie 25,5"
 QString InvalidValueMessage(int index, const QLocale& locale);
+// "„1.200“ ist mehrdeutig: 1200,0 oder 1,2? Bitte ohne Tausendertrennzeichen schreiben" for a
+// number written with the locale's group separator; empty for any other text.
+QString AmbiguousValueText(int index, const QString& text, const QLocale& locale);
+// Why ParseEnteredParamText took `text` for no value: "Parameter 12: „1.200“ ist mehrdeutig: …"
+// or InvalidValueMessage.
+QString RefusedValueMessage(int index, const QString& text, const QLocale& locale);
 
 }  // namespace kv4100

@@ -40,14 +40,24 @@ QString NotWrittenMessage(const QString& path, const QList<NotWrittenLine>& line
                 reason = QCoreApplication::translate("ParamFile", "kein Wert");
                 break;
             case NotWrittenLine::Why::NotAValue:
-                reason =
-                    QCoreApplication::translate("ParamFile", "„%1“ ist ungültig, erwartet wird %2")
-                        .arg(line.value, ExpectedValueText(line.index, locale));
+                reason = AmbiguousValueText(line.index, line.value, locale);
+                if (reason.isEmpty()) {
+                    reason = QCoreApplication::translate("ParamFile",
+                                                         "„%1“ ist ungültig, erwartet wird %2")
+                                 .arg(line.value, ExpectedValueText(line.index, locale));
+                }
                 break;
             case NotWrittenLine::Why::Implausible:
                 reason = QCoreApplication::translate("ParamFile",
                                                      "„%1“ ist nicht plausibel, üblich ist %2")
                              .arg(line.value, PlausibleText(line.index, locale));
+                break;
+            case NotWrittenLine::Why::SerialNumberChange:
+                reason = QCoreApplication::translate(
+                             "ParamFile",
+                             "„%1“ würde die Seriennummer des Geräts ändern, seine Kennung im "
+                             "Archiv")
+                             .arg(line.value);
                 break;
         }
         text.append(
@@ -154,9 +164,22 @@ ParamFileContent ParseParamFile(const QString& text) {
     return content;
 }
 
+QString NotAParamFileMessage(const ParamFileContent& content, const QString& path) {
+    if (!content.lines.empty() || content.shortLineNumber != 0) {
+        return QString();
+    }
+    return QCoreApplication::translate(
+               "ParamFile", "%1 ist keine Parameterdatei: keine Zeile nennt einen Parameter.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 ParamImport ApplyParamImport(ParamTransfer& transfer, const ParamFileContent& content,
                              const QString& path, Implausible implausible) {
     ParamImport result;
+    result.error = NotAParamFileMessage(content, path);
+    if (!result.error.isEmpty()) {
+        return result;
+    }
     for (const ParamFileLine& line : content.lines) {
         // The grid shows the file's text until the read-all brings the device's value.
         transfer.SetValueText(line.index, line.value);
@@ -174,6 +197,8 @@ ParamImport ApplyParamImport(ParamTransfer& transfer, const ParamFileContent& co
             result.notWritten.append({line.lineNumber, line.index, line.value,
                                       written == ParamTransfer::WriteResult::Implausible
                                           ? NotWrittenLine::Why::Implausible
+                                      : written == ParamTransfer::WriteResult::SerialNumberChange
+                                          ? NotWrittenLine::Why::SerialNumberChange
                                           : NotWrittenLine::Why::NotAValue});
         }
     }

@@ -40,10 +40,14 @@ struct ParamFileContent {
 // over; a data line with too few fields ends the reading there.
 ParamFileContent ParseParamFile(const QString& text);
 
+// "FILE ist keine Parameterdatei: keine Zeile nennt einen Parameter." when not a single line
+// names one (an empty file, any other text file); empty for a parameter file.
+QString NotAParamFileMessage(const ParamFileContent& content, const QString& path);
+
 // An editable line whose value was not sent to the device, and why: no value, no value of the
-// parameter's type, or a value that is not plausible.
+// parameter's type, a value that is not plausible, or one that changes the serial number.
 struct NotWrittenLine {
-    enum class Why { NoValue, NotAValue, Implausible };
+    enum class Why { NoValue, NotAValue, Implausible, SerialNumberChange };
     int lineNumber;
     int index;
     QString value;
@@ -60,8 +64,9 @@ struct ParamImport {
 
 // Puts every line's value into the grid texts and writes the editable ones to the device, except
 // an empty value, one that is not a value of the parameter's type, and, unless `implausible`
-// says Write, one that is not plausible. The caller then lets due events run and, unless error is
-// set, starts the read-all. path only names the file in messages.
+// says Write, one that is not plausible or changes the serial number the device answered. The
+// caller then lets due events run and, unless error is set, starts the read-all. A text that is no
+// parameter file changes nothing and sets error. path only names the file in messages.
 ParamImport ApplyParamImport(ParamTransfer& transfer, const ParamFileContent& content,
                              const QString& path, Implausible implausible = Implausible::Refuse);
 

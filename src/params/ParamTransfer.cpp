@@ -150,6 +150,13 @@ ParamTransfer::WriteResult ParamTransfer::WriteParamText(int index, const QStrin
     if (implausible == Implausible::Refuse && !IsPlausible(index, *raw)) {
         return WriteResult::Implausible;
     }
+    // The archive keeps everything of a machine under its serial number: a new one starts
+    // another machine there. A serial number not read yet cannot be told apart from a new one.
+    const ParamValue& serial = values_[Param::SerialNumber];
+    if (implausible == Implausible::Refuse && index == Param::SerialNumber && serial.Valid &&
+        serial.Raw != *raw) {
+        return WriteResult::SerialNumberChange;
+    }
     SendParamWrite(index, *raw);
     return WriteResult::Sent;
 }

@@ -55,8 +55,10 @@ class ParamTransfer {
     // Sent: the write went out. NotAValue: the text is no value of the parameter's type; nothing
     // was sent, InvalidValueMessage says what is expected. NotWritable: the type has no text form.
     // Implausible: the value is not plausible (ImplausibleValueMessage) and `implausible` said
-    // Refuse; nothing was sent.
-    enum class WriteResult { Sent, NotAValue, NotWritable, Implausible };
+    // Refuse; nothing was sent. SerialNumberChange: the value would change the serial number the
+    // main board answered (SerialNumberChangeMessage) and `implausible` said Refuse; nothing was
+    // sent.
+    enum class WriteResult { Sent, NotAValue, NotWritable, Implausible, SerialNumberChange };
     WriteResult WriteParamText(int index, const QString& text,
                                Implausible implausible = Implausible::Refuse);
     // From now on `observer` hears every write as it is sent; nothing: none does.

@@ -110,4 +110,14 @@ QString ImplausibleValueMessage(int index, int32_t raw, const QLocale& locale) {
         .arg(parameter, WithUnit(value, index), PlausibleText(index, locale));
 }
 
+QString SerialNumberChangeMessage(int32_t from, int32_t to) {
+    return QCoreApplication::translate(
+               "Plausibility",
+               "Die Seriennummer ist die Kennung des Geräts im Archiv: seine Aufzeichnungen, "
+               "Auslesungen und Einstellungen stehen dort unter ihr. Wird sie von %1 auf %2 "
+               "geändert, kommt alles, was von nun an ausgelesen wird, unter %2 ins Archiv, "
+               "getrennt von dem, was unter %1 steht.")
+        .arg(QString::number(from), QString::number(to));
+}
+
 }  // namespace kv4100

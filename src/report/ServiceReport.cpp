@@ -57,6 +57,32 @@ QString ChangeText(const ParamChange& c, const QLocale& locale) {
     return ReportText::tr("%1 → %2 (%3)").arg(old, ParamValueText(c.index, c.value, locale), who);
 }
 
+// Where the values of the table come from: the read-all, and the writes read back after it.
+QString ValuesSourceText(const ServiceReportData& data, const QLocale& locale) {
+    QString text = ReportText::tr("Werte aus dem Lesen aller Parameter am %1")
+                       .arg(ReportTimeText(data.readAll.pcTime, locale));
+    QStringList readBack;
+    QStringList unanswered;
+    for (const ParamWrite& write : data.writesSince) {
+        const QString at = write.written.pcTime.time().toString(QStringLiteral("HH:mm:ss"));
+        (write.readBack ? readBack : unanswered)
+            << ReportText::tr("%1 (%2)").arg(QString::number(write.index), at);
+    }
+    if (!readBack.isEmpty()) {
+        text += ReportText::tr(
+                    "; danach geschrieben, Wert wie vom Gerät zurückgelesen: "
+                    "Parameter %1")
+                    .arg(readBack.join(QStringLiteral(", ")));
+    }
+    if (!unanswered.isEmpty()) {
+        text += ReportText::tr(
+                    "; danach geschrieben, vom Gerät nicht zurückgelesen, Wert wie "
+                    "zuvor gelesen: Parameter %1")
+                    .arg(unanswered.join(QStringLiteral(", ")));
+    }
+    return text + u'.';
+}
+
 QString ServiceText(const ServiceReportData& data, const QLocale& locale) {
     const MachineServiceState& s = data.service.machine;
     QStringList parts;
@@ -77,19 +103,33 @@ QString ServiceText(const ServiceReportData& data, const QLocale& locale) {
 }  // namespace
 
 ServiceReportData GatherServiceReport(ArchiveStore& store, const ParamSnapshot& visit,
-                                      const QDateTime& created) {
+                                      const QDateTime& created,
+                                      const std::vector<ParamWrite>& writesSince) {
     ServiceReportData data;
     data.serial = visit.serial;
     data.created = created;
     data.computer = ThisComputer();
     data.params = visit;
+    data.readAll = visit.taken;
+    // What the device answered to a write is what it holds now; a write it did not answer
+    // leaves the value read.
+    for (const ParamWrite& write : writesSince) {
+        if (write.index < 0 || write.index >= ParamCount) {
+            continue;
+        }
+        if (write.readBack) {
+            data.params.raw[size_t(write.index)] = *write.readBack;
+            data.params.valid[size_t(write.index)] = true;
+        }
+        data.writesSince.push_back(write);
+    }
     MachineServiceState state;
     state.serial = visit.serial;
     state.lastReadOut = visit.taken.pcTime;
     const QDate today = created.date();
     state.castrationsLast30Days =
         int(SumDays(ArchiveDays(store, visit.serial, today.addDays(-29), today)).counted);
-    TakeServiceInfo(visit, state);
+    TakeServiceInfo(data.params, state);
     data.service = MachinesByDue({state}, today).front();
 
     std::vector<ParamSnapshot> snapshots = store.ParamSnapshots(visit.serial);
@@ -184,6 +224,8 @@ QString ServiceReportHtml(const ServiceReportData& data, const QLocale& locale) 
                 Cell(changes.join(QStringLiteral("; ")), false, changed) + QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table>");
+    html +=
+        QStringLiteral("<p>") + Escaped(ValuesSourceText(data, locale)) + QStringLiteral("</p>");
     if (data.changes.empty()) {
         html += QStringLiteral("<p>") + Escaped(ReportText::tr("Keine Einstellung geändert.")) +
                 QStringLiteral("</p>");
@@ -195,6 +237,13 @@ QString ServiceReportHtml(const ServiceReportData& data, const QLocale& locale) 
                         : ReportText::tr("Kastrationen der letzten %1 Tage (%2 bis %3)")
                               .arg(QString::number(FirstVisitDays), FullDate(data.daysFrom, locale),
                                    FullDate(data.daysTo, locale)));
+    if (!data.castrationsDownloaded) {
+        html += QStringLiteral("<p><b>") +
+                Escaped(ReportText::tr("Die Kastrationen wurden bei diesem Besuch nicht aus dem "
+                                       "Gerät geladen: Tage und Summe zeigen nur, was das Archiv "
+                                       "von früheren Auslesungen hält.")) +
+                QStringLiteral("</b></p>");
+    }
     html += QStringLiteral("<p>") + Escaped(DayTotalsText(SumDays(data.days), locale)) +
             QStringLiteral("</p>");
     if (!data.days.empty()) {

@@ -27,8 +27,13 @@ struct ServiceReportData {
     std::array<NodeState, NodeCount> boards{};
     std::optional<HeaterStatus> heater;
     std::optional<GasSensorStatus> gasSensor;
-    // The parameters as this visit read them, with the service date and remaining count.
+    // The parameters as the machine holds them now: as this visit's read-all found them, and
+    // for each parameter written since, the value the device read back. With the service date
+    // and remaining count.
     ParamSnapshot params;
+    // The read-all those values come from, and the writes after it, in the order they were sent.
+    Provenance readAll;
+    std::vector<ParamWrite> writesSince;
     DueMachine service;
     // The newest snapshot of an earlier day; nothing on a machine's first visit.
     std::optional<Provenance> previousVisit;
@@ -38,14 +43,19 @@ struct ServiceReportData {
     QDate daysFrom;
     QDate daysTo;
     std::vector<ArchivedDay> days;
+    // Whether this visit downloaded the machine's castrations into the archive; without, the days
+    // end with the last download of an earlier visit, and the report says so.
+    bool castrationsDownloaded = false;
 };
 
 inline constexpr int FirstVisitDays = 90;
 
-// The report's contents from this visit's snapshot and what the archive holds of the machine;
-// the caller adds the boards, the live values and the technician.
+// The report's contents from this visit's snapshot, the writes made since it (their read-backs
+// replace the values read) and what the archive holds of the machine; the caller adds the
+// boards, the live values, the technician and whether the castrations were downloaded.
 ServiceReportData GatherServiceReport(ArchiveStore& store, const ParamSnapshot& visit,
-                                      const QDateTime& created);
+                                      const QDateTime& created,
+                                      const std::vector<ParamWrite>& writesSince = {});
 
 // The report's body as a rich-text document.
 QString ServiceReportHtml(const ServiceReportData& data, const QLocale& locale);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "archive/ReadOut.h"
+
 namespace kv4100 {
 
 // What a front end shows of the archive's merges: the window in its status line and on the Log
@@ -13,6 +15,12 @@ class ArchiveView {
     virtual void ArchiveMessage(const QString& text) = 0;
     // The archive holds new records: an open archive page reads them again.
     virtual void ArchiveChanged() = 0;
+    // A download of the machine's `log` has been archived as a read-out, whether or not it
+    // brought records the archive did not hold.
+    virtual void ReadOutArchived(const QString& serial, ReadOutLog log) {
+        Q_UNUSED(serial);
+        Q_UNUSED(log);
+    }
     // A finished download, a snapshot of the parameters or a write was not archived (the
     // message says why); comes before that message.
     virtual void RecordsNotArchived() {}

@@ -56,6 +56,12 @@ QString Merged(const CastrationDownload& download, const ArchiveOutcome& merged)
         .arg(QString::number(merged.added), download.serial);
 }
 
+// A main board whose serial number was never set answers 0: no machine can be told by it, and
+// nothing is archived under it.
+bool NamesMachine(const QString& serial) {
+    return serial.toLongLong() != 0;
+}
+
 // Follows the store's own message about a failed merge.
 QString NotArchived() {
     return u' ' + QCoreApplication::translate("DeviceSession",
@@ -314,6 +320,10 @@ void DeviceSession::RecordServiceRecords() {
                        "DeviceSession",
                        "Archiv: Die Seriennummer (Parameter 31) ist nicht lesbar, die gelesenen "
                        "Parameter werden nicht archiviert."),
+                   QCoreApplication::translate(
+                       "DeviceSession",
+                       "Archiv: Die Seriennummer (Parameter 31) ist 0, also nicht gesetzt; die "
+                       "gelesenen Parameter werden nicht archiviert."),
                    QCoreApplication::translate("DeviceSession",
                                                "Die gelesenen Parameter sind nicht archiviert.")});
         }
@@ -329,6 +339,11 @@ void DeviceSession::RecordServiceRecords() {
                        "Archiv: Die Seriennummer (Parameter 31) ist nicht lesbar, das Schreiben "
                        "von Parameter %1 wird nicht archiviert.")
                        .arg(write.index),
+                   QCoreApplication::translate(
+                       "DeviceSession",
+                       "Archiv: Die Seriennummer (Parameter 31) ist 0, also nicht gesetzt; das "
+                       "Schreiben von Parameter %1 wird nicht archiviert.")
+                       .arg(write.index),
                    QCoreApplication::translate("DeviceSession",
                                                "Das Schreiben von Parameter %1 ist nicht "
                                                "archiviert.")
@@ -342,9 +357,9 @@ void DeviceSession::RecordServiceRecords() {
 
 void DeviceSession::Store(const QString& serial, const std::function<ArchiveOutcome()>& add,
                           const NotStoredTexts& texts) {
-    if (serial.isEmpty()) {
+    if (serial.isEmpty() || !NamesMachine(serial)) {
         archiveView_->RecordsNotArchived();
-        archiveView_->ArchiveMessage(texts.noSerial);
+        archiveView_->ArchiveMessage(serial.isEmpty() ? texts.noSerial : texts.unsetSerial);
         return;
     }
     const ArchiveOutcome stored = add();
@@ -438,12 +453,18 @@ void DeviceSession::Settle(DownloadState<Record>& state, bool givingUp) {
     if (!archive_) {
         return;
     }
-    if (download.serial.isEmpty()) {
+    if (!NamesMachine(download.serial)) {
         archiveView_->RecordsNotArchived();
-        archiveView_->ArchiveMessage(QCoreApplication::translate(
-            "DeviceSession",
-            "Archiv: Die Seriennummer (Parameter 31) ist nicht lesbar, die Aufzeichnungen "
-            "werden nicht archiviert."));
+        archiveView_->ArchiveMessage(
+            download.serial.isEmpty()
+                ? QCoreApplication::translate(
+                      "DeviceSession",
+                      "Archiv: Die Seriennummer (Parameter 31) ist nicht lesbar, die "
+                      "Aufzeichnungen werden nicht archiviert.")
+                : QCoreApplication::translate(
+                      "DeviceSession",
+                      "Archiv: Die Seriennummer (Parameter 31) ist 0, also nicht gesetzt; die "
+                      "Aufzeichnungen werden nicht archiviert."));
         return;
     }
     Merge(download, true);
@@ -472,6 +493,7 @@ void DeviceSession::Merge(const FinishedDownload<Record>& download, bool announc
     if (announce) {
         archiveView_->ArchiveMessage(Merged(download, merged));
     }
+    archiveView_->ReadOutArchived(download.serial, LogOf(download));
     if (merged.added > 0 || merged.corrected > 0) {
         archiveView_->ArchiveChanged();
     }
@@ -490,7 +512,7 @@ void DeviceSession::DailyCounted(int slot, const DailyRecord& record) {
     views_.downloads.DailyCounted(slot, record);
     if (dailyState_.waiting) {
         SettleWaiting(false);
-    } else if (archive_ && !download.serial.isEmpty()) {
+    } else if (archive_ && NamesMachine(download.serial)) {
         // The running day's count arrived after its download was archived: the archive gets it
         // too, without a message of its own.
         Merge(DailyDownload{{record}, {slot}, download.serial}, false);

@@ -149,10 +149,11 @@ class DeviceSession final : private DailyCountSource, private DownloadView {
     void HandleParamReply(const CanMessage& message);
     // The snapshots and write events finished in this tick, to the archive and the front end.
     void RecordServiceRecords();
-    // What is said when one of them is not stored: without a serial number, or after the
-    // store's own message.
+    // What is said when one of them is not stored: without a serial number, with a serial
+    // number that was never set (0), or after the store's own message.
     struct NotStoredTexts {
         QString noSerial;
+        QString unsetSerial;
         QString failed;
     };
     // Stores one of them with `add` unless its serial number is missing.

@@ -57,10 +57,10 @@ int ArchiveSync::Carry(SyncReport& report, bool up, Read read, Receive receive) 
 SyncReport ArchiveSync::Run(bool allMachines, const Progress& progress) {
     SyncReport report;
     const bool done = ExchangeReadOuts(allMachines, progress, report) &&
-                      ExchangeEntries(ExchangeKind::Notes, allMachines, report) &&
-                      ExchangeEntries(ExchangeKind::Handovers, allMachines, report) &&
-                      ExchangeEntries(ExchangeKind::Snapshots, allMachines, report) &&
-                      ExchangeEntries(ExchangeKind::Writes, allMachines, report) &&
+                      ExchangeEntries(ExchangeKind::Notes, allMachines, progress, report) &&
+                      ExchangeEntries(ExchangeKind::Handovers, allMachines, progress, report) &&
+                      ExchangeEntries(ExchangeKind::Snapshots, allMachines, progress, report) &&
+                      ExchangeEntries(ExchangeKind::Writes, allMachines, progress, report) &&
                       ExchangeFarms(allMachines, report);
     Q_UNUSED(done);
     ledger_.Pending(report.pending);
@@ -146,6 +146,8 @@ bool ArchiveSync::ExchangeReadOuts(bool allMachines, const Progress& progress, S
             }
         }
     }
+    moved_ = moved;
+    total_ = total;
     // What the server held of the own chains that had nothing to send.
     for (const auto& [key, end] : server) {
         if (key.second == own && EndOf(local, key) <= end.last &&
@@ -157,7 +159,8 @@ bool ArchiveSync::ExchangeReadOuts(bool allMachines, const Progress& progress, S
     return true;
 }
 
-bool ArchiveSync::ExchangeEntries(ExchangeKind kind, bool allMachines, SyncReport& report) {
+bool ArchiveSync::ExchangeEntries(ExchangeKind kind, bool allMachines, const Progress& progress,
+                                  SyncReport& report) {
     std::vector<ExchangeEnd> localEnds;
     std::vector<ExchangeEnd> serverEnds;
     if (Failed(local_.Ends(kind, localEnds), true, report) ||
@@ -204,6 +207,11 @@ bool ArchiveSync::ExchangeEntries(ExchangeKind kind, bool allMachines, SyncRepor
         }
         return -1;
     };
+    const auto stepped = [&] {
+        if (progress) {
+            progress(moved_, total_);
+        }
+    };
     for (const auto& [key, end] : local) {
         const int64_t held = EndOf(server, key);
         if (end.last > held) {
@@ -212,6 +220,7 @@ bool ArchiveSync::ExchangeEntries(ExchangeKind kind, bool allMachines, SyncRepor
                 return false;
             }
             report.entriesSent += sent;
+            stepped();
         }
         if (key.second == own &&
             Failed(ledger_.NoteServerHolds(serverId_, kind, key.first, std::max(end.last, held)),
@@ -228,6 +237,7 @@ bool ArchiveSync::ExchangeEntries(ExchangeKind kind, bool allMachines, SyncRepor
                 return false;
             }
             report.entriesReceived += received;
+            stepped();
         }
     }
     return true;

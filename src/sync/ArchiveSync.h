@@ -33,7 +33,8 @@ struct SyncReport {
 // what the server holds is written only after the server took it.
 class ArchiveSync {
   public:
-    // `done` of `total` read-outs moved so far.
+    // `done` of `total` read-outs moved so far; told again, with the same counts, after each
+    // machine's notes, handovers, snapshots or writes moved.
     using Progress = std::function<void(int done, int total)>;
 
     ArchiveSync(ArchiveReplica& local, ServerLedger& ledger, ArchiveReplica& server,
@@ -43,7 +44,11 @@ class ArchiveSync {
 
   private:
     bool ExchangeReadOuts(bool allMachines, const Progress& progress, SyncReport& report);
-    bool ExchangeEntries(ExchangeKind kind, bool allMachines, SyncReport& report);
+    // The counts of the read-outs' progress, told again by the entries' steps.
+    int moved_ = 0;
+    int total_ = 0;
+    bool ExchangeEntries(ExchangeKind kind, bool allMachines, const Progress& progress,
+                         SyncReport& report);
     bool ExchangeFarms(bool allMachines, SyncReport& report);
     // Reads entries with `read` and hands them to `receive`: how many, or -1 when either failed.
     template <typename Entry, typename Read, typename Receive>

@@ -54,13 +54,21 @@ SyncReport SyncWithServer(const ServerAddress& address, SqliteArchive& local, bo
         report.ok = false;
         report.problem = server.Problem();
         report.message = opened.message;
-        local.Pending(report.pending);
+        local.Pending(report.pending, address.Identity());
         return report;
     }
+    if (progress) {
+        progress(0, 0);  // the connection stands
+    }
+    local.NoteExchange(server.ServerId(), address.Identity(), false);
     report = ArchiveSync(local, local, server, server.ServerId()).Run(allMachines, progress);
     if (!report.ok && !report.localFailure) {
         report.problem = server.Problem();
     }
+    if (report.ok) {
+        local.NoteExchange(server.ServerId(), address.Identity(), true);
+    }
+    local.Pending(report.pending, address.Identity());
     return report;
 }
 
@@ -81,8 +89,11 @@ QString SyncStatusText(const SyncReport& report, const ServerAddress& address) {
         report.problem == ServerProblem::Other || report.problem == ServerProblem::None
             ? report.message
             : ServerProblemText(report.problem, address, QString());
-    return SyncText::tr("Archiv-Server nicht erreichbar: %1 (%2)")
-        .arg(Waiting(report.pending), reason);
+    // A server that answered and refused (a password, a right, its version) was reached.
+    return IsUnreachable(report.problem) ? SyncText::tr("Archiv-Server nicht erreichbar: %1 (%2)")
+                                               .arg(Waiting(report.pending), reason)
+                                         : SyncText::tr("Archiv-Server nicht abgeglichen: %1 (%2)")
+                                               .arg(Waiting(report.pending), reason);
 }
 
 }  // namespace kv4100

@@ -22,13 +22,15 @@ QString ConfiguredServerUri(const QSettings* settings);
 
 // One exchange as the tool runs it: the server opened under the laptop archive's origin, then
 // both compared. A server that cannot be opened leaves the laptop's count of what waits; the
-// report's problem says why the server could not be used.
+// report's problem says why the server could not be used. `progress` hears 0 of 0 once the
+// server is open, then every step of the exchange.
 SyncReport SyncWithServer(const ServerAddress& address, SqliteArchive& local, bool allMachines,
                           const ArchiveSync::Progress& progress = {});
 
 // What the status line and the Log page say after an exchange: "Archiv-Server: verbunden,
-// nichts ausstehend", "Archiv-Server nicht erreichbar: 3 Auslesungen warten (falsches Kennwort
-// für anna)".
+// nichts ausstehend", "Archiv-Server nicht erreichbar: 3 Auslesungen warten (den Rechner
+// archiv.praxis gibt es im Netz nicht)", "Archiv-Server nicht abgeglichen: 1 Auslesung wartet
+// (falsches Kennwort für anna)".
 QString SyncStatusText(const SyncReport& report, const ServerAddress& address);
 
 }  // namespace kv4100

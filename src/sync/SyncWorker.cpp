@@ -4,11 +4,30 @@
 
 #include "archive/SqliteArchive.h"
 #include "sync/ServerSync.h"
+#include "sync/SyncWatch.h"
 
 namespace kv4100 {
 
-SyncWorker::SyncWorker(QString archivePath, QObject* parent)
-    : QObject(parent), archivePath_(std::move(archivePath)), runner_(new QObject) {
+namespace {
+
+const SystemClock& DefaultClock() {
+    static const SystemClock clock;
+    return clock;
+}
+
+}  // namespace
+
+SyncWorker::SyncWorker(QString archivePath, const Clock* clock, QObject* parent)
+    : QObject(parent),
+      archivePath_(std::move(archivePath)),
+      clock_(clock ? *clock : DefaultClock()),
+      runner_(new QObject) {
+    watchTimer_.setInterval(500);
+    connect(&watchTimer_, &QTimer::timeout, this, [this] {
+        if (const QString notice = watch_ ? watch_->TakeNotice() : QString(); !notice.isEmpty()) {
+            emit Waiting(notice);
+        }
+    });
     runner_->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, runner_, &QObject::deleteLater);
     thread_.setObjectName(QStringLiteral("kv4100-sync"));
@@ -45,16 +64,18 @@ void SyncWorker::Start() {
     againAll_ = false;
     const QString uri = uri_;
     const QString path = archivePath_;
-    QMetaObject::invokeMethod(runner_, [this, uri, path, all] {
-        QString error;
-        const auto address = ParseServerAddress(uri, &error);
+    QString error;
+    const auto address = ParseServerAddress(uri, &error);
+    watch_ = address ? std::make_shared<SyncWatch>(*address, clock_) : nullptr;
+    watchTimer_.start();
+    QMetaObject::invokeMethod(runner_, [this, address, error, path, all, watch = watch_] {
         QString status;
         QStringList refused;
         if (!address) {
             status = error;
         } else {
             SqliteArchive local(path);
-            const SyncReport report = SyncWithServer(*address, local, all);
+            const SyncReport report = SyncWithServer(*address, local, all, watch->Progress());
             status = SyncStatusText(report, *address);
             refused = report.refused;
         }
@@ -65,6 +86,8 @@ void SyncWorker::Start() {
 
 void SyncWorker::Done(const QString& status, const QStringList& refused) {
     busy_ = false;
+    watchTimer_.stop();
+    watch_.reset();
     emit Finished(status, refused);
     if (again_) {
         Start();

@@ -5,7 +5,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -15,6 +19,7 @@
 #include "PgTestServer.h"
 #include "SimWindowFixture.h"
 #include "app/ArchivePage.h"
+#include "app/ServicePage.h"
 #include "archive/SqliteArchive.h"
 #include "sync/ServerSync.h"
 #include "sync/SyncWorker.h"
@@ -228,6 +233,112 @@ TEST_F(ServerWindowTest, ArchivePageShowsEveryLaptopsMachinesFromTheServer) {
     page.SetServer(QString());
     EXPECT_TRUE(page.Source().isHidden());
     EXPECT_EQ(page.Machines().count(), 1);
+}
+
+// A server that holds the window's sync up (a table another connection keeps locked) never holds
+// the window: after a few seconds the status line says what the sync waits for, after the wait
+// that the server did not answer, and the Log page keeps both.
+TEST_F(ServerWindowTest, SyncThatTheServerHoldsUpIsSaidAndGivenUpWithoutHoldingTheWindow) {
+    const ServerAddress address = server_.Address(database_);
+    const QString archive = dir_.filePath("laptop.sqlite");
+    {
+        SqliteArchive laptop(archive);
+        ASSERT_TRUE(laptop.Open().ok);
+        laptop.MergeCastrations("41007", CastrationRun(1, 40, QDate(2024, 3, 1), 40),
+                                WorkshopReadOut());
+        ASSERT_TRUE(SyncWithServer(address, laptop, false).ok);
+        laptop.MergeCastrations("41007", CastrationRun(41, 40, QDate(2024, 3, 2), 40),
+                                WorkshopReadOut());
+    }
+    QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), "holder");
+    holder.setHostName(address.host);
+    holder.setPort(address.port);
+    holder.setDatabaseName(database_);
+    holder.setUserName(QStringLiteral("admin"));
+    ASSERT_TRUE(holder.open()) << holder.lastError().text().toStdString();
+    {
+        QSqlQuery lock(holder);
+        ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN")));
+        ASSERT_TRUE(lock.exec(QStringLiteral("LOCK TABLE castrations")));
+    }
+    qputenv("KV4100_SERVER_WAIT", "8");
+    {
+        ServerVariable variable(Uri(address));
+        SimWindowFixture fx(Ring, {QStringLiteral("service")}, QLocale(QLocale::German), {},
+                            archive, dir_.filePath("settings.ini"));
+        const QString waiting =
+            QStringLiteral(
+                "Archiv-Server %1: seit 5 s keine Antwort beim Abgleich; vielleicht "
+                "hält eine andere Verbindung eine Tabelle des Archivs gesperrt. "
+                "Aufgegeben wird nach 8 s.")
+                .arg(address.Display());
+        int ticks = 0;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                fx.Run(100ms);  // the window's ticks go on meanwhile
+                ++ticks;
+                return ServerStatus(fx) == waiting;
+            },
+            20000))
+            << ServerStatus(fx).toStdString();
+        EXPECT_GT(ticks, 10);
+        EXPECT_TRUE(SyncEnds(
+            fx, QStringLiteral("Archiv-Server nicht erreichbar: 1 Auslesung wartet (127.0.0.1 hat "
+                               "8 s lang nicht geantwortet: eine andere Verbindung hält eine "
+                               "Tabelle des Archivs gesperrt, oder der Server ist überlastet)")))
+            << ServerStatus(fx).toStdString();
+        EXPECT_TRUE(fx.F().memLog->toPlainText().contains(waiting));
+    }
+    qunsetenv("KV4100_SERVER_WAIT");
+    QSqlQuery(holder).exec(QStringLiteral("ROLLBACK"));
+    holder.close();
+    holder = QSqlDatabase();
+    QSqlDatabase::removeDatabase("holder");
+}
+
+// A change another laptop found at a machine reaches this laptop's Service page with the sync
+// that brings it, without choosing the machine anew.
+TEST_F(ServerWindowTest, ServicePageShowsWhatASyncBroughtForTheMachineShown) {
+    const ServerAddress address = server_.Address(database_);
+    const QDate firstDay(2024, 3, 1);
+    const auto snapshot = [&](int day, int32_t setPoint) {
+        ParamSnapshot s;
+        s.serial = QStringLiteral("41007");
+        s.taken = {QDateTime(firstDay.addDays(day), QTime(10, 0)), QStringLiteral("laptop-b"),
+                   QStringLiteral("ben")};
+        s.valid.fill(true);
+        s.raw[Param::HeaterSetPoint] = setPoint;
+        return s;
+    };
+    {
+        SqliteArchive anna(dir_.filePath("anna.sqlite"));
+        ASSERT_TRUE(anna.Open().ok);
+        anna.MergeCastrations("41007", CastrationRun(1, 40, firstDay, 40), WorkshopReadOut());
+        ASSERT_TRUE(anna.AddParamSnapshot(snapshot(0, 400)).ok);
+    }
+    ServerVariable variable(Uri(address));
+    SimWindowFixture fx(Ring, {QStringLiteral("service")}, QLocale(QLocale::German),
+                        QDateTime(firstDay.addDays(20), QTime(12, 0)), dir_.filePath("anna.sqlite"),
+                        dir_.filePath("settings.ini"));
+    ServicePage& page = *fx.window->Service();
+    ASSERT_TRUE(WaitFor([&] { return !fx.window->ServerSync()->Busy(); }));
+    page.ChooseMachine(QStringLiteral("41007"));
+    ASSERT_EQ(page.HistoryTable().rowCount(), 0);
+
+    {
+        SqliteArchive ben(dir_.filePath("ben.sqlite"));
+        ASSERT_TRUE(ben.Open().ok);
+        ben.MergeCastrations("41007", CastrationRun(41, 40, firstDay.addDays(5), 40),
+                             WorkshopReadOut());
+        ASSERT_TRUE(ben.AddParamSnapshot(snapshot(4, 400)).ok);
+        ASSERT_TRUE(ben.AddParamSnapshot(snapshot(5, 855)).ok);
+        ASSERT_TRUE(SyncWithServer(address, ben, false).ok);
+    }
+    fx.window->ServerSync()->Request();
+    ASSERT_TRUE(WaitFor([&] { return page.HistoryTable().rowCount() == 1; }))
+        << page.HistoryTable().rowCount();
+    EXPECT_EQ(page.ChosenSerial(), QStringLiteral("41007"));
+    EXPECT_EQ(page.HistoryTable().item(0, ServicePage::New)->text(), QStringLiteral("85,5 °C"));
 }
 
 }  // namespace

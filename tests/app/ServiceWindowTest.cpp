@@ -1,7 +1,9 @@
 // The Service page on the simulated device: the machines by what is due, the history of the
 // connected machine's settings after an edit here and a change at its panel, the write's line on
 // the Log page, and the visit's report with the technician the tool remembers.
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -14,6 +16,7 @@
 #include "app/ServicePage.h"
 #include "can/Protocol.h"
 #include "core/Provenance.h"
+#include "params/Plausibility.h"
 
 namespace kv4100 {
 namespace {
@@ -152,6 +155,89 @@ TEST(ServiceWindow, HistoryOfAnEditHereAndAChangeAtTheMachineAndTheVisitsReport)
     if (!test::PdfTextReadable()) {
         GTEST_SKIP() << "all but the report's text ran: " << test::NoPdfText;
     }
+}
+
+// The report of a visit shows what the machine holds when it is written: a value changed after
+// the read-all with the value the device read back, and it says so. Castrations not downloaded in
+// this visit are said to be missing, on the page and in the report, until they are.
+TEST(ServiceWindow, ReportShowsTheValuesReadBackAndWhetherTheCastrationsWereDownloaded) {
+    QTemporaryDir dir;
+    SimWindowFixture fx(Quiet + QStringLiteral(",castrations=40"), {QStringLiteral("service")},
+                        QLocale(QLocale::German), {}, dir.filePath("archive.sqlite"));
+    ServicePage& page = *fx.window->Service();
+    fx.Connect();
+    fx.Run(1500ms);
+    ReadAllAndWaitForTheSnapshot(fx);
+    EXPECT_TRUE(page.DownloadHint().isVisibleTo(&page));
+    EXPECT_EQ(page.DownloadHint().text(),
+              QStringLiteral("Die Kastrationen des Geräts 41007 sind bei diesem Besuch noch nicht "
+                             "heruntergeladen: der Servicebericht zählt nur, was das Archiv von "
+                             "früheren Auslesungen hält."));
+
+    fx.F().grdParam->setCurrentCell(8, 2);
+    fx.dialogs.texts.push_back(QStringLiteral("42,5"));
+    fx.window->grdParamDblClick();
+    fx.Run(500ms);
+    ASSERT_EQ(fx.F().grdParam->item(8, 2)->text(), QStringLiteral("42,5"));
+
+    const auto report = [&](const QString& name) {
+        const QString pdf = dir.filePath(name);
+        fx.dialogs.files.push_back(pdf);
+        page.ReportButton().click();
+        return test::PdfTextReadable() ? test::PdfText(pdf).simplified() : QString();
+    };
+    const QString before = report(QStringLiteral("ohne.pdf"));
+    fx.window->spAufzKLoadClick();
+    ASSERT_TRUE(fx.RunUntil(
+        [&] { return fx.F().lstAufzK->count() > 0 && !fx.window->Castrations().Active(); }, 60s));
+    fx.Run(1s);
+    EXPECT_FALSE(page.DownloadHint().isVisibleTo(&page));
+    const QString after = report(QStringLiteral("mit.pdf"));
+    if (!test::PdfTextReadable()) {
+        GTEST_SKIP() << "the page's hint ran, the reports' text not: " << test::NoPdfText;
+    }
+    EXPECT_TRUE(before.contains(QStringLiteral("8 Sollwert Temperatur für Heizung 42,5 °C")))
+        << before.toStdString();
+    EXPECT_TRUE(before.contains(QStringLiteral("40,0 °C → 42,5 °C")));
+    EXPECT_TRUE(
+        before.contains(QStringLiteral("danach geschrieben, Wert wie vom Gerät "
+                                       "zurückgelesen: Parameter 8 (09:0")))
+        << before.toStdString();
+    EXPECT_TRUE(
+        before.contains(QStringLiteral("Die Kastrationen wurden bei diesem Besuch nicht aus "
+                                       "dem Gerät geladen")));
+    EXPECT_FALSE(after.contains(QStringLiteral("nicht aus dem Gerät geladen")))
+        << after.toStdString();
+}
+
+// The serial number is the machine's name in the archive: a new one is written only after the
+// technician has read what that means and said yes.
+TEST(ServiceWindow, NewSerialNumberIsWrittenOnlyAfterTheTechnicianConfirms) {
+    QTemporaryDir dir;
+    SimWindowFixture fx(Quiet, {QStringLiteral("service")}, QLocale(QLocale::German), {},
+                        dir.filePath("archive.sqlite"));
+    fx.Connect();
+    ReadAllAndWaitForTheSnapshot(fx);
+    const size_t sentBefore = fx.sent.size();
+    for (const bool yes : {false, true}) {
+        fx.F().grdParam->setCurrentCell(Param::SerialNumber, 2);
+        fx.dialogs.texts.push_back(QStringLiteral("41008"));
+        fx.dialogs.answers.push_back(yes);
+        fx.window->grdParamDblClick();
+        fx.Run(500ms);
+    }
+    ASSERT_EQ(fx.dialogs.questions.size(), 2);
+    EXPECT_EQ(fx.dialogs.questions[0], QStringLiteral("Wert ändern|") +
+                                           SerialNumberChangeMessage(41007, 41008) +
+                                           QStringLiteral("\n\nSeriennummer trotzdem ändern?"));
+    const std::vector<ParamAsk> writes = fx.ParamWritesSince(sentBefore);
+    ASSERT_EQ(writes.size(), 1u) << "only after the yes";
+    EXPECT_EQ(writes[0].index, Param::SerialNumber);
+    EXPECT_EQ(writes[0].value, 41008);
+    EXPECT_EQ(fx.F().grdParam->item(Param::SerialNumber, 2)->text(), QStringLiteral("41008"));
+    EXPECT_TRUE(fx.F().memLog->toPlainText().contains(
+        QStringLiteral("Parameter 31 geschrieben (Eingabe): vorher 41007, geschrieben 41008")))
+        << fx.F().memLog->toPlainText().toStdString();
 }
 
 TEST(ServiceWindow, IsATechniciansPageOnly) {

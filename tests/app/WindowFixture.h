@@ -70,10 +70,12 @@ inline std::unique_ptr<TfrmMain> MakeStoppedWindow(
     std::function<std::unique_ptr<TPCANBasic>()> createAdapter, const Clock& clock,
     Dialogs& dialogs, const QLocale& locale, QStringList arguments, QStringList& opened,
     std::function<std::unique_ptr<ArchiveStore>()> openArchive = {},
-    std::function<std::unique_ptr<QSettings>()> openSettings = {}) {
+    std::function<std::unique_ptr<QSettings>()> openSettings = {},
+    std::function<QString()> documentsFolder = {}) {
     TfrmMain::Services s;
     s.openArchive = std::move(openArchive);
     s.openSettings = std::move(openSettings);
+    s.documentsFolder = std::move(documentsFolder);
     s.createAdapter = std::move(createAdapter);
     s.clock = &clock;
     s.dialogs = &dialogs;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -14,6 +15,7 @@
 
 #include "ArchiveTestSupport.h"
 #include "CliProgram.h"
+#include "FileSizeLimit.h"
 #include "PdfText.h"
 #include "archive/SqliteArchive.h"
 
@@ -217,6 +219,79 @@ TEST_F(CliArchive, VerifyFindsACastrationChangedWithTheSqliteShell) {
     EXPECT_EQ(r.exitCode, 0);
     r = Run({"archive", "verify", "41007"});
     EXPECT_EQ(r.exitCode, 5);
+}
+
+// Every archive command checks that standard output took what it printed: a device that refuses
+// every write, or a disk that fills up midway, ends with 2 and says so.
+TEST_F(CliArchive, OutputThatCannotBeWrittenEndsWithTwo) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows has no device that refuses a write, as /dev/full does";
+#else
+    const QString say = QStringLiteral("Die Standardausgabe kann nicht geschrieben werden.\n");
+    for (const QStringList& command :
+         {QStringList{"archive", "machines"}, QStringList{"archive", "machines", "--json"},
+          QStringList{"archive", "days", "41007"}, QStringList{"archive", "readouts", "41007"},
+          QStringList{"archive", "csv", "41007"}, QStringList{"archive", "verify"},
+          QStringList{"archive", "params", "41007"}, QStringList{"--help"}}) {
+        QProcess p;
+        p.setProcessEnvironment(CliProcessEnvironment(QStringLiteral("sim")));
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        p.start(QStringLiteral(KV4100_CLI_PROGRAM), command);
+        const CliResult r = Finish(p, 60000);
+        EXPECT_EQ(r.exitCode, 2) << command.join(' ').toStdString() << r.err.toStdString();
+        EXPECT_TRUE(r.err.endsWith(say)) << command.join(' ').toStdString() << r.err.toStdString();
+    }
+
+    // A disk that fills up while the CSV file goes to it: the file stops short, and the
+    // command says so.
+    SqliteArchive store(path_);
+    ASSERT_TRUE(store.Open().ok);
+    ASSERT_TRUE(store
+                    .MergeCastrations("41007", CastrationRun(100, 2000, QDate(2024, 3, 3), 100),
+                                      WorkshopReadOut())
+                    .ok);
+    const QString csv = dir_.filePath("k.csv");
+    QProcess p;
+    p.setProcessEnvironment(CliProcessEnvironment(QStringLiteral("sim")));
+    p.setStandardOutputFile(csv);
+    {
+        const test::FileSizeLimit full(64 * 1024);  // passes on to the program
+        p.start(QStringLiteral(KV4100_CLI_PROGRAM), {"archive", "csv", "41007"});
+        ASSERT_TRUE(p.waitForStarted());
+    }
+    const CliResult r = Finish(p, 60000);
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.endsWith(say)) << r.err.toStdString();
+    EXPECT_EQ(QFileInfo(csv).size(), 64 * 1024);
+#endif
+}
+
+// Smaller slips: an archive without machines says so; a report whose handover cannot be noted
+// ends with 4, as the records of a download that are not archived do.
+TEST_F(CliArchive, VerifyOfNoMachinesAndAHandoverThatCannotBeNoted) {
+    const QString empty = dir_.filePath("leer.sqlite");
+    ASSERT_TRUE(SqliteArchive(empty).Open().ok);
+    CliTestArchivePath() = empty;
+    CliResult r = Run({"archive", "verify"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("Keine Geräte im Archiv %1.\n")
+                         .arg(QDir::toNativeSeparators(empty))
+                         .toUtf8());
+    CliTestArchivePath() = path_;
+
+    QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "holder");
+    holder.setDatabaseName(path_);
+    ASSERT_TRUE(holder.open());
+    ASSERT_TRUE(QSqlQuery(holder).exec(QStringLiteral("BEGIN IMMEDIATE")));
+    qputenv("KV4100_ARCHIVE_WAIT", "1");
+    r = Run({"archive", "report", "41007", "-o", dir_.filePath("n.pdf")});
+    qunsetenv("KV4100_ARCHIVE_WAIT");
+    holder.close();
+    holder = QSqlDatabase();
+    QSqlDatabase::removeDatabase("holder");
+    EXPECT_EQ(r.exitCode, 4) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("ist von einem anderen Programm gesperrt")) << r.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir_.filePath("n.pdf")));
 }
 
 // A download from the simulated machine is a read-out with the device clock; its chain holds.

@@ -131,6 +131,13 @@ TEST(Cli, UsageErrorsSayWhatIsWrong) {
         {{"archive", "days", "1", "--from", "2024-03-08", "--to", "2024-03-07"},
          "--from liegt nach --to."},
         {{"archive", "report", "1"}, "archive report braucht -o DATEI.pdf."},
+        // An empty name is no file, and no farm: a farm is not removed this way.
+        {{"archive", "csv", "1", "-o", ""}, "Option -o braucht einen Wert."},
+        {{"archive", "report", "1", "--farm", " ", "-o", "n.pdf"},
+         "Option --farm braucht einen Wert."},
+        {{"archive", "csv", "1", "--json"},
+         "--json gilt für status, archive machines, days "
+         "und params."},
     };
     for (const auto& c : cases) {
         QString error;

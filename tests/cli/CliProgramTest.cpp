@@ -157,6 +157,95 @@ TEST(CliProgram, ImplausibleValuesAreRefusedUnlessForced) {
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
 }
 
+// A number with the region's group separator reads two ways and is refused with both readings;
+// a date parameter takes the date as the archive commands write it.
+TEST(CliProgram, ParamsSetRefusesWhatReadsTwoWaysAndTakesTheIsoDate) {
+    const struct {
+        QStringList arguments;
+        const char* locale;
+        int exit;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {{"params", "set", "12", "1.200"},
+         "de_DE.UTF-8",
+         2,
+         "",
+         "Parameter 12: „1.200“ ist mehrdeutig: 1200,0 oder 1,2? Bitte ohne "
+         "Tausendertrennzeichen schreiben.\n"},
+        {{"params", "set", "8", "1,000"},
+         "en_US.UTF-8",
+         2,
+         "",
+         "Parameter 8: „1,000“ ist mehrdeutig: 1000.0 oder 1.0? Bitte ohne "
+         "Tausendertrennzeichen schreiben.\n"},
+        {{"params", "set", "24", "2027-03-23"}, "de_DE.UTF-8", 0, "23.03.27\n", ""},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = RunCli(c.arguments, Sim, {}, QString::fromUtf8(c.locale));
+        EXPECT_EQ(r.exitCode, c.exit) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(r.out, QByteArray(c.out));
+        EXPECT_EQ(r.err, QString::fromUtf8(c.err));
+    }
+}
+
+// The serial number names the machine in the archive: changing it needs --force, and the write
+// is kept in the service history under the number the machine had.
+TEST(CliProgram, SerialNumberIsChangedOnlyWithForce) {
+    QTemporaryDir dir;
+    const QString kept = CliTestArchivePath();
+    const auto restore = qScopeGuard([&] { CliTestArchivePath() = kept; });
+    CliTestArchivePath() = dir.filePath("archive.sqlite");
+
+    CliResult r = RunCli({"params", "set", "31", "12345"}, Sim);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_EQ(r.err,
+              "Die Seriennummer ist die Kennung des Geräts im Archiv: seine Aufzeichnungen, "
+              "Auslesungen und Einstellungen stehen dort unter ihr. Wird sie von 41007 auf 12345 "
+              "geändert, kommt alles, was von nun an ausgelesen wird, unter 12345 ins Archiv, "
+              "getrennt von dem, was unter 41007 steht. Nicht geschrieben; mit --force wird sie "
+              "geschrieben.\n");
+    const QString file = dir.filePath("other.kv4100");
+    QString error;
+    ASSERT_TRUE(SaveTextFile(file, {"31;Seriennummer;70000", "13;z;80"}, &error));
+    r = RunCli({"params", "write", file}, Sim);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_TRUE(
+        r.err.contains("Zeile 1, Parameter 31: „70000“ würde die Seriennummer des Geräts "
+                       "ändern, seine Kennung im Archiv"))
+        << r.err.toStdString();
+
+    r = RunCli({"params", "set", "31", "12345", "--force"}, Sim);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "12345\n");
+    SqliteArchive archive(CliTestArchivePath());
+    ASSERT_TRUE(archive.Open().ok);
+    const std::vector<ParamWrite> writes = archive.ParamWrites("41007");
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes.back().index, 31);
+    EXPECT_EQ(writes.back().value, 12345);
+}
+
+// A file in which no line names a parameter is no parameter file: said, exit 3, nothing
+// written, before the device is asked for anything.
+TEST(CliProgram, ParamsWriteTakesOnlyAParameterFile) {
+    QTemporaryDir dir;
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("werkstatt-pc\n")}) {
+        const QString path = dir.filePath("notparams");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        // No main board would answer: the file is refused before it is looked for.
+        const CliResult r = RunCli({"params", "write", path}, Sim, "silent=main@0s");
+        EXPECT_EQ(r.exitCode, 3) << bytes.constData();
+        EXPECT_EQ(r.err, QDir::toNativeSeparators(path) +
+                             " ist keine Parameterdatei: keine Zeile nennt einen Parameter.\n");
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+}
+
 TEST(CliProgram, ParamsWriteListsSkippedLinesAndEndsWithThree) {
     QTemporaryDir dir;
     const QString path = dir.filePath("edit.kv4100");
@@ -293,6 +382,49 @@ TEST(CliProgram, NoAdapterOrNoDeviceEndsWithOneAndSaysWhy) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("Die Hauptplatine antwortet nicht")) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
+}
+
+// A recorded trace played to its end leaves the work undone: the command says that the
+// playback ended, not that the main board fell silent.
+TEST(CliProgram, ReplayThatEndsMidWorkSaysSo) {
+    QTemporaryDir dir;
+    const QString trace = dir.filePath("kurz.log");
+    QFile file(trace);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 10; ++i) {
+        file.write(QStringLiteral("(1700000000.%1) can0 010#00\n")
+                       .arg(i * 100000, 6, 10, QLatin1Char('0'))
+                       .toLatin1());
+    }
+    file.close();
+    const CliResult r = RunCli({"params", "read"}, "replay:" + trace);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.endsWith(
+        "\nCAN-Adapter nicht mehr verfügbar: Wiedergabe beendet: 10 "
+        "Frames aus " +
+        QDir::toNativeSeparators(trace) + ". Die Arbeit ist nicht fertig geworden.\n"))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << "no parameter file of a read-all that did not end";
+}
+
+// The archive is named under the machine's serial number; a main board whose number was never
+// set answers 0, and nothing is archived under that.
+TEST(CliProgram, SerialNumberZeroIsNoMachineOfTheArchive) {
+    QTemporaryDir dir;
+    const QString kept = CliTestArchivePath();
+    const auto restore = qScopeGuard([&] { CliTestArchivePath() = kept; });
+    CliTestArchivePath() = dir.filePath("archive.sqlite");
+    const CliResult r =
+        RunCli({"records", "castrations"}, Sim, "fullspeed,activity=0,castrations=20,serial=0");
+    EXPECT_EQ(r.exitCode, 4) << r.err.toStdString();
+    EXPECT_EQ(DataLines(r.out), 20);
+    EXPECT_TRUE(
+        r.err.contains("Archiv: Die Seriennummer (Parameter 31) ist 0, also nicht "
+                       "gesetzt; die Aufzeichnungen werden nicht archiviert.\n"))
+        << r.err.toStdString();
+    SqliteArchive archive(CliTestArchivePath());
+    ASSERT_TRUE(archive.Open().ok);
+    EXPECT_TRUE(archive.Machines().empty());
 }
 
 // A file that cannot be written is found before the work starts; one that fails on the way,

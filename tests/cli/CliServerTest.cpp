@@ -2,7 +2,11 @@
 // status, and the archive commands reading the server.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include "ArchiveTestSupport.h"
@@ -72,7 +76,101 @@ TEST(CliServer, SyncThenTheServersMachinesAndVerify) {
 
     r = RunArchive({"archive", "sync", "--all-machines"}, a, uri);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains("empfangen: 1 Auslesungen")) << r.out.data();
+    EXPECT_TRUE(
+        r.out.endsWith("Gesendet: 0 Auslesungen, 0 Einträge; empfangen: 1 Auslesung, "
+                       "0 Einträge.\n"))
+        << r.out.data();
+}
+
+// A laptop's archive in `dir` with one read-out of machine 41007, synced with the server `uri`.
+QString SyncedLaptop(const QTemporaryDir& dir, const QString& uri) {
+    const QString archive = dir.filePath("a.sqlite");
+    {
+        SqliteArchive laptop(archive);
+        EXPECT_TRUE(laptop.Open().ok);
+        laptop.MergeCastrations("41007", CastrationRun(1, 50, FirstDay, 50), WorkshopReadOut());
+    }
+    EXPECT_EQ(RunArchive({"archive", "sync"}, archive, uri).exitCode, 0);
+    return archive;
+}
+
+// A statement the server does not answer (a table another connection holds locked): after a
+// few seconds the sync says what it waits for, and after the wait it gives up with 1; once the
+// table is free it goes through.
+TEST(CliServer, SyncThatTheServerHoldsUpSaysSoAndGivesUp) {
+    PgTestServer& server = PgTestServer::Shared();
+    ASSERT_TRUE(server.Running()) << server.Failure().toStdString();
+    const QString database = server.NewDatabase();
+    const ServerAddress address = server.Address(database);
+    const QString uri = Uri(address);
+    QTemporaryDir dir;
+    const QString archive = SyncedLaptop(dir, uri);
+    {
+        SqliteArchive laptop(archive);
+        ASSERT_TRUE(laptop.Open().ok);
+        laptop.MergeCastrations("41007", CastrationRun(51, 50, FirstDay.addDays(1), 50),
+                                WorkshopReadOut());
+    }
+
+    QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), "holder");
+    holder.setHostName(address.host);
+    holder.setPort(address.port);
+    holder.setDatabaseName(database);
+    holder.setUserName(QStringLiteral("admin"));
+    ASSERT_TRUE(holder.open()) << holder.lastError().text().toStdString();
+    QSqlQuery lock(holder);
+    ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN")));
+    ASSERT_TRUE(lock.exec(QStringLiteral("LOCK TABLE castrations")))
+        << lock.lastError().text().toStdString();
+    qputenv("KV4100_SERVER_WAIT", "8");
+    QElapsedTimer took;
+    took.start();
+    CliResult r = RunArchive({"archive", "sync"}, archive, uri);
+    const qint64 seconds = took.elapsed() / 1000;
+    qunsetenv("KV4100_SERVER_WAIT");
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_GE(seconds, 8);
+    EXPECT_LT(seconds, 30);
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("Archiv-Server %1: seit 5 s keine Antwort beim "
+                                                "Abgleich; vielleicht hält eine andere "
+                                                "Verbindung eine Tabelle des Archivs gesperrt. "
+                                                "Aufgegeben wird nach 8 s.\n")
+                                     .arg(address.Display())))
+        << r.err.toStdString();
+    EXPECT_TRUE(
+        r.err.contains(QStringLiteral("Archiv-Server nicht erreichbar: 1 Auslesung "
+                                      "wartet (127.0.0.1 hat 8 s lang nicht geantwortet: "
+                                      "eine andere Verbindung hält eine Tabelle des "
+                                      "Archivs gesperrt, oder der Server ist "
+                                      "überlastet)")))
+        << r.err.toStdString();
+
+    lock.exec(QStringLiteral("ROLLBACK"));
+    holder.close();
+    holder = QSqlDatabase();
+    QSqlDatabase::removeDatabase("holder");
+    r = RunArchive({"archive", "sync"}, archive, uri);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Gesendet: 1 Auslesung,")) << r.out.data();
+}
+
+// A server whose tables cannot be read as expected proves nothing either way: verify says so and
+// ends with 4, not with a chain it calls broken.
+TEST(CliServer, VerifyOfAServerThatCannotBeReadIsNoBrokenChain) {
+    PgTestServer& server = PgTestServer::Shared();
+    ASSERT_TRUE(server.Running()) << server.Failure().toStdString();
+    const QString database = server.NewDatabase();
+    const QString uri = Uri(server.Address(database));
+    QTemporaryDir dir;
+    const QString archive = SyncedLaptop(dir, uri);
+    QString error;
+    ASSERT_TRUE(server.Sql(database,
+                           QStringLiteral("ALTER TABLE readouts DROP COLUMN tool_version"), &error))
+        << error.toStdString();
+    const CliResult r = RunArchive({"archive", "verify", "--server"}, archive, uri);
+    EXPECT_EQ(r.exitCode, 4) << r.out.data();
+    EXPECT_TRUE(r.out.startsWith("Gerät 41007: Archiv-Server ")) << r.out.data();
+    EXPECT_FALSE(r.out.contains("gebrochen")) << r.out.data();
 }
 
 // Exit 1 for a server that cannot be reached, 4 for one that refuses; the reason in plain words
@@ -102,7 +200,10 @@ TEST(CliServer, SyncSaysWhyAndExitsByWhetherToTryAgain) {
 
     r = RunArchive({"archive", "sync"}, archive, Uri(address), "falsch");
     EXPECT_EQ(r.exitCode, 4);
-    EXPECT_TRUE(r.err.contains("(falsches Kennwort für anna)")) << r.err.toStdString();
+    EXPECT_TRUE(
+        r.err.startsWith("Archiv-Server nicht abgeglichen: 3 Auslesungen warten "
+                         "(falsches Kennwort für anna)"))
+        << r.err.toStdString();
 
     ServerAddress unknown = address;
     unknown.database = "keine_solche";

@@ -255,6 +255,45 @@ TEST(ParamCodec, TextsMadeByFormatReadBackToTheSameRaw) {
     }
 }
 
+// A date is also typed as the archive commands write it; a number with the region's group
+// separator reads two ways and is no value, with a sentence that names both readings.
+TEST(ParamCodec, IsoDatesAndNumbersThatReadTwoWays) {
+    const struct {
+        int index;
+        const char* text;
+        const QLocale& locale;
+        std::optional<int32_t> raw;
+        const char* ambiguous;  // what AmbiguousValueText says, "" for nothing
+    } cases[] = {
+        {DateRow, "2027-03-23", Comma, 0x270323, ""},
+        {DateRow, " 2024-4-5 ", Dot, 0x240405, ""},
+        {DateRow, "1999-12-31", Comma, std::nullopt, ""},  // the device keeps 2000 to 2099
+        {DateRow, "23.03.27", Comma, 0x270323, ""},
+        {TenthsRow, "1.200", Comma, std::nullopt,
+         "„1.200“ ist mehrdeutig: 1200,0 oder 1,2? Bitte ohne Tausendertrennzeichen schreiben"},
+        {TenthsRow, "-1.000", Comma, std::nullopt,
+         "„-1.000“ ist mehrdeutig: -1000,0 oder -1,0? Bitte ohne Tausendertrennzeichen schreiben"},
+        {TenthsRow, "1,000", Dot, std::nullopt,
+         "„1,000“ ist mehrdeutig: 1000.0 oder 1.0? Bitte ohne Tausendertrennzeichen schreiben"},
+        {TenthsRow, "1.200", Dot, 12, ""},    // the English decimal point
+        {TenthsRow, "1,200", Comma, 12, ""},  // the German decimal comma
+        {TenthsRow, "1.20", Comma, 12, ""},   // no group of three
+        {TenthsRow, "1200", Comma, 12000, ""},
+        {IntegerRow, "1.200", Comma, std::nullopt, ""},  // an integer has no decimals anyway
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.index << " \"" << c.text << "\" " << c.locale.name().toStdString());
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(ParseEnteredParamText(c.index, text, c.locale), c.raw);
+        EXPECT_EQ(AmbiguousValueText(c.index, text, c.locale), QString::fromUtf8(c.ambiguous));
+    }
+    EXPECT_EQ(RefusedValueMessage(12, QStringLiteral("1.200"), Comma),
+              QStringLiteral("Parameter 12: „1.200“ ist mehrdeutig: 1200,0 oder 1,2? Bitte ohne "
+                             "Tausendertrennzeichen schreiben."));
+    EXPECT_EQ(RefusedValueMessage(12, QStringLiteral("x"), Comma), InvalidValueMessage(12, Comma));
+}
+
 TEST(ParamCodec, BcdHelpers) {
     EXPECT_EQ(BcdDigits(5), 0x05u);
     EXPECT_EQ(BcdDigits(59), 0x59u);

@@ -211,6 +211,22 @@ TEST_F(ParamImportTest, WritesEditableValuesShowsAllTextsAndListsWhatItDidNotWri
                            "Zeile 5, Parameter 24: kein Wert"));
 }
 
+// A file in which no line names a parameter (an empty one, any other text file) is no parameter
+// file: nothing is shown or written, and the import says so.
+TEST_F(ParamImportTest, FileWithoutAParameterLineIsNoParameterFile) {
+    for (const QByteArray& bytes :
+         {QByteArray(), QByteArray("vm\n"), QByteArray(":Kestrivon4100 Parameterdatei\r\n")}) {
+        const QString path = WriteFile(bytes);
+        const ParamImport outcome = Import(path);
+        EXPECT_EQ(outcome.error, QDir::toNativeSeparators(path) +
+                                     " ist keine Parameterdatei: keine Zeile nennt einen "
+                                     "Parameter.")
+            << bytes.constData();
+        EXPECT_TRUE(sent.empty());
+        EXPECT_TRUE(transfer.ValueText(8).isEmpty());
+    }
+}
+
 TEST_F(ParamImportTest, UnquotedNamesWithBlanksAreListedNotWrittenAsNeinOrDateZero) {
     // Field 2 is then a word of the name.
     const QString path = WriteFile(

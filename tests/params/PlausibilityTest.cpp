@@ -116,6 +116,48 @@ TEST_F(PlausibleWriteTest, ObserverHearsTheValueReadBeforeAndTheClockSet) {
                                          {Param::ClockTime, std::nullopt, 0x090530}}));
 }
 
+// The serial number is the machine's name in the archive: a new one goes out only when told to,
+// by the edit and by a file alike; the one the machine has, and one not read yet, go out as any.
+TEST_F(PlausibleWriteTest, NewSerialNumberGoesOutOnlyWhenToldToWrite) {
+    EXPECT_EQ(transfer.WriteParamText(Param::SerialNumber, QStringLiteral("41008")),
+              ParamTransfer::WriteResult::Sent)
+        << "nothing read yet: nothing to compare with";
+    CanMessage reply;
+    reply.id = Id::ParamReply;
+    reply.length = 8;
+    reply.data[0] = 0x2F;  // 41007
+    reply.data[1] = 0xA0;
+    reply.data[4] = Param::SerialNumber;
+    transfer.HandleParamReply(reply);
+    sent.clear();
+    heard.clear();
+
+    EXPECT_EQ(transfer.WriteParamText(Param::SerialNumber, QStringLiteral("41008")),
+              ParamTransfer::WriteResult::SerialNumberChange);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(transfer.WriteParamText(Param::SerialNumber, QStringLiteral("41007")),
+              ParamTransfer::WriteResult::Sent);
+    ParamFileContent content;
+    content.lines = {{3, Param::SerialNumber, QStringLiteral("70000")}};
+    const ParamImport refused = ApplyParamImport(transfer, content, QStringLiteral("a.kv4100"));
+    EXPECT_EQ(refused.notWrittenMessage,
+              QStringLiteral("Nicht in das Gerät geschrieben aus a.kv4100:\n"
+                             "Zeile 3, Parameter 31: „70000“ würde die Seriennummer des Geräts "
+                             "ändern, seine Kennung im Archiv"));
+    EXPECT_EQ(heard.size(), 1u);
+
+    EXPECT_EQ(
+        transfer.WriteParamText(Param::SerialNumber, QStringLiteral("41008"), Implausible::Write),
+        ParamTransfer::WriteResult::Sent);
+    EXPECT_EQ(heard.back(), (Heard{Param::SerialNumber, 41007, 41008}));
+    EXPECT_EQ(SerialNumberChangeMessage(41007, 41008),
+              QStringLiteral("Die Seriennummer ist die Kennung des Geräts im Archiv: seine "
+                             "Aufzeichnungen, Auslesungen und Einstellungen stehen dort unter "
+                             "ihr. Wird sie von 41007 auf 41008 geändert, kommt alles, was von "
+                             "nun an ausgelesen wird, unter 41008 ins Archiv, getrennt von dem, "
+                             "was unter 41007 steht."));
+}
+
 TEST_F(PlausibleWriteTest, ImportListsImplausibleLinesBesideTheSkippedOnes) {
     ParamFileContent content;
     content.lines = {{1, 8, QStringLiteral("999,0")},

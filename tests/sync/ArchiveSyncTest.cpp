@@ -206,6 +206,37 @@ TEST_F(ArchiveSyncTest, OfflineLaptopKeepsWorkingAndCatchesUp) {
     ExpectIntact(server, "41007", 1);
 }
 
+// What waits is counted against the archive the laptop last exchanged with: a laptop pointed at
+// another server (or at one for the first time) has everything of its archive to send there,
+// the read-outs it brought from the first server too, and says so while the new one is down.
+TEST_F(ArchiveSyncTest, WhatWaitsIsCountedForTheServerTheLaptopIsPointedAt) {
+    laptopA_.MergeCastrations("41007", CastrationRun(1, 100, FirstDay, 40),
+                              LaptopReadOut("laptop-a", "anna", At(1, 9)));
+    laptopB_.MergeCastrations("41007", CastrationRun(101, 100, FirstDay.addDays(3), 40),
+                              LaptopReadOut("laptop-b", "ben", At(4, 9)));
+    ASSERT_TRUE(Sync(laptopB_).ok);
+    const SyncReport first = Sync(laptopA_);
+    ASSERT_TRUE(first.ok) << first.message.toStdString();
+    EXPECT_EQ(first.readOutsReceived, 1);
+    EXPECT_EQ(first.pending.readOuts, 0);
+    laptopA_.MergeCastrations("41007", CastrationRun(201, 10, FirstDay.addDays(6), 40),
+                              LaptopReadOut("laptop-a", "anna", At(7, 9)));
+
+    // The same server down: one read-out waits.
+    ServerAddress down = server_.Address(database_);
+    down.port = test::UnusedPort();
+    EXPECT_EQ(SyncWith(down, laptopA_).pending.readOuts, 1);
+    // Another archive, down: all three wait for it, and all three go there once it is up.
+    ServerAddress other = server_.Address(server_.NewDatabase());
+    ServerAddress otherDown = other;
+    otherDown.port = down.port;
+    EXPECT_EQ(SyncWith(otherDown, laptopA_).pending.readOuts, 3);
+    const SyncReport moved = SyncWith(other, laptopA_);
+    ASSERT_TRUE(moved.ok) << moved.message.toStdString();
+    EXPECT_EQ(moved.readOutsSent, 3);
+    EXPECT_EQ(moved.pending.readOuts, 0);
+}
+
 // A laptop whose archive was copied to another: both go on with the same chain, and the server
 // takes only the first that arrives. The other's read-out is refused with a reason; its other
 // machines still go up.

@@ -61,6 +61,7 @@ ArchiveOutcome PgArchive::Fail(ServerProblem problem, const QString& detail) {
     outcome.ok = false;
     outcome.message = PgText::tr("Archiv-Server %1: %2")
                           .arg(address_.Display(), ServerProblemText(problem, address_, detail));
+    failure_ = outcome.message;
     return outcome;
 }
 
@@ -142,6 +143,16 @@ ArchiveOutcome PgArchive::Open() {
             problem = ConnectProblem(text);
         }
         return Fail(problem, text);
+    }
+    // Whatever holds a statement up (a table another connection keeps locked) ends it after the
+    // wait, instead of holding the program.
+    const QString wait = QString::number(std::chrono::milliseconds(address_.wait).count());
+    QSqlQuery timeouts(db_);
+    if (!timeouts.exec(QStringLiteral("SET lock_timeout = ") + wait) ||
+        !timeouts.exec(QStringLiteral("SET statement_timeout = ") + wait)) {
+        const ArchiveOutcome failed = Fail(timeouts);
+        db_.close();
+        return failed;
     }
     if (const ArchiveOutcome migrated = Migrate(); !migrated.ok) {
         db_.close();

@@ -67,6 +67,7 @@ class PgArchive final : public ArchiveStore, public ArchiveReplica {
     std::vector<ParamSnapshot> ParamSnapshots(const QString& serial) override;
     std::vector<ParamWrite> ParamWrites(const QString& serial) override;
     std::vector<ParamSnapshot> NewestParamSnapshots() override;
+    QString TakeReadFailure() override { return std::exchange(failure_, QString()); }
 
     // ArchiveReplica (PgReplica.cpp)
     QString Origin() const override { return origin_; }
@@ -164,6 +165,7 @@ class PgArchive final : public ArchiveStore, public ArchiveReplica {
     bool inTransaction_ = false;
     ServerProblem problem_ = ServerProblem::None;
     QString lastSqlState_;  // of the last failed statement
+    QString failure_;       // the message of the last failure, until taken
     QString serverId_;
 };
 

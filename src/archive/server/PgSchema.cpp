@@ -52,7 +52,9 @@ ArchiveOutcome PgArchive::Migrate() {
         if (const ArchiveOutcome begun = Begin(); !begun.ok) {
             return begun;
         }
+        // Building or upgrading a large archive may take longer than a statement may.
         const bool ok =
+            query.exec(QStringLiteral("SET LOCAL statement_timeout = 0")) &&
             query.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(?)")) &&
             (query.addBindValue(SchemaLock), query.exec()) && version(query, found) &&
             (found >= SchemaVersion ||

@@ -65,10 +65,20 @@ QString Quoted(QString value) {
 
 }  // namespace
 
+std::chrono::seconds ServerWaitFromEnvironment() {
+    bool given = false;
+    const int seconds = qEnvironmentVariableIntValue("KV4100_SERVER_WAIT", &given);
+    return given && seconds > 0 ? std::chrono::seconds(seconds) : DefaultServerWait;
+}
+
 QString ServerAddress::Display() const {
     const QString shownHost = host.contains(u':') ? u'[' + host + u']' : host;
     return (user.isEmpty() ? QString() : user + u'@') + shownHost + u':' + QString::number(port) +
            u'/' + database;
+}
+
+QString ServerAddress::Identity() const {
+    return host.toLower() + u'/' + database;
 }
 
 QString ServerAddress::DriverOptions() const {

@@ -29,6 +29,7 @@ bool IsUnreachable(ServerProblem problem) {
         case ServerProblem::NoServer:
         case ServerProblem::NoAnswer:
         case ServerProblem::ConnectionLost:
+        case ServerProblem::NoAnswerInTime:
             return true;
         default:
             return false;
@@ -51,6 +52,11 @@ QString ServerProblemText(ServerProblem problem, const ServerAddress& a, const Q
             return ProblemText::tr("%1 antwortet nicht (kein Netz?)").arg(a.host);
         case ServerProblem::ConnectionLost:
             return ProblemText::tr("die Verbindung zu %1 ist abgebrochen").arg(a.host);
+        case ServerProblem::NoAnswerInTime:
+            return ProblemText::tr(
+                       "%1 hat %2 s lang nicht geantwortet: eine andere Verbindung hält eine "
+                       "Tabelle des Archivs gesperrt, oder der Server ist überlastet")
+                .arg(a.host, QString::number(a.wait.count()));
         case ServerProblem::NoPassword:
             return ProblemText::tr("kein Kennwort für %1 in ~/.pgpass oder PGPASSWORD").arg(user);
         case ServerProblem::WrongPassword:
@@ -103,6 +109,10 @@ ServerProblem StatementProblem(const QString& sqlState, bool connected) {
     }
     if (sqlState == u"42501") {
         return ServerProblem::NotAllowed;
+    }
+    // The connection's lock or statement time-out ended the wait.
+    if (sqlState == u"55P03" || sqlState == u"57014") {
+        return ServerProblem::NoAnswerInTime;
     }
     return ServerProblem::Other;
 }

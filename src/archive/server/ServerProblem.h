@@ -14,6 +14,7 @@ enum class ServerProblem {
     NoServer,         // the host answers, but nothing listens on the port
     NoAnswer,         // no answer at all: no network, or a firewall drops the packets
     ConnectionLost,   // the connection broke off during the work
+    NoAnswerInTime,   // a statement waited longer than the address's wait: a table held locked
     NoPassword,       // the server asks for a password and neither ~/.pgpass nor PGPASSWORD has one
     WrongPassword,    // the server refused the password
     UnknownUser,      // the server has no such role
