@@ -153,7 +153,8 @@ if [ $packages_only = no ]; then
     desktop_runs() {
         local pid
         for pid in $(pgrep -f 'explorer.exe /desktop'); do
-            tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && return
+            tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null |
+                grep -qx "WINEPREFIX=$WINEPREFIX" && return
         done
         return 1
     }
@@ -171,8 +172,8 @@ step "the folder and its programs' signatures"
 if [ $test_certificate = yes ]; then
     signing_dir=$(mktemp -d)
     bash packaging/windows/test-certificate.sh "$signing_dir"
-    export KV4100_SIGN_PKCS12=$signing_dir/signer.p12 KV4100_SIGN_PASSWORD_FILE=$signing_dir/password
-    export KV4100_SIGN_CA=$signing_dir/ca.pem
+    export KV4100_SIGN_PKCS12=$signing_dir/signer.p12 KV4100_SIGN_CA=$signing_dir/ca.pem
+    export KV4100_SIGN_PASSWORD_FILE=$signing_dir/password
     unset KV4100_SIGN_PKCS11_MODULE KV4100_SIGN_TIMESTAMP_URL
 fi
 signed=no
@@ -323,7 +324,8 @@ verify() {
     for file in "$@"; do
         osslsigncode verify -CAfile "$KV4100_SIGN_CA" -in "$file" >"$log" 2>&1 ||
             fail "the signature of $(basename "$file") does not check out: $(cat "$log")"
-        echo "signature checked: $(basename "$file"), $(sed -n 's/^\s*Subject: //p' "$log" | head -n 1)"
+        echo "signature checked: $(basename "$file")," \
+            "$(sed -n 's/^\s*Subject: //p' "$log" | head -n 1)"
     done
 }
 check_signatures=no

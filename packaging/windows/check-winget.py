@@ -21,7 +21,9 @@ try:
 except ImportError:
     sys.exit("check-winget.py needs PyYAML (Debian: python3-yaml)")
 
-_NUMBER = r"(0|[1-9][0-9]{0,3}|[1-5][0-9]{4}|6[0-4][0-9]{3}|65[0-4][0-9]{2}|655[0-2][0-9]|6553[0-5])"
+# 0 to 65535
+_NUMBER = (r"(0|[1-9][0-9]{0,3}|[1-5][0-9]{4}|6[0-4][0-9]{3}|65[0-4][0-9]{2}|655[0-2][0-9]"
+           r"|6553[0-5])")
 _IDENTIFIER_PART = r'[^.\s\\/:*?"<>|\x01-\x1f]{1,32}'
 PATTERNS = {
     "PackageIdentifier": (rf"{_IDENTIFIER_PART}(\.{_IDENTIFIER_PART}){{1,7}}", 128),
@@ -204,7 +206,8 @@ class Checker:
         for field in ("PackageIdentifier", "PackageVersion"):
             values = {m.get(field) for _, m in manifests.values()}
             if len(values) > 1:
-                self.fail("manifests", f"{field} differs between the files: {sorted(map(str, values))}")
+                self.fail("manifests",
+                          f"{field} differs between the files: {sorted(map(str, values))}")
         if "version" in manifests and "defaultLocale" in manifests:
             default = manifests["version"][1].get("DefaultLocale")
             if default != manifests["defaultLocale"][1].get("PackageLocale"):

@@ -89,7 +89,8 @@ Section
     File /r "${SOURCE}\*"
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
-    ; The working folder of both entries is the user's documents, where the file dialogs open.
+    ; The working folder of both entries, where the file dialogs open: the documents of all
+    ; users (C:\Users\Public\Documents), as the shell context is all users.
     SetOutPath "$DOCUMENTS"
     CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\kv4100.exe"
     CreateShortcut "$SMPROGRAMS\$(ServiceMode).lnk" "$INSTDIR\kv4100.exe" "service"

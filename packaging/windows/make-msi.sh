@@ -4,8 +4,8 @@
 #   make-msi.sh VERSION FOLDER ICON WEB_URL OUT.msi
 #
 # The product code follows from the version: a package built again for the same version is the
-# same product to Windows Installer (a repair, not a second entry under "Apps & Features"), and
-# every other version is a new one that the upgrade code ties to the others.
+# same product to Windows Installer, never installed a second time beside the first, and every
+# other version is a new one that the upgrade code ties to the others.
 set -euo pipefail
 version=$1 folder=$2 icon=$3 web_url=$4 out=$5
 here=$(cd "$(dirname "$0")" && pwd -P)
@@ -31,7 +31,8 @@ cp "$icon" "$work/kv4100.ico"
 )
 # The German or the English name of the service-mode entry, by the language of the computer's
 # user (German in Germany, Switzerland, Austria, Luxembourg, Liechtenstein).
-german='UserLanguageID = 1031 OR UserLanguageID = 2055 OR UserLanguageID = 3079 OR UserLanguageID = 4103 OR UserLanguageID = 5127'
+german=$(printf 'UserLanguageID = %s OR ' 1031 2055 3079 4103 5127)
+german=${german% OR }
 msibuild "$work/package.msi" -q \
     "UPDATE \`Component\` SET \`Condition\` = '$german' WHERE \`Component\` = 'ServiceModeGerman'"
 msibuild "$work/package.msi" -q \
