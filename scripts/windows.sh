@@ -293,10 +293,44 @@ echo "castration CSV: $(wc -l <"$csv_dir/windows.csv") lines, the same bytes as 
 archive=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/kv4100/kv4100-archive.sqlite')
 [ -n "$archive" ] || fail "no archive in %APPDATA%\\kv4100"
 unset LC_ALL KV4100_SIM
-# Settings as the tool keeps them: the window's place, the archive server, the technician.
+
+step "the installed window in Xvfb"
+# The command line's wine server, still running, made its desktop without a display: a window
+# started on it never shows in Xvfb. The window gets a server of its own, started inside Xvfb.
+wineserver -w
+screenshot=$dir/window-wine.png
+rm -f "$screenshot"
+export KV4100_CAN=sim
+# A GUI program's first start in a new prefix has crashed once inside Qt: it gets a second try.
+for attempt in 1 2; do
+    # A copy that did not end by itself leaves its lock, and wine gives the next copy the same
+    # process id, which makes the lock look held.
+    rm -f "$WINEPREFIX"/drive_c/users/*/Temp/kv4100-*.lock
+    timeout 300 xvfb-run -a -s "-screen 0 1920x1200x24" bash -c '
+        wine "$1/kv4100.exe" service --lang de &
+        for i in $(seq 60); do
+            xwininfo -root -tree | grep -q "\"Wendolux Kestrivon4100" && break
+            sleep 1
+        done
+        if xwininfo -root -tree | grep -q "\"Wendolux Kestrivon4100"; then
+            sleep 5  # the simulated boards come alive, the lamps turn green
+            import -window root "$2.root.png"
+            convert "$2.root.png" -trim +repage "$2"  # the window alone on the black screen
+            rm -f "$2.root.png"
+        fi
+        wine taskkill /im kv4100.exe >/dev/null 2>&1
+        timeout 30 wineserver -w || wineserver -k' _ "$installed" "$screenshot" || true
+    [ -f "$screenshot" ] && break
+done
+unset KV4100_CAN
+[ -f "$screenshot" ] || fail "the window did not open under wine"
+echo "window: $screenshot ($(identify -format '%wx%h' "$screenshot"))"
+
+# Settings as the tool keeps them: the window's place, the archive server (on this computer,
+# where nothing answers; the window has been tried already) and the technician.
 wine reg add 'HKCU\Software\kv4100\kv4100\window' /v maximized /d true /f >/dev/null
 wine reg add 'HKCU\Software\kv4100\kv4100\archive' /v server /f \
-    /d 'postgresql://kv4100@praxis-server/kv4100' >/dev/null
+    /d 'postgresql://kv4100@127.0.0.1:9/kv4100' >/dev/null
 wine reg add 'HKCU\Software\kv4100\kv4100\service' /v technician /d 'Anna Müller' /f >/dev/null
 kept=$(users_own)
 
@@ -367,40 +401,7 @@ echo "$said"
 [ $status -eq 1 ] && [[ $said == *"PCANBasic.dll, PCANBASIC64.dll not found in"* ]] ||
     fail "without PCANBasic.dll kv4100-cli.exe ends with $status"
 
-step "the installed window in Xvfb"
-# The command line's wine server, still running, made its desktop without a display: a window
-# started on it never shows in Xvfb. The window gets a server of its own, started inside Xvfb.
-wineserver -w
-screenshot=$dir/window-wine.png
-rm -f "$screenshot"
-export KV4100_CAN=sim
-# A GUI program's first start in a new prefix has crashed once inside Qt: it gets a second try.
-for attempt in 1 2; do
-    # A copy that did not end by itself leaves its lock, and wine gives the next copy the same
-    # process id, which makes the lock look held.
-    rm -f "$WINEPREFIX"/drive_c/users/*/Temp/kv4100-*.lock
-    timeout 300 xvfb-run -a -s "-screen 0 1920x1200x24" bash -c '
-        wine "$1/kv4100.exe" service --lang de &
-        for i in $(seq 60); do
-            xwininfo -root -tree | grep -q "\"Wendolux Kestrivon4100" && break
-            sleep 1
-        done
-        if xwininfo -root -tree | grep -q "\"Wendolux Kestrivon4100"; then
-            sleep 5  # the simulated boards come alive, the lamps turn green
-            import -window root "$2.root.png"
-            convert "$2.root.png" -trim +repage "$2"  # the window alone on the black screen
-            rm -f "$2.root.png"
-        fi
-        wine taskkill /im kv4100.exe >/dev/null 2>&1
-        timeout 30 wineserver -w || wineserver -k' _ "$installed" "$screenshot" || true
-    [ -f "$screenshot" ] && break
-done
-unset KV4100_CAN
-[ -f "$screenshot" ] || fail "the window did not open under wine"
-echo "window: $screenshot ($(identify -format '%wx%h' "$screenshot"))"
-
 step "uninstalling"
-kept=$(users_own)  # the window keeps its place on closing
 # The uninstaller runs from a copy of itself in the temporary folder; -w waits for that too.
 wine "$installed/uninstall.exe" /S
 wineserver -w
