@@ -5,11 +5,11 @@
 # collects the folder that runs on another PC, signs the programs when a certificate is given
 # (packaging/windows/sign.sh names the variables), and packs the folder as a zip, a setup (NSIS;
 # its uninstaller signed too) and an MSI (wixl), both signed, with their winget manifests. Then,
-# each in a fresh wine prefix, it installs the setup and the MSI of an earlier version number,
-# this version's over them, tries the installed programs (the version, the command line on the
-# simulated device with its castration CSV byte for byte the Linux build's, the message without
-# PCANBasic.dll, the window in Xvfb with a screenshot) and removes them again; the archive in
-# %APPDATA% and the settings stay through all of it.
+# each in a fresh wine prefix, it installs the setup and the MSI of an earlier version number
+# (the same programs), this version's over them, and removes them again; on the way it tries the
+# installed programs: the version, the command line on the simulated device with its castration
+# CSV byte for byte the Linux build's, the message without PCANBasic.dll, the window in Xvfb with
+# a screenshot. The archive in %APPDATA% and the settings stay through all of it.
 #
 #   windows.sh [--test-certificate] [--packages-only]
 #
