@@ -420,7 +420,8 @@ archive=${setup_archive/"$dir/wine-setup"/"$WINEPREFIX"}
 menu="$(dirname "$(dirname "$archive")")/Microsoft/Windows/Start Menu/Programs"
 # msiexec's own log of each run, for when one fails.
 msiexec() {
-    local log=$dir/deploy/msiexec-$1-$(basename "$2" .msi).log
+    local log
+    log=$dir/deploy/msiexec-$1-$(basename "$2" .msi).log
     wine msiexec "/$1" "$(winepath -w "$2")" /qn /l*v "$(winepath -w "$log")" ||
         fail "msiexec /$1 $(basename "$2") ended with $? (log: $log)"
 }
