@@ -161,6 +161,7 @@ void TfrmMain::DailyFinished(const DailyDownload& download) {
         lines.append(DailyListLine(r, formats_));
     }
     dailyList_.Fill(lines, download.listedSlots);
+    ShowUnreadable(download.unreadable);
 }
 
 void TfrmMain::CastrationsFinished(const CastrationDownload& download) {
@@ -170,14 +171,26 @@ void TfrmMain::CastrationsFinished(const CastrationDownload& download) {
         lines.append(CastrationListLine(r, formats_));
     }
     castrationList_.Fill(lines, download.listedSlots);
+    ShowUnreadable(download.unreadable);
 }
 
 void TfrmMain::DailyCounted(int slot, const DailyRecord& record) {
     dailyList_.ReplaceLine(slot, DailyListLine(record, formats_));
 }
 
+void TfrmMain::ShowUnreadable(const std::vector<UnreadableRecord>& unreadable) {
+    if (unreadable.empty()) {
+        return;
+    }
+    DoLog(UnreadableRecordsText(unreadable));
+    // The status line names the first few; the Log page every one.
+    unreadableNote_ = UnreadableRecordsText(unreadable, 10);
+    ui_->stBar->showMessage(unreadableNote_);
+}
+
 void TfrmMain::ArchiveMessage(const QString& text) {
-    ui_->stBar->showMessage(text);
+    ui_->stBar->showMessage(unreadableNote_.isEmpty() ? text : text + u' ' + unreadableNote_);
+    unreadableNote_.clear();
     DoLog(text);
 }
 

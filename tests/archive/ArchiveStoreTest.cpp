@@ -327,9 +327,11 @@ TEST_F(ArchiveStoreTest, CorrectedDailyRecordKeepsItsEarlierVersion) {
 
     struct Versions final : EvidenceSink {
         void Castration(const ReadOutRef&, const StoredCastration&, bool) override {}
-        void Daily(const ReadOutRef& readOut, const StoredDaily& record) override {
+        void Daily(const ReadOutRef& readOut, const StoredDaily& record, bool current) override {
             seen.push_back({readOut.sequence, record.anzahlKnown ? int(record.anzahl) : -1});
+            EXPECT_EQ(current, record.anzahlKnown);
         }
+        void Unreadable(const ReadOutRef&, const StoredUnreadable&) override {}
         std::vector<std::pair<int, int>> seen;
     } versions;
     ASSERT_TRUE(archive->ReadEvidence("4711", versions).ok);
@@ -388,7 +390,8 @@ TEST_F(ArchiveStoreTest, NotesFarmsAndHandoversPerMachine) {
     EXPECT_EQ(archive->Farm("4712"), QString());
 
     const ArchivedMachine machine = archive->Machines().front();
-    EXPECT_EQ(ReportStart(*archive, machine, "Hof Lindenau"), FirstDay);
+    const QDate latest = FirstDay.addDays(100);
+    EXPECT_EQ(ReportStart(*archive, machine, "Hof Lindenau", latest), FirstDay);
     Handover h{"4711",
                "Hof Lindenau",
                FirstDay,
@@ -410,8 +413,13 @@ TEST_F(ArchiveStoreTest, NotesFarmsAndHandoversPerMachine) {
     ASSERT_TRUE(last);
     EXPECT_EQ(last->to, FirstDay.addDays(2));
     EXPECT_EQ(last->link, h.link);
-    EXPECT_EQ(ReportStart(*archive, machine, "Hof Lindenau"), FirstDay.addDays(3));
-    EXPECT_EQ(ReportStart(*archive, machine, "Hof Birkenhain"), FirstDay);
+    EXPECT_EQ(ReportStart(*archive, machine, "Hof Lindenau", latest), FirstDay.addDays(3));
+    EXPECT_EQ(ReportStart(*archive, machine, "Hof Birkenhain", latest), FirstDay);
+    // A handover that ended on the latest day, or after it, leaves that day in the next period.
+    EXPECT_EQ(ReportStart(*archive, machine, "Hof Lindenau", FirstDay.addDays(2)),
+              FirstDay.addDays(2));
+    EXPECT_EQ(ReportStart(*archive, machine, "Hof Sonnenwiese", FirstDay.addDays(2)),
+              FirstDay.addDays(2));
 }
 
 }  // namespace

@@ -137,12 +137,16 @@ TEST_F(CliArchive, DaysReadOutsCsvAndReportAsText) {
     const auto handover = store.LastHandover("41007", "Hof \"Lindenau\"");
     ASSERT_TRUE(handover);
     EXPECT_EQ(handover->to, QDate(2024, 3, 2));
-    // The next report to that farm starts the day after and has nothing new; to another farm it
-    // starts afresh.
+    // The next report to that farm starts the day after and has nothing new: it says so and hands
+    // nothing over. To another farm it starts afresh.
     r = Run({"archive", "report", "41007", "-o", pdf});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(
+        r.err.contains("Im Zeitraum 03.03.2024 bis 03.03.2024 liegen keine "
+                       "Aufzeichnungen; der Bericht ist keine Übergabe an den Betrieb."))
+        << r.err.toStdString();
     EXPECT_TRUE(test::PdfText(pdf).contains("Summe: 0 Kastrationen an 0 Tagen"));
-    EXPECT_EQ(store.LastHandover("41007", "Hof \"Lindenau\"")->from, QDate(2024, 3, 3));
+    EXPECT_EQ(store.LastHandover("41007", "Hof \"Lindenau\"")->from, QDate(2024, 2, 28));
     r = Run(
         {"archive", "report", "41007", "--from", "2024-03-04", "--to", "2024-03-01", "-o", pdf});
     EXPECT_EQ(r.exitCode, 2);

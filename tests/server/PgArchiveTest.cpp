@@ -195,8 +195,9 @@ TEST_F(PgArchiveTest, NotesFarmsAndHandovers) {
     ASSERT_TRUE(server.AddHandover(h).ok);
     h.to = FirstDay.addDays(2);
     server.AddHandover(h);
-    EXPECT_EQ(ReportStart(server, machine, "Hof Lindenau"), FirstDay.addDays(3));
-    EXPECT_EQ(ReportStart(server, machine, "Hof Birkenhain"), FirstDay);
+    EXPECT_EQ(ReportStart(server, machine, "Hof Lindenau", FirstDay.addDays(100)),
+              FirstDay.addDays(3));
+    EXPECT_EQ(ReportStart(server, machine, "Hof Birkenhain", FirstDay.addDays(100)), FirstDay);
     EXPECT_EQ(server.LastHandover("4711", "Hof Lindenau")->readOutOrigin, "werkstatt-archiv");
 }
 

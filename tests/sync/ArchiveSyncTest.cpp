@@ -265,7 +265,8 @@ TEST_F(ArchiveSyncTest, ReadOutChangedByHandIsNotTaken) {
 }
 
 // Notes, farms and handovers of both laptops end up on both: the note written last stands, the
-// farm entered last stands, and a handover from one laptop starts the other's next report.
+// farm that reached the server last stands, and a handover from one laptop starts the other's
+// next report.
 TEST_F(ArchiveSyncTest, NotesFarmsAndHandoversTravelAndTheNewestStands) {
     laptopA_.MergeCastrations("41007", CastrationRun(1, 400, FirstDay, 40),
                               LaptopReadOut("laptop-a", "anna", At(10, 9)));
@@ -276,10 +277,9 @@ TEST_F(ArchiveSyncTest, NotesFarmsAndHandoversTravelAndTheNewestStands) {
                      {FirstDay, "Ferkel 12 nachbeatmet, erholt", "ben", "laptop-b", At(11, 10)});
     laptopB_.AddNote("41007",
                      {FirstDay.addDays(1), "Gerät gereinigt", "ben", "laptop-b", At(11, 10)});
-    // Entered on A at noon, on B an hour later.
-    const QDateTime noon(QDate(2024, 3, 12), QTime(12, 0), Qt::UTC);
-    laptopA_.ReceiveFarms({{"41007", "Hof Sonnenwiese", noon}});
-    laptopB_.ReceiveFarms({{"41007", "Hof Lindenau", noon.addSecs(3600)}});
+    // Entered on both before either syncs: B's reaches the server first, A's after it.
+    laptopB_.SetFarm("41007", "Hof Lindenau");
+    laptopA_.SetFarm("41007", "Hof Sonnenwiese");
     Handover h{"41007",
                "Hof Lindenau",
                FirstDay,
@@ -305,24 +305,26 @@ TEST_F(ArchiveSyncTest, NotesFarmsAndHandoversTravelAndTheNewestStands) {
         EXPECT_EQ(notes[0].text, "Ferkel 12 nachbeatmet, erholt");
         EXPECT_EQ(notes[0].user, "ben");
         EXPECT_EQ(notes[1].text, "Gerät gereinigt");
-        EXPECT_EQ(store->Farm("41007"), "Hof Lindenau") << store->Location().toStdString();
+        EXPECT_EQ(store->Farm("41007"), "Hof Sonnenwiese") << store->Location().toStdString();
         const auto handover = store->LastHandover("41007", "Hof Lindenau");
         ASSERT_TRUE(handover) << store->Location().toStdString();
         EXPECT_EQ(handover->to, FirstDay.addDays(4));
         EXPECT_EQ(handover->link, h.link);
-        EXPECT_EQ(ReportStart(*store, store->Machines().at(0), "Hof Lindenau"),
-                  FirstDay.addDays(5));
+        EXPECT_EQ(
+            ReportStart(*store, store->Machines().at(0), "Hof Lindenau", FirstDay.addDays(100)),
+            FirstDay.addDays(5));
     }
     EXPECT_EQ(Count(server_, database_, "SELECT count(*) FROM notes"), 3);
 
-    // Entered on both in the same second: every store settles on the same one.
+    // Entered on both in the same second: every store settles on the one the server took last.
     laptopA_.SetFarm("41007", "Hof Birkenhain");
     laptopB_.SetFarm("41007", "Hof Eichengrund");
     for (SqliteArchive* laptop : {&laptopA_, &laptopB_, &laptopA_}) {
         ASSERT_TRUE(Sync(*laptop).ok);
     }
-    EXPECT_EQ(laptopA_.Farm("41007"), laptopB_.Farm("41007"));
-    EXPECT_EQ(server.Farm("41007"), laptopA_.Farm("41007"));
+    EXPECT_EQ(laptopA_.Farm("41007"), "Hof Eichengrund");
+    EXPECT_EQ(laptopB_.Farm("41007"), "Hof Eichengrund");
+    EXPECT_EQ(server.Farm("41007"), "Hof Eichengrund");
 }
 
 // The service history of both laptops ends up on both and on the server, each snapshot and write
