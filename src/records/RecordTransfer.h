@@ -39,18 +39,28 @@ class RecordTransfer {
     static constexpr uint32_t AllPartsBits = (1u << LogTraits::PartCount) - 1;
     static constexpr uint32_t CompleteBit = 8;
     static constexpr std::chrono::milliseconds QuietPeriod{200};
-    // Copies of a record whose body fails its check before it counts as damaged in the device.
-    // A bus error garbles one copy, and the next comes back whole: even where every third copy
-    // is garbled, a sound record fails ten times in a row once in 170,000 (0.3^10), while every
-    // further try of a record truly damaged costs one main tick.
-    static constexpr uint8_t CrcAttempts = 10;
+    // When a record whose body fails its check counts as damaged in the device's memory rather
+    // than on the bus. Memory gives the same wrong bytes every time; a bus error garbles a copy
+    // somewhere, and another copy elsewhere or not at all. So three copies in a row with the same
+    // wrong bytes are damage in the device (0.2 s of tries); even where every copy is garbled at
+    // one bit, three in a row at the same bit are one in 16,000 (a daily record's 128 bits) to
+    // one in 37,000 (a castration record's 192). A cell that reads differently each time still
+    // ends after twenty copies (2 s of tries): where every third copy is garbled, a sound record
+    // fails twenty times in a row once in 3 * 10^10.
+    static constexpr uint8_t SameBrokenCopies = 3;
+    static constexpr uint8_t CrcAttempts = 20;
     // Numbers at or above this are not valid (byte 3 of the body at 0x40 or more).
     static constexpr int32_t NumberLimit = 0x40000000;
 
     static_assert(sizeof(Record::Body) == BodySize);
 
     RecordTransfer(const Clock& clock, DeviceLink& link)
-        : clock_(clock), link_(link), slots_(Capacity), crcFailures_(Capacity) {}
+        : clock_(clock),
+          link_(link),
+          slots_(Capacity),
+          crcFailures_(Capacity),
+          sameBroken_(Capacity),
+          brokenPrint_(Capacity) {}
 
     // Asks for `count` records from `firstRecord` on. Every slot forgets its state and number,
     // so nothing of an earlier download or another machine can reach the list. Asking for no
@@ -60,6 +70,7 @@ class RecordTransfer {
         aborted_ = false;
         finished_ = false;
         std::fill(crcFailures_.begin(), crcFailures_.end(), uint8_t(0));
+        std::fill(sameBroken_.begin(), sameBroken_.end(), uint8_t(0));
         for (Record& r : slots_) {
             r.Status = 0;
             r.Nummer = 0;
@@ -201,17 +212,25 @@ class RecordTransfer {
   private:
     // Returns false when the body failed its CRC and the record will be asked for again: a body
     // damaged on the bus comes back whole on the next try, one damaged in the device's memory
-    // fails every time and, after CrcAttempts tries, counts as received with number 0 (and is
-    // named among the finished download's unreadable records). The
-    // decision rests on what a bus error cannot fake: the tries so far, and whether the body is
-    // erased memory (all 0xFF), which never fits its CRC and is taken at once. The number in a
-    // damaged body may itself be the damaged part.
+    // fails every time and counts as received with number 0 once it is known as such
+    // (SameBrokenCopies, CrcAttempts), to be named among the finished download's unreadable
+    // records. The decision rests on what a bus error cannot fake: the same wrong bytes again
+    // and again, the tries so far, and whether the body is erased memory (all 0xFF), which never
+    // fits its CRC and is taken at once. The number in a damaged body may itself be the damaged
+    // part.
     bool Complete(int slot) {
         Record& r = slots_[slot];
         const bool crcFits = CrcFits(r.Body);
-        if (!crcFits && !Erased(r.Body) && ++crcFailures_[slot] < CrcAttempts) {
-            r.Status = 0;
-            return false;
+        if (!crcFits && !Erased(r.Body)) {
+            const uint32_t print = Fingerprint(r.Body);
+            sameBroken_[slot] = sameBroken_[slot] > 0 && brokenPrint_[slot] == print
+                                    ? uint8_t(sameBroken_[slot] + 1)
+                                    : uint8_t(1);
+            brokenPrint_[slot] = print;
+            if (++crcFailures_[slot] < CrcAttempts && sameBroken_[slot] < SameBrokenCopies) {
+                r.Status = 0;
+                return false;
+            }
         }
         lastCompletion_ = clock_.Monotonic();
         r.Status = (r.Status & AllPartsBits) | CompleteBit;
@@ -297,6 +316,15 @@ class RecordTransfer {
                                     (uint32_t(body[2]) << 16) | (uint32_t(body[3]) << 24));
     }
 
+    // FNV-1a: tells one wrong body from another.
+    static uint32_t Fingerprint(const uint8_t* body) {
+        uint32_t hash = 2166136261u;
+        for (int i = 0; i < BodySize; ++i) {
+            hash = (hash ^ body[i]) * 16777619u;
+        }
+        return hash;
+    }
+
     static bool CrcFits(const uint8_t* body) {
         return Crc8(body, BodySize - 1) == body[BodySize - 1];
     }
@@ -324,6 +352,8 @@ class RecordTransfer {
     DeviceLink& link_;
     std::vector<Record> slots_;         // sized once; nothing is allocated per frame
     std::vector<uint8_t> crcFailures_;  // per slot, since the start
+    std::vector<uint8_t> sameBroken_;   // per slot: failed copies in a row with the same bytes
+    std::vector<uint32_t> brokenPrint_;  // per slot: the fingerprint of the last failed copy
     bool active_ = false;
     bool retrying_ = false;
     bool progressVisible_ = false;

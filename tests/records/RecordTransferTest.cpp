@@ -164,19 +164,20 @@ TEST_F(CastrationTransferTest, DamagedCopyIsAskedForAgainWhereverTheDamageSits) 
     }
 }
 
-// A body that fails its check ten times running is damaged in the device's memory: it counts as
-// received and is not listed, but the finished download names it, by the number its place in
-// the ring gives (its own bytes are not to be trusted), under the day of the record before it.
-TEST_F(CastrationTransferTest, RecordDamagedInMemoryCountsAfterTenTriesAndIsNamedNotListed) {
+// A body that comes back three times in a row with the same wrong bytes is damaged in the
+// device's memory: it counts as received and is not listed, but the finished download names it,
+// by the number its place in the ring gives (its own bytes are not to be trusted), under the day
+// of the record before it.
+TEST_F(CastrationTransferTest, RecordDamagedInMemoryCountsAfterThreeSameCopiesAndIsNamed) {
     log.Start();
     CastrationFields fields = Numbered(8);
     fields.day = 0x05;
     fields.month = 0x03;
     auto damaged = MakeCastrationBody(fields);
     damaged[0] ^= 0x40;  // the number itself is what broke
-    for (int attempt = 1; attempt <= 10; ++attempt) {
+    for (int attempt = 1; attempt <= 3; ++attempt) {
         Deliver(FramesOf(7, 5, damaged));
-        EXPECT_EQ(log.Received(), attempt == 10 ? 1 : 0) << attempt;
+        EXPECT_EQ(log.Received(), attempt == 3 ? 1 : 0) << attempt;
     }
     EXPECT_EQ(log.Record(7).Nummer, 0);
     EXPECT_EQ(log.Record(7).Status, 15u);
@@ -200,6 +201,35 @@ TEST_F(CastrationTransferTest, RecordDamagedInMemoryCountsAfterTenTriesAndIsName
     EXPECT_EQ(named.body, QByteArray(reinterpret_cast<const char*>(damaged.data()), 24));
     EXPECT_EQ(UnreadableRecordsText(bus.castrations->unreadable),
               "1 Aufzeichnungen im Gerät beschädigt: Nr. 7");
+}
+
+// Copies garbled on the way differ from one another: the record is asked for again, however
+// often, until a whole copy comes or twenty copies have failed (a memory cell that reads
+// differently each time).
+TEST_F(CastrationTransferTest, DifferentlyDamagedCopiesAreAskedForUpToTwentyTimes) {
+    for (const bool wholeAtLast : {true, false}) {
+        SCOPED_TRACE(wholeAtLast);
+        log.Start();
+        for (int attempt = 1; attempt <= 19; ++attempt) {
+            auto garbled = MakeCastrationBody(Numbered(8));
+            garbled[size_t(attempt)] ^= 0x10;
+            Deliver(FramesOf(7, 5, garbled));
+            // Two copies garbled alike in a row are not yet three.
+            if (attempt == 10) {
+                Deliver(FramesOf(7, 5, garbled));
+                ++attempt;
+            }
+        }
+        EXPECT_EQ(log.Received(), 0);
+        auto last = MakeCastrationBody(Numbered(8));
+        if (!wholeAtLast) {
+            last[22] ^= 0x80;
+        }
+        Deliver(FramesOf(7, 5, last));
+        EXPECT_EQ(log.Received(), 1);
+        EXPECT_EQ(log.Record(7).Nummer, wholeAtLast ? 8 : 0);
+        EXPECT_EQ(log.BrokenCopies(7), wholeAtLast ? 19 : 20);
+    }
 }
 
 // What the device holds and cannot be read, and what is no record at all: a sound body whose
