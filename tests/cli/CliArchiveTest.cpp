@@ -12,6 +12,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 #include "ArchiveTestSupport.h"
 #include "CliProgram.h"
 #include "PdfText.h"
@@ -318,6 +322,45 @@ TEST_F(CliArchive, ReportOfABrokenChainOrBeyondTodayIsNoHandover) {
     }
 }
 
+// Another user's archive, in a folder closed to this user, is read as it is: the reading commands
+// work and nothing is put beside it. (Run as root, the program is started as "nobody".)
+TEST_F(CliArchive, ArchiveOfAnotherUserIsRead) {
+#ifdef Q_OS_UNIX
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    if (::geteuid() != 0 || setpriv.isEmpty()) {
+        GTEST_SKIP() << "runs the program as another user: needs root and setpriv";
+    }
+    QTemporaryDir shared;
+    const QString archive = shared.filePath("archive.sqlite");
+    ASSERT_TRUE(QFile::copy(path_, archive));
+    const auto readable = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(archive, readable | QFile::WriteOwner | QFile::WriteUser));
+    ASSERT_TRUE(QFile::setPermissions(
+        shared.path(), readable | QFile::WriteOwner | QFile::WriteUser | QFile::ExeOwner |
+                           QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther));
+    for (const QStringList& command :
+         {QStringList{"archive", "machines"}, QStringList{"archive", "verify"},
+          QStringList{"archive", "days", "41007"}}) {
+        SCOPED_TRACE(command.join(u' ').toStdString());
+        QProcess p;
+        QProcessEnvironment env = CliProcessEnvironment(QStringLiteral("sim"));
+        env.insert(QStringLiteral("KV4100_ARCHIVE"), archive);
+        p.setProcessEnvironment(env);
+        p.start(setpriv, QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                     QStringLiteral(KV4100_CLI_PROGRAM)} +
+                             command);
+        const CliResult r = Finish(p, 60000);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains("schreibgeschützt")) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(command.size() > 2 ? "2024-03-01" : "41007"))
+            << r.out.toStdString();
+    }
+    EXPECT_EQ(QDir(shared.path()).entryList(QDir::Files), QStringList{"archive.sqlite"});
+#else
+    GTEST_SKIP() << "POSIX users and permissions";
+#endif
+}
+
 // A farm's name from elsewhere with a line break in it keeps the machine list one row a machine.
 TEST_F(CliArchive, FarmWithALineBreakStaysInItsRow) {
     {
@@ -415,9 +458,8 @@ TEST(CliArchiveDownload, UnreadableRecordsAreNamedArchivedAndStrictEndsWithSix) 
     }
     const QString report = test::PdfText(pdf);
     EXPECT_GT(report.count("nicht lesbar: Nr. "), 0);
-    EXPECT_TRUE(report.contains(
-        QRegularExpression(QStringLiteral("dazu %1 nicht lesbare Aufzeichnungen\\s+des\\s+Geräts")
-                               .arg(unreadable))))
+    EXPECT_TRUE(report.contains(QRegularExpression(
+        QStringLiteral("dazu %1 nicht lesbare Aufzeichnungen\\s+des\\s+Geräts").arg(unreadable))))
         << report.toStdString();
 }
 
