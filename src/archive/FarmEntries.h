@@ -33,6 +33,22 @@ bool FarmEntryAcceptable(const FarmEntry& entry, const QDateTime& now);
 // of those not dated after its clock. Nothing when there is none.
 const FarmEntry* StandingFarm(const std::vector<FarmEntry>& entries, const QDateTime& now);
 
+// Each machine's standing entry among the entries of several machines (by serial number, each
+// machine's in the order taken).
+std::vector<FarmEntry> StandingFarms(const std::vector<FarmEntry>& entries, const QDateTime& now);
+
+// The entries numbered by `origin` after `after`, each once (one taken again is held twice), in
+// the order they were first taken: what one store sends another.
+std::vector<FarmEntry> FarmEntriesAfter(const std::vector<FarmEntry>& entries,
+                                        const QString& origin, int64_t after);
+
+// What a store whose clock reads `now` and that holds `held` of the entry's machine does with
+// an entry it receives: nothing when it stands already, otherwise it takes it (it then stands),
+// unless the entry is dated after the store's clock.
+enum class FarmTaking { Take, AlreadyStands, Refuse };
+FarmTaking TakeFarmEntry(const std::vector<FarmEntry>& held, const FarmEntry& entry,
+                         const QDateTime& now);
+
 // Why an entry was not taken, in the installed language; `store` is the taking store as the
 // subject of a sentence ("das Archiv …", "der Archiv-Server …").
 QString FarmEntryRefusedMessage(const FarmEntry& entry, const QString& store);

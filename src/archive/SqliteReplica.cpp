@@ -653,14 +653,7 @@ ArchiveOutcome SqliteArchive::FarmsAfter(const QString& serial, const QString& o
     if (!ReadFarmEntries(query, serial, all)) {
         return Fail(query);
     }
-    // An entry taken more than once goes once, in the order it was first taken.
-    QSet<int64_t> sent;
-    for (const FarmEntry& e : all) {
-        if (e.origin == origin && e.number > after && !sent.contains(e.number)) {
-            sent.insert(e.number);
-            farms.push_back(e);
-        }
-    }
+    farms = FarmEntriesAfter(all, origin, after);
     return {};
 }
 
@@ -674,16 +667,7 @@ ArchiveOutcome SqliteArchive::Farms(std::vector<FarmEntry>& farms) {
     if (!ReadFarmEntries(query, QString(), all)) {
         return Fail(query);
     }
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (auto from = all.begin(); from != all.end();) {
-        auto to = std::find_if(from, all.end(),
-                               [&](const FarmEntry& e) { return e.serial != from->serial; });
-        const std::vector<FarmEntry> machine(from, to);
-        if (const FarmEntry* standing = StandingFarm(machine, now)) {
-            farms.push_back(*standing);
-        }
-        from = to;
-    }
+    farms = StandingFarms(all, QDateTime::currentDateTimeUtc());
     return {};
 }
 
@@ -701,14 +685,12 @@ ArchiveOutcome SqliteArchive::ReceiveFarms(const std::vector<FarmEntry>& farms,
     QSqlQuery query(db_);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const FarmEntry& f : farms) {
-        if (!FarmEntryAcceptable(f, now)) {
-            refused << FarmEntryRefusedMessage(f, SubjectName());
-            continue;
-        }
         std::vector<FarmEntry> held;
         bool ok = ReadFarmEntries(query, f.serial, held);
-        const FarmEntry* standing = ok ? StandingFarm(held, now) : nullptr;
-        if (ok && !(standing && standing->SameEntry(f))) {
+        const FarmTaking taking = TakeFarmEntry(held, f, now);
+        if (ok && taking == FarmTaking::Refuse) {
+            refused << FarmEntryRefusedMessage(f, SubjectName());
+        } else if (ok && taking == FarmTaking::Take) {
             ok = InsertFarmEntry(query, f);
         }
         if (!ok) {

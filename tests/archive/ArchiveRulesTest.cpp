@@ -96,6 +96,27 @@ TEST(ArchiveRules, FarmEntryTakenLastStandsUnlessDatedAfterTheStoresClock) {
     EXPECT_FALSE(StandingFarm({}, now));
     EXPECT_TRUE(entries[0].SameEntry({"41007", "anders", QDateTime(), "a", 1, 9}));
     EXPECT_FALSE(entries[0].SameEntry(entries[1]));
+    // What a store does with an entry it receives, and what it sends of one archive's entries.
+    EXPECT_EQ(TakeFarmEntry(entries, entries[1], now), FarmTaking::AlreadyStands);
+    EXPECT_EQ(TakeFarmEntry(entries, entries[0], now), FarmTaking::Take) << "taken once more";
+    EXPECT_EQ(TakeFarmEntry(entries, entries[2], now), FarmTaking::Refuse);
+    EXPECT_EQ(TakeFarmEntry({}, entries[3], now), FarmTaking::Take);
+    const std::vector<FarmEntry> kept = {{"41007", "Hof A", now, "a", 1, 1},
+                                         {"41007", "Hof B", now, "a", 2, 2},
+                                         {"41007", "Hof A", now, "a", 1, 3},
+                                         {"41007", "Hof C", now, "b", 1, 4},
+                                         {"4712", "Hof D", now, "a", 3, 5}};
+    std::vector<QString> farms;
+    for (const FarmEntry& e : FarmEntriesAfter(kept, "a", 0)) {
+        farms.push_back(e.farm);
+    }
+    EXPECT_EQ(farms, (std::vector<QString>{"Hof A", "Hof B", "Hof D"}));
+    EXPECT_EQ(FarmEntriesAfter(kept, "a", 2).size(), 1u);
+    farms.clear();
+    for (const FarmEntry& e : StandingFarms(kept, now)) {
+        farms.push_back(e.serial + u' ' + e.farm);
+    }
+    EXPECT_EQ(farms, (std::vector<QString>{"41007 Hof C", "4712 Hof D"}));
     EXPECT_EQ(FarmEntryRefusedMessage(entries[2], "der Archiv-Server x"),
               "Betrieb \"Hof Zukunft\" für Gerät 41007 nicht übernommen: eingetragen am 9999-12-31 "
               "00:00:00 UTC; der Archiv-Server x nimmt keinen Eintrag an, der nach seiner "

@@ -795,13 +795,7 @@ ArchiveOutcome PgArchive::FarmsAfter(const QString& serial, const QString& origi
     if (!ReadFarmEntries(query, Text(serial), all)) {
         return Fail(query);
     }
-    QSet<int64_t> sent;
-    for (const FarmEntry& e : all) {
-        if (e.origin == origin && e.number > after && !sent.contains(e.number)) {
-            sent.insert(e.number);
-            farms.push_back(e);
-        }
-    }
+    farms = FarmEntriesAfter(all, origin, after);
     return {};
 }
 
@@ -816,15 +810,7 @@ ArchiveOutcome PgArchive::Farms(std::vector<FarmEntry>& farms) {
     if (!ServerNow(query, now) || !ReadFarmEntries(query, QString(), all)) {
         return Fail(query);
     }
-    for (auto from = all.begin(); from != all.end();) {
-        auto to = std::find_if(from, all.end(),
-                               [&](const FarmEntry& e) { return e.serial != from->serial; });
-        const std::vector<FarmEntry> machine(from, to);
-        if (const FarmEntry* standing = StandingFarm(machine, now)) {
-            farms.push_back(*standing);
-        }
-        from = to;
-    }
+    farms = StandingFarms(all, now);
     return {};
 }
 
@@ -847,18 +833,16 @@ ArchiveOutcome PgArchive::ReceiveFarms(const std::vector<FarmEntry>& farms, QStr
         }
         QStringList notTaken;
         for (const FarmEntry& f : farms) {
-            if (!FarmEntryAcceptable(f, now)) {
-                notTaken << FarmEntryRefusedMessage(f, self);
-                continue;
-            }
             // One machine's entries are taken one laptop after the other.
             std::vector<FarmEntry> held;
             bool ok =
                 query.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))")) &&
                 (query.addBindValue(QStringLiteral("farm_entries/") + f.serial), query.exec()) &&
                 ReadFarmEntries(query, f.serial, held);
-            const FarmEntry* standing = ok ? StandingFarm(held, now) : nullptr;
-            if (ok && !(standing && standing->SameEntry(f))) {
+            const FarmTaking taking = ok ? TakeFarmEntry(held, f, now) : FarmTaking::AlreadyStands;
+            if (ok && taking == FarmTaking::Refuse) {
+                notTaken << FarmEntryRefusedMessage(f, self);
+            } else if (ok && taking == FarmTaking::Take) {
                 ok = query.prepare(QStringLiteral(
                          "INSERT INTO farm_entries (serial, farm, entered, origin, origin_number)"
                          " VALUES (?, ?, ?, ?, ?)")) &&
