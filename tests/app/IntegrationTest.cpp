@@ -795,8 +795,11 @@ TEST(Integration, noRecordIsLostToGarbledCopiesAndUnreadableOnesAreNamed) {
     ASSERT_GT(stored.size(), 100u);
     EXPECT_EQ(named, stored);
     EXPECT_EQ(download.records.size() + download.unreadable.size(), 4000u);
-    EXPECT_TRUE(fx.F().stBar->currentMessage().contains(
-        QStringLiteral("%1 Aufzeichnungen im Gerät beschädigt: Nr. ").arg(stored.size())))
+    // The window's status line names them first, then what the archive did.
+    EXPECT_TRUE(fx.F().stBar->currentMessage().startsWith(
+        QStringLiteral("%1 Aufzeichnungen im Gerät beschädigt: Nr. %2, ")
+            .arg(stored.size())
+            .arg(stored.front())))
         << fx.F().stBar->currentMessage().toStdString();
     SqliteArchive store(archive);
     ASSERT_TRUE(store.Open().ok);
