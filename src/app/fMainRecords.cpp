@@ -190,7 +190,8 @@ void TfrmMain::ShowUnreadable(const std::vector<UnreadableRecord>& unreadable) {
 
 void TfrmMain::ArchiveMessage(const QString& text) {
     // What the device could not give comes first: the line may be cut at its end.
-    ui_->stBar->showMessage(unreadableNote_.isEmpty() ? text : unreadableNote_ + QStringLiteral(". ") + text);
+    ui_->stBar->showMessage(
+        unreadableNote_.isEmpty() ? text : unreadableNote_ + QStringLiteral(". ") + text);
     unreadableNote_.clear();
     DoLog(text);
 }

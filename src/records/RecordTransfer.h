@@ -350,9 +350,9 @@ class RecordTransfer {
 
     const Clock& clock_;
     DeviceLink& link_;
-    std::vector<Record> slots_;         // sized once; nothing is allocated per frame
-    std::vector<uint8_t> crcFailures_;  // per slot, since the start
-    std::vector<uint8_t> sameBroken_;   // per slot: failed copies in a row with the same bytes
+    std::vector<Record> slots_;          // sized once; nothing is allocated per frame
+    std::vector<uint8_t> crcFailures_;   // per slot, since the start
+    std::vector<uint8_t> sameBroken_;    // per slot: failed copies in a row with the same bytes
     std::vector<uint32_t> brokenPrint_;  // per slot: the fingerprint of the last failed copy
     bool active_ = false;
     bool retrying_ = false;

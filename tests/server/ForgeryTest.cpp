@@ -200,9 +200,13 @@ class ForgeryTest : public ::testing::Test {
         const std::vector<CastrationRecord> ring = CastrationRun(1, 170, FirstDay, 40, 3);
         ReadOut other = WorkshopReadOut();
         other.computer = QStringLiteral("stall-laptop");
-        ASSERT_TRUE(
-            otherLaptop_.MergeCastrations("41007", {ring.begin() + 89, ring.begin() + 119}, other)
-                .ok);
+        // It found a record it could not read; the stores take it with the read-out.
+        const UnreadableRecord unreadable{165, QByteArray(24, '\x3C'), FirstDay.addDays(4), 165,
+                                          false};
+        ASSERT_TRUE(otherLaptop_
+                        .MergeCastrations("41007", {ring.begin() + 89, ring.begin() + 119}, other,
+                                          {unreadable})
+                        .ok);
     }
 
     PgTestServer& server_ = PgTestServer::Shared();
@@ -259,6 +263,10 @@ TEST_F(ForgeryTest, VerifyFindsEachForgeryOnBothStores) {
             ASSERT_TRUE(check.failure.isEmpty()) << check.failure.toStdString();
             ASSERT_EQ(check.chains.size(), 2u);
             if (!forgery) {
+                EXPECT_EQ(store->Unreadable("41007", FirstDay, FirstDay.addDays(9)),
+                          (std::vector<ArchivedUnreadable>{
+                              {ReadOutLog::Castrations, 161, FirstDay.addDays(4)},
+                              {ReadOutLog::Castrations, 165, FirstDay.addDays(4)}}));
                 EXPECT_TRUE(check.Intact())
                     << ChainCheckLines(check, [](const QDateTime& t) { return t.toString(); })
                            .join(u'\n')
