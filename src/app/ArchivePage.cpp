@@ -21,6 +21,7 @@
 #include "app/DayChart.h"
 #include "app/SuggestedFileName.h"
 #include "archive/ChainCheck.h"
+#include "archive/ReportPeriod.h"
 #include "core/TextFile.h"
 #include "records/CsvExport.h"
 #include "report/ArchiveReport.h"
@@ -45,16 +46,25 @@ QString PeriodInFileName(QDate from, QDate to) {
     return FileNameDay(from) + u'_' + FileNameDay(to);
 }
 
+// A period and the last day it may reach (today by the later of the PC's clock and the
+// machine's).
+struct Period {
+    QDate from;
+    QDate to;
+    QDate latest;
+};
+
 // For a machine with a farm, since its last handover to that farm (all its days before the
-// first); otherwise the last 90 days of its records.
-std::pair<QDate, QDate> DefaultPeriodOf(ArchiveStore& store, const ArchivedMachine* machine,
-                                        const QString& farm, QDate today) {
-    const QDate last = machine && machine->last.isValid() ? machine->last : today;
+// first); otherwise the last 90 days of its records. Never past today.
+Period DefaultPeriodOf(ArchiveStore& store, const ArchivedMachine* machine, const QString& farm,
+                       const QDateTime& now) {
+    const QDate latest = machine ? ReportLatestDay(store, machine->serial, now) : now.date();
+    const QDate last = DefaultPeriodEnd(QDate(), machine ? machine->last : QDate(), latest);
     if (machine && !farm.isEmpty() && machine->first.isValid()) {
-        const QDate since = ReportStart(store, *machine, farm);
-        return {since, std::max(last, since)};
+        const QDate since = ReportStart(store, *machine, farm, latest);
+        return {since, DefaultPeriodEnd(since, machine->last, latest), latest};
     }
-    return {last.addDays(1 - DefaultPeriodDays), last};
+    return {last.addDays(1 - DefaultPeriodDays), last, latest};
 }
 
 // What the page shows of the server, read in the reader's thread.
@@ -64,12 +74,13 @@ struct ServerPage {
     QString farm;
     QDate from;
     QDate to;
+    QDate latest;
     std::vector<ArchivedDay> days;
     std::vector<ArchivedReadOut> readOuts;
 };
 
 ServerPage ReadServerPage(ArchiveStore& server, const QString& serial, QDate from, QDate to,
-                          QDate today) {
+                          const QDateTime& now) {
     ServerPage page;
     page.machines = server.Machines();
     const ArchivedMachine* machine = page.machines.empty() ? nullptr : &page.machines.front();
@@ -83,11 +94,14 @@ ServerPage ReadServerPage(ArchiveStore& server, const QString& serial, QDate fro
     }
     page.serial = machine->serial;
     page.farm = server.Farm(page.serial);
+    const Period period = DefaultPeriodOf(server, machine, page.farm.trimmed(), now);
     if (!from.isValid() || !to.isValid() || page.serial != serial) {
-        std::tie(from, to) = DefaultPeriodOf(server, machine, page.farm.trimmed(), today);
+        from = period.from;
+        to = period.to;
     }
-    page.from = from;
-    page.to = std::max(from, to);
+    page.latest = period.latest;
+    page.from = std::min(from, period.latest);
+    page.to = std::clamp(to, page.from, period.latest);
     page.days = ArchiveDays(server, page.serial, page.from, page.to);
     page.readOuts = server.ReadOuts(page.serial);
     return page;
@@ -312,6 +326,12 @@ void ArchivePage::Refresh() {
     FillMachines(chosen);
     EnableControls();
     if (!chosen.isEmpty() && Serial() == chosen) {
+        // A new read-out may have moved the machine's clock, or a day passed.
+        const QDate latest = ReportLatestDay(*services_.store, chosen, services_.clock->LocalNow());
+        if (latest != latest_) {
+            latest_ = latest;
+            SetDates(From(), To());
+        }
         ShowPeriod();
         ShowReadOuts();
         return;
@@ -402,8 +422,8 @@ void ArchivePage::ReadServer(const QString& serial, QDate from, QDate to) {
     serverReading_ = true;
     serverRequest_ = {serial, from, to};
     serverNote_->setText(tr("Archiv-Server wird gelesen …"));
-    const QDate today = services_.clock->LocalNow().date();
-    reader_->Run([this, read, serial, from, to, today](
+    const QDateTime now = services_.clock->LocalNow();
+    reader_->Run([this, read, serial, from, to, now](
                      ArchiveStore* server, const QString& problem) -> std::function<void()> {
         if (!server) {
             return [this, read, problem] {
@@ -419,7 +439,7 @@ void ArchivePage::ReadServer(const QString& serial, QDate from, QDate to) {
                 EnableControls();
             };
         }
-        auto page = std::make_shared<ServerPage>(ReadServerPage(*server, serial, from, to, today));
+        auto page = std::make_shared<ServerPage>(ReadServerPage(*server, serial, from, to, now));
         const bool lost = !server->IsOpen();
         return [this, read, page, lost] {
             if (read != serverRead_) {
@@ -438,6 +458,7 @@ void ArchivePage::ReadServer(const QString& serial, QDate from, QDate to) {
             if (!sameMachine) {
                 verified_->clear();
             }
+            latest_ = page->latest;
             SetDates(page->from, page->to);
             ShowDays(std::move(page->days));
             FillReadOuts(std::move(page->readOuts));
@@ -471,9 +492,10 @@ void ArchivePage::MachineChosen() {
 }
 
 void ArchivePage::DefaultPeriod() {
-    const auto [from, to] = DefaultPeriodOf(*services_.store, Machine(), farm_->text().trimmed(),
-                                            services_.clock->LocalNow().date());
-    SetDates(from, to);
+    const Period period = DefaultPeriodOf(*services_.store, Machine(), farm_->text().trimmed(),
+                                          services_.clock->LocalNow());
+    latest_ = period.latest;
+    SetDates(period.from, period.to);
     ShowPeriod();
 }
 
@@ -487,8 +509,11 @@ void ArchivePage::SetDates(QDate from, QDate to) {
     settle_->stop();
     const QSignalBlocker blockFrom(from_);
     const QSignalBlocker blockTo(to_);
-    from_->setDateRange(EarliestDate, LatestDate);
-    to_->setDateRange(EarliestDate, LatestDate);
+    // "bis" takes no day after today: a report handed over up to a later day would leave the
+    // castrations until then out of the next one.
+    const QDate latest = latest_.isValid() ? std::min(latest_, LatestDate) : LatestDate;
+    from_->setDateRange(EarliestDate, latest);
+    to_->setDateRange(EarliestDate, latest);
     from_->setDate(from);
     to_->setDate(std::max(to, from));
     from_->setMaximumDate(to_->date());
@@ -653,8 +678,20 @@ void ArchivePage::SaveReportClick() {
         services_.dialogs->ShowError(error);
         return;
     }
-    if (const ArchiveOutcome noted = RecordHandover(*services_.store, data); !noted.ok) {
-        services_.dialogs->ShowError(HandoverNotNotedMessage(noted.message));
+    switch (DecideHandover(data)) {
+        case HandoverDecision::ChainBroken:
+            services_.dialogs->ShowError(ChainBrokenReportMessage(data));
+            break;
+        case HandoverDecision::EmptyPeriod:
+            services_.dialogs->ShowInformation(EmptyPeriodReportMessage(data, services_.locale));
+            break;
+        case HandoverDecision::NoFarm:
+            break;
+        case HandoverDecision::Handover:
+            if (const ArchiveOutcome noted = RecordHandover(*services_.store, data); !noted.ok) {
+                services_.dialogs->ShowError(HandoverNotNotedMessage(noted.message));
+            }
+            break;
     }
     emit FileSaved(*path);
     if (services_.openDocument) {

@@ -154,6 +154,7 @@ class ArchivePage final : public QWidget {
         QDate to;
     };
     ServerRequest serverRequest_;  // what the newest read asked for
+    QDate latest_;                 // the last day a period of the machine shown may reach
 };
 
 }  // namespace kv4100

@@ -1,5 +1,7 @@
 #include "app/fMain.h"
 
+#include "app/ArchiveSafeDialogs.h"
+
 #include <QApplication>
 #include <QTableWidget>
 #include <cstdio>
@@ -65,6 +67,9 @@ TfrmMain::TfrmMain(Services services, QWidget* parent)
         ownDialogs_ = std::make_unique<QtDialogs>(this);
         dialogs_ = ownDialogs_.get();
     }
+    safeDialogs_ = std::make_unique<ArchiveSafeDialogs>(
+        *dialogs_, [this] { return archive_ ? archive_->Location() : QString(); });
+    dialogs_ = safeDialogs_.get();
     // Both timers come enabled, as the layout has them; they fire once the event loop runs.
     timer1_.setInterval(CanLink::FastTickMs);
     timer2_.setInterval(DeviceSession::PollIntervalMs);

@@ -164,6 +164,8 @@ class TfrmMain : public QMainWindow,
     void RequestServerSync();
     void ServerSyncFinished(const QString& status, const QStringList& refused);
     void ArchiveMessage(const QString& text) override;
+    // Names the records a finished download could not read, on the Log page and in the status line.
+    void ShowUnreadable(const std::vector<UnreadableRecord>& unreadable);
     void ArchiveChanged() override;
     void ReadOutArchived(const QString& serial, ReadOutLog log) override;
 
@@ -183,7 +185,11 @@ class TfrmMain : public QMainWindow,
     Services services_;
     std::unique_ptr<Ui::TfrmMain> ui_;
     std::unique_ptr<Dialogs> ownDialogs_;
+    std::unique_ptr<Dialogs> safeDialogs_;  // the dialogs above, never writing over the archive
     Dialogs* dialogs_ = nullptr;
+    // What the status line says of the last download's unreadable records, until the archive's
+    // line about its merge takes it along.
+    QString unreadableNote_;
     const Clock& clock_;
     const RegionalFormats formats_;
     DeferredTexts statusTexts_;

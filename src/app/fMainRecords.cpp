@@ -182,6 +182,7 @@ void TfrmMain::DailyFinished(const DailyDownload& download) {
         lines.append(DailyListLine(r, formats_));
     }
     dailyList_.Fill(lines, download.listedSlots);
+    ShowUnreadable(download.unreadable);
 }
 
 void TfrmMain::CastrationsFinished(const CastrationDownload& download) {
@@ -191,14 +192,29 @@ void TfrmMain::CastrationsFinished(const CastrationDownload& download) {
         lines.append(CastrationListLine(r, formats_));
     }
     castrationList_.Fill(lines, download.listedSlots);
+    ShowUnreadable(download.unreadable);
 }
 
 void TfrmMain::DailyCounted(int slot, const DailyRecord& record) {
     dailyList_.ReplaceLine(slot, DailyListLine(record, formats_));
 }
 
+void TfrmMain::ShowUnreadable(const std::vector<UnreadableRecord>& unreadable) {
+    if (unreadable.empty()) {
+        return;
+    }
+    DoLog(UnreadableRecordsText(unreadable));
+    // The status line names the first few; the Log page every one.
+    unreadableNote_ = UnreadableRecordsText(unreadable, 10);
+    ui_->stBar->ShowStatus(unreadableNote_);
+}
+
 void TfrmMain::ArchiveMessage(const QString& text) {
-    ShowStatus(text);
+    // What the device could not give comes first: the line may be cut at its end.
+    ui_->stBar->ShowStatus(
+        unreadableNote_.isEmpty() ? text : unreadableNote_ + QStringLiteral(". ") + text);
+    unreadableNote_.clear();
+    DoLog(text);
 }
 
 void TfrmMain::ReadOutArchived(const QString& serial, ReadOutLog log) {

@@ -12,6 +12,7 @@
 #include "history/ServiceRecords.h"
 #include "records/CastrationRecord.h"
 #include "records/DailyRecord.h"
+#include "records/FinishedDownload.h"
 
 namespace kv4100 {
 
@@ -38,6 +39,16 @@ struct CastrationDay {
 struct DailyCount {
     QDate date;
     std::optional<int> count;
+};
+
+// A record the device held that could not be read, as the archive lists it: which log, its
+// number and the day it is listed under (invalid: none known).
+struct ArchivedUnreadable {
+    ReadOutLog log = ReadOutLog::Castrations;
+    int64_t nummer = 0;
+    QDate day;
+
+    friend bool operator==(const ArchivedUnreadable&, const ArchivedUnreadable&) = default;
 };
 
 // The operator's note on a machine's day ("Bemerkungen / Komplikationen"), with who wrote it
@@ -78,16 +89,19 @@ struct ArchiveOutcome {
 };
 
 // Receives a machine's stored records in the chain's order: castrations by date-time, number and
-// channel, then every version of its daily records by date; each with the read-out that stored it
-// (sequence 0: none). A castration that read-outs of several chains added (two laptops that read
-// the same ring before either had the other's records) is held once and handed once per
-// read-out; `held` marks the one the machine's counts come from.
+// channel, then every version of its daily records by date, then the records that could not be
+// read; each with the read-out that stored it (sequence 0: none). A castration that read-outs of
+// several chains added (two laptops that read the same ring before either had the other's
+// records) is held once and handed once per read-out; `held` marks the one the machine's counts
+// come from, and comes before the claims of other read-outs to it. Of a day's daily versions
+// `current` marks the one that stands.
 class EvidenceSink {
   public:
     virtual ~EvidenceSink() = default;
     virtual void Castration(const ReadOutRef& readOut, const StoredCastration& record,
                             bool held) = 0;
-    virtual void Daily(const ReadOutRef& readOut, const StoredDaily& record) = 0;
+    virtual void Daily(const ReadOutRef& readOut, const StoredDaily& record, bool current) = 0;
+    virtual void Unreadable(const ReadOutRef& readOut, const StoredUnreadable& record) = 0;
 };
 
 // The archive of every record downloaded from any machine, kept past the device's rings.
@@ -107,15 +121,18 @@ class ArchiveStore {
 
     // A castration record is held once per serial number, record number, date-time and
     // channel; records with a number of 0 or below are skipped. `origin` says where the records
-    // come from; its counts of added and corrected records are the store's to fill.
-    virtual ArchiveOutcome MergeCastrations(const QString& serial,
-                                            const std::vector<CastrationRecord>& records,
-                                            const ReadOut& origin) = 0;
+    // come from; its counts of added and corrected records are the store's to fill. The records
+    // the device held but that could not be read are kept once per log and number, unless the
+    // archive holds a readable record of that number.
+    virtual ArchiveOutcome MergeCastrations(
+        const QString& serial, const std::vector<CastrationRecord>& records, const ReadOut& origin,
+        const std::vector<UnreadableRecord>& unreadable = {}) = 0;
     // A daily record is held once per serial number and date; a later download with a known
     // count replaces the one held.
     virtual ArchiveOutcome MergeDaily(const QString& serial,
                                       const std::vector<DailyRecord>& records,
-                                      const ReadOut& origin) = 0;
+                                      const ReadOut& origin,
+                                      const std::vector<UnreadableRecord>& unreadable = {}) = 0;
 
     // Every machine with a read-out, by serial number.
     virtual std::vector<ArchivedMachine> Machines() = 0;
@@ -129,6 +146,10 @@ class ArchiveStore {
                                                       QDate to) = 0;
     // The archived daily record of `date`, if any.
     virtual std::optional<DailyRecord> Daily(const QString& serial, QDate date) = 0;
+    // The records the device held that could not be read and that are listed under a day from
+    // `from` to `to`, each once, by day, log and number.
+    virtual std::vector<ArchivedUnreadable> Unreadable(const QString& serial, QDate from,
+                                                       QDate to) = 0;
 
     // The machine's read-outs, chain by chain, each chain oldest first.
     virtual std::vector<ArchivedReadOut> ReadOuts(const QString& serial) = 0;

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "archive/ArchiveFiles.h"
 #include "cli/CliArchive.h"
 #include "cli/StatusReport.h"
 #include "core/TextFile.h"
@@ -79,6 +80,14 @@ void CliRunner::Error(const QString& text) {
 }
 
 int CliRunner::Run() {
+    // No command writes its result over the archive or the files beside it.
+    if (!options_.output.isEmpty() && env_.openArchive) {
+        const QString archive = env_.openArchive()->Location();
+        if (NamesArchiveFile(options_.output, archive)) {
+            Error(ArchiveFileRefusedMessage(options_.output, archive));
+            return ExitUsage;
+        }
+    }
     if (IsArchiveCommand(options_.command)) {
         return CliArchive(options_, env_).Run();
     }
@@ -539,7 +548,11 @@ int CliRunner::Records(bool castrations) {
     if (written != ExitDone) {
         return written;
     }
-    return ArchivedOr(ExitDone);
+    // The file and the archive hold all the device could give: done, unless asked to be strict.
+    const bool unreadable = castrations ? !session_->FinishedCastrations()->unreadable.empty()
+                                        : !session_->FinishedDaily()->unreadable.empty();
+    const int done = ArchivedOr(ExitDone);
+    return done == ExitDone && unreadable && options_.strict ? ExitUnreadable : done;
 }
 
 int CliRunner::WriteDownload(const CastrationDownload& download) {
@@ -558,6 +571,9 @@ int CliRunner::WriteDownload(const CastrationDownload& download) {
                       .arg(count)
                 : QCoreApplication::translate("CliRunner", "%1 Kastrationen in %2", nullptr, count)
                       .arg(QString::number(count), OutputName()));
+        if (!download.unreadable.empty()) {
+            Error(UnreadableRecordsText(download.unreadable));
+        }
     }
     return written;
 }
@@ -578,6 +594,9 @@ int CliRunner::WriteDownload(const DailyDownload& download) {
                   : QCoreApplication::translate("CliRunner", "%1 Tagesaufzeichnungen in %2",
                                                 nullptr, count)
                         .arg(QString::number(count), OutputName()));
+        if (!download.unreadable.empty()) {
+            Error(UnreadableRecordsText(download.unreadable));
+        }
     }
     return written;
 }

@@ -25,6 +25,8 @@ enum CliExit {
     ExitPartly = 3,       // done, but lines or parameters were left out
     ExitNotArchived = 4,  // the file was written, the records were not archived
     ExitChainBroken = 5,  // archive verify: a read-out's records were changed by hand
+    // records --strict: done, but the device holds records that could not be read
+    ExitUnreadable = 6,
 };
 
 struct CliEnvironment {

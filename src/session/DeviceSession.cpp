@@ -1,5 +1,7 @@
 #include "session/DeviceSession.h"
 
+#include "archive/SerialNumber.h"
+
 #include <QCoreApplication>
 #include <cmath>
 
@@ -33,12 +35,12 @@ ReadOutLog LogOf(const CastrationDownload&) {
 
 ArchiveOutcome MergeInto(ArchiveStore& store, const DailyDownload& download,
                          const ReadOut& origin) {
-    return store.MergeDaily(download.serial, download.records, origin);
+    return store.MergeDaily(download.serial, download.records, origin, download.unreadable);
 }
 
 ArchiveOutcome MergeInto(ArchiveStore& store, const CastrationDownload& download,
                          const ReadOut& origin) {
-    return store.MergeCastrations(download.serial, download.records, origin);
+    return store.MergeCastrations(download.serial, download.records, origin, download.unreadable);
 }
 
 QString Merged(const DailyDownload& download, const ArchiveOutcome& merged) {
@@ -362,6 +364,11 @@ void DeviceSession::Store(const QString& serial, const std::function<ArchiveOutc
         archiveView_->ArchiveMessage(serial.isEmpty() ? texts.noSerial : texts.unsetSerial);
         return;
     }
+    if (!IsSerialNumber(serial)) {
+        archiveView_->RecordsNotArchived();
+        archiveView_->ArchiveMessage(NotASerialNumberMessage(serial) + u' ' + texts.failed);
+        return;
+    }
     const ArchiveOutcome stored = add();
     if (!stored.ok) {
         archiveView_->RecordsNotArchived();
@@ -467,6 +474,11 @@ void DeviceSession::Settle(DownloadState<Record>& state, bool givingUp) {
                       "Aufzeichnungen werden nicht archiviert."));
         return;
     }
+    if (!IsSerialNumber(download.serial)) {
+        archiveView_->RecordsNotArchived();
+        archiveView_->ArchiveMessage(NotASerialNumberMessage(download.serial) + NotArchived());
+        return;
+    }
     Merge(download, true);
 }
 
@@ -483,8 +495,10 @@ ReadOut DeviceSession::ReadOutNow(ReadOutLog log, int held) const {
 
 template <typename Record>
 void DeviceSession::Merge(const FinishedDownload<Record>& download, bool announce) {
-    const ArchiveOutcome merged =
-        MergeInto(*archive_, download, ReadOutNow(LogOf(download), int(download.records.size())));
+    // The records that could not be read are held by the device all the same.
+    const ArchiveOutcome merged = MergeInto(
+        *archive_, download,
+        ReadOutNow(LogOf(download), int(download.records.size() + download.unreadable.size())));
     if (!merged.ok) {
         archiveView_->RecordsNotArchived();
         archiveView_->ArchiveMessage(merged.message + NotArchived());
@@ -512,10 +526,10 @@ void DeviceSession::DailyCounted(int slot, const DailyRecord& record) {
     views_.downloads.DailyCounted(slot, record);
     if (dailyState_.waiting) {
         SettleWaiting(false);
-    } else if (archive_ && NamesMachine(download.serial)) {
+    } else if (archive_ && NamesMachine(download.serial) && IsSerialNumber(download.serial)) {
         // The running day's count arrived after its download was archived: the archive gets it
         // too, without a message of its own.
-        Merge(DailyDownload{{record}, {slot}, download.serial}, false);
+        Merge(DailyDownload{{record}, {slot}, download.serial, {}}, false);
     }
 }
 

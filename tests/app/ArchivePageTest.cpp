@@ -262,6 +262,56 @@ TEST_F(ArchivePageTest, FarmAndHandover) {
     EXPECT_EQ(page_->To(), LastDay);
 }
 
+// "bis" takes no day after today, the later of the PC's date and the machine's (its clock ran an
+// hour ahead of the PC at its read-out, so it is the 8th there too). A report that ends today is
+// followed by a period that holds today again; one without records and one of a broken chain
+// are written but hand nothing over, and say why.
+TEST_F(ArchivePageTest, PeriodEndsTodayAndOnlyAReportWithRecordsOfAnIntactChainIsAHandover) {
+    const QDate today = LastDay.addDays(1);
+    EXPECT_EQ(page_->ToEdit().maximumDate(), today);
+    page_->SetPeriod(LastDay.addDays(-3), LastDay.addDays(400));
+    EXPECT_EQ(page_->To(), today);
+
+    page_->SetFarm("Hof Lindenau");
+    page_->SetPeriod(LastDay.addDays(-3), today);
+    dialogs_.files.push_back(dir_.filePath("heute.pdf"));
+    page_->SaveReportClick();
+    ASSERT_TRUE(store_.LastHandover("41007", "Hof Lindenau"));
+    EXPECT_EQ(store_.LastHandover("41007", "Hof Lindenau")->to, today);
+    page_->ChooseMachine("5");
+    page_->ChooseMachine("41007");
+    EXPECT_EQ(page_->From(), today);
+    EXPECT_EQ(page_->To(), today);
+
+    dialogs_.files.push_back(dir_.filePath("leer.pdf"));
+    page_->SaveReportClick();
+    EXPECT_EQ(dialogs_.infos, QStringList{"Im Zeitraum 08.03.2024 bis 08.03.2024 liegen keine "
+                                          "Aufzeichnungen; der Bericht ist keine Übergabe an den "
+                                          "Betrieb."});
+    EXPECT_TRUE(QFile::exists(dir_.filePath("leer.pdf")));
+    EXPECT_EQ(store_.LastHandover("41007", "Hof Lindenau")->from, LastDay.addDays(-3));
+
+    {
+        QSqlDatabase hand = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "hand");
+        hand.setDatabaseName(store_.Location());
+        ASSERT_TRUE(hand.open());
+        QSqlQuery(hand).exec(
+            "UPDATE castration_days SET castrations = castrations + 40, kanal1 ="
+            " kanal1 + 40 WHERE serial = '41007' AND datum = '2024-03-06'");
+        QSqlQuery(hand).exec(
+            "UPDATE machines SET castrations = castrations + 40 WHERE serial = '41007'");
+        hand.close();
+    }
+    QSqlDatabase::removeDatabase("hand");
+    page_->SetPeriod(LastDay.addDays(-3), today);
+    dialogs_.files.push_back(dir_.filePath("gebrochen.pdf"));
+    page_->SaveReportClick();
+    ASSERT_EQ(dialogs_.errors.size(), 1);
+    EXPECT_TRUE(dialogs_.errors[0].startsWith(
+        "Beweiskette gebrochen: Das Archiv wurde nachträglich geändert."));
+    EXPECT_EQ(store_.LastHandover("41007", "Hof Lindenau")->from, LastDay.addDays(-3));
+}
+
 // The read-outs of the machine, newest first, and the check of their chain.
 TEST_F(ArchivePageTest, ReadOutsAndTheirCheck) {
     QTableWidget& readOuts = page_->ReadOuts();

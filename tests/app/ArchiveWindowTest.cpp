@@ -31,6 +31,41 @@ void DownloadCastrations(SimWindowFixture& fx) {
     fx.Run(1s);
 }
 
+// No file the window writes goes over the archive or a file beside it, however it is named in
+// the save dialog: the window says so and writes nothing; another name is written as always.
+TEST(ArchiveWindow, FileChosenOverTheArchiveIsRefused) {
+    QTemporaryDir dir;
+    const QString archive = dir.filePath("archive.sqlite");
+    SimWindowFixture fx(QStringLiteral("fullspeed,activity=0,castrations=200"), {},
+                        QLocale(QLocale::German), {}, archive);
+    DownloadCastrations(fx);
+    const QString link = dir.filePath("Kastrationen.csv");
+    ASSERT_TRUE(QFile::link(archive, link));
+    QFile file(archive);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    for (const QString& chosen : {archive, archive + "-wal", link}) {
+        SCOPED_TRACE(chosen.toStdString());
+        fx.dialogs.errors.clear();
+        fx.dialogs.files.push_back(chosen);
+        fx.window->spAufzKSaveClick();
+        EXPECT_EQ(fx.dialogs.errors,
+                  QStringList{QStringLiteral("Die Datei %1 gehört zum Archiv %2 und wird nicht "
+                                             "überschrieben.")
+                                  .arg(QDir::toNativeSeparators(chosen),
+                                       QDir::toNativeSeparators(archive))});
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        file.close();
+    }
+    fx.dialogs.errors.clear();
+    fx.dialogs.files.push_back(dir.filePath("k.csv"));
+    fx.window->spAufzKSaveClick();
+    EXPECT_TRUE(fx.dialogs.errors.isEmpty());
+    EXPECT_TRUE(QFile::exists(dir.filePath("k.csv")));
+}
+
 // Three visits of the tool, each a window of its own on the same archive file: the machine,
 // the same machine after 150 more castrations wrapped its ring, and a second machine.
 TEST(ArchiveWindow, VisitsAddUpPerMachineAndThePageDocumentsThem) {

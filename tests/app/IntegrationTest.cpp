@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -741,6 +742,73 @@ TEST(Integration, csvThatCannotBeWrittenGivesAGermanErrorAndKeepsTheOldFile) {
                                              QDir::toNativeSeparators(existing)});
     EXPECT_EQ(ReadLines(existing), QStringList{"alt"});
 #endif
+}
+
+// A record garbled on the bus is asked for again until a whole copy comes: where every third
+// copy is garbled (the simulator's crc=0.3) not one of the device's 4000 castrations and 1500
+// days is lost, and no day loses its count to a missing successor. Records the device holds with
+// a date that is no date are not listed but named, with the window's status line, and archived.
+TEST(Integration, noRecordIsLostToGarbledCopiesAndUnreadableOnesAreNamed) {
+    for (const int seed : {1, 2, 3}) {
+        SCOPED_TRACE(seed);
+        SimWindowFixture fx(
+            QStringLiteral("seed=%1,fullspeed,activity=0,crc=0.3,castrations=4000,days=1500")
+                .arg(seed));
+        fx.Connect();
+        DownloadBothLogs(fx);
+        EXPECT_EQ(fx.F().lstAufzK->count(), 4000);
+        EXPECT_EQ(fx.F().lstAufz->count(), 1500);
+        ASSERT_TRUE(fx.window->Session().FinishedCastrations());
+        EXPECT_TRUE(fx.window->Session().FinishedCastrations()->unreadable.empty());
+        ASSERT_TRUE(fx.window->Session().FinishedDaily());
+        const DailyDownload& daily = *fx.window->Session().FinishedDaily();
+        EXPECT_TRUE(daily.unreadable.empty());
+        const int unknown = int(std::count_if(daily.records.begin(), daily.records.end() - 1,
+                                              [](const DailyRecord& r) { return !r.AnzahlKnown; }));
+        EXPECT_EQ(unknown, 0);
+    }
+
+    QTemporaryDir dir;
+    const QString archive = dir.filePath(QStringLiteral("archive.sqlite"));
+    SimWindowFixture fx(QStringLiteral("seed=1,fullspeed,activity=0,baddate=0.05,castrations=4000"),
+                        {QStringLiteral("service")}, QLocale(QLocale::German), {}, archive);
+    fx.Connect();
+    fx.window->spAufzKLoadClick();
+    ASSERT_TRUE(
+        fx.RunUntil([&] { return fx.window->Session().Settled(LogKind::Castrations); }, 60s));
+    std::vector<int32_t> stored;
+    const RecordLog& device = fx.Device().CastrationLog();
+    for (int slot = 0; slot < device.Capacity(); ++slot) {
+        const auto body = device.Slot(slot);
+        if (ListableNumber<CastrationRecord, DecodeAufzKBody>(body) <= 0 &&
+            int32_t(Le(body, 0, 4)) > 0) {
+            stored.push_back(int32_t(Le(body, 0, 4)));
+        }
+    }
+    std::sort(stored.begin(), stored.end());
+    const CastrationDownload& download = *fx.window->Session().FinishedCastrations();
+    std::vector<int32_t> named;
+    for (const UnreadableRecord& r : download.unreadable) {
+        named.push_back(r.nummer);
+    }
+    std::sort(named.begin(), named.end());
+    ASSERT_GT(stored.size(), 100u);
+    EXPECT_EQ(named, stored);
+    EXPECT_EQ(download.records.size() + download.unreadable.size(), 4000u);
+    // The window's status line names them first, then what the archive did.
+    EXPECT_TRUE(fx.F().stBar->currentMessage().startsWith(
+        QStringLiteral("%1 Aufzeichnungen im Gerät beschädigt: Nr. %2, ")
+            .arg(stored.size())
+            .arg(stored.front())))
+        << fx.F().stBar->currentMessage().toStdString();
+    SqliteArchive store(archive);
+    ASSERT_TRUE(store.Open().ok);
+    const std::vector<ArchivedReadOut> readOuts = store.ReadOuts(download.serial);
+    ASSERT_EQ(readOuts.size(), 1u);
+    EXPECT_EQ(readOuts[0].readOut.held, 4000);
+    EXPECT_EQ(readOuts[0].readOut.added, 4000);
+    EXPECT_EQ(store.Unreadable(download.serial, QDate(2000, 1, 1), QDate(2099, 1, 1)).size(),
+              stored.size());
 }
 
 // ---------------------------------------------------------------------------------------------

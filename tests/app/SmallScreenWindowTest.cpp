@@ -137,14 +137,16 @@ TEST(SmallScreen, TypedDatesLandAsTypedOrAreRefusedVisibly) {
         QTest::keyClicks(&field, text);
         QTest::keyClick(&field, Qt::Key_Return);
     };
-    type(page.ToEdit(), QStringLiteral("31.12.26"));
-    EXPECT_EQ(page.To(), QDate(2026, 12, 31));
+    // "bis" reaches today at the latest (the fixture's clock).
+    const QDate today = fx.clock.LocalNow().date();
+    type(page.ToEdit(), today.toString(QStringLiteral("dd.MM.yy")));
+    EXPECT_EQ(page.To(), today);
     const struct {
         const char* typed;
         QDate date;
     } dates[] = {
-        {"01.01.20", QDate(2020, 1, 1)},    {"05.06.25", QDate(2025, 6, 5)},
-        {"18.06.2025", QDate(2025, 6, 18)}, {"5.6.25", QDate(2025, 6, 5)},
+        {"01.01.20", QDate(2020, 1, 1)},    {"05.06.23", QDate(2023, 6, 5)},
+        {"18.06.2023", QDate(2023, 6, 18)}, {"5.6.23", QDate(2023, 6, 5)},
         {"2024-02-29", QDate(2024, 2, 29)}, {"05.03.23", QDate(2023, 3, 5)},
     };
     for (const auto& d : dates) {
@@ -161,9 +163,11 @@ TEST(SmallScreen, TypedDatesLandAsTypedOrAreRefusedVisibly) {
     type(page.FromEdit(), QStringLiteral("32.13.20"));
     EXPECT_EQ(page.From(), QDate(2023, 3, 5));
     EXPECT_EQ(page.FromEdit().text(), QStringLiteral("05.03.23"));
-    const QString refused = QStringLiteral(
-        "„32.13.20“ ist kein Datum von 01.01.00 bis 31.12.26 (wie 05.03.23 oder "
-        "05.03.2023); es bleibt 05.03.23.");
+    const QString refused =
+        QStringLiteral(
+            "„32.13.20“ ist kein Datum von 01.01.00 bis %1 (wie 05.03.23 oder 05.03.2023); es "
+            "bleibt 05.03.23.")
+            .arg(today.toString(QStringLiteral("dd.MM.yy")));
     EXPECT_EQ(fx.F().stBar->currentMessage(), refused);
     EXPECT_TRUE(fx.F().memLog->toPlainText().contains(refused));
 }

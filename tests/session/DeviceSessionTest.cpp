@@ -41,8 +41,8 @@ class RecordingStore final : public ArchiveStore {
     ArchiveOutcome Open() override { return {}; }
     bool IsOpen() const override { return true; }
     ArchiveOutcome MergeCastrations(const QString& serial,
-                                    const std::vector<CastrationRecord>& records,
-                                    const ReadOut&) override {
+                                    const std::vector<CastrationRecord>& records, const ReadOut&,
+                                    const std::vector<UnreadableRecord>&) override {
         Merge m{Merge::Castrations, serial, {}, 0};
         for (const CastrationRecord& r : records) {
             m.numbers.push_back(r.Nummer);
@@ -50,7 +50,7 @@ class RecordingStore final : public ArchiveStore {
         return Keep(std::move(m));
     }
     ArchiveOutcome MergeDaily(const QString& serial, const std::vector<DailyRecord>& records,
-                              const ReadOut&) override {
+                              const ReadOut&, const std::vector<UnreadableRecord>&) override {
         Merge m{Merge::Daily, serial, {}, 0};
         for (const DailyRecord& r : records) {
             m.numbers.push_back(r.Nummer);
@@ -63,6 +63,7 @@ class RecordingStore final : public ArchiveStore {
     std::vector<DailyCount> DailyCounts(const QString&, QDate, QDate) override { return {}; }
     std::vector<CastrationRecord> Castrations(const QString&, QDate, QDate) override { return {}; }
     std::optional<DailyRecord> Daily(const QString&, QDate) override { return std::nullopt; }
+    std::vector<ArchivedUnreadable> Unreadable(const QString&, QDate, QDate) override { return {}; }
     std::vector<ArchivedReadOut> ReadOuts(const QString&) override { return {}; }
     std::vector<ReadOutRef> ReadOutsOfPeriod(const QString&, QDate, QDate) override { return {}; }
     ArchiveOutcome ReadEvidence(const QString&, EvidenceSink&) override { return {}; }
