@@ -31,14 +31,14 @@ ReadOutLog LogOf(const CastrationDownload&) {
     return ReadOutLog::Castrations;
 }
 
-ArchiveOutcome MergeInto(ArchiveStore& store, const DailyDownload& download,
+ArchiveOutcome MergeInto(ArchiveIntake& archive, const DailyDownload& download,
                          const ReadOut& origin) {
-    return store.MergeDaily(download.serial, download.records, origin);
+    return archive.MergeDaily(download.serial, download.records, origin);
 }
 
-ArchiveOutcome MergeInto(ArchiveStore& store, const CastrationDownload& download,
+ArchiveOutcome MergeInto(ArchiveIntake& archive, const CastrationDownload& download,
                          const ReadOut& origin) {
-    return store.MergeCastrations(download.serial, download.records, origin);
+    return archive.MergeCastrations(download.serial, download.records, origin);
 }
 
 QString Merged(const DailyDownload& download, const ArchiveOutcome& merged) {
@@ -289,13 +289,22 @@ void DeviceSession::RequestCastrationDownload() {
     castrations_->Start();
 }
 
-void DeviceSession::AttachArchive(ArchiveStore& store, ArchiveView& view) {
-    archive_ = &store;
+void DeviceSession::AttachArchive(ArchiveIntake& archive, ArchiveView& view) {
+    archive_ = &archive;
     archiveView_ = &view;
 }
 
 QString DeviceSession::StartRecording(const QString& path) {
     return trace_.Start(path, clock_.LocalNow(), clock_.Monotonic());
+}
+
+QString DeviceSession::StopRecording() {
+    trace_.Stop();
+    return trace_.TakeStopMessage();
+}
+
+DownloadProgress DeviceSession::Progress(LogKind log) const {
+    return log == LogKind::Daily ? ProgressOf(*daily_) : ProgressOf(*castrations_);
 }
 
 bool DeviceSession::Settled(LogKind log) const {

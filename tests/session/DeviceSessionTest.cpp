@@ -32,14 +32,11 @@ void PrintTo(const Merge& m, std::ostream* os) {
         << "', " << m.numbers.size() << " records, " << m.unknownCounts << " counts unknown";
 }
 
-class RecordingStore final : public ArchiveStore {
+class RecordingStore final : public ArchiveIntake {
   public:
     std::vector<Merge> merges;
     bool fail = false;
 
-    QString Location() const override { return QStringLiteral("test.sqlite"); }
-    ArchiveOutcome Open() override { return {}; }
-    bool IsOpen() const override { return true; }
     ArchiveOutcome MergeCastrations(const QString& serial,
                                     const std::vector<CastrationRecord>& records,
                                     const ReadOut&) override {
@@ -58,25 +55,8 @@ class RecordingStore final : public ArchiveStore {
         }
         return Keep(std::move(m));
     }
-    std::vector<ArchivedMachine> Machines() override { return {}; }
-    std::vector<CastrationDay> CastrationDays(const QString&, QDate, QDate) override { return {}; }
-    std::vector<DailyCount> DailyCounts(const QString&, QDate, QDate) override { return {}; }
-    std::vector<CastrationRecord> Castrations(const QString&, QDate, QDate) override { return {}; }
-    std::optional<DailyRecord> Daily(const QString&, QDate) override { return std::nullopt; }
-    std::vector<ArchivedReadOut> ReadOuts(const QString&) override { return {}; }
-    std::vector<ReadOutRef> ReadOutsOfPeriod(const QString&, QDate, QDate) override { return {}; }
-    ArchiveOutcome ReadEvidence(const QString&, EvidenceSink&) override { return {}; }
-    ArchiveOutcome AddNote(const QString&, const DayNote&) override { return {}; }
-    std::vector<DayNote> Notes(const QString&, QDate, QDate) override { return {}; }
-    QString Farm(const QString&) override { return {}; }
-    ArchiveOutcome SetFarm(const QString&, const QString&) override { return {}; }
-    ArchiveOutcome AddHandover(const Handover&) override { return {}; }
-    std::optional<Handover> LastHandover(const QString&, const QString&) override { return {}; }
     ArchiveOutcome AddParamSnapshot(const ParamSnapshot&) override { return {}; }
     ArchiveOutcome AddParamWrite(const ParamWrite&) override { return {}; }
-    std::vector<ParamSnapshot> ParamSnapshots(const QString&) override { return {}; }
-    std::vector<ParamWrite> ParamWrites(const QString&) override { return {}; }
-    std::vector<ParamSnapshot> NewestParamSnapshots() override { return {}; }
 
   private:
     ArchiveOutcome Keep(Merge m) {
