@@ -1,16 +1,34 @@
-#include "sync/ServerReader.h"
+#include "sync/ArchiveSource.h"
 
 #include <QCoreApplication>
 #include <memory>
 
+#include "archive/SqliteArchive.h"
 #include "archive/server/PgArchive.h"
 
 namespace kv4100 {
 namespace {
 
-// The reader's side in its thread: the connection, made again when the address changes.
-class ReaderRunner final : public QObject {
+// The source's side in its thread: the connections, each made on first use; the server's again
+// when its address changes.
+class SourceRunner final : public QObject {
   public:
+    explicit SourceRunner(QString localPath) : localPath_(std::move(localPath)) {}
+
+    ArchiveStore* Local(QString& problem) {
+        if (!local_) {
+            local_ = std::make_unique<SqliteArchive>(localPath_);
+        }
+        // A read-only archive reports a failure but is open for reading.
+        if (!local_->IsOpen()) {
+            if (const ArchiveOutcome opened = local_->Open(); !local_->IsOpen()) {
+                problem = opened.message;
+                return nullptr;
+            }
+        }
+        return local_.get();
+    }
+
     ArchiveStore* Server(const QString& uri, QString& problem) {
         if (uri != uri_ || !server_) {
             server_.reset();
@@ -35,41 +53,47 @@ class ReaderRunner final : public QObject {
     }
 
   private:
+    const QString localPath_;
+    std::unique_ptr<SqliteArchive> local_;
     QString uri_;
     std::unique_ptr<PgArchive> server_;
 };
 
 }  // namespace
 
-ServerReader::ServerReader(QObject* parent) : QObject(parent), runner_(new ReaderRunner) {
+ArchiveSource::ArchiveSource(QString localPath, QObject* parent)
+    : QObject(parent), localPath_(std::move(localPath)), runner_(new SourceRunner(localPath_)) {
     runner_->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, runner_, &QObject::deleteLater);
-    thread_.setObjectName(QStringLiteral("kv4100-server-reader"));
+    thread_.setObjectName(QStringLiteral("kv4100-archive-source"));
     thread_.start();
 }
 
-ServerReader::~ServerReader() {
+ArchiveSource::~ArchiveSource() {
     thread_.quit();
     thread_.wait();
 }
 
-void ServerReader::SetServer(const QString& uri) {
+void ArchiveSource::SetServer(const QString& uri) {
     uri_ = uri.trimmed();
 }
 
-void ServerReader::Run(Job job) {
+void ArchiveSource::Read(Archive archive, Job job) {
+    const bool server = archive == Archive::Server;
     const QString uri = uri_;
-    auto* runner = static_cast<ReaderRunner*>(runner_);
-    QMetaObject::invokeMethod(runner_, [this, runner, uri, job = std::move(job)] {
+    auto* runner = static_cast<SourceRunner*>(runner_);
+    QMetaObject::invokeMethod(runner_, [this, runner, server, uri, job = std::move(job)] {
         QString problem;
-        ArchiveStore* server = nullptr;
-        if (uri.isEmpty()) {
+        ArchiveStore* store = nullptr;
+        if (!server) {
+            store = runner->Local(problem);
+        } else if (uri.isEmpty()) {
             problem =
-                QCoreApplication::translate("ServerReader", "Kein Archiv-Server eingestellt.");
+                QCoreApplication::translate("ArchiveSource", "Kein Archiv-Server eingestellt.");
         } else {
-            server = runner->Server(uri, problem);
+            store = runner->Server(uri, problem);
         }
-        std::function<void()> then = job(server, problem);
+        std::function<void()> then = job(store, problem);
         if (then) {
             QMetaObject::invokeMethod(this, std::move(then), Qt::QueuedConnection);
         }
