@@ -105,7 +105,7 @@ class TfrmMain : public QMainWindow,
 
   private:
     // Timer and user events; one handler per control.
-    // fMain.cpp: ticks, dispatch, adapter box
+    // fMain.cpp: ticks, adapter box
     void Timer1Timer();
     void Timer2Timer();
     // Shows the texts the dispatched status frames left; the main tick calls it after its pump.

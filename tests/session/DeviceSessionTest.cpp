@@ -3,6 +3,8 @@
 // small responder answers tick by tick; the archive is a store that keeps what it is given.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -123,11 +125,12 @@ class SessionHarness {
             Tick();
         }
     }
-    void ReleaseRecords() {
-        for (const CanMessage& m : heldRecords_) {
-            adapter_->incoming.push_back(m);
-        }
-        heldRecords_.clear();
+    // Lets the first `frames` record frames held back go (all of them unless given).
+    void ReleaseRecords(size_t frames = SIZE_MAX) {
+        const size_t count = std::min(frames, heldRecords_.size());
+        adapter_->incoming.insert(adapter_->incoming.end(), heldRecords_.begin(),
+                                  heldRecords_.begin() + std::ptrdiff_t(count));
+        heldRecords_.erase(heldRecords_.begin(), heldRecords_.begin() + std::ptrdiff_t(count));
     }
 
     void ReleaseSerialReplies() {
@@ -350,6 +353,28 @@ INSTANTIATE_TEST_SUITE_P(
                                 {Castrations40, Days12},
                                 "12 neue Tageswerte"}),
     [](const testing::TestParamInfo<SessionCase>& info) { return std::string(info.param.name); });
+
+// How far a download is, as both front ends show it: the records listed so far of those that can
+// still be, so that the empty slots of a ring not yet full take nothing from either side.
+TEST(DeviceSessionProgress, CountsListedRecordsOfThoseTheRingCanStillHold) {
+    SessionHarness h({SerialAnswer::Before, true, 0, 40, true});
+    EXPECT_EQ(h.Session().Progress(LogKind::Castrations), DownloadProgress{});
+    h.Session().RequestCastrationDownload();
+    h.Tick();
+    EXPECT_EQ(h.Session().Progress(LogKind::Castrations),
+              (DownloadProgress{true, 0, CastrationLog::Capacity}));
+    // The first 100 slots: the machine's 40 castrations and 60 empty slots.
+    h.ReleaseRecords(100 * 3);
+    h.Tick();
+    EXPECT_EQ(h.Session().Progress(LogKind::Castrations),
+              (DownloadProgress{true, 40, CastrationLog::Capacity - 60}));
+    h.ReleaseRecords();
+    h.Tick();
+    ASSERT_TRUE(h.Session().FinishedCastrations());
+    EXPECT_EQ(h.Session().FinishedCastrations()->records.size(), 40u);
+    EXPECT_EQ(h.Session().Progress(LogKind::Castrations), DownloadProgress{});
+    EXPECT_EQ(h.Session().Progress(LogKind::Daily), DownloadProgress{});
+}
 
 }  // namespace
 }  // namespace kv4100
