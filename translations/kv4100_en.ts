@@ -305,6 +305,13 @@
     </message>
 </context>
 <context>
+    <name>ArchiveSource</name>
+    <message>
+        <source>Kein Archiv-Server eingestellt.</source>
+        <translation>No archive server set.</translation>
+    </message>
+</context>
+<context>
     <name>BoardNames</name>
     <message>
         <source>Hauptplatine</source>
@@ -1805,13 +1812,6 @@ by the server (login, database, version) or read-outs not taken.
     <message>
         <source>%1 hat %2 s lang nicht geantwortet: eine andere Verbindung hält eine Tabelle des Archivs gesperrt, oder der Server ist überlastet</source>
         <translation>%1 did not answer for %2 s: another connection holds a table of the archive locked, or the server is overloaded</translation>
-    </message>
-</context>
-<context>
-    <name>ServerReader</name>
-    <message>
-        <source>Kein Archiv-Server eingestellt.</source>
-        <translation>No archive server set.</translation>
     </message>
 </context>
 <context>

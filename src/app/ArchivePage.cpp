@@ -26,7 +26,6 @@
 #include "records/CsvExport.h"
 #include "report/ArchiveReport.h"
 #include "report/DayBuckets.h"
-#include "sync/ServerReader.h"
 
 namespace kv4100 {
 namespace {
@@ -67,8 +66,8 @@ Period DefaultPeriodOf(ArchiveStore& store, const ArchivedMachine* machine, cons
     return {last.addDays(1 - DefaultPeriodDays), last, latest};
 }
 
-// What the page shows of the server, read in the reader's thread.
-struct ServerPage {
+// What the page shows of an archive, read in the source's thread.
+struct PageContents {
     std::vector<ArchivedMachine> machines;
     QString serial;
     QString farm;
@@ -79,10 +78,10 @@ struct ServerPage {
     std::vector<ArchivedReadOut> readOuts;
 };
 
-ServerPage ReadServerPage(ArchiveStore& server, const QString& serial, QDate from, QDate to,
-                          const QDateTime& now) {
-    ServerPage page;
-    page.machines = server.Machines();
+PageContents ReadPageContents(ArchiveStore& archive, const QString& serial, QDate from, QDate to,
+                              const QDateTime& now) {
+    PageContents page;
+    page.machines = archive.Machines();
     const ArchivedMachine* machine = page.machines.empty() ? nullptr : &page.machines.front();
     for (const ArchivedMachine& m : page.machines) {
         if (m.serial == serial) {
@@ -93,8 +92,8 @@ ServerPage ReadServerPage(ArchiveStore& server, const QString& serial, QDate fro
         return page;
     }
     page.serial = machine->serial;
-    page.farm = server.Farm(page.serial);
-    const Period period = DefaultPeriodOf(server, machine, page.farm.trimmed(), now);
+    page.farm = archive.Farm(page.serial);
+    const Period period = DefaultPeriodOf(archive, machine, page.farm.trimmed(), now);
     if (!from.isValid() || !to.isValid() || page.serial != serial) {
         from = period.from;
         to = period.to;
@@ -102,8 +101,8 @@ ServerPage ReadServerPage(ArchiveStore& server, const QString& serial, QDate fro
     page.latest = period.latest;
     page.from = std::min(from, period.latest);
     page.to = std::clamp(to, page.from, period.latest);
-    page.days = ArchiveDays(server, page.serial, page.from, page.to);
-    page.readOuts = server.ReadOuts(page.serial);
+    page.days = ArchiveDays(archive, page.serial, page.from, page.to);
+    page.readOuts = archive.ReadOuts(page.serial);
     return page;
 }
 
@@ -309,34 +308,15 @@ const ArchivedMachine* ArchivePage::Machine() const {
 }
 
 void ArchivePage::Refresh() {
+    // A read still under way (a machine just chosen) has not brought its period yet; its
+    // request stands, not the dates of the machine shown before.
+    if (reading_) {
+        const Request pending = request_;
+        ReadPage(pending.serial, pending.from, pending.to);
+        return;
+    }
     const QString chosen = Serial();
-    if (ShowsServer()) {
-        // A read still under way (a machine just chosen) has not brought its period yet; its
-        // request stands, not the dates of the machine shown before.
-        if (serverReading_) {
-            const ServerRequest pending = serverRequest_;
-            ReadServer(pending.serial, pending.from, pending.to);
-        } else {
-            ReadServer(chosen, chosen.isEmpty() ? QDate() : From(),
-                       chosen.isEmpty() ? QDate() : To());
-        }
-        return;
-    }
-    machines_ = services_.store->Machines();
-    FillMachines(chosen);
-    EnableControls();
-    if (!chosen.isEmpty() && Serial() == chosen) {
-        // A new read-out may have moved the machine's clock, or a day passed.
-        const QDate latest = ReportLatestDay(*services_.store, chosen, services_.clock->LocalNow());
-        if (latest != latest_) {
-            latest_ = latest;
-            SetDates(From(), To());
-        }
-        ShowPeriod();
-        ShowReadOuts();
-        return;
-    }
-    MachineChosen();
+    ReadPage(chosen, chosen.isEmpty() ? QDate() : From(), chosen.isEmpty() ? QDate() : To());
 }
 
 void ArchivePage::FillMachines(const QString& chosen) {
@@ -372,18 +352,15 @@ void ArchivePage::EnableControls() {
 }
 
 void ArchivePage::SetServer(const QString& uri) {
-    if (uri.trimmed().isEmpty()) {
-        if (ShowsServer()) {
+    services_.source->SetServer(uri);
+    serverSet_ = !uri.trimmed().isEmpty();
+    if (!serverSet_) {
+        if (sourceBox_->currentIndex() == 1) {
             sourceBox_->setCurrentIndex(0);
         }
         sourceBox_->setVisible(false);
-        reader_.reset();
         return;
     }
-    if (!reader_) {
-        reader_ = std::make_unique<ServerReader>();
-    }
-    reader_->SetServer(uri);
     sourceBox_->setVisible(true);
     if (ShowsServer()) {
         Refresh();
@@ -391,11 +368,15 @@ void ArchivePage::SetServer(const QString& uri) {
 }
 
 bool ArchivePage::ShowsServer() const {
-    return reader_ && sourceBox_->currentIndex() == 1;
+    return serverSet_ && sourceBox_->currentIndex() == 1;
+}
+
+ArchiveSource::Archive ArchivePage::Shown() const {
+    return ShowsServer() ? ArchiveSource::Archive::Server : ArchiveSource::Archive::ThisComputer;
 }
 
 void ArchivePage::ShowServer(bool server) {
-    if (server && !reader_) {
+    if (server && !serverSet_) {
         sourceBox_->setCurrentIndex(0);
         return;
     }
@@ -403,13 +384,15 @@ void ArchivePage::ShowServer(bool server) {
         const QSignalBlocker blocked(sourceBox_);
         sourceBox_->setCurrentIndex(server ? 1 : 0);
     }
-    ++serverRead_;  // an answer still under way is for the other archive
-    serverReading_ = false;
+    ++read_;  // an answer still under way is for the other archive
+    reading_ = false;
     serverNote_->setVisible(server);
     // Nothing of one archive stays on the page while the other is read.
     machines_.clear();
     FillMachines(QString());
     farm_->clear();
+    storedFarm_.clear();
+    shownSerial_.clear();
     verified_->clear();
     ShowDays({});
     FillReadOuts({});
@@ -417,54 +400,73 @@ void ArchivePage::ShowServer(bool server) {
     Refresh();
 }
 
-void ArchivePage::ReadServer(const QString& serial, QDate from, QDate to) {
-    const int read = ++serverRead_;
-    serverReading_ = true;
-    serverRequest_ = {serial, from, to};
-    serverNote_->setText(tr("Archiv-Server wird gelesen …"));
+void ArchivePage::ReadPage(const QString& serial, QDate from, QDate to) {
+    const int read = ++read_;
+    reading_ = true;
+    request_ = {serial, from, to};
+    const bool server = ShowsServer();
+    if (server) {
+        serverNote_->setText(tr("Archiv-Server wird gelesen …"));
+    }
     const QDateTime now = services_.clock->LocalNow();
-    reader_->Run([this, read, serial, from, to, now](
-                     ArchiveStore* server, const QString& problem) -> std::function<void()> {
-        if (!server) {
-            return [this, read, problem] {
-                if (read != serverRead_) {
+    services_.source->Read(
+        Shown(),
+        [this, read, server, serial, from, to, now](
+            ArchiveStore* archive, const QString& problem) -> std::function<void()> {
+            if (!archive) {
+                return [this, read, server, problem] {
+                    if (read != read_) {
+                        return;
+                    }
+                    reading_ = false;
+                    if (server) {
+                        serverNote_->setText(tr("Archiv-Server nicht erreichbar: %1").arg(problem));
+                    }
+                    shownSerial_.clear();
+                    machines_.clear();
+                    FillMachines(QString());
+                    ShowDays({});
+                    FillReadOuts({});
+                    EnableControls();
+                    emit PageRead();
+                };
+            }
+            auto page =
+                std::make_shared<PageContents>(ReadPageContents(*archive, serial, from, to, now));
+            const bool lost = !archive->IsOpen();
+            return [this, read, server, page, lost] {
+                if (read != read_) {
                     return;
                 }
-                serverReading_ = false;
-                serverNote_->setText(tr("Archiv-Server nicht erreichbar: %1").arg(problem));
-                machines_.clear();
-                FillMachines(QString());
-                ShowDays({});
-                FillReadOuts({});
+                reading_ = false;
+                if (server) {
+                    serverNote_->setText(
+                        lost ? tr("Archiv-Server nicht erreichbar: die Verbindung brach beim Lesen "
+                                  "ab")
+                             : tr("Alle Rechner, wie sie der Archiv-Server hält; hier nur zum "
+                                  "Ansehen. Betrieb, Bemerkungen und Nachweise entstehen im Archiv "
+                                  "dieses Rechners und kommen mit dem Abgleich auf den Server."));
+                }
+                const bool sameMachine = page->serial == shownSerial_;
+                shownSerial_ = page->serial;
+                machines_ = std::move(page->machines);
+                FillMachines(page->serial);
+                // A farm being typed for the machine shown stays; it is stored once it is entered.
+                if (!sameMachine || server) {
+                    farm_->setText(page->farm);
+                }
+                storedFarm_ = page->farm;
+                if (!sameMachine) {
+                    verified_->clear();
+                }
+                latest_ = page->latest;
+                SetDates(page->from, page->to);
+                ShowDays(std::move(page->days));
+                FillReadOuts(std::move(page->readOuts));
                 EnableControls();
+                emit PageRead();
             };
-        }
-        auto page = std::make_shared<ServerPage>(ReadServerPage(*server, serial, from, to, now));
-        const bool lost = !server->IsOpen();
-        return [this, read, page, lost] {
-            if (read != serverRead_) {
-                return;
-            }
-            serverReading_ = false;
-            serverNote_->setText(
-                lost ? tr("Archiv-Server nicht erreichbar: die Verbindung brach beim Lesen ab")
-                     : tr("Alle Rechner, wie sie der Archiv-Server hält; hier nur zum Ansehen. "
-                          "Betrieb, Bemerkungen und Nachweise entstehen im Archiv dieses "
-                          "Rechners und kommen mit dem Abgleich auf den Server."));
-            const bool sameMachine = page->serial == Serial();
-            machines_ = std::move(page->machines);
-            FillMachines(page->serial);
-            farm_->setText(page->farm);
-            if (!sameMachine) {
-                verified_->clear();
-            }
-            latest_ = page->latest;
-            SetDates(page->from, page->to);
-            ShowDays(std::move(page->days));
-            FillReadOuts(std::move(page->readOuts));
-            EnableControls();
-        };
-    });
+        });
 }
 
 bool ArchivePage::ChooseMachine(const QString& serial) {
@@ -479,24 +481,14 @@ bool ArchivePage::ChooseMachine(const QString& serial) {
 
 void ArchivePage::MachineChosen() {
     periodChosen_ = false;
-    if (ShowsServer()) {
-        verified_->clear();
-        ReadServer(Serial(), QDate(), QDate());
-        return;
-    }
-    const ArchivedMachine* machine = Machine();
-    farm_->setText(machine ? services_.store->Farm(machine->serial) : QString());
     verified_->clear();
-    DefaultPeriod();
-    ShowReadOuts();
+    ReadPage(Serial(), QDate(), QDate());
 }
 
+// For a machine with a farm, since its last handover to that farm; it is read with the farm
+// the archive holds.
 void ArchivePage::DefaultPeriod() {
-    const Period period = DefaultPeriodOf(*services_.store, Machine(), farm_->text().trimmed(),
-                                          services_.clock->LocalNow());
-    latest_ = period.latest;
-    SetDates(period.from, period.to);
-    ShowPeriod();
+    ReadPage(Serial(), QDate(), QDate());
 }
 
 void ArchivePage::SetPeriod(QDate from, QDate to) {
@@ -522,6 +514,9 @@ void ArchivePage::SetDates(QDate from, QDate to) {
 
 void ArchivePage::DateEdited() {
     periodChosen_ = true;
+    // A read under way would put back the dates it asked for; the typed ones are read instead.
+    ++read_;
+    reading_ = false;
     {
         const QSignalBlocker blockFrom(from_);
         const QSignalBlocker blockTo(to_);
@@ -533,27 +528,17 @@ void ArchivePage::DateEdited() {
 
 void ArchivePage::ShowPeriod() {
     settle_->stop();
-    const ArchivedMachine* machine = Machine();
-    if (ShowsServer()) {
-        if (machine) {
-            ReadServer(machine->serial, From(), To());
-        }
-        return;
+    if (const ArchivedMachine* machine = Machine()) {
+        ReadPage(machine->serial, From(), To());
+    } else {
+        ShowDays({});
     }
-    ShowDays(machine ? ArchiveDays(*services_.store, machine->serial, From(), To())
-                     : std::vector<ArchivedDay>());
 }
 
 void ArchivePage::ShowDays(std::vector<ArchivedDay> days) {
     model_->SetDays(std::move(days));
     total_->setText(DayTotalsText(SumDays(model_->Days()), services_.locale));
     dayChart_->Show(model_->Days(), From(), To());
-}
-
-void ArchivePage::ShowReadOuts() {
-    const ArchivedMachine* machine = Machine();
-    FillReadOuts(machine ? services_.store->ReadOuts(machine->serial)
-                         : std::vector<ArchivedReadOut>());
 }
 
 void ArchivePage::FillReadOuts(std::vector<ArchivedReadOut> readOuts) {
@@ -601,13 +586,14 @@ void ArchivePage::FarmEdited() {
     }
     const ArchivedMachine* machine = Machine();
     const QString farm = farm_->text().trimmed();
-    if (!machine || farm == services_.store->Farm(machine->serial)) {
+    if (!machine || farm == storedFarm_) {
         return;
     }
     if (const ArchiveOutcome stored = services_.store->SetFarm(machine->serial, farm); !stored.ok) {
         services_.dialogs->ShowError(stored.message);
         return;
     }
+    storedFarm_ = farm;
     // The farm's handovers give the default period; a period the user chose stays.
     if (!periodChosen_) {
         DefaultPeriod();
@@ -640,22 +626,24 @@ void ArchivePage::VerifyClick() {
         return ChainCheckLines(check, [&locale](const QDateTime& t) { return TimeText(t, locale); })
             .join(u'\n');
     };
-    if (ShowsServer()) {
+    const bool server = ShowsServer();
+    if (server) {
         verified_->setText(tr("Archiv-Server wird gelesen …"));
-        const QString serial = machine->serial;
-        reader_->Run([this, serial, lines](ArchiveStore* server,
-                                           const QString& problem) -> std::function<void()> {
-            const QString text = server ? lines(CheckChain(*server, serial))
-                                        : tr("Archiv-Server nicht erreichbar: %1").arg(problem);
+    }
+    const QString serial = machine->serial;
+    services_.source->Read(
+        Shown(),
+        [this, server, serial, lines](ArchiveStore* archive,
+                                      const QString& problem) -> std::function<void()> {
+            const QString text = archive  ? lines(CheckChain(*archive, serial))
+                                 : server ? tr("Archiv-Server nicht erreichbar: %1").arg(problem)
+                                          : problem;
             return [this, serial, text] {
                 if (Serial() == serial) {
                     verified_->setText(text);
                 }
             };
         });
-        return;
-    }
-    verified_->setText(lines(CheckChain(*services_.store, machine->serial)));
 }
 
 void ArchivePage::SaveReportClick() {
@@ -663,13 +651,29 @@ void ArchivePage::SaveReportClick() {
     if (!machine || ShowsServer()) {
         return;
     }
-    const ArchiveReportData data =
-        GatherArchiveReport(*services_.store, *machine, farm_->text().trimmed(), From(), To(),
-                            services_.clock->LocalNow());
+    const ArchivedMachine shown = *machine;
+    const QString farm = farm_->text().trimmed();
+    const QDate from = From();
+    const QDate to = To();
+    const QDateTime created = services_.clock->LocalNow();
+    services_.source->Read(
+        Shown(),
+        [this, shown, farm, from, to, created](ArchiveStore* archive,
+                                               const QString& problem) -> std::function<void()> {
+            if (!archive) {
+                return [this, problem] { services_.dialogs->ShowError(problem); };
+            }
+            auto data = std::make_shared<ArchiveReportData>(
+                GatherArchiveReport(*archive, shown, farm, from, to, created));
+            return [this, data] { WriteReport(*data); };
+        });
+}
+
+void ArchivePage::WriteReport(const ArchiveReportData& data) {
     const auto path = services_.dialogs->AskFile(
         Dialogs::FileDialog::SavePdf,
-        SuggestedFileName(tr("Kastrationsnachweis", "file name"), machine->serial,
-                          PeriodInFileName(From(), To()), QStringLiteral("pdf")));
+        SuggestedFileName(tr("Kastrationsnachweis", "file name"), data.serial,
+                          PeriodInFileName(data.from, data.to), QStringLiteral("pdf")));
     if (!path) {
         return;
     }
@@ -718,21 +722,21 @@ void ArchivePage::SaveCsvClick() {
             services_.saveLines(*path, lines);
         }
     };
-    if (!ShowsServer()) {
-        save(services_.store->Castrations(serial, from, to));
-        return;
-    }
-    reader_->Run([this, serial, from, to, save](ArchiveStore* server,
-                                                const QString& problem) -> std::function<void()> {
-        if (!server) {
-            return [this, problem] {
-                services_.dialogs->ShowError(tr("Archiv-Server nicht erreichbar: %1").arg(problem));
-            };
-        }
-        auto records =
-            std::make_shared<std::vector<CastrationRecord>>(server->Castrations(serial, from, to));
-        return [save, records] { save(*records); };
-    });
+    const bool server = ShowsServer();
+    services_.source->Read(
+        Shown(),
+        [this, server, serial, from, to, save](ArchiveStore* archive,
+                                               const QString& problem) -> std::function<void()> {
+            if (!archive) {
+                return [this, server, problem] {
+                    services_.dialogs->ShowError(
+                        server ? tr("Archiv-Server nicht erreichbar: %1").arg(problem) : problem);
+                };
+            }
+            auto records = std::make_shared<std::vector<CastrationRecord>>(
+                archive->Castrations(serial, from, to));
+            return [save, records] { save(*records); };
+        });
 }
 
 }  // namespace kv4100

@@ -108,6 +108,7 @@ void TfrmMain::CreateArchive() {
     session_->AttachArchive(*archive_, *this);
     ArchivePage::Services page;
     page.store = archive_.get();
+    page.source = std::make_unique<ArchiveSource>(archive_->Location());
     page.dialogs = dialogs_;
     page.clock = &clock_;
     page.locale = services_.locale;
@@ -119,6 +120,12 @@ void TfrmMain::CreateArchive() {
     archivePage_ = new ArchivePage(std::move(page));
     connect(archivePage_, &ArchivePage::FileSaved, this, &TfrmMain::ShowSaved);
     connect(archivePage_, &ArchivePage::Message, this, &TfrmMain::ShowStatus);
+    // The page reads in a thread of its own: the machine connected may be listed only now.
+    connect(archivePage_, &ArchivePage::PageRead, this, [this] {
+        if (ui_->pgMain->currentWidget() == archivePage_) {
+            ShowConnectedMachine();
+        }
+    });
     archivePage_->setObjectName(QStringLiteral("tabArchiv"));
     ui_->pgMain->addTab(archivePage_, tr("Archiv"));
     connect(ui_->pgMain, &QTabWidget::currentChanged, this, [this] {

@@ -673,7 +673,9 @@ bool SqliteArchive::SettleDailyVersions(QSqlQuery& query) {
     query.finish();
     const QString columns = QStringLiteral(
         "serial, datum, origin, readout, nummer, zstand, anzahl, anzahl_known, body");
-    for (const auto& [day, versions] : days) {
+    for (const auto& entry : days) {
+        const auto& day = entry.first;
+        const auto& versions = entry.second;
         std::vector<DailyVersionRank> ranks;
         for (const Version& v : versions) {
             ranks.push_back(v.rank);

@@ -319,19 +319,14 @@ int CliArchive::Sync() {
     SyncWatch watch(*address, *env_.clock);
     std::optional<SyncReport> ran;
     std::unique_ptr<QThread> worker(QThread::create([&] {
-        const std::unique_ptr<ArchiveStore> store = env_.openArchive();
-        if (auto* local = dynamic_cast<SqliteArchive*>(store.get())) {
-            ran = SyncWithServer(*address, *local, options_.allMachines, watch.Progress());
-        }
+        const std::unique_ptr<SqliteArchive> local = env_.openArchive();
+        ran = SyncWithServer(*address, *local, options_.allMachines, watch.Progress());
     }));
     worker->start();
     while (!worker->wait(QDeadlineTimer(200))) {
         if (const QString notice = watch.TakeNotice(); !notice.isEmpty()) {
             Error(notice);
         }
-    }
-    if (!ran) {
-        return ExitUsage;
     }
     const SyncReport& report = *ran;
     for (const QString& refused : report.refused) {

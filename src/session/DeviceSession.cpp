@@ -33,14 +33,14 @@ ReadOutLog LogOf(const CastrationDownload&) {
     return ReadOutLog::Castrations;
 }
 
-ArchiveOutcome MergeInto(ArchiveStore& store, const DailyDownload& download,
+ArchiveOutcome MergeInto(ArchiveIntake& archive, const DailyDownload& download,
                          const ReadOut& origin) {
-    return store.MergeDaily(download.serial, download.records, origin, download.unreadable);
+    return archive.MergeDaily(download.serial, download.records, origin, download.unreadable);
 }
 
-ArchiveOutcome MergeInto(ArchiveStore& store, const CastrationDownload& download,
+ArchiveOutcome MergeInto(ArchiveIntake& archive, const CastrationDownload& download,
                          const ReadOut& origin) {
-    return store.MergeCastrations(download.serial, download.records, origin, download.unreadable);
+    return archive.MergeCastrations(download.serial, download.records, origin, download.unreadable);
 }
 
 QString Merged(const DailyDownload& download, const ArchiveOutcome& merged) {
@@ -291,13 +291,22 @@ void DeviceSession::RequestCastrationDownload() {
     castrations_->Start();
 }
 
-void DeviceSession::AttachArchive(ArchiveStore& store, ArchiveView& view) {
-    archive_ = &store;
+void DeviceSession::AttachArchive(ArchiveIntake& archive, ArchiveView& view) {
+    archive_ = &archive;
     archiveView_ = &view;
 }
 
 QString DeviceSession::StartRecording(const QString& path) {
     return trace_.Start(path, clock_.LocalNow(), clock_.Monotonic());
+}
+
+QString DeviceSession::StopRecording() {
+    trace_.Stop();
+    return trace_.TakeStopMessage();
+}
+
+DownloadProgress DeviceSession::Progress(LogKind log) const {
+    return log == LogKind::Daily ? ProgressOf(*daily_) : ProgressOf(*castrations_);
 }
 
 bool DeviceSession::Settled(LogKind log) const {

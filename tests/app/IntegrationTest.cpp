@@ -192,11 +192,11 @@ Clicks DownloadBothLogs(SimWindowFixture& fx, milliseconds limit = 600s) {
     while (!(CastrationDone(fx) && DailyDone(fx)) && fx.clock.Monotonic() < end) {
         if (fx.window->Link().MainBoardAlive()) {
             if (!CastrationDone(fx) && !fx.window->Castrations().Active()) {
-                fx.window->spAufzKLoadClick();
+                fx.F().spAufzKLoad->click();
                 ++clicks.castration;
             }
             if (!DailyDone(fx) && !fx.window->Daily().Busy()) {
-                fx.window->spAufzLoadClick();
+                fx.F().spAufzLoad->click();
                 ++clicks.daily;
             }
         }
@@ -209,7 +209,7 @@ Clicks DownloadBothLogs(SimWindowFixture& fx, milliseconds limit = 600s) {
 
 QStringList SaveCsv(SimWindowFixture& fx, const QString& path, bool castrations) {
     fx.dialogs.files.push_back(path);
-    castrations ? fx.window->spAufzKSaveClick() : fx.window->spAufzSaveClick();
+    castrations ? fx.F().spAufzKSave->click() : fx.F().spAufzSave->click();
     EXPECT_TRUE(fx.dialogs.errors.isEmpty()) << fx.dialogs.errors.join(u'\n').toStdString();
     return ReadLines(path);
 }
@@ -308,7 +308,7 @@ TEST(Integration, editedParameterIsWrittenRawAndTheCellShowsTheReadBack) {
     fx.F().grdParam->setCurrentCell(8, 2);
     fx.dialogs.texts.push_back(QStringLiteral("25,5"));
     const size_t mark = fx.sent.size();
-    fx.window->grdParamDblClick();
+    DoubleClickCurrentParam(*fx.window);
 
     ASSERT_EQ(fx.dialogs.prompts, QStringList{"Wert ändern|Parameterwert ändern:|40,0"});
     const auto writes = fx.ParamWritesSince(mark);
@@ -332,7 +332,7 @@ TEST(Integration, implausibleEditIsAskedAboutOnceMoreAndWrittenOnlyOnYes) {
     fx.dialogs.texts = {QStringLiteral("999"), QStringLiteral("999")};
     fx.dialogs.answers = {false, true};
 
-    fx.window->grdParamDblClick();
+    DoubleClickCurrentParam(*fx.window);
     ASSERT_EQ(fx.dialogs.questions,
               QStringList{"Wert ändern|Parameter 8 „Sollwert Temperatur für Heizung“: 999,0 °C "
                           "ist nicht plausibel (üblich: -40 bis 100 °C).\n\nTrotzdem in das Gerät "
@@ -341,7 +341,7 @@ TEST(Integration, implausibleEditIsAskedAboutOnceMoreAndWrittenOnlyOnYes) {
     fx.Run(300ms);
     EXPECT_EQ(fx.Device().Parameter(8), 400);
 
-    fx.window->grdParamDblClick();
+    DoubleClickCurrentParam(*fx.window);
     EXPECT_EQ(fx.dialogs.questions.size(), 2);
     const auto writes = fx.ParamWritesSince(mark);
     ASSERT_EQ(writes.size(), 1u);
@@ -355,13 +355,13 @@ TEST(Integration, readAllEndsWhenAnIndexIsNeverAnsweredAndAnEditMeanwhileIsReadB
     SimWindowFixture fx(QStringLiteral("seed=5,fullspeed,activity=0,unanswered=12"));
     fx.Connect();
     const MonoTime click = fx.clock.Monotonic();
-    fx.window->spParLeseClick();
+    fx.F().spParLese->click();
     fx.Run(600ms);
     ASSERT_TRUE(fx.window->Params().ReadAllRetry()) << "asking again for parameter 12";
 
     fx.F().grdParam->setCurrentCell(8, 2);
     fx.dialogs.texts.push_back(QStringLiteral("25,5"));
-    fx.window->grdParamDblClick();
+    DoubleClickCurrentParam(*fx.window);
     ASSERT_EQ(fx.ParamWritesSince(0).size(), 1u);
 
     ASSERT_TRUE(fx.RunUntil([&] { return !fx.window->Params().ReadAllActive(); }, 20s));
@@ -394,12 +394,12 @@ TEST(Integration, exportThenImportWritesTheSameValuesBackAndTheGridEndsAsItWas) 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Gerät.kv4100"));
     fx.dialogs.files.push_back(path);
-    fx.window->spParSaveClick();
+    fx.F().spParSave->click();
     ASSERT_EQ(ReadLines(path).size(), 2 + ParamCount);
 
     const size_t mark = fx.sent.size();
     fx.dialogs.files.push_back(path);
-    fx.window->spParLoadClick();
+    fx.F().spParLoad->click();
     std::vector<int> written;
     for (const ParamAsk& w : fx.ParamWritesSince(mark)) {
         written.push_back(w.index);
@@ -452,7 +452,7 @@ TEST(Integration, brokenParameterFileStopsWithAGermanErrorAndNoReadAll) {
         }
         const size_t mark = fx.sent.size();
         fx.dialogs.files.push_back(path);
-        fx.window->spParLoadClick();
+        fx.F().spParLoad->click();
         fx.Run(500ms);
 
         const QString shown = QDir::toNativeSeparators(path);
@@ -483,7 +483,7 @@ TEST(Integration, importWithAnInvalidValueSkipsThatLineAndSaysSoOnce) {
     WriteLines(path, {":Kestrivon4100 Parameterdatei", "8;x;abc", "9;y;123"});
     const size_t mark = fx.sent.size();
     fx.dialogs.files.push_back(path);
-    fx.window->spParLoadClick();
+    fx.F().spParLoad->click();
 
     const auto writes = fx.ParamWritesSince(mark);
     ASSERT_EQ(writes.size(), 1u);
@@ -508,7 +508,7 @@ TEST(Integration, clockSetGoesOutAtTheFirstTickOfANewSecondAndTheDeviceTakesIt) 
     fx.clock.SetLocal(QDateTime(QDate(2025, 11, 20), QTime(14, 59, 58, 130)));
     fx.Run(300ms);
     const size_t mark = fx.sent.size();
-    fx.window->spSetZeitClick();
+    fx.F().spSetZeit->click();
     EXPECT_TRUE(fx.ParamWritesSince(mark).empty()) << "the click itself sends nothing";
     fx.Run(2500ms);
 
@@ -546,7 +546,7 @@ TEST(Integration, printReportIsWrittenToTheWorkingFolderAndOpened) {
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     fx.clock.SetLocal(QDateTime(QDate(2024, 4, 15), QTime(9, 5, 7)));
-    fx.window->spParPrintClick();
+    fx.F().spParPrint->click();
     QDir::setCurrent(previous);
 
     const QString name = QStringLiteral("Print_240415_09057.htm");
@@ -569,8 +569,8 @@ TEST(Integration, mainBoardFallsSilentMidDownloadAndANewClickStartsAfresh) {
                        "silent=main@6s,silentfor=6s"));
     fx.Connect();
     fx.Run(1500ms);
-    fx.window->spAufzKLoadClick();
-    fx.window->spAufzLoadClick();
+    fx.F().spAufzKLoad->click();
+    fx.F().spAufzLoad->click();
     fx.Run(1000ms);
     ASSERT_TRUE(fx.window->Castrations().Active() && fx.window->Castrations().Retrying());
     ASSERT_TRUE(fx.window->Daily().Busy());
@@ -590,7 +590,7 @@ TEST(Integration, mainBoardFallsSilentMidDownloadAndANewClickStartsAfresh) {
     EXPECT_FALSE(fx.window->Castrations().Active());
 
     const size_t restartMark = fx.sent.size();
-    fx.window->spAufzKLoadClick();
+    fx.F().spAufzKLoad->click();
     const auto asks = fx.RecordRequestsSince(restartMark);
     ASSERT_EQ(asks.size(), 1u);
     EXPECT_EQ(asks[0].first, 100001u);
@@ -614,7 +614,7 @@ TEST(Integration, mainBoardHoldingItsStatusBehindABurstTurnsRedWhileTheDownloadG
     SimWindowFixture fx(QStringLiteral("seed=42,activity=0,holdstatus,loss=0.02,castrations=4000"));
     fx.Connect();
     const size_t mark = fx.sent.size();
-    fx.window->spAufzKLoadClick();
+    fx.F().spAufzKLoad->click();
     ASSERT_TRUE(fx.RunUntil([&] { return !fx.window->Link().MainBoardAlive(); }, 6s));
     EXPECT_EQ(fx.F().shHaupt->brushColor(), Red);
     int redTicks = 0;
@@ -681,7 +681,7 @@ TEST(Integration, dailyProgressBarKeepsItsMaximumUntilADownloadStarts) {
     fx.Connect();
     fx.Run(1000ms);
     EXPECT_EQ(fx.F().pgbAufzLoad->maximum(), 1500);
-    fx.window->spAufzLoadClick();
+    fx.F().spAufzLoad->click();
     ASSERT_TRUE(fx.RunUntil([&] { return !fx.window->AufzPending(); }, 2s));
     EXPECT_EQ(fx.F().pgbAufzLoad->maximum(), 60);
 }
@@ -691,7 +691,7 @@ TEST(Integration, dailyProgressBarKeepsItsMaximumUntilADownloadStarts) {
 TEST(Integration, newestDayShowsItsCountOnceThePieceCountersAreRead) {
     SimWindowFixture fx(QStringLiteral("seed=15,fullspeed,activity=0,castrations=300,days=60"));
     fx.Connect();
-    fx.window->spAufzLoadClick();
+    fx.F().spAufzLoad->click();
     ASSERT_TRUE(fx.RunUntil([&] { return DailyDone(fx); }, 5s));
     ASSERT_FALSE(fx.window->Params().Value(7).Valid) << "the counters came too early to show it";
     QListWidget& list = *fx.F().lstAufz;
@@ -721,7 +721,7 @@ TEST(Integration, csvThatCannotBeWrittenGivesAGermanErrorAndKeepsTheOldFile) {
 
     const QString missing = dir.filePath(QStringLiteral("fehlt/Kastrationen.csv"));
     fx.dialogs.files.push_back(missing);
-    fx.window->spAufzKSaveClick();
+    fx.F().spAufzKSave->click();
     EXPECT_EQ(fx.dialogs.errors, QStringList{"Datei kann nicht geschrieben werden: " +
                                              QDir::toNativeSeparators(missing)});
     EXPECT_FALSE(QFile::exists(missing));
@@ -736,7 +736,7 @@ TEST(Integration, csvThatCannotBeWrittenGivesAGermanErrorAndKeepsTheOldFile) {
     fx.dialogs.files.push_back(existing);
     {
         const test::FileSizeLimit limit(64);
-        fx.window->spAufzSaveClick();
+        fx.F().spAufzSave->click();
     }
     EXPECT_EQ(fx.dialogs.errors, QStringList{"Datei kann nicht geschrieben werden: " +
                                              QDir::toNativeSeparators(existing)});
@@ -773,7 +773,7 @@ TEST(Integration, noRecordIsLostToGarbledCopiesAndUnreadableOnesAreNamed) {
     SimWindowFixture fx(QStringLiteral("seed=1,fullspeed,activity=0,baddate=0.05,castrations=4000"),
                         {QStringLiteral("service")}, QLocale(QLocale::German), {}, archive);
     fx.Connect();
-    fx.window->spAufzKLoadClick();
+    fx.F().spAufzKLoad->click();
     ASSERT_TRUE(
         fx.RunUntil([&] { return fx.window->Session().Settled(LogKind::Castrations); }, 60s));
     std::vector<int32_t> stored;

@@ -66,7 +66,9 @@ struct ArchivePageShown {
              ArchiveWithTwoMachines(dir)),
           page(*fx.window->Archive()) {
         ShowOn(fx, &page);
+        EXPECT_TRUE(WaitForRead(page));
         EXPECT_TRUE(page.ChooseMachine(QStringLiteral("41007")));
+        EXPECT_TRUE(WaitForRead(page));
     }
 
     QTemporaryDir dir;
@@ -187,6 +189,7 @@ TEST(SmallScreen, TypingTheFarmKeepsAChosenPeriod) {
     };
     // No period chosen: the farm's gives it, all the machine's days before a first handover.
     typeFarm(QStringLiteral("Hof Lindenau"));
+    ASSERT_TRUE(WaitForRead(page));
     EXPECT_EQ(page.From(), QDate(2023, 1, 2));
 
     page.FromEdit().setFocus();
@@ -210,10 +213,11 @@ TEST(SmallScreen, ArchivePageOpensOnTheMachineJustReadOut) {
                         ArchiveWithTwoMachines(dir));
     ArchivePage& page = *fx.window->Archive();
     ShowOn(fx, fx.F().tabAufzK);
+    ASSERT_TRUE(WaitForRead(page));
     EXPECT_EQ(page.Serial(), QStringLiteral("100")) << "the first of the list before a read-out";
     fx.Connect();
     fx.Run(1500ms);
-    fx.window->spAufzKLoadClick();
+    fx.F().spAufzKLoad->click();
     ASSERT_TRUE(fx.RunUntil(
         [&] { return fx.F().lstAufzK->count() > 0 && !fx.window->Castrations().Active(); }, 60s));
     fx.Run(1s);
@@ -249,7 +253,8 @@ TEST(SmallScreen, SavedAndPrintedFilesAreNamedAndStayNamed) {
 
     const QString work = dir.filePath(QStringLiteral("arbeit"));
     ASSERT_TRUE(QDir().mkpath(work) && QDir::setCurrent(work));
-    window->spParPrintClick();
+    f.spParPrint->setEnabled(true);  // as a read-all that got no answer leaves it
+    f.spParPrint->click();
     const QString name = QStringLiteral("Print_240415_09057.htm");
     EXPECT_TRUE(QFileInfo::exists(QDir(work).filePath(name)));
     EXPECT_EQ(
@@ -267,7 +272,7 @@ TEST(SmallScreen, SavedAndPrintedFilesAreNamedAndStayNamed) {
     // Started from a menu that runs it in its own folder: the documents folder.
     ASSERT_TRUE(QDir::setCurrent(QCoreApplication::applicationDirPath()));
     clock.SetLocal(QDateTime(QDate(2024, 4, 15), QTime(9, 5, 8)));
-    window->spParPrintClick();
+    f.spParPrint->click();
     const QString inDocuments = QDir(documents).filePath(QStringLiteral("Print_240415_09058.htm"));
     EXPECT_TRUE(QFileInfo::exists(inDocuments));
     EXPECT_FALSE(QFileInfo::exists(
