@@ -15,7 +15,7 @@
 #include "PgTestServer.h"
 #include "archive/ArchiveDays.h"
 #include "archive/SqliteArchive.h"
-#include "archive/server/PgArchive.h"
+#include "server/PgArchive.h"
 #include "sync/ServerSync.h"
 
 namespace kv4100 {

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "archive/server/ServerAddress.h"
+#include "server/ServerAddress.h"
 
 namespace kv4100 {
 

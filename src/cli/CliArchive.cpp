@@ -11,7 +11,7 @@
 #include "archive/MachineServiceStates.h"
 #include "archive/ReportPeriod.h"
 #include "archive/SqliteArchive.h"
-#include "archive/server/PgArchive.h"
+#include "server/PgArchive.h"
 #include "core/TextFile.h"
 #include "params/ParDefs.h"
 #include "records/CsvExport.h"

@@ -6,7 +6,7 @@
 
 #include "archive/ArchiveDays.h"
 #include "archive/ArchiveStore.h"
-#include "archive/server/ServerAddress.h"
+#include "server/ServerAddress.h"
 #include "cli/CliOptions.h"
 #include "cli/CliRunner.h"
 #include "history/DueMachines.h"

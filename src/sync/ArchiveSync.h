@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "archive/ArchiveReplica.h"
-#include "archive/server/ServerProblem.h"
+#include "server/ServerProblem.h"
 
 namespace kv4100 {
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QSettings>
 
-#include "archive/server/PgArchive.h"
+#include "server/PgArchive.h"
 
 namespace kv4100 {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "archive/SqliteArchive.h"
-#include "archive/server/ServerAddress.h"
+#include "server/ServerAddress.h"
 #include "sync/ArchiveSync.h"
 
 class QSettings;

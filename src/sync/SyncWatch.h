@@ -3,7 +3,7 @@
 #include <QString>
 #include <mutex>
 
-#include "archive/server/ServerAddress.h"
+#include "server/ServerAddress.h"
 #include "core/Clock.h"
 #include "sync/ArchiveSync.h"
 

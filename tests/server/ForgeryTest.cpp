@@ -12,7 +12,7 @@
 #include "PgTestServer.h"
 #include "archive/ChainCheck.h"
 #include "archive/SqliteArchive.h"
-#include "archive/server/PgArchive.h"
+#include "server/PgArchive.h"
 
 namespace kv4100 {
 namespace {

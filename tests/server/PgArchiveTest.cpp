@@ -8,7 +8,7 @@
 #include "archive/ArchiveDays.h"
 #include "archive/ChainCheck.h"
 #include "archive/SqliteArchive.h"
-#include "archive/server/PgArchive.h"
+#include "server/PgArchive.h"
 
 namespace kv4100 {
 namespace {
@@ -156,49 +156,6 @@ TEST_F(PgArchiveTest, SameRecordsCountsAndLinksAsTheLaptopsArchive) {
     ASSERT_TRUE(server.Daily("4711", FirstDay));
     EXPECT_EQ(server.Daily("4711", FirstDay)->Anzahl, 42);
     EXPECT_EQ(server.Daily("4711", FirstDay.addDays(1))->Anzahl, 40);
-}
-
-// Notes stand per day, the newest by when it was written; an empty one takes it back. The farm
-// is remembered; a handover starts the next report's period.
-TEST_F(PgArchiveTest, NotesFarmsAndHandovers) {
-    PgArchive server(server_.Address(database_), "werkstatt-archiv");
-    ASSERT_TRUE(server.Open().ok);
-    server.MergeCastrations("4711", CastrationRun(1, 120, FirstDay, 40), WorkshopReadOut());
-    const QDateTime at(QDate(2024, 3, 8), QTime(17, 0), Qt::OffsetFromUTC, 3600);
-    ASSERT_TRUE(server
-                    .AddNote("4711", {FirstDay, "Ferkel 12 nachbeatmet, erholt", "bernd", "laptop",
-                                      at.addSecs(60)})
-                    .ok);
-    // Written earlier, stored later: the later one stands.
-    server.AddNote("4711", {FirstDay, "Ferkel 12 nachbeatmet", "anna", "werkstatt", at});
-    server.AddNote("4711", {FirstDay.addDays(1), "Gerät gereinigt", "anna", "werkstatt", at});
-    server.AddNote("4711", {FirstDay.addDays(1), "", "anna", "werkstatt", at.addSecs(120)});
-    const std::vector<DayNote> notes = server.Notes("4711", FirstDay, FirstDay.addDays(5));
-    ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0].text, "Ferkel 12 nachbeatmet, erholt");
-    EXPECT_EQ(notes[0].written, at.addSecs(60));
-
-    server.SetFarm("4711", "Hof Lindenau");
-    EXPECT_EQ(server.Farm("4711"), "Hof Lindenau");
-    EXPECT_EQ(server.Farm("4712"), QString());
-    const ArchivedMachine machine = server.Machines().front();
-    Handover h{"4711",
-               "Hof Lindenau",
-               FirstDay,
-               FirstDay.addDays(1),
-               at,
-               "anna",
-               "werkstatt",
-               1,
-               server.ReadOuts("4711")[0].link,
-               QString()};
-    ASSERT_TRUE(server.AddHandover(h).ok);
-    h.to = FirstDay.addDays(2);
-    server.AddHandover(h);
-    EXPECT_EQ(ReportStart(server, machine, "Hof Lindenau", FirstDay.addDays(100)),
-              FirstDay.addDays(3));
-    EXPECT_EQ(ReportStart(server, machine, "Hof Birkenhain", FirstDay.addDays(100)), FirstDay);
-    EXPECT_EQ(server.LastHandover("4711", "Hof Lindenau")->readOutOrigin, "werkstatt-archiv");
 }
 
 // Two programs writing straight to the server under one origin at once: each note, handover,

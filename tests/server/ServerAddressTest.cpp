@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "archive/server/ServerAddress.h"
+#include "server/ServerAddress.h"
 
 namespace kv4100 {
 namespace {

@@ -8,7 +8,7 @@
 
 class QSqlQuery;
 
-#include "archive/server/ServerAddress.h"
+#include "server/ServerAddress.h"
 
 namespace kv4100::test {
 

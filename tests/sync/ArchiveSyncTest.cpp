@@ -11,7 +11,7 @@
 #include "archive/ArchiveDays.h"
 #include "archive/ChainCheck.h"
 #include "archive/SqliteArchive.h"
-#include "archive/server/PgArchive.h"
+#include "server/PgArchive.h"
 #include "sync/ArchiveSync.h"
 #include "sync/ServerSync.h"
 

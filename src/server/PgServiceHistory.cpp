@@ -4,13 +4,13 @@
 #include <QSqlQuery>
 #include <map>
 
+#include "archive/ArchiveRows.h"
 #include "archive/StoreKeys.h"
-#include "archive/server/PgArchive.h"
+#include "server/PgArchive.h"
 
 namespace kv4100 {
 namespace {
 
-using store::HistoryTimeFromText;
 using store::HistoryTimeText;
 
 QString Text(const QString& value) {
@@ -23,10 +23,6 @@ QVariant Instant(const QDateTime& time) {
 
 QVariant Optional(const std::optional<int32_t>& value) {
     return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Int));
-}
-
-std::optional<int32_t> Optional(const QVariant& value) {
-    return value.isNull() ? std::nullopt : std::optional<int32_t>(value.toInt());
 }
 
 }  // namespace
@@ -58,40 +54,36 @@ ArchiveOutcome PgArchive::ReadSnapshots(const QString& where, const QVariantList
     if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
         return opened;
     }
-    QSqlQuery query(db_);
-    query.setForwardOnly(true);
     // One row per value, the snapshot's fields on each: a machine's history in one statement.
-    query.prepare(QStringLiteral("SELECT s.id, s.serial, s.pc_time, s.computer, s.user_name,"
-                                 " s.origin_number, v.param, v.raw FROM param_snapshots AS s"
-                                 " LEFT JOIN param_values AS v ON v.snapshot = s.id WHERE %1"
-                                 " ORDER BY s.serial, s.pc_instant NULLS FIRST, s.id")
-                      .arg(where));
+    sql::Statement query(db_, QStringLiteral("SELECT s.id, s.origin_number, v.param, v.raw,"
+                                             " s.serial, s.pc_time, s.computer, s.user_name") +
+                                  QStringLiteral(" FROM param_snapshots AS s LEFT JOIN"
+                                                 " param_values AS v ON v.snapshot = s.id WHERE %1"
+                                                 " ORDER BY s.serial, s.pc_instant NULLS FIRST,"
+                                                 " s.id")
+                                      .arg(where));
     for (const QVariant& bind : binds) {
-        query.addBindValue(bind);
+        query.Bind(bind);
     }
-    if (!query.exec()) {
-        return Fail(query);
+    if (!query.Exec()) {
+        return Fail(query.Failed());
     }
-    qlonglong current = -1;
-    while (query.next()) {
-        if (query.value(0).toLongLong() != current) {
-            current = query.value(0).toLongLong();
-            ParamSnapshot s;
-            s.serial = query.value(1).toString();
-            s.taken = {HistoryTimeFromText(query.value(2).toString()), query.value(3).toString(),
-                       query.value(4).toString()};
-            snapshots.push_back(s);
+    int64_t current = -1;
+    while (query.Next()) {
+        if (query.Int64(0) != current) {
+            current = query.Int64(0);
+            snapshots.push_back(rows::Snapshot(query, 4));
             if (numbers) {
-                numbers->push_back(query.value(5).toLongLong());
+                numbers->push_back(query.Int64(1));
             }
         }
-        const int param = query.value(6).isNull() ? -1 : query.value(6).toInt();
+        const int param = query.IsNull(2) ? -1 : query.Int(2);
         if (param >= 0 && param < ParamCount) {
-            snapshots.back().raw[size_t(param)] = query.value(7).toInt();
+            snapshots.back().raw[size_t(param)] = query.Int(3);
             snapshots.back().valid[size_t(param)] = true;
         }
     }
-    return {};
+    return query.Failed().Failed() ? Fail(query.Failed()) : ArchiveOutcome{};
 }
 
 std::vector<ParamSnapshot> PgArchive::ParamSnapshots(const QString& serial) {
@@ -115,34 +107,23 @@ ArchiveOutcome PgArchive::ReadWrites(const QString& where, const QVariantList& b
     if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
         return opened;
     }
-    QSqlQuery query(db_);
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT serial, pc_time, computer, user_name, origin, param,"
-                                 " value_before, value_written, value_read_back, origin_number"
-                                 " FROM param_writes WHERE %1 ORDER BY pc_instant NULLS FIRST, id")
-                      .arg(where));
+    sql::Statement query(db_, QStringLiteral("SELECT origin_number, ") + rows::WriteColumns +
+                                  QStringLiteral(" FROM param_writes WHERE %1"
+                                                 " ORDER BY pc_instant NULLS FIRST, id")
+                                      .arg(where));
     for (const QVariant& bind : binds) {
-        query.addBindValue(bind);
+        query.Bind(bind);
     }
-    if (!query.exec()) {
-        return Fail(query);
+    if (!query.Exec()) {
+        return Fail(query.Failed());
     }
-    while (query.next()) {
-        ParamWrite w;
-        w.serial = query.value(0).toString();
-        w.written = {HistoryTimeFromText(query.value(1).toString()), query.value(2).toString(),
-                     query.value(3).toString()};
-        w.origin = WriteOriginFromText(query.value(4).toString());
-        w.index = query.value(5).toInt();
-        w.before = Optional(query.value(6));
-        w.value = query.value(7).toInt();
-        w.readBack = Optional(query.value(8));
-        writes.push_back(w);
+    while (query.Next()) {
+        writes.push_back(rows::Write(query, 1));
         if (numbers) {
-            numbers->push_back(query.value(9).toLongLong());
+            numbers->push_back(query.Int64(0));
         }
     }
-    return {};
+    return query.Failed().Failed() ? Fail(query.Failed()) : ArchiveOutcome{};
 }
 
 std::vector<ParamWrite> PgArchive::ParamWrites(const QString& serial) {

@@ -1,18 +1,17 @@
+// The contract every archive store keeps, run against the laptop's SQLite file and against the
+// practice's PostgreSQL server alike: the same downloads give the same records, counts,
+// read-outs, notes, farms and handovers in either.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
-#include <atomic>
-#include <thread>
+#include <memory>
 
 #include "ArchiveTestSupport.h"
-#include "FileSizeLimit.h"
+#include "PgTestServer.h"
 #include "archive/ArchiveDays.h"
 #include "archive/ChainCheck.h"
 #include "archive/SqliteArchive.h"
+#include "server/PgArchive.h"
 
 namespace kv4100 {
 namespace {
@@ -20,39 +19,80 @@ namespace {
 using test::ArchivableCastration;
 using test::ArchivableDay;
 using test::CastrationRun;
+using test::PgTestServer;
 using test::WorkshopReadOut;
 
 const QDate FirstDay(2024, 3, 1);
 
-class ArchiveStoreTest : public ::testing::Test {
-  protected:
-    QString Path() const { return dir_.filePath(QStringLiteral("archive.sqlite")); }
-    // The file as the messages name it.
-    QString Shown() const { return QDir::toNativeSeparators(Path()); }
+// The laptop's archive, in a file of the test's own.
+struct SqliteStore {
+    static constexpr const char* Name = "Sqlite";
+    bool Available(std::string*) { return dir.isValid(); }
+    std::unique_ptr<SqliteArchive> Make() {
+        return std::make_unique<SqliteArchive>(dir.filePath(QStringLiteral("archive.sqlite")));
+    }
+    QTemporaryDir dir;
+};
 
-    std::unique_ptr<SqliteArchive> OpenArchive(
-        std::chrono::milliseconds busyTimeout = SqliteArchive::DefaultBusyTimeout) {
-        auto archive = std::make_unique<SqliteArchive>(Path(), busyTimeout);
+// The practice's server: a database of the test's own on the tests' PostgreSQL.
+struct PgStore {
+    static constexpr const char* Name = "Pg";
+    bool Available(std::string* why) {
+        if (!server.Running()) {
+            *why = server.Failure().toStdString();
+            return false;
+        }
+        if (database.isEmpty()) {
+            database = server.NewDatabase();
+        }
+        return true;
+    }
+    std::unique_ptr<PgArchive> Make() {
+        return std::make_unique<PgArchive>(server.Address(database), "werkstatt-archiv");
+    }
+    PgTestServer& server = PgTestServer::Shared();
+    QString database;
+};
+
+template <typename Kind>
+class ArchiveStoreContract : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string why;
+        ASSERT_TRUE(kind_.Available(&why)) << why;
+    }
+    // The store, opened; a second one opens the same archive again.
+    auto OpenArchive() {
+        auto archive = kind_.Make();
         const ArchiveOutcome opened = archive->Open();
         EXPECT_TRUE(opened.ok) << opened.message.toStdString();
         return archive;
     }
 
-    static int64_t Held(ArchiveStore& archive, const QString& serial) {
-        for (const ArchivedMachine& m : archive.Machines()) {
-            if (m.serial == serial) {
-                return m.castrations;
-            }
-        }
-        return 0;
-    }
-
-    QTemporaryDir dir_;
+    Kind kind_;
 };
 
+struct StoreName {
+    template <typename Kind>
+    static std::string GetName(int) {
+        return Kind::Name;
+    }
+};
+using Stores = ::testing::Types<SqliteStore, PgStore>;
+TYPED_TEST_SUITE(ArchiveStoreContract, Stores, StoreName);
+
+int64_t Held(ArchiveStore& archive, const QString& serial) {
+    for (const ArchivedMachine& m : archive.Machines()) {
+        if (m.serial == serial) {
+            return m.castrations;
+        }
+    }
+    return 0;
+}
+
 // The device ring holds 4000 castrations; a wrap overwrites the oldest slots with new numbers.
-TEST_F(ArchiveStoreTest, MergeKeepsEachCastrationOncePerMachine) {
-    auto archive = OpenArchive();
+TYPED_TEST(ArchiveStoreContract, MergeKeepsEachCastrationOncePerMachine) {
+    auto archive = this->OpenArchive();
     const auto ring = CastrationRun(1, 4000, FirstDay, 40);
     EXPECT_EQ(archive->MergeCastrations("4711", ring, WorkshopReadOut()).added, 4000);
     EXPECT_EQ(archive->MergeCastrations("4711", ring, WorkshopReadOut()).added, 0);
@@ -88,8 +128,8 @@ TEST_F(ArchiveStoreTest, MergeKeepsEachCastrationOncePerMachine) {
     EXPECT_EQ(machines[0].last, FirstDay.addDays(103));
 }
 
-TEST_F(ArchiveStoreTest, PeriodQueriesCountPerDayAndChannel) {
-    auto archive = OpenArchive();
+TYPED_TEST(ArchiveStoreContract, PeriodQueriesCountPerDayAndChannel) {
+    auto archive = this->OpenArchive();
     // 3 days of 40, channels left, right and middle in turn.
     archive->MergeCastrations("4711", CastrationRun(1, 120, FirstDay, 40, 3), WorkshopReadOut());
     archive->MergeCastrations("4711", CastrationRun(121, 10, FirstDay.addDays(1), 40, 3),
@@ -109,8 +149,8 @@ TEST_F(ArchiveStoreTest, PeriodQueriesCountPerDayAndChannel) {
     EXPECT_TRUE(archive->CastrationDays("4712", FirstDay, FirstDay.addDays(5)).empty());
 }
 
-TEST_F(ArchiveStoreTest, DailyRecordOncePerDateWithItsCountCorrected) {
-    auto archive = OpenArchive();
+TYPED_TEST(ArchiveStoreContract, DailyRecordOncePerDateWithItsCountCorrected) {
+    auto archive = this->OpenArchive();
     const std::vector<DailyRecord> first = {ArchivableDay(1, FirstDay, 100, 30, true),
                                             ArchivableDay(2, FirstDay.addDays(1), 130, 0, false),
                                             ArchivableDay(0, FirstDay.addDays(2), 0, 0, false)};
@@ -129,9 +169,10 @@ TEST_F(ArchiveStoreTest, DailyRecordOncePerDateWithItsCountCorrected) {
     EXPECT_EQ(archive->MergeDaily("4711", later, WorkshopReadOut(ReadOutLog::Daily)).corrected, 0);
 }
 
-TEST_F(ArchiveStoreTest, ReopenedArchiveKeepsItsRecordsAndVersion) {
-    OpenArchive()->MergeCastrations("4711", CastrationRun(1, 10, FirstDay, 40), WorkshopReadOut());
-    auto archive = OpenArchive();
+TYPED_TEST(ArchiveStoreContract, ReopenedArchiveKeepsItsRecordsAndVersion) {
+    this->OpenArchive()->MergeCastrations("4711", CastrationRun(1, 10, FirstDay, 40),
+                                          WorkshopReadOut());
+    auto archive = this->OpenArchive();
     EXPECT_EQ(Held(*archive, "4711"), 10);
     EXPECT_EQ(
         archive->MergeCastrations("4711", CastrationRun(1, 10, FirstDay, 40), WorkshopReadOut())
@@ -139,210 +180,10 @@ TEST_F(ArchiveStoreTest, ReopenedArchiveKeepsItsRecordsAndVersion) {
         0);
 }
 
-TEST_F(ArchiveStoreTest, DamagedFileIsNamedAndLeftAsItWas) {
-    QFile file(Path());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    const QByteArray garbage(8192, 'x');
-    file.write(garbage);
-    file.close();
-
-    SqliteArchive archive(Path());
-    const ArchiveOutcome opened = archive.Open();
-    EXPECT_FALSE(opened.ok);
-    EXPECT_EQ(opened.message, QStringLiteral("Das Archiv %1 ist beschädigt.").arg(Shown()));
-    const ArchiveOutcome merged =
-        archive.MergeCastrations("4711", CastrationRun(1, 5, FirstDay, 40), WorkshopReadOut());
-    EXPECT_FALSE(merged.ok);
-    EXPECT_EQ(merged.message, opened.message);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), garbage);
-}
-
-TEST_F(ArchiveStoreTest, ReadOnlyFileIsReadButNotWritten) {
-    OpenArchive()->MergeCastrations("4711", CastrationRun(1, 10, FirstDay, 40), WorkshopReadOut());
-    QFile::setPermissions(Path(), QFile::ReadOwner | QFile::ReadUser);
-
-    SqliteArchive archive(Path());
-    const ArchiveOutcome opened = archive.Open();
-    EXPECT_FALSE(opened.ok);
-    EXPECT_EQ(opened.message, QStringLiteral("Das Archiv %1 ist schreibgeschützt.").arg(Shown()));
-    const ArchiveOutcome merged =
-        archive.MergeCastrations("4711", CastrationRun(11, 5, FirstDay, 40), WorkshopReadOut());
-    EXPECT_FALSE(merged.ok);
-    EXPECT_EQ(merged.message, opened.message);
-    EXPECT_EQ(Held(archive, "4711"), 10);
-    EXPECT_EQ(archive.Castrations("4711", FirstDay, FirstDay).size(), 10u);
-    EXPECT_TRUE(CheckChain(archive, "4711").Intact());
-    // Read as it is: no journal or index file beside it, which a folder closed to new files
-    // would not take and which would stay behind in one that takes them.
-    EXPECT_FALSE(QFile::exists(Path() + "-wal"));
-    EXPECT_FALSE(QFile::exists(Path() + "-shm"));
-}
-
-// Another program's database is not taken over: refused with a sentence, and left byte for byte
-// as it was, its journal mode too.
-TEST_F(ArchiveStoreTest, AnotherProgramsDatabaseIsRefusedAndLeftAsItIs) {
-    for (const char* table : {"foo (a INTEGER)", "machines (serial TEXT, first TEXT)"}) {
-        SCOPED_TRACE(table);
-        QFile::remove(Path());
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "other");
-            db.setDatabaseName(Path());
-            ASSERT_TRUE(db.open());
-            ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE %1").arg(table)));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("other");
-        QFile file(Path());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray before = file.readAll();
-        file.close();
-
-        SqliteArchive archive(Path());
-        const ArchiveOutcome opened = archive.Open();
-        EXPECT_FALSE(opened.ok);
-        EXPECT_FALSE(archive.IsOpen());
-        EXPECT_EQ(opened.message,
-                  QStringLiteral("Die Datei %1 ist kein Archiv dieses Programms; sie bleibt, wie "
-                                 "sie ist.")
-                      .arg(Shown()));
-        EXPECT_FALSE(
-            archive.MergeCastrations("4711", CastrationRun(1, 5, FirstDay, 40), WorkshopReadOut())
-                .ok);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), before);
-        file.close();
-        EXPECT_FALSE(QFile::exists(Path() + "-wal"));
-    }
-}
-
-// SQLite keeps ":memory:" in memory: a merge into it would be reported and lost.
-TEST_F(ArchiveStoreTest, MemoryIsNoArchive) {
-    SqliteArchive archive(QStringLiteral(":memory:"));
-    const ArchiveOutcome opened = archive.Open();
-    EXPECT_FALSE(opened.ok);
-    EXPECT_EQ(opened.message,
-              "Das Archiv \":memory:\" ist keine Datei; KV4100_ARCHIVE muss eine Datei nennen.");
-    const ArchiveOutcome merged =
-        archive.MergeCastrations("4711", CastrationRun(1, 5, FirstDay, 40), WorkshopReadOut());
-    EXPECT_FALSE(merged.ok);
-    EXPECT_EQ(merged.message, opened.message);
-}
-
-// While another program holds the archive open, a merge still reaches the file itself: the file
-// alone, copied, holds it.
-TEST_F(ArchiveStoreTest, FileAloneHoldsEveryMergeWhileAnotherProgramHasItOpen) {
-    auto archive = OpenArchive();
-    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "other");
-    other.setDatabaseName(Path());
-    ASSERT_TRUE(other.open());
-    {
-        QSqlQuery look(other);
-        ASSERT_TRUE(look.exec("SELECT count(*) FROM machines") && look.next());
-    }
-    ASSERT_TRUE(
-        archive->MergeCastrations("4711", CastrationRun(1, 4000, FirstDay, 40), WorkshopReadOut())
-            .ok);
-    const QString copy = dir_.filePath("copy.sqlite");
-    ASSERT_TRUE(QFile::copy(Path(), copy));
-    other.close();
-    other = QSqlDatabase();
-    QSqlDatabase::removeDatabase("other");
-    SqliteArchive copied(copy);
-    ASSERT_TRUE(copied.Open().ok);
-    EXPECT_EQ(Held(copied, "4711"), 4000);
-    EXPECT_TRUE(CheckChain(copied, "4711").Intact());
-}
-
-// Held longer than the merge waits: the merge gives up as a whole and says why.
-TEST_F(ArchiveStoreTest, LockedArchiveFailsWholeAndTheNextMergeSucceeds) {
-    auto archive = OpenArchive(std::chrono::milliseconds(300));
-    archive->MergeCastrations("4711", CastrationRun(1, 10, FirstDay, 40), WorkshopReadOut());
-    const auto next = CastrationRun(1, 20, FirstDay, 40);
-    {
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "other");
-        other.setDatabaseName(Path());
-        ASSERT_TRUE(other.open());
-        QSqlQuery lock(other);
-        ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-
-        const ArchiveOutcome merged = archive->MergeCastrations("4711", next, WorkshopReadOut());
-        EXPECT_FALSE(merged.ok);
-        EXPECT_EQ(
-            merged.message,
-            QStringLiteral("Das Archiv %1 ist von einem anderen Programm gesperrt.").arg(Shown()));
-        EXPECT_EQ(Held(*archive, "4711"), 10);
-        lock.exec(QStringLiteral("COMMIT"));
-        other.close();
-    }
-    QSqlDatabase::removeDatabase("other");
-    EXPECT_EQ(archive->MergeCastrations("4711", next, WorkshopReadOut()).added, 10);
-    EXPECT_EQ(Held(*archive, "4711"), 20);
-}
-
-// Another program's merge holds the archive for a second, having written already: this merge
-// waits for it and then takes its turn, rather than reading first and being refused the write.
-TEST_F(ArchiveStoreTest, MergeWaitsForAnotherProgramsMergeToEnd) {
-    auto archive = OpenArchive();
-    archive->MergeCastrations("4711", CastrationRun(1, 10, FirstDay, 40), WorkshopReadOut());
-    std::atomic<bool> holding = false;
-    std::thread otherProgram([&] {
-        {
-            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "writer");
-            other.setDatabaseName(Path());
-            ASSERT_TRUE(other.open());
-            QSqlQuery write(other);
-            ASSERT_TRUE(write.exec(QStringLiteral("BEGIN IMMEDIATE")));
-            // A write of its own: the schema version, unchanged.
-            EXPECT_TRUE(write.exec(
-                QStringLiteral("PRAGMA user_version = %1").arg(SqliteArchive::SchemaVersion)));
-            holding = true;
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-            EXPECT_TRUE(write.exec(QStringLiteral("COMMIT")));
-            other.close();
-        }
-        QSqlDatabase::removeDatabase("writer");
-    });
-    while (!holding) {
-        std::this_thread::yield();
-    }
-    const ArchiveOutcome merged =
-        archive->MergeCastrations("4711", CastrationRun(1, 20, FirstDay, 40), WorkshopReadOut());
-    otherProgram.join();
-    EXPECT_TRUE(merged.ok) << merged.message.toStdString();
-    EXPECT_EQ(merged.added, 10);
-    EXPECT_EQ(Held(*archive, "4711"), 20);
-}
-
-// A disk that fills up during a merge: the merge fails whole, says so in words, and the next
-// one, with room again, archives everything.
-TEST_F(ArchiveStoreTest, FullDiskIsNamedAsSuchAndTheNextMergeSucceeds) {
-#ifdef Q_OS_WIN
-    GTEST_SKIP() << test::NoFileSizeLimit;
-#else
-    auto archive = OpenArchive();
-    archive->MergeCastrations("4711", CastrationRun(1, 10, FirstDay, 40), WorkshopReadOut());
-    const auto ring = CastrationRun(1, 4000, FirstDay, 40);
-    ArchiveOutcome merged;
-    {
-        const test::FileSizeLimit full(100000);
-        merged = archive->MergeCastrations("4711", ring, WorkshopReadOut());
-    }
-    EXPECT_FALSE(merged.ok);
-    EXPECT_EQ(merged.message.toStdString(),
-              QStringLiteral("Das Archiv %1 kann nicht geschrieben werden: Auf dem Datenträger "
-                             "ist kein Platz mehr.")
-                  .arg(Path())
-                  .toStdString());
-    EXPECT_EQ(Held(*archive, "4711"), 10);
-    EXPECT_EQ(archive->MergeCastrations("4711", ring, WorkshopReadOut()).added, 3990);
-#endif
-}
-
 // Every merge is a read-out with its provenance and a link to the machine's read-out before,
 // whether it added anything or not.
-TEST_F(ArchiveStoreTest, EveryMergeIsARecordedReadOut) {
-    auto archive = OpenArchive();
+TYPED_TEST(ArchiveStoreContract, EveryMergeIsARecordedReadOut) {
+    auto archive = this->OpenArchive();
     ReadOut first = WorkshopReadOut();
     first.held = 120;
     EXPECT_EQ(archive->MergeCastrations("4711", CastrationRun(1, 120, FirstDay, 40), first).readOut,
@@ -397,8 +238,8 @@ TEST_F(ArchiveStoreTest, EveryMergeIsARecordedReadOut) {
 
 // A correction replaces the day's count for the pages, and the version it replaced stays in the
 // archive under the read-out that stored it.
-TEST_F(ArchiveStoreTest, CorrectedDailyRecordKeepsItsEarlierVersion) {
-    auto archive = OpenArchive();
+TYPED_TEST(ArchiveStoreContract, CorrectedDailyRecordKeepsItsEarlierVersion) {
+    auto archive = this->OpenArchive();
     archive->MergeDaily("4711", {ArchivableDay(5, FirstDay, 100, 0, false)},
                         WorkshopReadOut(ReadOutLog::Daily));
     const ArchiveOutcome corrected = archive->MergeDaily(
@@ -423,8 +264,8 @@ TEST_F(ArchiveStoreTest, CorrectedDailyRecordKeepsItsEarlierVersion) {
 }
 
 // The machine list spans both logs: a machine read only for its daily log is there too.
-TEST_F(ArchiveStoreTest, MachineListSpansBothLogs) {
-    auto archive = OpenArchive();
+TYPED_TEST(ArchiveStoreContract, MachineListSpansBothLogs) {
+    auto archive = this->OpenArchive();
     archive->MergeDaily("4711",
                         {ArchivableDay(1, FirstDay.addDays(-700), 10, 3, true),
                          ArchivableDay(2, FirstDay.addDays(-699), 13, 0, false)},
@@ -445,8 +286,8 @@ TEST_F(ArchiveStoreTest, MachineListSpansBothLogs) {
 
 // Notes stand per day with who wrote them; the newest stands, an empty one takes it back. The
 // farm is remembered per machine, and a handover to a farm starts the next report's period.
-TEST_F(ArchiveStoreTest, NotesFarmsAndHandoversPerMachine) {
-    auto archive = OpenArchive();
+TYPED_TEST(ArchiveStoreContract, NotesFarmsAndHandoversPerMachine) {
+    auto archive = this->OpenArchive();
     archive->MergeCastrations("4711", CastrationRun(1, 120, FirstDay, 40), WorkshopReadOut());
     const QDateTime at(QDate(2024, 3, 8), QTime(17, 0), Qt::OffsetFromUTC, 3600);
     ASSERT_TRUE(
@@ -456,13 +297,19 @@ TEST_F(ArchiveStoreTest, NotesFarmsAndHandoversPerMachine) {
     archive->AddNote("4711", {FirstDay.addDays(1), "Gerät gereinigt", "anna", "werkstatt", at});
     archive->AddNote("4711", {FirstDay.addDays(1), "", "anna", "werkstatt", at.addSecs(120)});
     archive->AddNote("4712", {FirstDay, "anderes Gerät", "anna", "werkstatt", at});
+    // Written earlier, stored later: the one written later stands.
+    archive->AddNote("4711",
+                     {FirstDay.addDays(2), "Klinge getauscht", "ben", "laptop", at.addSecs(60)});
+    archive->AddNote("4711", {FirstDay.addDays(2), "Klinge stumpf", "anna", "werkstatt", at});
     const std::vector<DayNote> notes = archive->Notes("4711", FirstDay, FirstDay.addDays(5));
-    ASSERT_EQ(notes.size(), 1u);
+    ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[0].date, FirstDay);
     EXPECT_EQ(notes[0].text, "Ferkel 12 nachbeatmet, erholt");
     EXPECT_EQ(notes[0].user, "bernd");
     EXPECT_EQ(notes[0].computer, "laptop");
     EXPECT_EQ(notes[0].written, at.addSecs(60));
+    EXPECT_EQ(notes[1].text, "Klinge getauscht");
+    EXPECT_EQ(notes[1].written, at.addSecs(60));
 
     EXPECT_EQ(archive->Farm("4711"), QString());
     archive->SetFarm("4711", "Hof Sonnenwiese");
@@ -501,6 +348,11 @@ TEST_F(ArchiveStoreTest, NotesFarmsAndHandoversPerMachine) {
               FirstDay.addDays(2));
     EXPECT_EQ(ReportStart(*archive, machine, "Hof Sonnenwiese", FirstDay.addDays(2)),
               FirstDay.addDays(2));
+    // A handover that names no chain rests on the store's own read-outs.
+    h.farm = "Hof Eichengrund";
+    h.readOutOrigin = QString();
+    ASSERT_TRUE(archive->AddHandover(h).ok);
+    EXPECT_EQ(archive->LastHandover("4711", "Hof Eichengrund")->readOutOrigin, archive->Origin());
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 
 #include <QSqlQuery>
 #include <QStringList>
+#include <iterator>
 
-#include "archive/server/PgArchive.h"
+#include "server/PgArchive.h"
 
 namespace kv4100 {
 namespace {
@@ -49,8 +50,9 @@ ArchiveOutcome PgArchive::Migrate() {
         if (found == SchemaVersion) {
             return {};
         }
-        if (const ArchiveOutcome begun = Begin(); !begun.ok) {
-            return begun;
+        sql::Transaction transaction(db_);
+        if (!transaction.Begun()) {
+            return Fail(transaction.Failed());
         }
         // Building or upgrading a large archive may take longer than a statement may.
         const bool ok =
@@ -63,24 +65,18 @@ ArchiveOutcome PgArchive::Migrate() {
         if (!ok) {
             return Fail(query);
         }
-        if (const ArchiveOutcome committed = Commit(); !committed.ok) {
-            return committed;
+        if (!transaction.Commit()) {
+            return Fail(transaction.Failed());
         }
     }
 }
 
 bool PgArchive::StepUpFrom(int version, QSqlQuery& query) {
-    static_assert(SchemaVersion == 3, "a new schema version needs its step here");
-    switch (version) {
-        case 0:
-            return CreateVersion1(query);
-        case 1:
-            return UpgradeToVersion2(query);
-        case 2:
-            return UpgradeToVersion3(query);
-        default:
-            return false;
-    }
+    using Step = bool (PgArchive::*)(QSqlQuery&);
+    static constexpr Step Steps[] = {&PgArchive::CreateVersion1, &PgArchive::UpgradeToVersion2,
+                                     &PgArchive::UpgradeToVersion3};
+    static_assert(std::size(Steps) == SchemaVersion, "a new schema version needs its step here");
+    return version >= 0 && version < SchemaVersion && (this->*Steps[version])(query);
 }
 
 // Keys and orders are byte orders ("C"), as in the laptop's archive, whatever the database's

@@ -7,10 +7,11 @@
 #include <array>
 #include <map>
 
-#include "archive/DailyVersions.h"
+#include "archive/ArchiveRows.h"
+#include "archive/MergeRules.h"
 #include "archive/StoreKeys.h"
 #include "archive/UnreadableRecords.h"
-#include "archive/server/PgArchive.h"
+#include "server/PgArchive.h"
 
 namespace kv4100 {
 namespace {
@@ -64,26 +65,6 @@ bool PgArchive::LockChain(QSqlQuery& query, const QString& serial, const QString
     return ok;
 }
 
-bool PgArchive::HeldCastrations(QSqlQuery& query, const QString& serial, const QString& earliest,
-                                const QString& latest, QSet<QString>& held) {
-    if (!query.prepare(
-            QStringLiteral("SELECT datumzeit, nummer, kanal FROM castrations WHERE serial = ? AND"
-                           " (datumzeit = '' OR (datumzeit >= ? AND datumzeit <= ?))"))) {
-        return false;
-    }
-    query.addBindValue(serial);
-    query.addBindValue(Text(earliest));
-    query.addBindValue(Text(latest));
-    if (!query.exec()) {
-        return false;
-    }
-    while (query.next()) {
-        held.insert(RecordKey(query.value(0).toString(), query.value(1).toLongLong(),
-                              query.value(2).toLongLong()));
-    }
-    return true;
-}
-
 bool PgArchive::HeldNumbers(QSqlQuery& query, const QString& serial, ReadOutLog log,
                             const QSet<int64_t>& numbers, QSet<int64_t>& held) {
     if (numbers.isEmpty()) {
@@ -110,25 +91,7 @@ bool PgArchive::HeldNumbers(QSqlQuery& query, const QString& serial, ReadOutLog 
     return ok;
 }
 
-bool PgArchive::ReadFarmEntries(QSqlQuery& query, const QString& serial,
-                                std::vector<FarmEntry>& entries) {
-    const bool ok =
-        query.prepare(serial.isNull()
-                          ? QStringLiteral("SELECT id, serial, farm, entered, origin, origin_number"
-                                           " FROM farm_entries ORDER BY serial, id")
-                          : QStringLiteral("SELECT id, serial, farm, entered, origin, origin_number"
-                                           " FROM farm_entries WHERE serial = ? ORDER BY id")) &&
-        (serial.isNull() || (query.addBindValue(serial), true)) && query.exec();
-    while (ok && query.next()) {
-        entries.push_back({query.value(1).toString(), query.value(2).toString(),
-                           FromUtcText(query.value(3).toString()), query.value(4).toString(),
-                           query.value(5).toLongLong(), query.value(0).toLongLong()});
-    }
-    return ok;
-}
-
-// The server's clock decides which entries it takes, not the laptop's.
-bool PgArchive::ServerNow(QSqlQuery& query, QDateTime& now) {
+bool PgArchive::Now(QSqlQuery& query, QDateTime& now) {
     if (!query.exec(QStringLiteral(
             "SELECT to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"')")) ||
         !query.next()) {
@@ -136,25 +99,6 @@ bool PgArchive::ServerNow(QSqlQuery& query, QDateTime& now) {
     }
     now = FromUtcText(query.value(0).toString());
     return now.isValid();
-}
-
-bool PgArchive::AddToMachine(QSqlQuery& query, const QString& serial, const QString& first,
-                             const QString& last, qint64 castrations, qint64 daily) {
-    if (!query.prepare(QStringLiteral(
-            "INSERT INTO machines (serial, first, last, castrations, daily) VALUES (?, ?, ?, ?, ?)"
-            " ON CONFLICT (serial) DO UPDATE SET first = CASE WHEN machines.first = '' OR"
-            " (excluded.first <> '' AND excluded.first < machines.first) THEN excluded.first"
-            " ELSE machines.first END, last = greatest(machines.last, excluded.last),"
-            " castrations = machines.castrations + excluded.castrations,"
-            " daily = machines.daily + excluded.daily"))) {
-        return false;
-    }
-    query.addBindValue(serial);
-    query.addBindValue(Text(first));
-    query.addBindValue(Text(last));
-    query.addBindValue(castrations);
-    query.addBindValue(daily);
-    return query.exec();
 }
 
 bool PgArchive::NextNumber(QSqlQuery& query, const QString& table, const QString& originColumn,
@@ -172,14 +116,15 @@ ArchiveOutcome PgArchive::InOneTransaction(const std::function<bool(QSqlQuery&)>
     if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
         return opened;
     }
-    if (const ArchiveOutcome begun = Begin(); !begun.ok) {
-        return begun;
+    sql::Transaction transaction(db_);
+    if (!transaction.Begun()) {
+        return Fail(transaction.Failed());
     }
     QSqlQuery query(db_);
     if (!work(query)) {
         return Fail(query);
     }
-    return Commit();
+    return transaction.Commit() ? ArchiveOutcome{} : Fail(transaction.Failed());
 }
 
 ArchiveOutcome PgArchive::AddOwn(
@@ -189,8 +134,9 @@ ArchiveOutcome PgArchive::AddOwn(
         return ready;
     }
     return Retrying([&]() -> ArchiveOutcome {
-        if (const ArchiveOutcome begun = Begin(); !begun.ok) {
-            return begun;
+        sql::Transaction transaction(db_);
+        if (!transaction.Begun()) {
+            return Fail(transaction.Failed());
         }
         QSqlQuery query(db_);
         int64_t number = 0;
@@ -205,15 +151,14 @@ ArchiveOutcome PgArchive::AddOwn(
             return Fail(query);
         }
         if (stored != 1) {
-            db_.rollback();
-            inTransaction_ = false;
+            transaction.Rollback();
             lastSqlState_.clear();
             return Fail(ServerProblem::Other,
                         ReplicaText::tr("der Eintrag Nr. %1 wurde nicht gespeichert, die Nummer ist"
                                         " schon vergeben")
                             .arg(number));
         }
-        return Commit();
+        return transaction.Commit() ? ArchiveOutcome{} : Fail(transaction.Failed());
     });
 }
 
@@ -248,9 +193,7 @@ bool PgArchive::StoreEvidence(QSqlQuery& query, const ReadOutEvidence& evidence,
 
     // The records the server did not hold are stored; it says which by returning them.
     QSet<QString> inserted;
-    std::map<QString, std::array<int, 4>> perDay;
-    QString first;
-    QString last;
+    CastrationTally tally;
     const std::vector<StoredCastration>& records = evidence.castrations;
     for (size_t start = 0; start < records.size(); start += RowsPerStatement) {
         const int rows = int(std::min<size_t>(RowsPerStatement, records.size() - start));
@@ -277,14 +220,7 @@ bool PgArchive::StoreEvidence(QSqlQuery& query, const ReadOutEvidence& evidence,
             const QString dateTime = query.value(0).toString();
             const qint64 kanal = query.value(2).toLongLong();
             inserted.insert(RecordKey(dateTime, query.value(1).toLongLong(), kanal));
-            if (!dateTime.isEmpty()) {
-                std::array<int, 4>& day = perDay[dateTime.left(10)];
-                ++day[0];
-                if (kanal >= 1 && kanal <= 3) {
-                    ++day[size_t(kanal)];
-                }
-                Widen(first, last, dateTime);
-            }
+            tally.Add(dateTime, kanal);
         }
     }
     std::vector<const StoredCastration*> claims;
@@ -313,32 +249,12 @@ bool PgArchive::StoreEvidence(QSqlQuery& query, const ReadOutEvidence& evidence,
             return false;
         }
     }
-    std::vector<std::pair<QString, std::array<int, 4>>> days(perDay.begin(), perDay.end());
-    for (size_t start = 0; start < days.size(); start += RowsPerStatement) {
-        const int rows = int(std::min<size_t>(RowsPerStatement, days.size() - start));
-        if (!query.prepare(
-                QStringLiteral("INSERT INTO castration_days AS d (serial, datum, castrations,"
-                               " kanal1, kanal2, kanal3) VALUES ") +
-                ValueRows(rows, 6) +
-                QStringLiteral(
-                    " ON CONFLICT (serial, datum) DO UPDATE SET castrations = d.castrations +"
-                    " excluded.castrations, kanal1 = d.kanal1 + excluded.kanal1, kanal2 ="
-                    " d.kanal2 + excluded.kanal2, kanal3 = d.kanal3 + excluded.kanal3"))) {
-            return false;
-        }
-        for (int i = 0; i < rows; ++i) {
-            const auto& [date, counts] = days[start + size_t(i)];
-            query.addBindValue(a.serial);
-            query.addBindValue(date);
-            for (const int count : counts) {
-                query.addBindValue(count);
-            }
-        }
-        if (!query.exec()) {
-            return false;
-        }
+    if (!AddCastrationDays(query, a.serial, tally, RowsPerStatement)) {
+        return false;
     }
     int newDays = 0;
+    QString first = tally.First();
+    QString last = tally.Last();
     if (!StoreDaily(query, evidence, id, newDays, first, last) ||
         !AddToMachine(query, a.serial, first, last, inserted.size(), newDays)) {
         return false;
@@ -397,14 +313,20 @@ bool PgArchive::StoreDaily(QSqlQuery& query, const ReadOutEvidence& evidence, qi
     std::vector<const StoredDaily*> beside;
     for (const StoredDaily& d : versions) {
         const auto held = standing.find(d.datum);
-        const DailyVersionRank incoming{d.anzahlKnown, a.readOut.pcTime, a.Ref()};
-        if (held == standing.end()) {
-            fresh.push_back(&d);
-            Widen(first, last, d.datum);
-        } else if (StandsOver(incoming, held->second)) {
-            standsNow.push_back(&d);
-        } else {
-            beside.push_back(&d);
+        switch (PlaceDaily({d.anzahlKnown, a.readOut.pcTime, a.Ref()},
+                           held == standing.end()
+                               ? std::nullopt
+                               : std::optional<DailyVersionRank>(held->second))) {
+            case DailyPlacement::New:
+                fresh.push_back(&d);
+                Widen(first, last, d.datum);
+                break;
+            case DailyPlacement::Stands:
+                standsNow.push_back(&d);
+                break;
+            case DailyPlacement::Beside:
+                beside.push_back(&d);
+                break;
         }
     }
     const auto bind = [&](const StoredDaily& d) {
@@ -511,84 +433,69 @@ ArchiveOutcome PgArchive::Evidence(const QString& serial, const ReadOutRef& ref,
     if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
         return opened;
     }
-    QSqlQuery query(db_);
-    if (!query.prepare(QStringLiteral(
-            "SELECT id, pc_time, device_time, computer, user_name, tool_version, log_kind, held,"
-            " added, corrected, link FROM readouts WHERE serial = ? AND origin = ? AND"
-            " sequence = ?"))) {
-        return Fail(query);
+    sql::Statement readOut(db_, QStringLiteral("SELECT id, link, ") + rows::ReadOutColumns +
+                                    QStringLiteral(" FROM readouts WHERE serial = ? AND"
+                                                   " origin = ? AND sequence = ?"));
+    if (!readOut.BindAll(serial, ref.origin, ref.sequence).Exec()) {
+        return Fail(readOut.Failed());
     }
-    query.addBindValue(serial);
-    query.addBindValue(ref.origin);
-    query.addBindValue(ref.sequence);
-    if (!query.exec()) {
-        return Fail(query);
-    }
-    if (!query.next()) {
+    if (!readOut.Next()) {
         return Fail(ServerProblem::Other,
                     ReplicaText::tr("Auslesung Nr. %1 von Gerät %2 fehlt auf dem Server")
                         .arg(QString::number(ref.sequence), serial));
     }
-    const qint64 id = query.value(0).toLongLong();
+    const qint64 id = readOut.Int64(0);
     ArchivedReadOut& a = evidence.readOut;
     a.serial = serial;
     a.origin = ref.origin;
     a.sequence = ref.sequence;
-    a.readOut.pcTime = ReadOutPcTimeFromText(query.value(1).toString());
-    a.readOut.deviceTime = ReadOutDeviceTimeFromText(query.value(2).toString());
-    a.readOut.computer = query.value(3).toString();
-    a.readOut.user = query.value(4).toString();
-    a.readOut.toolVersion = query.value(5).toString();
-    a.readOut.log = ReadOutLogFromText(query.value(6).toString());
-    a.readOut.held = query.value(7).toInt();
-    a.readOut.added = query.value(8).toInt();
-    a.readOut.corrected = query.value(9).toInt();
-    a.link = query.value(10).toByteArray();
+    a.link = readOut.Bytes(1);
+    a.readOut = rows::ReadOutFields(readOut, 2);
+    readOut.Finish();
     evidence.previousLink = FirstPreviousLink();
     if (ref.sequence > 1) {
-        if (!query.prepare(QStringLiteral("SELECT link FROM readouts WHERE serial = ? AND"
-                                          " origin = ? AND sequence = ?")) ||
-            (query.addBindValue(serial), query.addBindValue(ref.origin),
-             query.addBindValue(ref.sequence - 1), !query.exec())) {
-            return Fail(query);
+        sql::Statement previous(db_, QStringLiteral("SELECT link FROM readouts WHERE serial = ?"
+                                                    " AND origin = ? AND sequence = ?"));
+        if (!previous.BindAll(serial, ref.origin, ref.sequence - 1).Exec()) {
+            return Fail(previous.Failed());
         }
-        if (query.next()) {
-            evidence.previousLink = query.value(0).toByteArray();
+        if (previous.Next()) {
+            evidence.previousLink = previous.Bytes(0);
         }
     }
-    const bool ok =
-        query.prepare(QStringLiteral(
-            "SELECT datumzeit, nummer, kanal, body FROM castrations WHERE readout = ? UNION ALL"
-            " SELECT datumzeit, nummer, kanal, body FROM castration_claims WHERE readout = ?"
-            " ORDER BY 1, 2, 3")) &&
-        (query.addBindValue(id), query.addBindValue(id), query.exec());
-    if (!ok) {
-        return Fail(query);
+    sql::Statement castrations(
+        db_, QStringLiteral("SELECT %1 FROM castrations WHERE readout = ? UNION ALL SELECT %1 FROM"
+                            " castration_claims WHERE readout = ? ORDER BY 1, 2, 3")
+                 .arg(rows::CastrationColumns));
+    if (!castrations.BindAll(id, id).Exec()) {
+        return Fail(castrations.Failed());
     }
-    while (query.next()) {
-        evidence.castrations.push_back({query.value(0).toString(), query.value(1).toLongLong(),
-                                        query.value(2).toLongLong(), query.value(3).toByteArray()});
+    while (castrations.Next()) {
+        evidence.castrations.push_back(rows::Castration(castrations));
     }
-    if (!query.prepare(QStringLiteral(
-            "SELECT datum, nummer, zstand, anzahl, anzahl_known, body FROM daily WHERE readout = ?"
-            " UNION ALL SELECT datum, nummer, zstand, anzahl, anzahl_known, body FROM"
-            " daily_replaced WHERE readout = ? ORDER BY 1")) ||
-        (query.addBindValue(id), query.addBindValue(id), !query.exec())) {
-        return Fail(query);
+    sql::Statement daily(db_, QStringLiteral("SELECT %1 FROM daily WHERE readout = ? UNION ALL"
+                                             " SELECT %1 FROM daily_replaced WHERE readout = ?"
+                                             " ORDER BY 1")
+                                  .arg(rows::DailyColumns));
+    if (!daily.BindAll(id, id).Exec()) {
+        return Fail(daily.Failed());
     }
-    while (query.next()) {
-        evidence.daily.push_back({query.value(0).toString(), query.value(1).toLongLong(),
-                                  query.value(2).toLongLong(), query.value(3).toLongLong(),
-                                  query.value(4).toBool(), query.value(5).toByteArray()});
+    while (daily.Next()) {
+        evidence.daily.push_back(rows::Daily(daily));
     }
-    if (!query.prepare(QStringLiteral("SELECT log_kind, nummer, datum, body FROM unreadable"
-                                      " WHERE readout = ? ORDER BY 1, 2")) ||
-        (query.addBindValue(id), !query.exec())) {
-        return Fail(query);
+    sql::Statement unreadable(db_, QStringLiteral("SELECT ") + rows::UnreadableColumns +
+                                       QStringLiteral(" FROM unreadable WHERE readout = ?"
+                                                      " ORDER BY 1, 2"));
+    if (!unreadable.Bind(id).Exec()) {
+        return Fail(unreadable.Failed());
     }
-    while (query.next()) {
-        evidence.unreadable.push_back({query.value(0).toString(), query.value(1).toLongLong(),
-                                       query.value(2).toString(), query.value(3).toByteArray()});
+    while (unreadable.Next()) {
+        evidence.unreadable.push_back(rows::Unreadable(unreadable));
+    }
+    for (const sql::Statement* read : {&castrations, &daily, &unreadable}) {
+        if (read->Failed().Failed()) {
+            return Fail(read->Failed());
+        }
     }
     return {};
 }
@@ -600,8 +507,9 @@ ArchiveOutcome PgArchive::Receive(const ReadOutEvidence& evidence) {
     const ArchivedReadOut& r = evidence.readOut;
     const QString self = SubjectName();
     return Retrying([&]() -> ArchiveOutcome {
-        if (const ArchiveOutcome begun = Begin(); !begun.ok) {
-            return begun;
+        sql::Transaction transaction(db_);
+        if (!transaction.Begun()) {
+            return Fail(transaction.Failed());
         }
         QSqlQuery query(db_);
         int end = 0;
@@ -609,43 +517,30 @@ ArchiveOutcome PgArchive::Receive(const ReadOutEvidence& evidence) {
         if (!LockChain(query, r.serial, r.origin, end, endLink)) {
             return Fail(query);
         }
-        const auto refuse = [&](Refusal refusal) {
-            db_.rollback();
-            inTransaction_ = false;
-            return Refused(refusal, r, self);
-        };
-        if (r.sequence <= end) {
-            const bool ok = query.prepare(QStringLiteral(
-                                "SELECT link FROM readouts WHERE serial = ? AND origin = ? AND"
-                                " sequence = ?")) &&
-                            (query.addBindValue(r.serial), query.addBindValue(r.origin),
-                             query.addBindValue(r.sequence), query.exec());
-            if (!ok) {
-                return Fail(query);
+        std::optional<QByteArray> heldLink;
+        if (NeedsHeldLink(evidence, end)) {
+            sql::Statement held(db_, QStringLiteral("SELECT link FROM readouts WHERE serial = ?"
+                                                    " AND origin = ? AND sequence = ?"));
+            if (!held.BindAll(r.serial, r.origin, r.sequence).Exec()) {
+                return Fail(held.Failed());
             }
-            const bool found = query.next();
-            if (found && query.value(0).toByteArray() == r.link) {
-                db_.rollback();
-                inTransaction_ = false;
-                return ArchiveOutcome{};
+            if (held.Next()) {
+                heldLink = held.Bytes(0);
             }
-            return refuse(found ? Refusal::Conflict : Refusal::Gap);
         }
-        if (r.sequence != end + 1) {
-            return refuse(Refusal::Gap);
+        const ReceiveVerdict verdict = JudgeReceived(evidence, end, endLink, heldLink);
+        if (verdict == ReceiveVerdict::Held) {
+            return ArchiveOutcome{};
         }
-        if (evidence.previousLink != endLink) {
-            return refuse(Refusal::Conflict);
-        }
-        if (EvidenceLink(endLink, evidence) != r.link) {
-            return refuse(Refusal::Mismatch);
+        if (const std::optional<Refusal> refusal = RefusalOf(verdict)) {
+            return Refused(*refusal, r, self);
         }
         int added = 0;
         if (!StoreEvidence(query, evidence, added)) {
             return Fail(query);
         }
-        if (const ArchiveOutcome committed = Commit(); !committed.ok) {
-            return committed;
+        if (!transaction.Commit()) {
+            return Fail(transaction.Failed());
         }
         return {true, QString(), added, 0, r.sequence};
     });
@@ -657,26 +552,16 @@ ArchiveOutcome PgArchive::NotesAfter(const QString& serial, const QString& origi
     if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
         return opened;
     }
-    QSqlQuery query(db_);
-    const bool ok =
-        query.prepare(QStringLiteral(
-            "SELECT origin_number, datum, note, user_name, computer, written FROM notes WHERE"
-            " serial = ? AND origin = ? AND origin_number > ? ORDER BY origin_number")) &&
-        (query.addBindValue(serial), query.addBindValue(origin), query.addBindValue(qint64(after)),
-         query.exec());
-    if (!ok) {
-        return Fail(query);
+    sql::Statement query(db_, QStringLiteral("SELECT origin_number, ") + rows::NoteColumns +
+                                  QStringLiteral(" FROM notes WHERE serial = ? AND origin = ? AND"
+                                                 " origin_number > ? ORDER BY origin_number"));
+    if (!query.BindAll(serial, origin, after).Exec()) {
+        return Fail(query.Failed());
     }
-    while (query.next()) {
-        notes.push_back(
-            {serial,
-             origin,
-             query.value(0).toLongLong(),
-             {QDate::fromString(query.value(1).toString(), store::DateFormat),
-              query.value(2).toString(), query.value(3).toString(), query.value(4).toString(),
-              ReadOutPcTimeFromText(query.value(5).toString())}});
+    while (query.Next()) {
+        notes.push_back({serial, origin, query.Int64(0), rows::Note(query, 1)});
     }
-    return {};
+    return query.Failed().Failed() ? Fail(query.Failed()) : ArchiveOutcome{};
 }
 
 ArchiveOutcome PgArchive::ReceiveNotes(const std::vector<NoteEntry>& notes) {
@@ -718,29 +603,16 @@ ArchiveOutcome PgArchive::HandoversAfter(const QString& serial, const QString& o
     if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
         return opened;
     }
-    QSqlQuery query(db_);
-    const bool ok =
-        query.prepare(QStringLiteral(
-            "SELECT origin_number, farm, date_from, date_to, created, user_name, computer,"
-            " readout, link, readout_origin FROM handovers WHERE serial = ? AND origin = ? AND"
-            " origin_number > ? ORDER BY origin_number")) &&
-        (query.addBindValue(serial), query.addBindValue(origin), query.addBindValue(qint64(after)),
-         query.exec());
-    if (!ok) {
-        return Fail(query);
+    sql::Statement query(db_, QStringLiteral("SELECT origin_number, ") + rows::HandoverColumns +
+                                  QStringLiteral(" FROM handovers WHERE serial = ? AND origin = ?"
+                                                 " AND origin_number > ? ORDER BY origin_number"));
+    if (!query.BindAll(serial, origin, after).Exec()) {
+        return Fail(query.Failed());
     }
-    while (query.next()) {
-        handovers.push_back(
-            {origin,
-             query.value(0).toLongLong(),
-             {serial, query.value(1).toString(),
-              QDate::fromString(query.value(2).toString(), store::DateFormat),
-              QDate::fromString(query.value(3).toString(), store::DateFormat),
-              ReadOutPcTimeFromText(query.value(4).toString()), query.value(5).toString(),
-              query.value(6).toString(), query.value(7).toInt(), query.value(8).toByteArray(),
-              query.value(9).toString()}});
+    while (query.Next()) {
+        handovers.push_back({origin, query.Int64(0), rows::HandoverRow(query, serial, 1)});
     }
-    return {};
+    return query.Failed().Failed() ? Fail(query.Failed()) : ArchiveOutcome{};
 }
 
 ArchiveOutcome PgArchive::ReceiveHandovers(const std::vector<HandoverEntry>& handovers) {
@@ -784,36 +656,6 @@ bool PgArchive::InsertHandovers(QSqlQuery& query, const std::vector<HandoverEntr
     return true;
 }
 
-ArchiveOutcome PgArchive::FarmsAfter(const QString& serial, const QString& origin, int64_t after,
-                                     std::vector<FarmEntry>& farms) {
-    farms.clear();
-    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
-        return opened;
-    }
-    QSqlQuery query(db_);
-    std::vector<FarmEntry> all;
-    if (!ReadFarmEntries(query, Text(serial), all)) {
-        return Fail(query);
-    }
-    farms = FarmEntriesAfter(all, origin, after);
-    return {};
-}
-
-ArchiveOutcome PgArchive::Farms(std::vector<FarmEntry>& farms) {
-    farms.clear();
-    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
-        return opened;
-    }
-    QSqlQuery query(db_);
-    std::vector<FarmEntry> all;
-    QDateTime now;
-    if (!ServerNow(query, now) || !ReadFarmEntries(query, QString(), all)) {
-        return Fail(query);
-    }
-    farms = StandingFarms(all, now);
-    return {};
-}
-
 ArchiveOutcome PgArchive::ReceiveFarms(const std::vector<FarmEntry>& farms, QStringList& refused) {
     if (farms.empty()) {
         return {};
@@ -823,12 +665,13 @@ ArchiveOutcome PgArchive::ReceiveFarms(const std::vector<FarmEntry>& farms, QStr
     }
     const QString self = SubjectName();
     return Retrying([&]() -> ArchiveOutcome {
-        if (const ArchiveOutcome begun = Begin(); !begun.ok) {
-            return begun;
+        sql::Transaction transaction(db_);
+        if (!transaction.Begun()) {
+            return Fail(transaction.Failed());
         }
         QSqlQuery query(db_);
         QDateTime now;
-        if (!ServerNow(query, now)) {
+        if (!Now(query, now)) {
             return Fail(query);
         }
         QStringList notTaken;
@@ -854,8 +697,8 @@ ArchiveOutcome PgArchive::ReceiveFarms(const std::vector<FarmEntry>& farms, QStr
                 return Fail(query);
             }
         }
-        if (const ArchiveOutcome committed = Commit(); !committed.ok) {
-            return committed;
+        if (!transaction.Commit()) {
+            return Fail(transaction.Failed());
         }
         refused << notTaken;
         return ArchiveOutcome{};

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "archive/server/ServerAddress.h"
+#include "server/ServerAddress.h"
 
 namespace kv4100 {
 

@@ -5,10 +5,10 @@
 #include <QSqlError>
 #include <functional>
 
+#include "archive/ArchiveEngine.h"
 #include "archive/ArchiveReplica.h"
-#include "archive/ArchiveStore.h"
-#include "archive/server/ServerAddress.h"
-#include "archive/server/ServerProblem.h"
+#include "server/ServerAddress.h"
+#include "server/ServerProblem.h"
 
 class QSqlQuery;
 
@@ -20,7 +20,7 @@ namespace kv4100 {
 // counts and the machine list are kept as the records arrive, so that a page of a year reads a
 // row per day whatever the archive holds. The schema carries its own version; a newer one is
 // refused. The connection is the calling thread's: one object per thread.
-class PgArchive final : public ArchiveStore, public ArchiveReplica {
+class PgArchive final : public ArchiveEngine {
   public:
     static constexpr int SchemaVersion = 3;
 
@@ -49,19 +49,10 @@ class PgArchive final : public ArchiveStore, public ArchiveReplica {
     ArchiveOutcome MergeDaily(const QString& serial, const std::vector<DailyRecord>& records,
                               const ReadOut& origin,
                               const std::vector<UnreadableRecord>& unreadable = {}) override;
-    std::vector<ArchivedMachine> Machines() override;
-    std::vector<CastrationDay> CastrationDays(const QString& serial, QDate from, QDate to) override;
-    std::vector<DailyCount> DailyCounts(const QString& serial, QDate from, QDate to) override;
-    std::vector<CastrationRecord> Castrations(const QString& serial, QDate from, QDate to) override;
-    std::optional<DailyRecord> Daily(const QString& serial, QDate date) override;
-    std::vector<ArchivedUnreadable> Unreadable(const QString& serial, QDate from,
-                                               QDate to) override;
-    std::vector<ArchivedReadOut> ReadOuts(const QString& serial) override;
     std::vector<ReadOutRef> ReadOutsOfPeriod(const QString& serial, QDate from, QDate to) override;
     ArchiveOutcome ReadEvidence(const QString& serial, EvidenceSink& sink) override;
     ArchiveOutcome AddNote(const QString& serial, const DayNote& note) override;
     std::vector<DayNote> Notes(const QString& serial, QDate from, QDate to) override;
-    QString Farm(const QString& serial) override;
     ArchiveOutcome SetFarm(const QString& serial, const QString& farm) override;
     ArchiveOutcome AddHandover(const Handover& handover) override;
     std::optional<Handover> LastHandover(const QString& serial, const QString& farm) override;
@@ -92,19 +83,26 @@ class PgArchive final : public ArchiveStore, public ArchiveReplica {
     ArchiveOutcome WritesAfter(const QString& serial, const QString& origin, int64_t after,
                                std::vector<WriteEntry>& writes) override;
     ArchiveOutcome ReceiveWrites(const std::vector<WriteEntry>& writes) override;
-    ArchiveOutcome FarmsAfter(const QString& serial, const QString& origin, int64_t after,
-                              std::vector<FarmEntry>& farms) override;
-    ArchiveOutcome Farms(std::vector<FarmEntry>& farms) override;
     ArchiveOutcome ReceiveFarms(const std::vector<FarmEntry>& farms, QStringList& refused) override;
+
+  protected:
+    const QSqlDatabase& Database() const override { return db_; }
+    bool ReadyToRead() override { return EnsureOpen().ok; }
+    void ReadFailed(const sql::Failure& failure) override { Fail(failure); }
+    QString Greatest() const override { return QStringLiteral("greatest"); }
+    ArchiveOutcome OpenToWrite() override { return EnsureOpen(); }
+    ArchiveOutcome StatementFailed(const QSqlError& error) override { return Fail(error); }
+    using ArchiveEngine::StatementFailed;
+    // The server's clock decides which farm entries it takes, not the laptop's.
+    bool Now(QSqlQuery& query, QDateTime& now) override;
 
   private:
     ArchiveOutcome Fail(ServerProblem problem, const QString& detail);
-    // A failed statement (or commit); rolls back an open transaction.
+    // A failed statement (or begin or commit); the transaction it was in rolls back as it ends.
     ArchiveOutcome Fail(const QSqlQuery& query);
     ArchiveOutcome Fail(const QSqlError& error);
+    ArchiveOutcome Fail(const sql::Failure& failure) { return Fail(failure.error); }
     ArchiveOutcome EnsureOpen();
-    ArchiveOutcome Begin();
-    ArchiveOutcome Commit();
     // Without an origin the store writes nothing of its own.
     ArchiveOutcome NeedsOrigin();
 
@@ -127,17 +125,9 @@ class PgArchive final : public ArchiveStore, public ArchiveReplica {
     bool StoreEvidence(QSqlQuery& query, const ReadOutEvidence& evidence, int& added);
     bool StoreDaily(QSqlQuery& query, const ReadOutEvidence& evidence, qint64 readOutId,
                     int& newDays, QString& first, QString& last);
-    bool AddToMachine(QSqlQuery& query, const QString& serial, const QString& first,
-                      const QString& last, qint64 castrations, qint64 daily);
-    bool HeldCastrations(QSqlQuery& query, const QString& serial, const QString& earliest,
-                         const QString& latest, QSet<QString>& held);
     // Which of `numbers` the server holds among the records of `log`, readable or not.
     bool HeldNumbers(QSqlQuery& query, const QString& serial, ReadOutLog log,
                      const QSet<int64_t>& numbers, QSet<int64_t>& held);
-    // The farm entries of a machine (of every machine for a null serial), in the order taken,
-    // and the server's clock.
-    bool ReadFarmEntries(QSqlQuery& query, const QString& serial, std::vector<FarmEntry>& entries);
-    bool ServerNow(QSqlQuery& query, QDateTime& now);
     // The next number of an own note, handover, snapshot or write; `originColumn` names the
     // table's archive.
     bool NextNumber(QSqlQuery& query, const QString& table, const QString& originColumn,
@@ -176,7 +166,6 @@ class PgArchive final : public ArchiveStore, public ArchiveReplica {
     QString connection_;
     QSqlDatabase db_;
     bool open_ = false;
-    bool inTransaction_ = false;
     ServerProblem problem_ = ServerProblem::None;
     QString lastSqlState_;  // of the last failed statement
     QString failure_;       // the message of the last failure, until taken

@@ -1,4 +1,4 @@
-#include "archive/server/ServerAddress.h"
+#include "server/ServerAddress.h"
 
 #include <QCoreApplication>
 #include <QUrl>

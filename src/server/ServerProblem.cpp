@@ -1,4 +1,4 @@
-#include "archive/server/ServerProblem.h"
+#include "server/ServerProblem.h"
 
 #include <QCoreApplication>
 #include <QTcpSocket>

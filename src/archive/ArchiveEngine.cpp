@@ -1,0 +1,287 @@
+#include "archive/ArchiveEngine.h"
+
+#include "archive/ArchiveRows.h"
+#include "archive/StoreKeys.h"
+#include "archive/UnreadableRecords.h"
+
+namespace kv4100 {
+
+using store::DateKey;
+using store::PeriodEndKey;
+
+namespace {
+
+QString Text(const QString& value) {
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+}  // namespace
+
+std::vector<ArchivedMachine> ArchiveEngine::Machines() {
+    std::vector<ArchivedMachine> machines;
+    if (!ReadyToRead()) {
+        return machines;
+    }
+    sql::Statement query(Database(), QStringLiteral("SELECT serial, first, last, castrations,"
+                                                    " daily FROM machines ORDER BY serial"));
+    ReadRows(query, [&](const sql::Statement& row) {
+        machines.push_back({row.Text(0), row.Date(1), row.Date(2), row.Int64(3), row.Int64(4)});
+    });
+    return machines;
+}
+
+std::vector<CastrationDay> ArchiveEngine::CastrationDays(const QString& serial, QDate from,
+                                                         QDate to) {
+    std::vector<CastrationDay> days;
+    if (!from.isValid() || !to.isValid() || !ReadyToRead()) {
+        return days;
+    }
+    sql::Statement query(
+        Database(),
+        QStringLiteral("SELECT datum, castrations, kanal1, kanal2, kanal3 FROM castration_days"
+                       " WHERE serial = ? AND datum >= ? AND datum <= ? ORDER BY datum"));
+    query.BindAll(serial, DateKey(from), DateKey(to));
+    ReadRows(query, [&](const sql::Statement& row) {
+        days.push_back({row.Date(0), row.Int(1), row.Int(2), row.Int(3), row.Int(4)});
+    });
+    return days;
+}
+
+std::vector<DailyCount> ArchiveEngine::DailyCounts(const QString& serial, QDate from, QDate to) {
+    std::vector<DailyCount> days;
+    if (!from.isValid() || !to.isValid() || !ReadyToRead()) {
+        return days;
+    }
+    sql::Statement query(Database(),
+                         QStringLiteral("SELECT datum, anzahl, anzahl_known FROM daily"
+                                        " WHERE serial = ? AND datum >= ? AND datum <= ?"
+                                        " ORDER BY datum"));
+    query.BindAll(serial, DateKey(from), DateKey(to));
+    ReadRows(query, [&](const sql::Statement& row) {
+        DailyCount day{row.Date(0), std::nullopt};
+        if (row.Bool(2)) {
+            day.count = row.Int(1);
+        }
+        days.push_back(day);
+    });
+    return days;
+}
+
+std::vector<CastrationRecord> ArchiveEngine::Castrations(const QString& serial, QDate from,
+                                                         QDate to) {
+    std::vector<CastrationRecord> records;
+    if (!from.isValid() || !to.isValid() || !ReadyToRead()) {
+        return records;
+    }
+    sql::Statement query(Database(),
+                         QStringLiteral("SELECT body FROM castrations WHERE serial = ? AND"
+                                        " datumzeit >= ? AND datumzeit < ?"
+                                        " ORDER BY datumzeit, nummer, kanal"));
+    query.BindAll(serial, DateKey(from), PeriodEndKey(to));
+    ReadRows(query, [&](const sql::Statement& row) {
+        records.push_back(rows::DecodedCastration(row.Bytes(0)));
+    });
+    return records;
+}
+
+std::optional<DailyRecord> ArchiveEngine::Daily(const QString& serial, QDate date) {
+    if (!ReadyToRead()) {
+        return std::nullopt;
+    }
+    sql::Statement query(Database(), QStringLiteral("SELECT nummer, zstand, anzahl, anzahl_known"
+                                                    " FROM daily WHERE serial = ? AND datum = ?"));
+    query.BindAll(serial, DateKey(date));
+    std::optional<DailyRecord> found;
+    ReadRows(query, [&](const sql::Statement& row) {
+        DailyRecord record;
+        record.Datum = date;
+        record.Nummer = row.Int(0);
+        record.ZStand = row.Int(1);
+        record.Anzahl = row.Int(2);
+        record.AnzahlKnown = row.Bool(3);
+        found = record;
+    });
+    return found;
+}
+
+std::vector<ArchivedUnreadable> ArchiveEngine::Unreadable(const QString& serial, QDate from,
+                                                          QDate to) {
+    std::vector<ArchivedUnreadable> records;
+    if (!from.isValid() || !to.isValid() || !ReadyToRead()) {
+        return records;
+    }
+    // Read-outs of several chains may hold one record: it is listed once, on its earliest day.
+    sql::Statement query(
+        Database(),
+        QStringLiteral("SELECT log_kind, nummer, min(datum) AS day FROM unreadable WHERE"
+                       " serial = ? AND datum >= ? AND datum <= ? GROUP BY log_kind, nummer"
+                       " ORDER BY day, log_kind, nummer"));
+    query.BindAll(serial, DateKey(from), DateKey(to));
+    ReadRows(query, [&](const sql::Statement& row) {
+        records.push_back(ListedUnreadable({row.Text(0), row.Int64(1), row.Text(2), QByteArray()}));
+    });
+    return records;
+}
+
+std::vector<ArchivedReadOut> ArchiveEngine::ReadOuts(const QString& serial) {
+    std::vector<ArchivedReadOut> readOuts;
+    if (!ReadyToRead()) {
+        return readOuts;
+    }
+    sql::Statement query(Database(), QStringLiteral("SELECT sequence, link, origin, ") +
+                                         rows::ReadOutColumns +
+                                         QStringLiteral(" FROM readouts WHERE serial = ?"
+                                                        " ORDER BY origin, sequence"));
+    query.Bind(serial);
+    ReadRows(query, [&](const sql::Statement& row) {
+        ArchivedReadOut a;
+        a.serial = serial;
+        a.sequence = row.Int(0);
+        a.link = row.Bytes(1);
+        a.origin = NamedOrigin(row.Text(2));
+        a.readOut = rows::ReadOutFields(row, 3);
+        readOuts.push_back(a);
+    });
+    return readOuts;
+}
+
+bool ArchiveEngine::HeldCastrations(QSqlQuery& query, const QString& serial,
+                                    const QString& earliest, const QString& latest,
+                                    QSet<QString>& held) {
+    query.setForwardOnly(true);
+    const bool ok =
+        query.prepare(QStringLiteral("SELECT datumzeit, nummer, kanal FROM castrations WHERE"
+                                     " serial = ? AND (datumzeit = '' OR (datumzeit >= ? AND"
+                                     " datumzeit <= ?))")) &&
+        (query.addBindValue(serial), query.addBindValue(Text(earliest)),
+         query.addBindValue(Text(latest)), query.exec());
+    while (ok && query.next()) {
+        held.insert(store::RecordKey(query.value(0).toString(), query.value(1).toLongLong(),
+                                     query.value(2).toLongLong()));
+    }
+    query.finish();
+    return ok;
+}
+
+bool ArchiveEngine::AddToMachine(QSqlQuery& query, const QString& serial, const QString& first,
+                                 const QString& last, int64_t castrations, int64_t daily) {
+    return query.prepare(
+               QStringLiteral(
+                   "INSERT INTO machines (serial, first, last, castrations, daily) VALUES (?, ?,"
+                   " ?, ?, ?) ON CONFLICT (serial) DO UPDATE SET first = CASE WHEN machines.first"
+                   " = '' OR (excluded.first <> '' AND excluded.first < machines.first) THEN"
+                   " excluded.first ELSE machines.first END, last = %1(machines.last,"
+                   " excluded.last), castrations = machines.castrations + excluded.castrations,"
+                   " daily = machines.daily + excluded.daily")
+                   .arg(Greatest())) &&
+           (query.addBindValue(serial), query.addBindValue(Text(first)),
+            query.addBindValue(Text(last)), query.addBindValue(qint64(castrations)),
+            query.addBindValue(qint64(daily)), query.exec());
+}
+
+bool ArchiveEngine::ReadFarmEntries(QSqlQuery& query, const QString& serial,
+                                    std::vector<FarmEntry>& entries) {
+    query.setForwardOnly(true);
+    const QString columns = QStringLiteral(
+        "SELECT id, serial, farm, entered, origin, origin_number"
+        " FROM farm_entries");
+    const bool ok =
+        query.prepare(serial.isNull()
+                          ? columns + QStringLiteral(" ORDER BY serial, id")
+                          : columns + QStringLiteral(" WHERE serial = ? ORDER BY id")) &&
+        (serial.isNull() || (query.addBindValue(serial), true)) && query.exec();
+    while (ok && query.next()) {
+        entries.push_back({query.value(1).toString(), query.value(2).toString(),
+                           store::FromUtcText(query.value(3).toString()),
+                           NamedOrigin(query.value(4).toString()), query.value(5).toLongLong(),
+                           query.value(0).toLongLong()});
+    }
+    query.finish();
+    return ok;
+}
+
+ArchiveOutcome ArchiveEngine::StatementFailed(const QSqlQuery& query) {
+    return StatementFailed(query.lastError().isValid() ? query.lastError()
+                                                       : Database().lastError());
+}
+
+bool ArchiveEngine::Now(QSqlQuery&, QDateTime& now) {
+    now = QDateTime::currentDateTimeUtc();
+    return true;
+}
+
+bool ArchiveEngine::AddCastrationDays(QSqlQuery& query, const QString& serial,
+                                      const CastrationTally& tally, int rowsPerStatement) {
+    const std::vector<std::pair<QString, std::array<int, 4>>> days = tally.DayRows();
+    for (size_t start = 0; start < days.size(); start += size_t(rowsPerStatement)) {
+        const int rows = int(std::min<size_t>(size_t(rowsPerStatement), days.size() - start));
+        if (!query.prepare(
+                QStringLiteral("INSERT INTO castration_days AS d (serial, datum, castrations,"
+                               " kanal1, kanal2, kanal3) VALUES ") +
+                store::ValueRows(rows, 6) +
+                QStringLiteral(
+                    " ON CONFLICT (serial, datum) DO UPDATE SET castrations = d.castrations +"
+                    " excluded.castrations, kanal1 = d.kanal1 + excluded.kanal1, kanal2 ="
+                    " d.kanal2 + excluded.kanal2, kanal3 = d.kanal3 + excluded.kanal3"))) {
+            return false;
+        }
+        for (int i = 0; i < rows; ++i) {
+            const auto& day = days[start + size_t(i)];
+            query.addBindValue(serial);
+            query.addBindValue(day.first);
+            for (const int count : day.second) {
+                query.addBindValue(count);
+            }
+        }
+        if (!query.exec()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString ArchiveEngine::Farm(const QString& serial) {
+    if (!ReadyToRead()) {
+        return QString();
+    }
+    QSqlQuery query(Database());
+    std::vector<FarmEntry> entries;
+    QDateTime now;
+    if (!Now(query, now) || !ReadFarmEntries(query, Text(serial), entries)) {
+        return QString();
+    }
+    const FarmEntry* standing = StandingFarm(entries, now);
+    return standing ? standing->farm : QString();
+}
+
+ArchiveOutcome ArchiveEngine::FarmsAfter(const QString& serial, const QString& origin,
+                                         int64_t after, std::vector<FarmEntry>& farms) {
+    farms.clear();
+    if (const ArchiveOutcome opened = OpenToWrite(); !opened.ok) {
+        return opened;
+    }
+    QSqlQuery query(Database());
+    std::vector<FarmEntry> all;
+    if (!ReadFarmEntries(query, Text(serial), all)) {
+        return StatementFailed(query);
+    }
+    farms = FarmEntriesAfter(all, origin, after);
+    return {};
+}
+
+ArchiveOutcome ArchiveEngine::Farms(std::vector<FarmEntry>& farms) {
+    farms.clear();
+    if (const ArchiveOutcome opened = OpenToWrite(); !opened.ok) {
+        return opened;
+    }
+    QSqlQuery query(Database());
+    std::vector<FarmEntry> all;
+    QDateTime now;
+    if (!Now(query, now) || !ReadFarmEntries(query, QString(), all)) {
+        return StatementFailed(query);
+    }
+    farms = StandingFarms(all, now);
+    return {};
+}
+
+}  // namespace kv4100

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QSqlDatabase>
+
+#include <QSet>
+#include <QSqlQuery>
+
+#include "archive/ArchiveReplica.h"
+#include "archive/ArchiveStore.h"
+#include "archive/FarmEntries.h"
+#include "archive/MergeRules.h"
+#include "archive/SqlStatement.h"
+
+namespace kv4100 {
+
+// What both stores do alike, written once over Qt SQL: the reads and steps whose statements both
+// SQL dialects take as they are. A store adds its connection, its locking and waiting, its schema
+// and the statements whose SQL differs.
+class ArchiveEngine : public ArchiveStore, public ArchiveReplica {
+  public:
+    std::vector<ArchivedMachine> Machines() override;
+    std::vector<CastrationDay> CastrationDays(const QString& serial, QDate from, QDate to) override;
+    std::vector<DailyCount> DailyCounts(const QString& serial, QDate from, QDate to) override;
+    std::vector<CastrationRecord> Castrations(const QString& serial, QDate from, QDate to) override;
+    std::optional<DailyRecord> Daily(const QString& serial, QDate date) override;
+    std::vector<ArchivedUnreadable> Unreadable(const QString& serial, QDate from,
+                                               QDate to) override;
+    std::vector<ArchivedReadOut> ReadOuts(const QString& serial) override;
+    QString Farm(const QString& serial) override;
+
+    // ArchiveReplica
+    ArchiveOutcome FarmsAfter(const QString& serial, const QString& origin, int64_t after,
+                              std::vector<FarmEntry>& farms) override;
+    ArchiveOutcome Farms(std::vector<FarmEntry>& farms) override;
+
+  protected:
+    // The store's connection, open when ReadyToRead() says so.
+    virtual const QSqlDatabase& Database() const = 0;
+    // Whether the store can be read now (opening it where the store opens on demand).
+    virtual bool ReadyToRead() = 0;
+    // A read that failed: the store keeps the failure for TakeReadFailure().
+    virtual void ReadFailed(const sql::Failure& failure) = 0;
+    // An origin as others name it, from the origin as the store keeps it.
+    virtual QString NamedOrigin(const QString& stored) const { return stored; }
+
+    // The dialect's function for the greater of two values: "max" (SQLite), "greatest".
+    virtual QString Greatest() const = 0;
+    // Opens the store where it is not open, for an exchange or a write.
+    virtual ArchiveOutcome OpenToWrite() = 0;
+    // A statement that failed, as the store reports it.
+    virtual ArchiveOutcome StatementFailed(const QSqlError& error) = 0;
+    ArchiveOutcome StatementFailed(const QSqlQuery& query);
+    // The clock that decides which farm entry stands: the computer's, or the server's.
+    virtual bool Now(QSqlQuery& query, QDateTime& now);
+
+    // Steps of a merge both stores take alike, on the caller's query inside its transaction; a
+    // false leaves the error with `query`.
+    //
+    // The keys of the machine's castrations between two date-time keys, and those without a time.
+    bool HeldCastrations(QSqlQuery& query, const QString& serial, const QString& earliest,
+                         const QString& latest, QSet<QString>& held);
+    // Widens the machine's span and adds to its counts, making its row where it has none.
+    bool AddToMachine(QSqlQuery& query, const QString& serial, const QString& first,
+                      const QString& last, int64_t castrations, int64_t daily);
+    // The farm entries of a machine (of every machine for a null serial), in the order taken.
+    bool ReadFarmEntries(QSqlQuery& query, const QString& serial, std::vector<FarmEntry>& entries);
+    // Adds the castrations of `tally` to the machine's day counts, `rowsPerStatement` days an
+    // INSERT.
+    bool AddCastrationDays(QSqlQuery& query, const QString& serial, const CastrationTally& tally,
+                           int rowsPerStatement);
+
+    // Runs `statement` (bound already) and hands each row to `take`; a failure goes to
+    // ReadFailed().
+    template <typename Take>
+    void ReadRows(sql::Statement& statement, Take&& take) {
+        if (!statement.Exec()) {
+            ReadFailed(statement.Failed());
+            return;
+        }
+        while (statement.Next()) {
+            take(statement);
+        }
+        if (statement.Failed().Failed()) {
+            ReadFailed(statement.Failed());
+        }
+    }
+};
+
+}  // namespace kv4100

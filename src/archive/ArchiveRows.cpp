@@ -1,0 +1,84 @@
+#include "archive/ArchiveRows.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "archive/StoreKeys.h"
+
+namespace kv4100::rows {
+
+StoredCastration Castration(const sql::Statement& row, int first) {
+    return {row.Text(first), row.Int64(first + 1), row.Int64(first + 2), row.Bytes(first + 3)};
+}
+
+StoredDaily Daily(const sql::Statement& row, int first) {
+    return {row.Text(first),      row.Int64(first + 1), row.Int64(first + 2),
+            row.Int64(first + 3), row.Bool(first + 4),  row.Bytes(first + 5)};
+}
+
+StoredUnreadable Unreadable(const sql::Statement& row, int first) {
+    return {row.Text(first), row.Int64(first + 1), row.Text(first + 2), row.Bytes(first + 3)};
+}
+
+ReadOut ReadOutFields(const sql::Statement& row, int first) {
+    ReadOut r;
+    r.pcTime = ReadOutPcTimeFromText(row.Text(first));
+    r.deviceTime = ReadOutDeviceTimeFromText(row.Text(first + 1));
+    r.computer = row.Text(first + 2);
+    r.user = row.Text(first + 3);
+    r.toolVersion = row.Text(first + 4);
+    r.log = ReadOutLogFromText(row.Text(first + 5));
+    r.held = row.Int(first + 6);
+    r.added = row.Int(first + 7);
+    r.corrected = row.Int(first + 8);
+    return r;
+}
+
+DayNote Note(const sql::Statement& row, int first) {
+    return {row.Date(first), row.Text(first + 1), row.Text(first + 2), row.Text(first + 3),
+            ReadOutPcTimeFromText(row.Text(first + 4))};
+}
+
+Handover HandoverRow(const sql::Statement& row, const QString& serial, int first) {
+    return Handover{serial,
+                    row.Text(first),
+                    row.Date(first + 1),
+                    row.Date(first + 2),
+                    ReadOutPcTimeFromText(row.Text(first + 3)),
+                    row.Text(first + 4),
+                    row.Text(first + 5),
+                    row.Int(first + 6),
+                    row.Bytes(first + 7),
+                    row.Text(first + 8)};
+}
+
+ParamSnapshot Snapshot(const sql::Statement& row, int first) {
+    ParamSnapshot s;
+    s.serial = row.Text(first);
+    s.taken = {store::HistoryTimeFromText(row.Text(first + 1)), row.Text(first + 2),
+               row.Text(first + 3)};
+    return s;
+}
+
+ParamWrite Write(const sql::Statement& row, int first) {
+    ParamWrite w;
+    w.serial = row.Text(first);
+    w.written = {store::HistoryTimeFromText(row.Text(first + 1)), row.Text(first + 2),
+                 row.Text(first + 3)};
+    w.origin = WriteOriginFromText(row.Text(first + 4));
+    w.index = row.Int(first + 5);
+    w.before = row.OptionalInt(first + 6);
+    w.value = row.Int(first + 7);
+    w.readBack = row.OptionalInt(first + 8);
+    return w;
+}
+
+CastrationRecord DecodedCastration(const QByteArray& body) {
+    CastrationRecord record;
+    std::memcpy(record.Body, body.constData(),
+                std::min<size_t>(sizeof record.Body, size_t(body.size())));
+    DecodeAufzKBody(record);
+    return record;
+}
+
+}  // namespace kv4100::rows
