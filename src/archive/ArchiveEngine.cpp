@@ -269,6 +269,50 @@ ArchiveOutcome ArchiveEngine::FarmsAfter(const QString& serial, const QString& o
     return {};
 }
 
+ArchiveOutcome ArchiveEngine::Ends(ExchangeKind kind, std::vector<ExchangeEnd>& ends) {
+    ends.clear();
+    if (const ArchiveOutcome opened = OpenToWrite(); !opened.ok) {
+        return opened;
+    }
+    const auto entries = [this](const char* table, const char* originColumn) {
+        const QString origin = QLatin1String(originColumn);
+        return QStringLiteral("SELECT serial, %1, max(%2), NULL FROM %3 GROUP BY serial, %1")
+            .arg(origin, EntryNumber(origin), QLatin1String(table));
+    };
+    QString statement;
+    switch (kind) {
+        case ExchangeKind::ReadOuts:
+            statement = ChainEndsStatement();
+            break;
+        case ExchangeKind::Notes:
+            statement = entries("notes", "origin");
+            break;
+        case ExchangeKind::Handovers:
+            statement = entries("handovers", "origin");
+            break;
+        case ExchangeKind::Farms:
+            // Farm entries keep the number their archive gave them in every store.
+            statement = QStringLiteral(
+                "SELECT serial, origin, max(origin_number), NULL FROM"
+                " farm_entries GROUP BY serial, origin");
+            break;
+        case ExchangeKind::Snapshots:
+            statement = entries("param_snapshots", "archive_origin");
+            break;
+        case ExchangeKind::Writes:
+            statement = entries("param_writes", "archive_origin");
+            break;
+    }
+    sql::Statement query(Database(), statement);
+    if (!query.Exec()) {
+        return StatementFailed(query.Failed().error);
+    }
+    while (query.Next()) {
+        ends.push_back({query.Text(0), NamedOrigin(query.Text(1)), query.Int64(2), query.Bytes(3)});
+    }
+    return query.Failed().Failed() ? StatementFailed(query.Failed().error) : ArchiveOutcome{};
+}
+
 ArchiveOutcome ArchiveEngine::Farms(std::vector<FarmEntry>& farms) {
     farms.clear();
     if (const ArchiveOutcome opened = OpenToWrite(); !opened.ok) {

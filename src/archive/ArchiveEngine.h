@@ -32,6 +32,7 @@ class ArchiveEngine : public ArchiveStore, public ArchiveReplica {
     ArchiveOutcome FarmsAfter(const QString& serial, const QString& origin, int64_t after,
                               std::vector<FarmEntry>& farms) override;
     ArchiveOutcome Farms(std::vector<FarmEntry>& farms) override;
+    ArchiveOutcome Ends(ExchangeKind kind, std::vector<ExchangeEnd>& ends) override;
 
   protected:
     // The store's connection, open when ReadyToRead() says so.
@@ -50,6 +51,11 @@ class ArchiveEngine : public ArchiveStore, public ArchiveReplica {
     // A statement that failed, as the store reports it.
     virtual ArchiveOutcome StatementFailed(const QSqlError& error) = 0;
     ArchiveOutcome StatementFailed(const QSqlQuery& query);
+    // How far the store holds each chain of read-outs: serial, origin, sequence and link.
+    virtual QString ChainEndsStatement() const = 0;
+    // The number of an entry of the table whose archive `originColumn` names, as the archive
+    // that made it numbered it.
+    virtual QString EntryNumber(const QString& originColumn) const = 0;
     // The clock that decides which farm entry stands: the computer's, or the server's.
     virtual bool Now(QSqlQuery& query, QDateTime& now);
 

@@ -34,6 +34,21 @@ ReadOut ReadOutFields(const sql::Statement& row, int first) {
     return r;
 }
 
+void BindReadOutFields(QSqlQuery& query, const ReadOut& r) {
+    const auto text = [](const QString& value) {
+        return value.isNull() ? QStringLiteral("") : value;
+    };
+    query.addBindValue(text(ReadOutPcTimeText(r.pcTime)));
+    query.addBindValue(text(ReadOutDeviceTimeText(r.deviceTime)));
+    query.addBindValue(text(r.computer));
+    query.addBindValue(text(r.user));
+    query.addBindValue(text(r.toolVersion));
+    query.addBindValue(ReadOutLogText(r.log));
+    query.addBindValue(r.held);
+    query.addBindValue(r.added);
+    query.addBindValue(r.corrected);
+}
+
 DayNote Note(const sql::Statement& row, int first) {
     return {row.Date(first), row.Text(first + 1), row.Text(first + 2), row.Text(first + 3),
             ReadOutPcTimeFromText(row.Text(first + 4))};

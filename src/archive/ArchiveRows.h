@@ -31,6 +31,8 @@ inline const QString ReadOutColumns = QStringLiteral(
     "pc_time, device_time, computer, user_name, tool_version, log_kind, held,"
     " added, corrected");
 ReadOut ReadOutFields(const sql::Statement& row, int first = 0);
+// Binds the read-out's fields in the order of ReadOutColumns, empty texts as texts.
+void BindReadOutFields(QSqlQuery& query, const ReadOut& readOut);
 
 // datum, note, user_name, computer, written
 inline const QString NoteColumns = QStringLiteral("datum, note, user_name, computer, written");

@@ -67,7 +67,6 @@ class PgArchive final : public ArchiveEngine {
     // ArchiveReplica (PgReplica.cpp)
     QString Origin() const override { return origin_; }
     QString SubjectName() const override;
-    ArchiveOutcome Ends(ExchangeKind kind, std::vector<ExchangeEnd>& ends) override;
     ArchiveOutcome Evidence(const QString& serial, const ReadOutRef& readOut,
                             ReadOutEvidence& evidence) override;
     ArchiveOutcome Receive(const ReadOutEvidence& evidence) override;
@@ -93,6 +92,12 @@ class PgArchive final : public ArchiveEngine {
     ArchiveOutcome OpenToWrite() override { return EnsureOpen(); }
     ArchiveOutcome StatementFailed(const QSqlError& error) override { return Fail(error); }
     using ArchiveEngine::StatementFailed;
+    // Each chain's end is its row in `chains`.
+    QString ChainEndsStatement() const override {
+        return QStringLiteral(
+            "SELECT serial, origin, sequence, link FROM chains WHERE sequence > 0");
+    }
+    QString EntryNumber(const QString&) const override { return QStringLiteral("origin_number"); }
     // The server's clock decides which farm entries it takes, not the laptop's.
     bool Now(QSqlQuery& query, QDateTime& now) override;
 

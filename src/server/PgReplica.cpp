@@ -166,25 +166,17 @@ bool PgArchive::StoreEvidence(QSqlQuery& query, const ReadOutEvidence& evidence,
     const ArchivedReadOut& a = evidence.readOut;
     const ReadOut& r = a.readOut;
     added = 0;
-    if (!query.prepare(QStringLiteral(
-            "INSERT INTO readouts (serial, origin, sequence, pc_time, pc_instant, device_time,"
-            " computer, user_name, tool_version, log_kind, held, added, corrected, link)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"))) {
+    if (!query.prepare(
+            QStringLiteral("INSERT INTO readouts (serial, origin, sequence, pc_instant, %1, link)"
+                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id")
+                .arg(rows::ReadOutColumns))) {
         return false;
     }
     query.addBindValue(a.serial);
     query.addBindValue(a.origin);
     query.addBindValue(a.sequence);
-    query.addBindValue(Text(ReadOutPcTimeText(r.pcTime)));
     query.addBindValue(r.pcTime.isValid() ? QVariant(r.pcTime) : QVariant());
-    query.addBindValue(Text(ReadOutDeviceTimeText(r.deviceTime)));
-    query.addBindValue(Text(r.computer));
-    query.addBindValue(Text(r.user));
-    query.addBindValue(Text(r.toolVersion));
-    query.addBindValue(ReadOutLogText(r.log));
-    query.addBindValue(r.held);
-    query.addBindValue(r.added);
-    query.addBindValue(r.corrected);
+    rows::BindReadOutFields(query, r);
     query.addBindValue(a.link);
     if (!query.exec() || !query.next()) {
         return false;
@@ -383,48 +375,6 @@ bool PgArchive::StoreDaily(QSqlQuery& query, const ReadOutEvidence& evidence, qi
 
 QString PgArchive::SubjectName() const {
     return ReplicaText::tr("der Archiv-Server %1").arg(address_.Display());
-}
-
-ArchiveOutcome PgArchive::Ends(ExchangeKind kind, std::vector<ExchangeEnd>& ends) {
-    ends.clear();
-    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
-        return opened;
-    }
-    QSqlQuery query(db_);
-    QString sql;
-    switch (kind) {
-        case ExchangeKind::ReadOuts:
-            sql = QStringLiteral(
-                "SELECT serial, origin, sequence, link FROM chains"
-                " WHERE sequence > 0");
-            break;
-        case ExchangeKind::Notes:
-        case ExchangeKind::Handovers:
-        case ExchangeKind::Farms:
-            sql = QStringLiteral(
-                      "SELECT serial, origin, max(origin_number), NULL FROM %1"
-                      " GROUP BY serial, origin")
-                      .arg(kind == ExchangeKind::Notes       ? QStringLiteral("notes")
-                           : kind == ExchangeKind::Handovers ? QStringLiteral("handovers")
-                                                             : QStringLiteral("farm_entries"));
-            break;
-        case ExchangeKind::Snapshots:
-        case ExchangeKind::Writes:
-            sql = QStringLiteral(
-                      "SELECT serial, archive_origin, max(origin_number), NULL FROM %1"
-                      " GROUP BY serial, archive_origin")
-                      .arg(kind == ExchangeKind::Snapshots ? QStringLiteral("param_snapshots")
-                                                           : QStringLiteral("param_writes"));
-            break;
-    }
-    if (!query.exec(sql)) {
-        return Fail(query);
-    }
-    while (query.next()) {
-        ends.push_back({query.value(0).toString(), query.value(1).toString(),
-                        query.value(2).toLongLong(), query.value(3).toByteArray()});
-    }
-    return {};
 }
 
 ArchiveOutcome PgArchive::Evidence(const QString& serial, const ReadOutRef& ref,
