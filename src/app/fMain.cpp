@@ -4,6 +4,7 @@
 #include <QTableWidget>
 #include <cstdio>
 
+#include "app/ArchiveFileActions.h"
 #include "app/HintForwarder.h"
 #include "app/Shape.h"
 #include "app/ShapeColours.h"

@@ -29,6 +29,7 @@ namespace kv4100 {
 
 class Shape;
 class HintForwarder;
+class ArchiveFileActions;
 class ArchivePage;
 class ServicePage;
 class TrendView;
@@ -115,6 +116,9 @@ class TfrmMain : public QMainWindow,
     const CastrationLog& Castrations() const { return session_->Castrations(); }
     bool AufzPending() const { return session_->Daily().Pending(); }
     ArchivePage* Archive() { return archivePage_; }
+    // fMainArchiveFile.cpp: backup, export, import, opening another archive file; nothing
+    // without a laptop archive.
+    ArchiveFileActions* ArchiveFiles() { return archiveFiles_.get(); }
     // fMainSync.cpp: the practice's archive server; nothing without a laptop archive.
     SyncWorker* ServerSync();
     void spArchivServerClick();
@@ -158,6 +162,7 @@ class TfrmMain : public QMainWindow,
     void CreateArchive();
     void CreateServicePage();
     void ShowConnectedMachine();
+    void CreateArchiveFiles();
     // fMainSync.cpp
     void CreateServerSync();
     void ApplyServer(const QString& uri);
@@ -204,6 +209,7 @@ class TfrmMain : public QMainWindow,
     TrendView* trendView_ = nullptr;
     QPushButton* traceButton_ = nullptr;
     std::unique_ptr<SyncWorker> sync_;
+    std::unique_ptr<ArchiveFileActions> archiveFiles_;
     QTimer syncTimer_;
     QLabel* serverStatus_ = nullptr;
     QPushButton* serverButton_ = nullptr;

@@ -17,6 +17,7 @@
 #include <map>
 
 #include "archive/DailyVersions.h"
+#include "archive/PrivateFiles.h"
 #include "archive/StoreKeys.h"
 
 namespace kv4100 {
@@ -70,8 +71,11 @@ QString DefaultArchivePath() {
     return QDir(folder).filePath(QStringLiteral("kv4100-archive.sqlite"));
 }
 
-SqliteArchive::SqliteArchive(QString path, std::chrono::milliseconds busyTimeout)
-    : path_(std::move(path)), busyTimeout_(busyTimeout), connection_(NextConnectionName()) {}
+SqliteArchive::SqliteArchive(QString path, std::chrono::milliseconds busyTimeout, Use use)
+    : path_(std::move(path)),
+      busyTimeout_(busyTimeout),
+      connection_(NextConnectionName()),
+      lookOnly_(use == Use::LookOnly) {}
 
 SqliteArchive::~SqliteArchive() {
     if (db_.isValid()) {
@@ -152,12 +156,15 @@ ArchiveOutcome SqliteArchive::Open() {
                                                            "der SQLite-Treiber von Qt fehlt"));
     }
     const QFileInfo file(path_);
-    if (!file.exists()) {
-        QDir().mkpath(file.absolutePath());
+    if (!file.exists() && !lookOnly_ && path_ != QLatin1String(":memory:")) {
+        MakePrivateFolder(file.absolutePath());
+        CreatePrivateFile(path_);
     }
     // The owner's write bit too: an administrator may write any file, but a file marked
     // read-only is meant to stay as it is.
-    readOnly_ = file.exists() && (!file.isWritable() || !file.permission(QFile::WriteOwner));
+    readOnly_ =
+        lookOnly_ || (file.exists() && (!file.isWritable() || !file.permission(QFile::WriteOwner)));
+    const QString tightened = readOnly_ ? QString() : TightenArchiveFile(path_);
     db_.setDatabaseName(path_);
     db_.setConnectOptions(
         QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1%2")
@@ -189,6 +196,20 @@ ArchiveOutcome SqliteArchive::Open() {
     if (readOnly_) {
         // Still readable for the archive page; merges report the same message.
         open_ = version == SchemaVersion && ReadOrigin(query);
+        if (lookOnly_ && open_) {
+            return {};
+        }
+        if (lookOnly_ && version < SchemaVersion) {
+            db_.close();
+            return {false,
+                    QCoreApplication::translate(
+                        "SqliteArchive",
+                        "Das Archiv %1 stammt von einer älteren Version des Programms und muss "
+                        "erst umgestellt werden: einmal mit diesem Programm als Archiv öffnen "
+                        "(KV4100_ARCHIVE=%1 kv4100-cli archive verify).")
+                        .arg(QDir::toNativeSeparators(path_)),
+                    0, 0, 0};
+        }
         return Fail(Code(SqliteReadOnly), QString());
     }
     // In WAL mode NORMAL still keeps the file sound through a crash; only the newest merge
@@ -214,7 +235,8 @@ ArchiveOutcome SqliteArchive::Open() {
         return failed;
     }
     open_ = true;
-    return {};
+    // Opened well; the line says that the file's mode was tightened.
+    return {true, tightened, 0, 0, 0};
 }
 
 bool SqliteArchive::ReadOrigin(QSqlQuery& query) {

@@ -131,6 +131,9 @@ int CliRunner::Run() {
         case CliCommand::ArchiveVerify:
         case CliCommand::ArchiveParams:
         case CliCommand::ArchiveSync:
+        case CliCommand::ArchiveBackup:
+        case CliCommand::ArchiveExport:
+        case CliCommand::ArchiveImport:
             break;
     }
     return ExitUsage;

@@ -92,6 +92,9 @@ bool ArchiveSync::ExchangeReadOuts(bool allMachines, const Progress& progress, S
     for (const auto& [key, end] : local) {
         const int64_t held = EndOf(server, key);
         if (end.last > held) {
+            if (takeOnly_) {
+                continue;
+            }
             moves.push_back({key, held + 1, end.last, true});
             total += int(end.last - held);
         } else if (end.last == held && end.link != server.at(key).link) {
@@ -214,6 +217,9 @@ bool ArchiveSync::ExchangeEntries(ExchangeKind kind, bool allMachines, const Pro
     };
     for (const auto& [key, end] : local) {
         const int64_t held = EndOf(server, key);
+        if (takeOnly_) {
+            continue;
+        }
         if (end.last > held) {
             const int sent = move(local_, server_, key, held, true);
             if (sent < 0) {
@@ -271,7 +277,7 @@ bool ArchiveSync::ExchangeFarms(bool allMachines, SyncReport& report) {
     std::vector<FarmEntry> up;
     std::vector<FarmEntry> down;
     for (const FarmEntry& f : localFarms) {
-        if (later(f, onServer)) {
+        if (!takeOnly_ && later(f, onServer)) {
             up.push_back(f);
         }
     }
