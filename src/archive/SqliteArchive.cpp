@@ -31,7 +31,11 @@ using store::HistoryTimeFromText;
 using store::HistoryTimeText;
 using store::PeriodEndKey;
 using store::RecordKey;
-using store::RowsPerStatement;
+// Qt's SQLite driver asks SQLite for the name of every placeholder it binds, which SQLite finds
+// by walking the statement's list of them: a statement's binding costs the square of its
+// placeholders. Rows of a few dozen records keep that small and still save most statements (a
+// ring taken in from another archive file, 4000 records, in a tenth of the time 400 rows took).
+constexpr int RowsPerStatement = 32;
 using store::UtcText;
 using store::ValueRows;
 using store::Widen;

@@ -150,7 +150,9 @@ void CliRunner::AttachArchive() {
         return;
     }
     archive_ = env_.openArchive();
-    archive_->Open();
+    if (const ArchiveOutcome opened = archive_->Open(); opened.ok && !opened.message.isEmpty()) {
+        Error(opened.message);  // its mode was tightened
+    }
     session_->AttachArchive(*archive_, archiveLines_);
 }
 

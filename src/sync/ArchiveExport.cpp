@@ -106,7 +106,7 @@ class ExportSource final : public ArchiveReplica {
 
   private:
     static ArchiveOutcome NotTaken() {
-        return {false, QStringLiteral("the archive an export is made from takes nothing"), 0, 0, 0};
+        return {false, Text::tr("Das Archiv, aus dem exportiert wird, nimmt nichts auf."), 0, 0, 0};
     }
     template <typename Entry>
     static ArchiveOutcome None(const std::vector<Entry>& entries) {
