@@ -69,6 +69,22 @@ void MaybeSpoil(std::span<uint8_t> body, uint64_t stream, const SimOptions& opti
     }
 }
 
+// Stores castration `number`, done at `when` on `channel`, the rest of the treatment drawn from
+// `random`.
+void StoreTreatment(MachineHistory& h, int32_t number, uint8_t channel, const QDateTime& when,
+                    SimRandom& random, const SimOptions& options) {
+    CastrationEntry e;
+    e.number = number;
+    e.channel = channel;
+    e.when = when;
+    e.gassingTenths = uint16_t(random.Between(200, 400));
+    e.insertedTenths = uint16_t(e.gassingTenths + random.Between(30, 200));
+    e.gas = SnapshotOfTreatment(random);
+    CastrationBody body = EncodeCastrationBody(e);
+    MaybeSpoil(body, CastrationFlashStreams + uint64_t(number), options);
+    h.castrations.Write(number, body);
+}
+
 }  // namespace
 
 int CastrationsTheDaysHold(const SimOptions& options) {
@@ -115,19 +131,12 @@ MachineHistory BuildHistory(const SimOptions& options, const QDateTime& now) {
             if (counter < firstStoredCastration) {
                 continue;
             }
-            CastrationEntry e;
-            e.number = counter;
-            e.channel = channel;
             const int second = j < planned
                                    ? WorkdayStart + j * spacing + own.Between(0, spacing / 2)
                                    : EveningStart + (j - planned);
-            e.when = QDateTime(date, QTime(0, 0).addSecs(std::min(second, 86399)), Qt::UTC);
-            e.gassingTenths = uint16_t(own.Between(200, 400));
-            e.insertedTenths = uint16_t(e.gassingTenths + own.Between(30, 200));
-            e.gas = SnapshotOfTreatment(own);
-            std::array<uint8_t, CastrationBodySize> body = EncodeCastrationBody(e);
-            MaybeSpoil(body, CastrationFlashStreams + uint64_t(counter), options);
-            h.castrations.Write(counter, body);
+            StoreTreatment(h, counter, channel,
+                           QDateTime(date, QTime(0, 0).addSecs(std::min(second, 86399)), Qt::UTC),
+                           own, options);
         }
     }
     if (options.days > 0) {
@@ -144,17 +153,10 @@ MachineHistory BuildHistory(const SimOptions& options, const QDateTime& now) {
     SimRandom fresh(options.seed, TodayStream);
     for (int j = 0; j < options.newCastrations; ++j) {
         ++counter;
-        CastrationEntry e;
-        e.number = counter;
-        e.channel = uint8_t(fresh.Between(1, 3));
-        ++h.perChannel[size_t(e.channel - 1)];
-        e.when = QDateTime(today, QTime(6, 0).addSecs(j * 15), Qt::UTC);
-        e.gassingTenths = uint16_t(fresh.Between(200, 400));
-        e.insertedTenths = uint16_t(e.gassingTenths + fresh.Between(30, 200));
-        e.gas = SnapshotOfTreatment(fresh);
-        std::array<uint8_t, CastrationBodySize> body = EncodeCastrationBody(e);
-        MaybeSpoil(body, CastrationFlashStreams + uint64_t(counter), options);
-        h.castrations.Write(counter, body);
+        const auto channel = uint8_t(fresh.Between(1, 3));
+        ++h.perChannel[size_t(channel - 1)];
+        StoreTreatment(h, counter, channel, QDateTime(today, QTime(6, 0).addSecs(j * 15), Qt::UTC),
+                       fresh, options);
     }
     h.castrationTotal = counter;
     return h;

@@ -19,18 +19,10 @@ namespace {
 constexpr int ReminderCheckMs = 60 * 60 * 1000;
 const char RemindedSetting[] = "archive/backupReminded";
 
-const SystemClock& DefaultClock() {
-    static const SystemClock clock;
-    return clock;
-}
-
 }  // namespace
 
 ArchiveFileActions::ArchiveFileActions(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
-    if (!services_.clock) {
-        services_.clock = &DefaultClock();
-    }
     backupButton_ = new QPushButton(tr("Jetzt &sichern …"));
     backupButton_->setObjectName(QStringLiteral("spArchivSichern"));
     backupButton_->setFlat(true);

@@ -9,14 +9,6 @@
 #include "core/TextFile.h"
 
 namespace kv4100 {
-namespace {
-
-const SystemClock& DefaultClock() {
-    static const SystemClock clock;
-    return clock;
-}
-
-}  // namespace
 
 ArchiveViewer::ArchiveViewer(Services services, QWidget* parent)
     : QMainWindow(parent), services_(std::move(services)) {
@@ -38,7 +30,7 @@ ArchiveViewer::ArchiveViewer(Services services, QWidget* parent)
     ArchivePage::Services page;
     page.store = archive_.get();
     page.dialogs = dialogs;
-    page.clock = services_.clock ? services_.clock : &DefaultClock();
+    page.clock = services_.clock;
     page.locale = services_.locale;
     page.serviceMode = [] { return false; };
     page.saveLines = [this, dialogs](const QString& path, const QStringList& lines) {

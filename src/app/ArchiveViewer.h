@@ -22,8 +22,8 @@ class ArchiveViewer final : public QMainWindow {
   public:
     struct Services {
         QString path;
-        Dialogs* dialogs = nullptr;  // nothing: the on-screen dialogs
-        const Clock* clock = nullptr;
+        Dialogs* dialogs = nullptr;    // nothing: the on-screen dialogs
+        const Clock* clock = nullptr;  // the page's "today"
         QLocale locale = QLocale::system();
         std::function<bool(const QString& path)> openDocument;
     };

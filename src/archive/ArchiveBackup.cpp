@@ -117,15 +117,7 @@ ArchiveFileOutcome PendingArchiveFile::CheckAndPlace(
         if (const ArchiveOutcome opened = copy.Open(); !opened.ok) {
             return Failed(opened.message);
         }
-        QStringList broken;
-        for (const ChainCheck& check : CheckChains(copy)) {
-            if (!check.Intact()) {
-                broken << ChainCheckLines(check, [](const QDateTime& t) {
-                    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                });
-            }
-        }
-        if (!broken.isEmpty()) {
+        if (const QStringList broken = BrokenChainLines(copy); !broken.isEmpty()) {
             ArchiveFileOutcome failed =
                 Failed(Text::tr("In der Kopie ist eine Beweiskette nicht intakt."));
             failed.details = broken;
@@ -139,6 +131,18 @@ ArchiveFileOutcome PendingArchiveFile::CheckAndPlace(
     }
     placed_ = true;
     return {true, done(holds), {}};
+}
+
+QStringList BrokenChainLines(ArchiveStore& store) {
+    QStringList lines;
+    for (const ChainCheck& check : CheckChains(store)) {
+        if (!check.Intact()) {
+            lines << ChainCheckLines(check, [](const QDateTime& t) {
+                return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            });
+        }
+    }
+    return lines;
 }
 
 std::optional<ArchiveFileOutcome> RefuseArchiveAsTarget(const QString& target,

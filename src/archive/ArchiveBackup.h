@@ -11,6 +11,7 @@ class QSettings;
 
 namespace kv4100 {
 
+class ArchiveStore;
 class SqliteFile;
 
 // What writing an archive file (a backup, an export for a farm) did: done, or why not, in one
@@ -57,6 +58,10 @@ class PendingArchiveFile {
     std::optional<ArchiveFileOutcome> failure_;
     bool placed_ = false;
 };
+
+// What the check of every machine's chains found in an archive file, the lines `archive verify`
+// prints for each machine whose chains are not intact; empty when all are.
+QStringList BrokenChainLines(ArchiveStore& store);
 
 // The outcome when `target` is the archive itself or one of its journal files: the archive would
 // be overwritten by its own copy.

@@ -32,9 +32,10 @@ using store::HistoryTimeText;
 using store::PeriodEndKey;
 using store::RecordKey;
 // Qt's SQLite driver asks SQLite for the name of every placeholder it binds, which SQLite finds
-// by walking the statement's list of them: a statement's binding costs the square of its
-// placeholders. Rows of a few dozen records keep that small and still save most statements (a
-// ring taken in from another archive file, 4000 records, in a tenth of the time 400 rows took).
+// by walking the statement's list of them: binding a statement costs the square of its
+// placeholders. Rows of a few dozen records keep that small and still save most statements: an
+// archive file of 40,000 castrations is taken in in a fifth of the time 400 rows took, and a
+// ring of new records merges as much faster.
 constexpr int RowsPerStatement = 32;
 using store::UtcText;
 using store::ValueRows;

@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <map>
 
-#include "archive/ChainCheck.h"
+#include "archive/ArchiveBackup.h"
 #include "archive/ImportRules.h"
 #include "archive/SqliteFile.h"
 #include "sync/ArchiveFileExchange.h"
@@ -157,15 +157,7 @@ ImportOutcome ImportArchive(SqliteArchive& here, const QString& file,
     }
     const QString refused =
         Text::tr("%1 wird nicht übernommen; nichts davon kam in dieses Archiv.").arg(Native(file));
-    QStringList broken;
-    for (const ChainCheck& check : CheckChains(theirs)) {
-        if (!check.Intact()) {
-            broken << ChainCheckLines(check, [](const QDateTime& t) {
-                return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            });
-        }
-    }
-    if (!broken.isEmpty()) {
+    if (const QStringList broken = BrokenChainLines(theirs); !broken.isEmpty()) {
         return Outcome(Result::Refused,
                        Text::tr("%1 wird nicht übernommen: eine Beweiskette darin ist nicht "
                                 "intakt; nichts davon kam in dieses Archiv.")
