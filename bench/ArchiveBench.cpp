@@ -109,10 +109,18 @@ FixedClock& TheClock() {
     return clock;
 }
 
-std::unique_ptr<ArchivePage> OpenPage(ArchiveStore& store) {
+// The page reads in a thread of its own; what it read is shown once the window's thread takes it.
+void WaitForRead(const ArchivePage& page) {
+    while (page.Reading()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+std::unique_ptr<ArchivePage> OpenPage(ArchiveFixture& f) {
     static NoDialogs dialogs;
     ArchivePage::Services s;
-    s.store = &store;
+    s.store = &f.store;
+    s.source = std::make_unique<ArchiveSource>(f.path);
     s.dialogs = &dialogs;
     s.clock = &TheClock();
     s.locale = QLocale(QLocale::German);
@@ -120,6 +128,7 @@ std::unique_ptr<ArchivePage> OpenPage(ArchiveStore& store) {
     s.saveLines = [](const QString&, const QStringList&) {};
     auto page = std::make_unique<ArchivePage>(std::move(s));
     page->resize(PageSize);
+    WaitForRead(*page);
     return page;
 }
 
@@ -136,21 +145,24 @@ void MergeHeldRing(benchmark::State& state, ArchiveFixture& (*fixture)()) {
 void OpenArchivePage(benchmark::State& state, ArchiveFixture& (*fixture)()) {
     ArchiveFixture& f = fixture();
     for (auto _ : state) {
-        auto page = OpenPage(f.store);
+        auto page = OpenPage(f);
         page->ChooseMachine(SerialOf(0));
+        WaitForRead(*page);
         benchmark::DoNotOptimize(page->Days().size());
     }
 }
 
 void ChangePeriodToAYear(benchmark::State& state, ArchiveFixture& (*fixture)()) {
     ArchiveFixture& f = fixture();
-    auto page = OpenPage(f.store);
+    auto page = OpenPage(f);
     page->ChooseMachine(SerialOf(0));
+    WaitForRead(*page);
     int flip = 0;
     for (auto _ : state) {
         // Two different years in turn, so every step really reads.
         const QDate to = f.lastDay.addDays(-(flip++ % 2) * 200);
         page->SetPeriod(to.addDays(-364), to);
+        WaitForRead(*page);
         benchmark::DoNotOptimize(page->Days().size());
     }
 }
@@ -159,9 +171,10 @@ void ChangePeriodToAYear(benchmark::State& state, ArchiveFixture& (*fixture)()) 
 // query, the table, the chart, their layout and the paint of the shown page.
 void PagePeriod(benchmark::State& state) {
     ArchiveFixture& f = Practice();
-    auto page = OpenPage(f.store);
+    auto page = OpenPage(f);
     page->show();
     page->ChooseMachine(SerialOf(3));
+    WaitForRead(*page);
     QCoreApplication::processEvents();
     const int days = int(state.range(0));
     int flip = 0;
@@ -169,6 +182,7 @@ void PagePeriod(benchmark::State& state) {
         // Two periods in turn, a day apart, so every step reads and draws anew.
         const QDate to = f.lastDay.addDays(-(flip++ % 2));
         page->SetPeriod(to.addDays(1 - days), to);
+        WaitForRead(*page);
         QCoreApplication::processEvents();
         const QPixmap painted = page->grab();
         benchmark::DoNotOptimize(painted.cacheKey());
@@ -234,17 +248,18 @@ class SummaryReporter : public benchmark::ConsoleReporter {
             if (!any) {
                 std::printf(
                     "\nThe archive page on 1,000,000 castrations of ten machines over ten years "
-                    "(CPU time of the one thread; query, table, chart, layout and paint)\n");
+                    "(wall time: the query in the page's reading thread; table, chart, layout "
+                    "and paint in the window's)\n");
                 any = true;
             }
             const Run& run = it->second;
             const double toMs = benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
                                 benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const double cpu = run.GetAdjustedCPUTime() * toMs;
+            const double wall = run.GetAdjustedRealTime() * toMs;
             PrintFigure("archive page, a period of " + std::to_string(days) + " days",
-                        Fixed(cpu, 1) + " ms", "< 100 ms", cpu < 100);
-            std::printf("    (wall time %.1f ms, %d rows)\n", run.GetAdjustedRealTime() * toMs,
-                        int(run.counters.at("rows")));
+                        Fixed(wall, 1) + " ms", "< 100 ms", wall < 100);
+            std::printf("    (CPU time of the window's thread %.1f ms, %d rows)\n",
+                        run.GetAdjustedCPUTime() * toMs, int(run.counters.at("rows")));
         }
     }
 

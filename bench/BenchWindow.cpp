@@ -1,5 +1,7 @@
 #include "BenchWindow.h"
 
+#include "WidgetInput.h"
+
 namespace kv4100 {
 
 BenchWindow::BenchWindow(const Clock& clock) : adapter_(new ScriptedAdapter) {
@@ -16,7 +18,7 @@ BenchWindow::BenchWindow(const Clock& clock) : adapter_(new ScriptedAdapter) {
 
 void BenchWindow::HearMainBoard() {
     adapter_->incoming.push_back(Frame(0x010, {0, 0, 0, 0, 0, 0, 0, 0}));
-    window_->Timer1Timer();
+    FireTimer(window_->Timer1());
 }
 
 }  // namespace kv4100

@@ -9,8 +9,8 @@
 
 namespace kv4100 {
 
-// The real window on a scripted adapter with its timers stopped, so a benchmark drives the
-// ticks and hands frames straight to DispatchMessage.
+// The real window on a scripted adapter with its timers stopped, so a benchmark fires the ticks
+// itself and hands frames straight to the session's Dispatch.
 class BenchWindow {
   public:
     explicit BenchWindow(const Clock& clock);

@@ -1,5 +1,5 @@
 // Frame handling and list filling of the real window, on one core, without a bus: frames go
-// straight into DispatchMessage as the read pump would hand them over.
+// straight into the session's Dispatch as the read pump would hand them over.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "BenchWindow.h"
 #include "FakeClock.h"
 #include "Figures.h"
+#include "WidgetInput.h"
 #include "app/TrendView.h"
 
 namespace kv4100 {
@@ -39,7 +40,7 @@ const std::vector<CanMessage>& Status() {
 
 void Dispatch(TfrmMain& window, const std::vector<CanMessage>& frames, size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) {
-        window.DispatchMessage(frames[i]);
+        window.Session().Dispatch(frames[i]);
     }
 }
 
@@ -104,7 +105,7 @@ void StatusTrafficMix(benchmark::State& state) {
         for (size_t from = 0; from < frames.size(); from += FramesPerTickAtFullBus) {
             Dispatch(bench.Window(), frames, from,
                      std::min(frames.size(), from + FramesPerTickAtFullBus));
-            bench.Window().ShowStatusTexts();
+            FireTimer(bench.Window().Timer1());  // shows the texts, with nothing to pump
         }
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(frames.size()));
@@ -138,13 +139,12 @@ void StatusTrafficThroughTheTick(benchmark::State& state) {
             const size_t to = std::min(frames.size(), from + framesPerTick);
             bench.Adapter().incoming.insert(bench.Adapter().incoming.end(), frames.begin() + from,
                                             frames.begin() + to);
-            bench.Window().Timer1Timer();
+            FireTimer(bench.Window().Timer1());
             QApplication::processEvents();
         }
     }
     if (diagnostics) {
-        bench.Window().Session().StopRecording();
-        if (!bench.Window().Session().Trace().TakeStopMessage().isEmpty() ||
+        if (!bench.Window().Session().StopRecording().isEmpty() ||
             QFile(dir.filePath("trace.log")).size() == 0) {
             state.SkipWithError("trace not written");
         }
@@ -202,7 +202,7 @@ void TrendSoak24Hours(benchmark::State& state) {
                     Frame(Id::PulseIndicator, {1, 0, 0, 0, 0, 0, 0, 0}));
             }
             clock.Advance(std::chrono::milliseconds(100));
-            bench.Window().Timer1Timer();
+            FireTimer(bench.Window().Timer1());
             if (tick % 600 == 0) {
                 QApplication::processEvents();
             }

@@ -26,7 +26,7 @@
 #include "app/fMain.h"
 #include "desktop/DocumentOpener.h"
 #include "desktop/SingleInstance.h"
-#include "session/AdapterFactory.h"
+#include "startup/AdapterFactory.h"
 #include "ui_fMain.h"
 
 using namespace kv4100;
@@ -198,11 +198,11 @@ int Session(int argc, char** argv) {
     }
     tool.WaitForMainBoard();
 
-    tool.window->spParLeseClick();
+    tool.window->Form().spParLese->click();
     if (!WaitFor([&] { return !tool.window->Params().ReadAllActive(); }, milliseconds(20000))) {
         Fail(QStringLiteral("read-all did not finish"));
     }
-    tool.window->spAufzLoadClick();
+    tool.window->Form().spAufzLoad->click();
     if (!WaitFor([&] { return tool.F().lstAufz->count() > 0; }, milliseconds(60000))) {
         Fail(QStringLiteral("the daily log did not arrive"));
     }
@@ -210,7 +210,7 @@ int Session(int argc, char** argv) {
 
     meter.Clear();
     tool.adapter->Restart();
-    tool.window->spAufzKLoadClick();
+    tool.window->Form().spAufzKLoad->click();
     if (!WaitFor([&] { return tool.F().lstAufzK->count() > 0; }, milliseconds(60000))) {
         Fail(QStringLiteral("the castration log did not arrive"));
     }
@@ -273,7 +273,7 @@ int Download(int argc, char** argv, double loss) {
 
     tool.adapter->Restart();
     const auto clicked = Steady::now();
-    tool.window->spAufzKLoadClick();
+    tool.window->Form().spAufzKLoad->click();
     const bool done = WaitFor(
         [&] { return tool.F().lstAufzK->count() > 0 && !tool.window->Castrations().Active(); },
         milliseconds(180000));

@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <QEvent>
 #include <QListWidget>
 
 #include "ui_fMain.h"
@@ -19,25 +20,34 @@ double ThreadCpuMs() {
 
 TickMeter::TickMeter(TfrmMain& window, std::function<int64_t()> framesRead)
     : window_(window), framesRead_(std::move(framesRead)) {
+    window.Timer1().installEventFilter(this);
+    // Connected after the window's own handler, so it runs when the tick is done.
     attached_ =
-        QObject::disconnect(&window.Timer1(), &QTimer::timeout, &window, &TfrmMain::Timer1Timer);
-    if (attached_) {
-        QObject::connect(&window.Timer1(), &QTimer::timeout, &window, [this] { MeasuredTick(); });
-    }
+        bool(QObject::connect(&window.Timer1(), &QTimer::timeout, this, [this] { TickEnded(); }));
 }
 
-void TickMeter::MeasuredTick() {
-    const int listedBefore = window_.Form().lstAufzK->count();
-    const int64_t framesBefore = framesRead_();
-    const double cpuStart = ThreadCpuMs();
-    const auto start = std::chrono::steady_clock::now();
-    window_.Timer1Timer();
+bool TickMeter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &window_.Timer1() && event->type() == QEvent::Timer) {
+        listedBefore_ = window_.Form().lstAufzK->count();
+        framesBefore_ = framesRead_();
+        cpuStart_ = ThreadCpuMs();
+        start_ = std::chrono::steady_clock::now();
+        running_ = true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TickMeter::TickEnded() {
+    if (!running_) {
+        return;
+    }
+    running_ = false;
     const auto end = std::chrono::steady_clock::now();
     Tick tick;
-    tick.ms = std::chrono::duration<double, std::milli>(end - start).count();
-    tick.cpuMs = ThreadCpuMs() - cpuStart;
-    tick.frames = framesRead_() - framesBefore;
-    tick.filledCastrations = listedBefore == 0 && window_.Form().lstAufzK->count() > 0;
+    tick.ms = std::chrono::duration<double, std::milli>(end - start_).count();
+    tick.cpuMs = ThreadCpuMs() - cpuStart_;
+    tick.frames = framesRead_() - framesBefore_;
+    tick.filledCastrations = listedBefore_ == 0 && window_.Form().lstAufzK->count() > 0;
     ticks_.push_back(tick);
 }
 

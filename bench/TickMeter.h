@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -10,8 +11,9 @@
 namespace kv4100 {
 
 // Times every main tick of a window. The window's own timer keeps driving the tick at its own
-// interval; the meter only puts a stopwatch around each call.
-class TickMeter {
+// interval; the meter only puts a stopwatch around it: started when the timer's event arrives,
+// stopped by a handler of the timer's timeout that runs after the window's own.
+class TickMeter final : public QObject {
   public:
     struct Tick {
         double ms = 0;                   // wall time
@@ -27,13 +29,21 @@ class TickMeter {
     const std::vector<Tick>& Ticks() const { return ticks_; }
     void Clear() { ticks_.clear(); }
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
-    void MeasuredTick();
+    void TickEnded();
 
     TfrmMain& window_;
     std::function<int64_t()> framesRead_;
     std::vector<Tick> ticks_;
     bool attached_ = false;
+    bool running_ = false;
+    int listedBefore_ = 0;
+    int64_t framesBefore_ = 0;
+    double cpuStart_ = 0;
+    std::chrono::steady_clock::time_point start_;
 };
 
 }  // namespace kv4100

@@ -67,10 +67,6 @@
         <translation>The file cannot be put in its place there.</translation>
     </message>
     <message>
-        <source>%1 ist das Archiv selbst (oder eine seiner Journaldateien); dorthin wird nichts geschrieben.</source>
-        <translation>%1 is the archive itself (or one of its journal files); nothing is written there.</translation>
-    </message>
-    <message>
         <source>Das Archiv %1 gibt es nicht.</source>
         <translation>The archive %1 does not exist.</translation>
     </message>
@@ -158,6 +154,13 @@
     <message>
         <source>Das Archiv, aus dem exportiert wird, nimmt nichts auf.</source>
         <translation>The archive an export is made from takes nothing in.</translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveFiles</name>
+    <message>
+        <source>Die Datei %1 gehört zum Archiv %2 und wird nicht überschrieben.</source>
+        <translation>The file %1 belongs to the archive %2 and is not overwritten.</translation>
     </message>
 </context>
 <context>
@@ -423,6 +426,51 @@
         <source>Nr. %1, Rechner %2, Benutzer %3:</source>
         <translation>No. %1, computer %2, user %3:</translation>
     </message>
+    <message>
+        <source>Beweiskette gebrochen, kein Nachweis</source>
+        <translation>Chain of evidence broken, no proof</translation>
+    </message>
+    <message>
+        <source>Nr. %1</source>
+        <translation>No. %1</translation>
+    </message>
+    <message>
+        <source>Tagesaufzeichnung Nr. %1</source>
+        <translation>daily record no. %1</translation>
+    </message>
+    <message>
+        <source>nicht lesbar: %1</source>
+        <translation>unreadable: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>dazu %1 nicht lesbare Aufzeichnungen des Geräts</source>
+        <translation>
+            <numerusform>and %1 unreadable record of the device</numerusform>
+            <numerusform>and %1 unreadable records of the device</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Beweiskette gebrochen: Das Archiv wurde nachträglich geändert. Dieser Bericht ist kein Nachweis und keine Übergabe an den Betrieb; &quot;kv4100-cli archive verify %1&quot; nennt, was nicht stimmt.</source>
+        <translation>Chain of evidence broken: the archive was changed after the fact. This report is no proof and no handover to the farm; &quot;kv4100-cli archive verify %1&quot; names what does not match.</translation>
+    </message>
+    <message>
+        <source>Im Zeitraum %1 bis %2 liegen keine Aufzeichnungen; der Bericht ist keine Übergabe an den Betrieb.</source>
+        <translation>There are no records from %1 to %2; the report is no handover to the farm.</translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveSource</name>
+    <message>
+        <source>Kein Archiv-Server eingestellt.</source>
+        <translation>No archive server set.</translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveSync</name>
+    <message>
+        <source>Nicht übernommen: %1</source>
+        <translation>Not taken: %1</translation>
+    </message>
 </context>
 <context>
     <name>BackupReminder</name>
@@ -549,6 +597,18 @@
     <message>
         <source>Auslesung Nr. %1 (%2) fehlt.</source>
         <translation>Read-out no. %1 (%2) is missing.</translation>
+    </message>
+    <message>
+        <source>Kastrationen, die nur noch als Kopie einer weiteren Auslesung vorliegen, nicht als Aufzeichnung: %1.</source>
+        <translation>Castrations held only as another read-out&apos;s copy, not as a record: %1.</translation>
+    </message>
+    <message>
+        <source>Tage, deren geltende Tagesaufzeichnung fehlt oder gegen eine ersetzte vertauscht wurde: %1, der erste vom %2.</source>
+        <translation>Days whose standing daily record is missing or was swapped with a replaced one: %1, the first on %2.</translation>
+    </message>
+    <message>
+        <source>Zeitraum oder Zahl der Tagesaufzeichnungen in der Geräteliste stimmen nicht mit den Aufzeichnungen überein.</source>
+        <translation>The span or the number of daily records in the device list does not match the records.</translation>
     </message>
 </context>
 <context>
@@ -741,6 +801,10 @@
         <source>Keine Geräte im Archiv %1.</source>
         <translation>No devices in the archive %1.</translation>
     </message>
+    <message>
+        <source>--to %1 liegt nach heute (%2): Ein Nachweis reicht höchstens bis heute.</source>
+        <translation>--to %1 is after today (%2): a report reaches up to today at most.</translation>
+    </message>
 </context>
 <context>
     <name>CliArchiveFile</name>
@@ -840,6 +904,10 @@
         <translation>--serial applies to archive export; the other commands name the device without an option.</translation>
     </message>
     <message>
+        <source>--strict gilt für records castrations und records daily.</source>
+        <translation>--strict applies to records castrations and records daily.</translation>
+    </message>
+    <message>
         <source>Aufruf: kv4100-cli [Optionen] BEFEHL
 
 Servicearbeiten am Kestrivon4100 ohne Fenster.
@@ -860,10 +928,10 @@ Befehle:
                              Servicebericht des Besuchs: liest die Parameter, lädt die
                              Kastrationen ins Archiv und schreibt den Bericht
                              (der Name des Technikers bleibt gemerkt)
-  records castrations [-o DATEI.csv] [--service]
+  records castrations [-o DATEI.csv] [--service] [--strict]
                              Kastrationen laden und als CSV schreiben
                              (--service: mit den Gassensorwerten)
-  records daily [-o DATEI.csv]
+  records daily [-o DATEI.csv] [--strict]
                              Tagesaufzeichnungen laden und als CSV schreiben
 
 Archiv (ohne Gerät; Datum als JJJJ-MM-TT):
@@ -905,6 +973,9 @@ Optionen:
                     in maschinenlesbarer Form
   -o DATEI          Ergebnis in DATEI statt auf die Standardausgabe
   --no-archive      records, params, clock: nichts ins Archiv übernehmen
+  --strict          records: mit 6 enden, wenn das Gerät Aufzeichnungen hält, die
+                    nicht lesbar sind (sonst 0: Datei und Archiv halten alles
+                    Lesbare, die übrigen sind mit Nummer benannt und archiviert)
   --force           params: auch Werte schreiben, die nicht plausibel sind
                     (etwa über 100 °C oder eine negative Anzahl), und eine neue
                     Seriennummer
@@ -927,7 +998,9 @@ verstummt; 2 falscher Aufruf, Datei oder Archiv nicht lesbar, Datei oder
 Standardausgabe nicht schreibbar; 3 erledigt, aber Zeilen oder Parameter ausgelassen,
 oder keine Parameterdatei; 4 erledigt, aber Aufzeichnungen, Parameter,
 Schreibvorgänge oder die Übergabe eines Nachweises nicht archiviert, oder archive
-verify konnte das Archiv nicht wie erwartet lesen; 5 Beweiskette des Archivs gebrochen.
+verify konnte das Archiv nicht wie erwartet lesen; 5 Beweiskette des Archivs gebrochen
+(archive verify; archive report: Nachweis als ungültig gekennzeichnet); 6 erledigt,
+aber das Gerät hält nicht lesbare Aufzeichnungen (nur mit --strict).
 archive sync: 0 abgeglichen; 1 Archiv-Server nicht erreichbar oder ohne Antwort;
 4 vom Server abgelehnt (Anmeldung, Datenbank, Version) oder Auslesungen nicht
 übernommen.
@@ -957,10 +1030,10 @@ Commands:
                              service report of the visit: reads the parameters,
                              downloads the castrations into the archive and writes
                              the report (the technician&apos;s name is remembered)
-  records castrations [-o FILE.csv] [--service]
+  records castrations [-o FILE.csv] [--service] [--strict]
                              download the castrations and write them as CSV
                              (--service: with the gas sensor values)
-  records daily [-o FILE.csv]
+  records daily [-o FILE.csv] [--strict]
                              download the daily records and write them as CSV
 
 Archive (no device needed; dates as YYYY-MM-DD):
@@ -1002,6 +1075,9 @@ Options:
                     in machine-readable form
   -o FILE           result into FILE instead of standard output
   --no-archive      records, params, clock: take nothing into the archive
+  --strict          records: end with 6 when the device holds records that cannot
+                    be read (otherwise 0: file and archive hold all that is readable,
+                    the others are named by number and archived)
   --force           params: write values that are not plausible too
                     (such as above 100 °C or a negative count), and a new
                     serial number
@@ -1023,7 +1099,8 @@ silent; 2 wrong usage, file or archive not readable, file or standard output not
 writable; 3 done, but lines or parameters left out, or no parameter file; 4 done,
 but records, parameters, writes or a report&apos;s handover not archived, or archive
 verify could not read the archive as expected; 5 the archive&apos;s chain of evidence
-is broken.
+is broken (archive verify; archive report: the report is marked as no proof); 6 done,
+but the device holds unreadable records (with --strict only).
 archive sync: 0 synced; 1 archive server not reachable or not answering; 4 refused
 by the server (login, database, version) or read-outs not taken.
 archive backup, export: 0 written and checked; 4 not written or the check failed
@@ -1264,6 +1341,30 @@ of evidence in the file is not intact or it continues this archive: nothing take
     <message>
         <source>weniger als %1 übrig</source>
         <translation>fewer than %1 left</translation>
+    </message>
+</context>
+<context>
+    <name>FarmEntries</name>
+    <message>
+        <source>Betrieb &quot;%1&quot; für Gerät %2 nicht übernommen: eingetragen am %3 UTC; %4 nimmt keinen Eintrag an, der nach seiner Uhrzeit liegt.</source>
+        <translation>Farm &quot;%1&quot; for device %2 not taken: entered on %3 UTC; %4 takes no entry dated after its own clock.</translation>
+    </message>
+</context>
+<context>
+    <name>FinishedDownload</name>
+    <message numerus="yes">
+        <source>%1 Aufzeichnungen im Gerät beschädigt: Nr. %2</source>
+        <translation>
+            <numerusform>%1 record damaged in the device: no. %2</numerusform>
+            <numerusform>%1 records damaged in the device: nos. %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> und %1 weitere</source>
+        <translation>
+            <numerusform> and %1 more</numerusform>
+            <numerusform> and %1 more</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1884,6 +1985,13 @@ of evidence in the file is not intact or it continues this archive: nothing take
     </message>
 </context>
 <context>
+    <name>SerialNumber</name>
+    <message>
+        <source>&quot;%1&quot; ist keine Seriennummer (nur Ziffern wie 41007).</source>
+        <translation>&quot;%1&quot; is no serial number (digits only, such as 41007).</translation>
+    </message>
+</context>
+<context>
     <name>ServerAddress</name>
     <message>
         <source>Die Adresse des Archiv-Servers ist keine Adresse der Form postgresql://benutzer@rechner:5432/datenbank.</source>
@@ -1967,13 +2075,6 @@ of evidence in the file is not intact or it continues this archive: nothing take
     <message>
         <source>%1 hat %2 s lang nicht geantwortet: eine andere Verbindung hält eine Tabelle des Archivs gesperrt, oder der Server ist überlastet</source>
         <translation>%1 did not answer for %2 s: another connection holds a table of the archive locked, or the server is overloaded</translation>
-    </message>
-</context>
-<context>
-    <name>ServerReader</name>
-    <message>
-        <source>Kein Archiv-Server eingestellt.</source>
-        <translation>No archive server set.</translation>
     </message>
 </context>
 <context>
@@ -2564,6 +2665,14 @@ read).</translation>
     <message>
         <source>Das Archiv %1 stammt von einer älteren Version des Programms und muss erst umgestellt werden: einmal mit diesem Programm als Archiv öffnen (KV4100_ARCHIVE=%1 kv4100-cli archive verify).</source>
         <translation>The archive %1 comes from an older version of the program and must be brought up first: open it once as the archive with this program (KV4100_ARCHIVE=%1 kv4100-cli archive verify).</translation>
+    </message>
+    <message>
+        <source>Das Archiv &quot;%1&quot; ist keine Datei; KV4100_ARCHIVE muss eine Datei nennen.</source>
+        <translation>The archive &quot;%1&quot; is no file; KV4100_ARCHIVE must name a file.</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 ist kein Archiv dieses Programms; sie bleibt, wie sie ist.</source>
+        <translation>The file %1 is no archive of this program; it is left as it is.</translation>
     </message>
 </context>
 <context>

@@ -22,11 +22,11 @@
 #include "app/DayChart.h"
 #include "app/SuggestedFileName.h"
 #include "archive/ChainCheck.h"
+#include "archive/ReportPeriod.h"
 #include "core/TextFile.h"
 #include "records/CsvExport.h"
 #include "report/ArchiveReport.h"
 #include "report/DayBuckets.h"
-#include "sync/ServerReader.h"
 
 namespace kv4100 {
 namespace {
@@ -46,33 +46,43 @@ QString PeriodInFileName(QDate from, QDate to) {
     return FileNameDay(from) + u'_' + FileNameDay(to);
 }
 
+// A period and the last day it may reach (today by the later of the PC's clock and the
+// machine's).
+struct Period {
+    QDate from;
+    QDate to;
+    QDate latest;
+};
+
 // For a machine with a farm, since its last handover to that farm (all its days before the
-// first); otherwise the last 90 days of its records.
-std::pair<QDate, QDate> DefaultPeriodOf(ArchiveStore& store, const ArchivedMachine* machine,
-                                        const QString& farm, QDate today) {
-    const QDate last = machine && machine->last.isValid() ? machine->last : today;
+// first); otherwise the last 90 days of its records. Never past today.
+Period DefaultPeriodOf(ArchiveStore& store, const ArchivedMachine* machine, const QString& farm,
+                       const QDateTime& now) {
+    const QDate latest = machine ? ReportLatestDay(store, machine->serial, now) : now.date();
+    const QDate last = DefaultPeriodEnd(QDate(), machine ? machine->last : QDate(), latest);
     if (machine && !farm.isEmpty() && machine->first.isValid()) {
-        const QDate since = ReportStart(store, *machine, farm);
-        return {since, std::max(last, since)};
+        const QDate since = ReportStart(store, *machine, farm, latest);
+        return {since, DefaultPeriodEnd(since, machine->last, latest), latest};
     }
-    return {last.addDays(1 - DefaultPeriodDays), last};
+    return {last.addDays(1 - DefaultPeriodDays), last, latest};
 }
 
-// What the page shows of the server, read in the reader's thread.
-struct ServerPage {
+// What the page shows of an archive, read in the source's thread.
+struct PageContents {
     std::vector<ArchivedMachine> machines;
     QString serial;
     QString farm;
     QDate from;
     QDate to;
+    QDate latest;
     std::vector<ArchivedDay> days;
     std::vector<ArchivedReadOut> readOuts;
 };
 
-ServerPage ReadServerPage(ArchiveStore& server, const QString& serial, QDate from, QDate to,
-                          QDate today) {
-    ServerPage page;
-    page.machines = server.Machines();
+PageContents ReadPageContents(ArchiveStore& archive, const QString& serial, QDate from, QDate to,
+                              const QDateTime& now) {
+    PageContents page;
+    page.machines = archive.Machines();
     const ArchivedMachine* machine = page.machines.empty() ? nullptr : &page.machines.front();
     for (const ArchivedMachine& m : page.machines) {
         if (m.serial == serial) {
@@ -83,14 +93,17 @@ ServerPage ReadServerPage(ArchiveStore& server, const QString& serial, QDate fro
         return page;
     }
     page.serial = machine->serial;
-    page.farm = server.Farm(page.serial);
+    page.farm = archive.Farm(page.serial);
+    const Period period = DefaultPeriodOf(archive, machine, page.farm.trimmed(), now);
     if (!from.isValid() || !to.isValid() || page.serial != serial) {
-        std::tie(from, to) = DefaultPeriodOf(server, machine, page.farm.trimmed(), today);
+        from = period.from;
+        to = period.to;
     }
-    page.from = from;
-    page.to = std::max(from, to);
-    page.days = ArchiveDays(server, page.serial, page.from, page.to);
-    page.readOuts = server.ReadOuts(page.serial);
+    page.latest = period.latest;
+    page.from = std::min(from, period.latest);
+    page.to = std::clamp(to, page.from, period.latest);
+    page.days = ArchiveDays(archive, page.serial, page.from, page.to);
+    page.readOuts = archive.ReadOuts(page.serial);
     return page;
 }
 
@@ -310,28 +323,15 @@ const ArchivedMachine* ArchivePage::Machine() const {
 }
 
 void ArchivePage::Refresh() {
+    // A read still under way (a machine just chosen) has not brought its period yet; its
+    // request stands, not the dates of the machine shown before.
+    if (reading_) {
+        const Request pending = request_;
+        ReadPage(pending.serial, pending.from, pending.to);
+        return;
+    }
     const QString chosen = Serial();
-    if (ShowsServer()) {
-        // A read still under way (a machine just chosen) has not brought its period yet; its
-        // request stands, not the dates of the machine shown before.
-        if (serverReading_) {
-            const ServerRequest pending = serverRequest_;
-            ReadServer(pending.serial, pending.from, pending.to);
-        } else {
-            ReadServer(chosen, chosen.isEmpty() ? QDate() : From(),
-                       chosen.isEmpty() ? QDate() : To());
-        }
-        return;
-    }
-    machines_ = services_.store->Machines();
-    FillMachines(chosen);
-    EnableControls();
-    if (!chosen.isEmpty() && Serial() == chosen) {
-        ShowPeriod();
-        ShowReadOuts();
-        return;
-    }
-    MachineChosen();
+    ReadPage(chosen, chosen.isEmpty() ? QDate() : From(), chosen.isEmpty() ? QDate() : To());
 }
 
 void ArchivePage::FillMachines(const QString& chosen) {
@@ -371,18 +371,15 @@ void ArchivePage::EnableControls() {
 }
 
 void ArchivePage::SetServer(const QString& uri) {
-    if (uri.trimmed().isEmpty()) {
-        if (ShowsServer()) {
+    services_.source->SetServer(uri);
+    serverSet_ = !uri.trimmed().isEmpty();
+    if (!serverSet_) {
+        if (sourceBox_->currentIndex() == 1) {
             sourceBox_->setCurrentIndex(0);
         }
         sourceBox_->setVisible(false);
-        reader_.reset();
         return;
     }
-    if (!reader_) {
-        reader_ = std::make_unique<ServerReader>();
-    }
-    reader_->SetServer(uri);
     sourceBox_->setVisible(true);
     if (ShowsServer()) {
         Refresh();
@@ -390,11 +387,15 @@ void ArchivePage::SetServer(const QString& uri) {
 }
 
 bool ArchivePage::ShowsServer() const {
-    return reader_ && sourceBox_->currentIndex() == 1;
+    return serverSet_ && sourceBox_->currentIndex() == 1;
+}
+
+ArchiveSource::Archive ArchivePage::Shown() const {
+    return ShowsServer() ? ArchiveSource::Archive::Server : ArchiveSource::Archive::ThisComputer;
 }
 
 void ArchivePage::ShowServer(bool server) {
-    if (server && !reader_) {
+    if (server && !serverSet_) {
         sourceBox_->setCurrentIndex(0);
         return;
     }
@@ -402,13 +403,15 @@ void ArchivePage::ShowServer(bool server) {
         const QSignalBlocker blocked(sourceBox_);
         sourceBox_->setCurrentIndex(server ? 1 : 0);
     }
-    ++serverRead_;  // an answer still under way is for the other archive
-    serverReading_ = false;
+    ++read_;  // an answer still under way is for the other archive
+    reading_ = false;
     serverNote_->setVisible(server);
     // Nothing of one archive stays on the page while the other is read.
     machines_.clear();
     FillMachines(QString());
     farm_->clear();
+    storedFarm_.clear();
+    shownSerial_.clear();
     verified_->clear();
     ShowDays({});
     FillReadOuts({});
@@ -416,53 +419,73 @@ void ArchivePage::ShowServer(bool server) {
     Refresh();
 }
 
-void ArchivePage::ReadServer(const QString& serial, QDate from, QDate to) {
-    const int read = ++serverRead_;
-    serverReading_ = true;
-    serverRequest_ = {serial, from, to};
-    serverNote_->setText(tr("Archiv-Server wird gelesen …"));
-    const QDate today = services_.clock->LocalNow().date();
-    reader_->Run([this, read, serial, from, to, today](
-                     ArchiveStore* server, const QString& problem) -> std::function<void()> {
-        if (!server) {
-            return [this, read, problem] {
-                if (read != serverRead_) {
+void ArchivePage::ReadPage(const QString& serial, QDate from, QDate to) {
+    const int read = ++read_;
+    reading_ = true;
+    request_ = {serial, from, to};
+    const bool server = ShowsServer();
+    if (server) {
+        serverNote_->setText(tr("Archiv-Server wird gelesen …"));
+    }
+    const QDateTime now = services_.clock->LocalNow();
+    services_.source->Read(
+        Shown(),
+        [this, read, server, serial, from, to, now](
+            ArchiveStore* archive, const QString& problem) -> std::function<void()> {
+            if (!archive) {
+                return [this, read, server, problem] {
+                    if (read != read_) {
+                        return;
+                    }
+                    reading_ = false;
+                    if (server) {
+                        serverNote_->setText(tr("Archiv-Server nicht erreichbar: %1").arg(problem));
+                    }
+                    shownSerial_.clear();
+                    machines_.clear();
+                    FillMachines(QString());
+                    ShowDays({});
+                    FillReadOuts({});
+                    EnableControls();
+                    emit PageRead();
+                };
+            }
+            auto page =
+                std::make_shared<PageContents>(ReadPageContents(*archive, serial, from, to, now));
+            const bool lost = !archive->IsOpen();
+            return [this, read, server, page, lost] {
+                if (read != read_) {
                     return;
                 }
-                serverReading_ = false;
-                serverNote_->setText(tr("Archiv-Server nicht erreichbar: %1").arg(problem));
-                machines_.clear();
-                FillMachines(QString());
-                ShowDays({});
-                FillReadOuts({});
+                reading_ = false;
+                if (server) {
+                    serverNote_->setText(
+                        lost ? tr("Archiv-Server nicht erreichbar: die Verbindung brach beim Lesen "
+                                  "ab")
+                             : tr("Alle Rechner, wie sie der Archiv-Server hält; hier nur zum "
+                                  "Ansehen. Betrieb, Bemerkungen und Nachweise entstehen im Archiv "
+                                  "dieses Rechners und kommen mit dem Abgleich auf den Server."));
+                }
+                const bool sameMachine = page->serial == shownSerial_;
+                shownSerial_ = page->serial;
+                machines_ = std::move(page->machines);
+                FillMachines(page->serial);
+                // A farm being typed for the machine shown stays; it is stored once it is entered.
+                if (!sameMachine || server) {
+                    farm_->setText(page->farm);
+                }
+                storedFarm_ = page->farm;
+                if (!sameMachine) {
+                    verified_->clear();
+                }
+                latest_ = page->latest;
+                SetDates(page->from, page->to);
+                ShowDays(std::move(page->days));
+                FillReadOuts(std::move(page->readOuts));
                 EnableControls();
+                emit PageRead();
             };
-        }
-        auto page = std::make_shared<ServerPage>(ReadServerPage(*server, serial, from, to, today));
-        const bool lost = !server->IsOpen();
-        return [this, read, page, lost] {
-            if (read != serverRead_) {
-                return;
-            }
-            serverReading_ = false;
-            serverNote_->setText(
-                lost ? tr("Archiv-Server nicht erreichbar: die Verbindung brach beim Lesen ab")
-                     : tr("Alle Rechner, wie sie der Archiv-Server hält; hier nur zum Ansehen. "
-                          "Betrieb, Bemerkungen und Nachweise entstehen im Archiv dieses "
-                          "Rechners und kommen mit dem Abgleich auf den Server."));
-            const bool sameMachine = page->serial == Serial();
-            machines_ = std::move(page->machines);
-            FillMachines(page->serial);
-            farm_->setText(page->farm);
-            if (!sameMachine) {
-                verified_->clear();
-            }
-            SetDates(page->from, page->to);
-            ShowDays(std::move(page->days));
-            FillReadOuts(std::move(page->readOuts));
-            EnableControls();
-        };
-    });
+        });
 }
 
 bool ArchivePage::ChooseMachine(const QString& serial) {
@@ -477,23 +500,14 @@ bool ArchivePage::ChooseMachine(const QString& serial) {
 
 void ArchivePage::MachineChosen() {
     periodChosen_ = false;
-    if (ShowsServer()) {
-        verified_->clear();
-        ReadServer(Serial(), QDate(), QDate());
-        return;
-    }
-    const ArchivedMachine* machine = Machine();
-    farm_->setText(machine ? services_.store->Farm(machine->serial) : QString());
     verified_->clear();
-    DefaultPeriod();
-    ShowReadOuts();
+    ReadPage(Serial(), QDate(), QDate());
 }
 
+// For a machine with a farm, since its last handover to that farm; it is read with the farm
+// the archive holds.
 void ArchivePage::DefaultPeriod() {
-    const auto [from, to] = DefaultPeriodOf(*services_.store, Machine(), farm_->text().trimmed(),
-                                            services_.clock->LocalNow().date());
-    SetDates(from, to);
-    ShowPeriod();
+    ReadPage(Serial(), QDate(), QDate());
 }
 
 void ArchivePage::SetPeriod(QDate from, QDate to) {
@@ -506,8 +520,11 @@ void ArchivePage::SetDates(QDate from, QDate to) {
     settle_->stop();
     const QSignalBlocker blockFrom(from_);
     const QSignalBlocker blockTo(to_);
-    from_->setDateRange(EarliestDate, LatestDate);
-    to_->setDateRange(EarliestDate, LatestDate);
+    // "bis" takes no day after today: a report handed over up to a later day would leave the
+    // castrations until then out of the next one.
+    const QDate latest = latest_.isValid() ? std::min(latest_, LatestDate) : LatestDate;
+    from_->setDateRange(EarliestDate, latest);
+    to_->setDateRange(EarliestDate, latest);
     from_->setDate(from);
     to_->setDate(std::max(to, from));
     from_->setMaximumDate(to_->date());
@@ -516,6 +533,9 @@ void ArchivePage::SetDates(QDate from, QDate to) {
 
 void ArchivePage::DateEdited() {
     periodChosen_ = true;
+    // A read under way would put back the dates it asked for; the typed ones are read instead.
+    ++read_;
+    reading_ = false;
     {
         const QSignalBlocker blockFrom(from_);
         const QSignalBlocker blockTo(to_);
@@ -527,27 +547,17 @@ void ArchivePage::DateEdited() {
 
 void ArchivePage::ShowPeriod() {
     settle_->stop();
-    const ArchivedMachine* machine = Machine();
-    if (ShowsServer()) {
-        if (machine) {
-            ReadServer(machine->serial, From(), To());
-        }
-        return;
+    if (const ArchivedMachine* machine = Machine()) {
+        ReadPage(machine->serial, From(), To());
+    } else {
+        ShowDays({});
     }
-    ShowDays(machine ? ArchiveDays(*services_.store, machine->serial, From(), To())
-                     : std::vector<ArchivedDay>());
 }
 
 void ArchivePage::ShowDays(std::vector<ArchivedDay> days) {
     model_->SetDays(std::move(days));
     total_->setText(DayTotalsText(SumDays(model_->Days()), services_.locale));
     dayChart_->Show(model_->Days(), From(), To());
-}
-
-void ArchivePage::ShowReadOuts() {
-    const ArchivedMachine* machine = Machine();
-    FillReadOuts(machine ? services_.store->ReadOuts(machine->serial)
-                         : std::vector<ArchivedReadOut>());
 }
 
 void ArchivePage::FillReadOuts(std::vector<ArchivedReadOut> readOuts) {
@@ -595,13 +605,14 @@ void ArchivePage::FarmEdited() {
     }
     const ArchivedMachine* machine = Machine();
     const QString farm = farm_->text().trimmed();
-    if (!machine || farm == services_.store->Farm(machine->serial)) {
+    if (!machine || farm == storedFarm_) {
         return;
     }
     if (const ArchiveOutcome stored = services_.store->SetFarm(machine->serial, farm); !stored.ok) {
         services_.dialogs->ShowError(stored.message);
         return;
     }
+    storedFarm_ = farm;
     // The farm's handovers give the default period; a period the user chose stays.
     if (!periodChosen_) {
         DefaultPeriod();
@@ -634,22 +645,24 @@ void ArchivePage::VerifyClick() {
         return ChainCheckLines(check, [&locale](const QDateTime& t) { return TimeText(t, locale); })
             .join(u'\n');
     };
-    if (ShowsServer()) {
+    const bool server = ShowsServer();
+    if (server) {
         verified_->setText(tr("Archiv-Server wird gelesen …"));
-        const QString serial = machine->serial;
-        reader_->Run([this, serial, lines](ArchiveStore* server,
-                                           const QString& problem) -> std::function<void()> {
-            const QString text = server ? lines(CheckChain(*server, serial))
-                                        : tr("Archiv-Server nicht erreichbar: %1").arg(problem);
+    }
+    const QString serial = machine->serial;
+    services_.source->Read(
+        Shown(),
+        [this, server, serial, lines](ArchiveStore* archive,
+                                      const QString& problem) -> std::function<void()> {
+            const QString text = archive  ? lines(CheckChain(*archive, serial))
+                                 : server ? tr("Archiv-Server nicht erreichbar: %1").arg(problem)
+                                          : problem;
             return [this, serial, text] {
                 if (Serial() == serial) {
                     verified_->setText(text);
                 }
             };
         });
-        return;
-    }
-    verified_->setText(lines(CheckChain(*services_.store, machine->serial)));
 }
 
 void ArchivePage::SaveReportClick() {
@@ -657,13 +670,29 @@ void ArchivePage::SaveReportClick() {
     if (!machine || ShowsServer()) {
         return;
     }
-    const ArchiveReportData data =
-        GatherArchiveReport(*services_.store, *machine, farm_->text().trimmed(), From(), To(),
-                            services_.clock->LocalNow());
+    const ArchivedMachine shown = *machine;
+    const QString farm = farm_->text().trimmed();
+    const QDate from = From();
+    const QDate to = To();
+    const QDateTime created = services_.clock->LocalNow();
+    services_.source->Read(
+        Shown(),
+        [this, shown, farm, from, to, created](ArchiveStore* archive,
+                                               const QString& problem) -> std::function<void()> {
+            if (!archive) {
+                return [this, problem] { services_.dialogs->ShowError(problem); };
+            }
+            auto data = std::make_shared<ArchiveReportData>(
+                GatherArchiveReport(*archive, shown, farm, from, to, created));
+            return [this, data] { WriteReport(*data); };
+        });
+}
+
+void ArchivePage::WriteReport(const ArchiveReportData& data) {
     const auto path = services_.dialogs->AskFile(
         Dialogs::FileDialog::SavePdf,
-        SuggestedFileName(tr("Kastrationsnachweis", "file name"), machine->serial,
-                          PeriodInFileName(From(), To()), QStringLiteral("pdf")));
+        SuggestedFileName(tr("Kastrationsnachweis", "file name"), data.serial,
+                          PeriodInFileName(data.from, data.to), QStringLiteral("pdf")));
     if (!path) {
         return;
     }
@@ -672,11 +701,24 @@ void ArchivePage::SaveReportClick() {
         services_.dialogs->ShowError(error);
         return;
     }
-    // Another archive file is only looked at: its report is printed, no handover noted.
-    if (!services_.lookOnly) {
-        if (const ArchiveOutcome noted = RecordHandover(*services_.store, data); !noted.ok) {
-            services_.dialogs->ShowError(HandoverNotNotedMessage(noted.message));
-        }
+    switch (DecideHandover(data)) {
+        case HandoverDecision::ChainBroken:
+            services_.dialogs->ShowError(ChainBrokenReportMessage(data));
+            break;
+        case HandoverDecision::EmptyPeriod:
+            services_.dialogs->ShowInformation(EmptyPeriodReportMessage(data, services_.locale));
+            break;
+        case HandoverDecision::NoFarm:
+            break;
+        case HandoverDecision::Handover:
+            // Another archive file is only looked at: its report is printed, no handover noted.
+            if (services_.lookOnly) {
+                break;
+            }
+            if (const ArchiveOutcome noted = RecordHandover(*services_.store, data); !noted.ok) {
+                services_.dialogs->ShowError(HandoverNotNotedMessage(noted.message));
+            }
+            break;
     }
     emit FileSaved(*path);
     if (services_.openDocument) {
@@ -721,21 +763,21 @@ void ArchivePage::SaveCsvClick() {
             services_.saveLines(*path, lines);
         }
     };
-    if (!ShowsServer()) {
-        save(services_.store->Castrations(serial, from, to));
-        return;
-    }
-    reader_->Run([this, serial, from, to, save](ArchiveStore* server,
-                                                const QString& problem) -> std::function<void()> {
-        if (!server) {
-            return [this, problem] {
-                services_.dialogs->ShowError(tr("Archiv-Server nicht erreichbar: %1").arg(problem));
-            };
-        }
-        auto records =
-            std::make_shared<std::vector<CastrationRecord>>(server->Castrations(serial, from, to));
-        return [save, records] { save(*records); };
-    });
+    const bool server = ShowsServer();
+    services_.source->Read(
+        Shown(),
+        [this, server, serial, from, to, save](ArchiveStore* archive,
+                                               const QString& problem) -> std::function<void()> {
+            if (!archive) {
+                return [this, server, problem] {
+                    services_.dialogs->ShowError(
+                        server ? tr("Archiv-Server nicht erreichbar: %1").arg(problem) : problem);
+                };
+            }
+            auto records = std::make_shared<std::vector<CastrationRecord>>(
+                archive->Castrations(serial, from, to));
+            return [save, records] { save(*records); };
+        });
 }
 
 }  // namespace kv4100

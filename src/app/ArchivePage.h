@@ -13,6 +13,7 @@
 #include "archive/ArchiveStore.h"
 #include "archive/ExportSelection.h"
 #include "core/Clock.h"
+#include "sync/ArchiveSource.h"
 
 class QAction;
 class QComboBox;
@@ -30,20 +31,25 @@ namespace kv4100 {
 
 class ArchiveDayModel;
 class DayChart;
-class ServerReader;
+struct ArchiveReportData;
 
 // The "Archiv" page: a machine of the archive and its farm, a period, its days from both logs
 // with their notes as a table and a bar chart, the machine's read-outs and the check of their
 // chain, the documentation report as PDF (the handover to the farm) and the period's castrations
 // as CSV. With a practice's server configured, the page shows either this computer's archive or
-// the server's ("alle Rechner"), read in a thread of its own and only looked at: notes, farms and
-// handovers are made in this computer's archive and reach the server with the sync.
+// the server's ("alle Rechner"), only looked at: notes, farms and handovers are made in this
+// computer's archive and reach the server with the sync. Either archive is read through one
+// ArchiveSource, in a thread of its own; what the page writes goes into this computer's archive
+// from the window's thread.
 class ArchivePage final : public QWidget {
     Q_OBJECT
 
   public:
     struct Services {
+        // This computer's archive, which the page writes: notes, farms, handovers.
         ArchiveStore* store = nullptr;
+        // Where the page reads this computer's archive (the same file) and the server's.
+        std::unique_ptr<ArchiveSource> source;
         Dialogs* dialogs = nullptr;
         const Clock* clock = nullptr;
         QLocale locale;
@@ -69,8 +75,8 @@ class ArchivePage final : public QWidget {
     // Shows the server's archive ("alle Rechner") or this computer's.
     void ShowServer(bool server);
     bool ShowsServer() const;
-    // Whether a read of the server is under way.
-    bool ReadingServer() const { return serverReading_; }
+    // Whether a read of the archive shown is under way; what the page shows comes with its end.
+    bool Reading() const { return reading_; }
     // Chooses a machine and its default period: for a machine with a farm, since its last
     // handover to that farm (all its days before the first); otherwise the last 90 days of its
     // records. False when the page does not list it.
@@ -82,10 +88,6 @@ class ArchivePage final : public QWidget {
     void SetFarm(const QString& farm);
     // Stores the note of a row's day.
     bool SetNote(int row, const QString& text);
-
-    void SaveReportClick();
-    void SaveCsvClick();
-    void VerifyClick();
 
     // What an export of the page's choice holds: the machines of the farm typed in (the machine
     // shown without one) and the period shown; and a word for its file's name.
@@ -107,6 +109,9 @@ class ArchivePage final : public QWidget {
     QLabel& Verified() { return *verified_; }
     QComboBox& Source() { return *sourceBox_; }
     QLabel& ServerNote() { return *serverNote_; }
+    QPushButton& ReportButton() { return *reportButton_; }
+    QPushButton& CsvButton() { return *csvButton_; }
+    QPushButton& VerifyButton() { return *verifyButton_; }
     QPushButton* ArchiveFileButton() { return fileButton_; }  // nothing when only looking
 
   signals:
@@ -120,26 +125,35 @@ class ArchivePage final : public QWidget {
     void FileSaved(const QString& path);
     // A line for the status line: a typed date that was refused.
     void Message(const QString& text);
+    // A read has brought the machines and the period of the archive shown.
+    void PageRead();
 
   private:
+    void SaveReportClick();
+    // The report's file, once its contents are read: asked for, written, noted as a handover.
+    void WriteReport(const ArchiveReportData& data);
+    void SaveCsvClick();
+    void VerifyClick();
     void MachineChosen();
     void DefaultPeriod();
     // A date edit changed: the other keeps its side, and the period is read once the edits
     // have settled.
     void DateEdited();
     void ShowPeriod();
-    void ShowReadOuts();
     void FarmEdited();
     const ArchivedMachine* Machine() const;
+    // The archive the page shows, to the source.
+    ArchiveSource::Archive Shown() const;
     // What the page shows, from whichever archive it was read.
     void FillMachines(const QString& chosen);
     void SetDates(QDate from, QDate to);
     void ShowDays(std::vector<ArchivedDay> days);
     void FillReadOuts(std::vector<ArchivedReadOut> readOuts);
     void EnableControls();
-    // Reads the server's machines and, for `serial` (the first machine when it has none), the
-    // period `from`–`to` (its default period when invalid), in the reader's thread.
-    void ReadServer(const QString& serial, QDate from, QDate to);
+    // Reads the machines and, for `serial` (the first machine when the archive has none of
+    // that number), the period `from`–`to` (its default period when invalid), in the source's
+    // thread.
+    void ReadPage(const QString& serial, QDate from, QDate to);
 
     Services services_;
     std::vector<ArchivedMachine> machines_;
@@ -165,15 +179,18 @@ class ArchivePage final : public QWidget {
     QTimer* settle_;
     QComboBox* sourceBox_;
     QLabel* serverNote_;
-    std::unique_ptr<ServerReader> reader_;
-    int serverRead_ = 0;  // the newest read asked for; an older one's answer is dropped
-    bool serverReading_ = false;
-    struct ServerRequest {
+    bool serverSet_ = false;  // a practice's server is configured
+    QString shownSerial_;     // the machine whose period the last read brought
+    QString storedFarm_;      // the farm of the machine shown as its archive holds it
+    int read_ = 0;            // the newest read asked for; an older one's answer is dropped
+    bool reading_ = false;
+    struct Request {
         QString serial;
         QDate from;
         QDate to;
     };
-    ServerRequest serverRequest_;  // what the newest read asked for
+    Request request_;  // what the newest read asked for
+    QDate latest_;     // the last day a period of the machine shown may reach
 };
 
 }  // namespace kv4100

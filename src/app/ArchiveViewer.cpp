@@ -29,6 +29,7 @@ ArchiveViewer::ArchiveViewer(Services services, QWidget* parent)
 
     ArchivePage::Services page;
     page.store = archive_.get();
+    page.source = std::make_unique<ArchiveSource>(services_.path, SqliteArchive::Use::LookOnly);
     page.dialogs = dialogs;
     page.clock = services_.clock;
     page.locale = services_.locale;

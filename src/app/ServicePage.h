@@ -56,7 +56,6 @@ class ServicePage final : public QWidget {
     // machine holds now.
     void WriteRecorded(const ParamWrite& write);
     void ChooseMachine(const QString& serial);
-    void SaveReportClick();
 
     QString ChosenSerial() const;
     const std::vector<DueMachine>& Machines() const { return due_; }
@@ -72,6 +71,7 @@ class ServicePage final : public QWidget {
     void FileSaved(const QString& path);
 
   private:
+    void SaveReportClick();
     void MachineChosen();
     void ShowHistory();
     void TechnicianEdited();

@@ -1,6 +1,9 @@
 #include "app/fMain.h"
 
+#include "app/ArchiveSafeDialogs.h"
+
 #include <QApplication>
+#include <QProgressBar>
 #include <QTableWidget>
 #include <cstdio>
 
@@ -66,6 +69,9 @@ TfrmMain::TfrmMain(Services services, QWidget* parent)
         ownDialogs_ = std::make_unique<QtDialogs>(this);
         dialogs_ = ownDialogs_.get();
     }
+    safeDialogs_ = std::make_unique<ArchiveSafeDialogs>(
+        *dialogs_, [this] { return archive_ ? archive_->Location() : QString(); });
+    dialogs_ = safeDialogs_.get();
     // Both timers come enabled, as the layout has them; they fire once the event loop runs.
     timer1_.setInterval(CanLink::FastTickMs);
     timer2_.setInterval(DeviceSession::PollIntervalMs);
@@ -232,16 +238,16 @@ void TfrmMain::RenderLink() {
 
 void TfrmMain::RenderDownloads() {
     Ui::TfrmMain& f = *ui_;
-    const DailyLog& daily = session_->Daily();
-    const CastrationLog& castrations = session_->Castrations();
-    f.pgbAufzLoad->setValue(daily.Received());
-    f.pgbAufzKLoad->setValue(castrations.Received());
-    // The layout's maximum stands until a download gives its own.
-    if (daily.ProgressVisible()) {
-        f.pgbAufzLoad->setMaximum(daily.Expected());
+    for (const LogKind log : {LogKind::Daily, LogKind::Castrations}) {
+        QProgressBar* bar = log == LogKind::Daily ? f.pgbAufzLoad : f.pgbAufzKLoad;
+        const DownloadProgress progress = session_->Progress(log);
+        // The layout's maximum stands until a download gives its own.
+        if (progress.running) {
+            bar->setMaximum(progress.total);
+        }
+        bar->setValue(progress.done);
+        bar->setVisible(progress.running);
     }
-    f.pgbAufzLoad->setVisible(daily.ProgressVisible());
-    f.pgbAufzKLoad->setVisible(castrations.ProgressVisible());
 }
 
 void TfrmMain::lbCANDongleDblClick() {
@@ -272,10 +278,6 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // --- dispatch and live status --------------------------------------------------------------
-
-void TfrmMain::DispatchMessage(const CanMessage& m) {
-    session_->Dispatch(m);
-}
 
 void TfrmMain::ShowStatusTexts() {
     statusTexts_.Apply();

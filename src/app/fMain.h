@@ -13,7 +13,7 @@
 #include "app/DeferredTexts.h"
 #include "app/Dialogs.h"
 #include "app/ListWidgetView.h"
-#include "archive/ArchiveStore.h"
+#include "archive/SqliteArchive.h"
 #include "can/TPCANBasic.h"
 #include "core/Clock.h"
 #include "core/RegionalFormats.h"
@@ -57,8 +57,9 @@ class TfrmMain : public QMainWindow,
         std::function<bool(const QString& caption, std::function<void()> raise)>
             ensureSingleInstance;
         std::function<bool(const QString& path)> openDocument;
-        // The machine archive every download goes into; nothing: no archive and no "Archiv" page.
-        std::function<std::unique_ptr<ArchiveStore>()> openArchive;
+        // The laptop's archive every download goes into and the sync exchanges with the
+        // practice's server; nothing: no archive, no "Archiv" page and no sync.
+        std::function<std::unique_ptr<SqliteArchive>()> openArchive;
         // Where the window remembers its place between runs; nothing: it remembers nothing.
         std::function<std::unique_ptr<QSettings>()> openSettings;
         // The user's documents folder, for the printed parameters when the current folder is no
@@ -78,11 +79,38 @@ class TfrmMain : public QMainWindow,
     // A message in the status line, also written to the Log page.
     void ShowStatus(const QString& text);
 
-    // Timer and user events, public so that tests can drive them without a mouse.
-    // fMain.cpp: ticks, dispatch, adapter box
+    // What tests, benchmarks and the fuzzer reach besides the widgets: they stop both timers and
+    // fire them themselves, and hand frames straight to the session's Dispatch as the read pump
+    // would.
+    Ui::TfrmMain& Form() { return *ui_; }
+    QTimer& Timer1() { return timer1_; }
+    QTimer& Timer2() { return timer2_; }
+    DeviceSession& Session() { return *session_; }
+
+    const CanLink& Link() const { return session_->Link(); }
+    const ParamTransfer& Params() const { return session_->Params(); }
+    const DailyLog& Daily() const { return session_->Daily(); }
+    const CastrationLog& Castrations() const { return session_->Castrations(); }
+    bool AufzPending() const { return session_->Daily().Pending(); }
+    QPushButton& TraceButton() { return *traceButton_; }
+    TrendView* Trends() { return trendView_; }  // nothing outside service mode
+    const TrendRing& TrendSamples() const { return *session_->Trends(); }
+    ArchivePage* Archive() { return archivePage_; }
+    // Backup, export, import, opening another archive file; nothing without a laptop archive.
+    ArchiveFileActions* ArchiveFiles() { return archiveFiles_.get(); }
+    // The sync with the practice's archive server; nothing without a laptop archive.
+    SyncWorker* ServerSync();
+    ServicePage* Service() { return servicePage_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    // Timer and user events; one handler per control.
+    // fMain.cpp: ticks, adapter box
     void Timer1Timer();
     void Timer2Timer();
-    void DispatchMessage(const CanMessage& message);
     // Shows the texts the dispatched status frames left; the main tick calls it after its pump.
     void ShowStatusTexts();
     void lbCANDongleDblClick();
@@ -102,33 +130,9 @@ class TfrmMain : public QMainWindow,
     void lstAufzKSelectionChange();
     // fMainDiagnostics.cpp: bus trace and trend page
     void spTraceClick();
-    QPushButton& TraceButton() { return *traceButton_; }
-    TrendView* Trends() { return trendView_; }  // nothing outside service mode
-    const TrendRing& TrendSamples() const { return *session_->Trends(); }
-
-    Ui::TfrmMain& Form() { return *ui_; }
-    QTimer& Timer1() { return timer1_; }
-    QTimer& Timer2() { return timer2_; }
-    DeviceSession& Session() { return *session_; }
-    const CanLink& Link() const { return session_->Link(); }
-    const ParamTransfer& Params() const { return session_->Params(); }
-    const DailyLog& Daily() const { return session_->Daily(); }
-    const CastrationLog& Castrations() const { return session_->Castrations(); }
-    bool AufzPending() const { return session_->Daily().Pending(); }
-    ArchivePage* Archive() { return archivePage_; }
-    // fMainArchiveFile.cpp: backup, export, import, opening another archive file; nothing
-    // without a laptop archive.
-    ArchiveFileActions* ArchiveFiles() { return archiveFiles_.get(); }
-    // fMainSync.cpp: the practice's archive server; nothing without a laptop archive.
-    SyncWorker* ServerSync();
+    // fMainSync.cpp: the practice's archive server
     void spArchivServerClick();
-    ServicePage* Service() { return servicePage_; }
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-  private:
     void FormCreate();
     void FormDestroy();
     void ApplyCommandLine();
@@ -169,6 +173,8 @@ class TfrmMain : public QMainWindow,
     void RequestServerSync();
     void ServerSyncFinished(const QString& status, const QStringList& refused);
     void ArchiveMessage(const QString& text) override;
+    // Names the records a finished download could not read, on the Log page and in the status line.
+    void ShowUnreadable(const std::vector<UnreadableRecord>& unreadable);
     void ArchiveChanged() override;
     void ReadOutArchived(const QString& serial, ReadOutLog log) override;
 
@@ -188,7 +194,11 @@ class TfrmMain : public QMainWindow,
     Services services_;
     std::unique_ptr<Ui::TfrmMain> ui_;
     std::unique_ptr<Dialogs> ownDialogs_;
+    std::unique_ptr<Dialogs> safeDialogs_;  // the dialogs above, never writing over the archive
     Dialogs* dialogs_ = nullptr;
+    // What the status line says of the last download's unreadable records, until the archive's
+    // line about its merge takes it along.
+    QString unreadableNote_;
     const Clock& clock_;
     const RegionalFormats formats_;
     DeferredTexts statusTexts_;
@@ -197,7 +207,7 @@ class TfrmMain : public QMainWindow,
     ListWidgetView dailyList_;
     ListWidgetView castrationList_;
     std::unique_ptr<QSettings> settings_;
-    std::unique_ptr<ArchiveStore> archive_;  // outlives the session, which merges into it
+    std::unique_ptr<SqliteArchive> archive_;  // outlives the session, which merges into it
     ArchivePage* archivePage_ = nullptr;
     QString archiveMachineShown_;  // the connected machine the archive page was last opened on
     QSet<QString> castrationsArchived_;  // the machines whose castrations this visit archived

@@ -40,13 +40,12 @@ void TfrmMain::CreateDiagnostics() {
 }
 
 void TfrmMain::spTraceClick() {
-    TraceWriter& trace = session_->Trace();
-    if (trace.Recording()) {
-        session_->StopRecording();
-        if (const QString failure = trace.TakeStopMessage(); !failure.isEmpty()) {
+    if (session_->Trace().Recording()) {
+        if (const QString failure = session_->StopRecording(); !failure.isEmpty()) {
             DoLog(failure);
         } else {
-            ShowStatus(tr("Aufzeichnung beendet: %1").arg(QDir::toNativeSeparators(trace.Path())));
+            ShowStatus(tr("Aufzeichnung beendet: %1")
+                           .arg(QDir::toNativeSeparators(session_->Trace().Path())));
         }
         traceButton_->setText(tr(StartText));
         return;
@@ -68,7 +67,7 @@ void TfrmMain::spTraceClick() {
 }
 
 void TfrmMain::DiagnosticsTick() {
-    if (const QString failure = session_->Trace().TakeStopMessage(); !failure.isEmpty()) {
+    if (const QString failure = session_->TakeRecordingEnded(); !failure.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(failure));
         ShowStatus(failure);
         traceButton_->setText(tr(StartText));

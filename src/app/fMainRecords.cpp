@@ -110,6 +110,7 @@ void TfrmMain::CreateArchive() {
     session_->AttachArchive(*archive_, *this);
     ArchivePage::Services page;
     page.store = archive_.get();
+    page.source = std::make_unique<ArchiveSource>(archive_->Location());
     page.dialogs = dialogs_;
     page.clock = &clock_;
     page.locale = services_.locale;
@@ -121,6 +122,12 @@ void TfrmMain::CreateArchive() {
     archivePage_ = new ArchivePage(std::move(page));
     connect(archivePage_, &ArchivePage::FileSaved, this, &TfrmMain::ShowSaved);
     connect(archivePage_, &ArchivePage::Message, this, &TfrmMain::ShowStatus);
+    // The page reads in a thread of its own: the machine connected may be listed only now.
+    connect(archivePage_, &ArchivePage::PageRead, this, [this] {
+        if (ui_->pgMain->currentWidget() == archivePage_) {
+            ShowConnectedMachine();
+        }
+    });
     archivePage_->setObjectName(QStringLiteral("tabArchiv"));
     ui_->pgMain->addTab(archivePage_, tr("Archiv"));
     connect(ui_->pgMain, &QTabWidget::currentChanged, this, [this] {
@@ -185,6 +192,7 @@ void TfrmMain::DailyFinished(const DailyDownload& download) {
         lines.append(DailyListLine(r, formats_));
     }
     dailyList_.Fill(lines, download.listedSlots);
+    ShowUnreadable(download.unreadable);
 }
 
 void TfrmMain::CastrationsFinished(const CastrationDownload& download) {
@@ -194,14 +202,29 @@ void TfrmMain::CastrationsFinished(const CastrationDownload& download) {
         lines.append(CastrationListLine(r, formats_));
     }
     castrationList_.Fill(lines, download.listedSlots);
+    ShowUnreadable(download.unreadable);
 }
 
 void TfrmMain::DailyCounted(int slot, const DailyRecord& record) {
     dailyList_.ReplaceLine(slot, DailyListLine(record, formats_));
 }
 
+void TfrmMain::ShowUnreadable(const std::vector<UnreadableRecord>& unreadable) {
+    if (unreadable.empty()) {
+        return;
+    }
+    DoLog(UnreadableRecordsText(unreadable));
+    // The status line names the first few; the Log page every one.
+    unreadableNote_ = UnreadableRecordsText(unreadable, 10);
+    ui_->stBar->ShowStatus(unreadableNote_);
+}
+
 void TfrmMain::ArchiveMessage(const QString& text) {
-    ShowStatus(text);
+    // What the device could not give comes first: the line may be cut at its end.
+    ui_->stBar->ShowStatus(
+        unreadableNote_.isEmpty() ? text : unreadableNote_ + QStringLiteral(". ") + text);
+    unreadableNote_.clear();
+    DoLog(text);
 }
 
 void TfrmMain::ReadOutArchived(const QString& serial, ReadOutLog log) {

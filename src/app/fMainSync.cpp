@@ -12,7 +12,6 @@
 #include "app/ServerSettingsDialog.h"
 #include "app/ServicePage.h"
 #include "app/fMain.h"
-#include "archive/SqliteArchive.h"
 #include "sync/ServerSync.h"
 #include "sync/SyncWorker.h"
 #include "ui_fMain.h"
@@ -28,11 +27,7 @@ constexpr int ServerStatusWidest = 260;
 }  // namespace
 
 void TfrmMain::CreateServerSync() {
-    const auto* local = dynamic_cast<const SqliteArchive*>(archive_.get());
-    if (!local) {
-        return;
-    }
-    sync_ = std::make_unique<SyncWorker>(local->Location());
+    sync_ = std::make_unique<SyncWorker>(archive_->Location());
     // As wide as it needs up to a third of the laptop's window; a longer line is cut, whole in
     // its tooltip and on the Log page.
     serverStatus_ = new ElidedLabel(ServerStatusWidest);

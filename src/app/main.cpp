@@ -14,7 +14,7 @@
 #include "desktop/DocumentOpener.h"
 #include "desktop/SingleInstance.h"
 #include "i18n/Translations.h"
-#include "session/AdapterFactory.h"
+#include "startup/AdapterFactory.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QTemporaryFile>
 
+#include "archive/ArchiveFiles.h"
 #include "archive/ChainCheck.h"
 #include "archive/PrivateFiles.h"
 #include "archive/SqliteArchive.h"
@@ -147,16 +148,10 @@ QStringList BrokenChainLines(ArchiveStore& store) {
 
 std::optional<ArchiveFileOutcome> RefuseArchiveAsTarget(const QString& target,
                                                         const QString& archivePath) {
-    if (!IsArchiveFile(target, archivePath)) {
+    if (!NamesArchiveFile(target, archivePath)) {
         return std::nullopt;
     }
-    return ArchiveFileOutcome{
-        false,
-        Text::tr("%1 ist das Archiv selbst (oder eine seiner Journaldateien); dorthin wird "
-                 "nichts geschrieben.")
-            .arg(Native(target)),
-        {},
-        true};
+    return ArchiveFileOutcome{false, ArchiveFileRefusedMessage(target, archivePath), {}, true};
 }
 
 ArchiveFileOutcome BackupArchive(const QString& archivePath, const QString& target,

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "archive/ReportPeriod.h"
+
 namespace kv4100 {
 
 QString DaySourceName(DaySource source) {
@@ -18,16 +20,35 @@ QString DaySourceName(DaySource source) {
 
 std::vector<ArchivedDay> CombineDays(const std::vector<CastrationDay>& castrations,
                                      const std::vector<DailyCount>& daily,
-                                     const std::vector<DayNote>& notes) {
+                                     const std::vector<DayNote>& notes,
+                                     const std::vector<ArchivedUnreadable>& unreadable) {
     std::vector<ArchivedDay> days;
     days.reserve(std::max(castrations.size(), daily.size()));
     auto c = castrations.begin();
     auto d = daily.begin();
     auto n = notes.begin();
-    while (c != castrations.end() || d != daily.end()) {
+    auto u = unreadable.begin();
+    while (u != unreadable.end() && !u->day.isValid()) {
+        ++u;
+    }
+    while (c != castrations.end() || d != daily.end() || u != unreadable.end()) {
         ArchivedDay day;
-        const bool takeRecords = c != castrations.end() && (d == daily.end() || c->date <= d->date);
-        const bool takeDaily = d != daily.end() && (c == castrations.end() || d->date <= c->date);
+        // The earliest day any of the three lists next.
+        QDate next;
+        for (const QDate date :
+             {c != castrations.end() ? c->date : QDate(), d != daily.end() ? d->date : QDate(),
+              u != unreadable.end() ? u->day : QDate()}) {
+            if (date.isValid() && (!next.isValid() || date < next)) {
+                next = date;
+            }
+        }
+        day.date = next;
+        const bool takeRecords = c != castrations.end() && c->date == next;
+        const bool takeDaily = d != daily.end() && d->date == next;
+        while (u != unreadable.end() && u->day == next) {
+            day.unreadable.push_back(*u);
+            ++u;
+        }
         if (takeRecords) {
             day.date = c->date;
             day.castrations = c->castrations;
@@ -42,9 +63,10 @@ std::vector<ArchivedDay> CombineDays(const std::vector<CastrationDay>& castratio
             day.daily = d->count;
             ++d;
         }
-        day.source = !day.castrations                              ? DaySource::Daily
-                     : day.daily && *day.daily != *day.castrations ? DaySource::Both
-                                                                   : DaySource::Records;
+        day.source = !day.castrations && day.dailyRecord ? DaySource::Daily
+                     : day.castrations && day.daily && *day.daily != *day.castrations
+                         ? DaySource::Both
+                         : DaySource::Records;
         while (n != notes.end() && n->date < day.date) {
             ++n;
         }
@@ -59,7 +81,7 @@ std::vector<ArchivedDay> CombineDays(const std::vector<CastrationDay>& castratio
 std::vector<ArchivedDay> ArchiveDays(ArchiveStore& store, const QString& serial, QDate from,
                                      QDate to) {
     return CombineDays(store.CastrationDays(serial, from, to), store.DailyCounts(serial, from, to),
-                       store.Notes(serial, from, to));
+                       store.Notes(serial, from, to), store.Unreadable(serial, from, to));
 }
 
 DayTotals SumDays(std::vector<ArchivedDay>::const_iterator begin,
@@ -68,6 +90,7 @@ DayTotals SumDays(std::vector<ArchivedDay>::const_iterator begin,
     for (auto day = begin; day != end; ++day) {
         ++t.days;
         t.counted += day->Counted();
+        t.unreadable += int64_t(day->unreadable.size());
         if (day->castrations) {
             t.fromRecords += *day->castrations;
             t.left += day->left;
@@ -85,13 +108,19 @@ DayTotals SumDays(const std::vector<ArchivedDay>& days) {
     return SumDays(days.begin(), days.end());
 }
 
-QDate ReportStart(ArchiveStore& store, const ArchivedMachine& machine, const QString& farm) {
+QDate ReportStart(ArchiveStore& store, const ArchivedMachine& machine, const QString& farm,
+                  QDate latest) {
+    std::optional<QDate> handedOverTo;
     if (!farm.isEmpty()) {
         if (const auto last = store.LastHandover(machine.serial, farm)) {
-            return last->to.addDays(1);
+            handedOverTo = last->to;
         }
     }
-    return machine.first;
+    return DefaultPeriodStart(handedOverTo, machine.first, latest);
+}
+
+QDate ReportLatestDay(ArchiveStore& store, const QString& serial, const QDateTime& pcNow) {
+    return LatestPeriodDay(pcNow, MachineClockNow(pcNow, store.ReadOuts(serial)));
 }
 
 }  // namespace kv4100

@@ -25,6 +25,9 @@ struct ArchivedDay {
     std::optional<int> daily;  // its count, when known
     DaySource source = DaySource::Records;
     std::optional<DayNote> note;
+    // The records of the day that the device held but that could not be read (their day is
+    // that of the readable record before them); not among the counts above.
+    std::vector<ArchivedUnreadable> unreadable;
 
     // The day's castrations: from its records where the archive holds them, from its daily
     // record otherwise (0 while that count is unknown).
@@ -34,10 +37,12 @@ struct ArchivedDay {
 // Where a day's count comes from, as a person reads it in the installed language.
 QString DaySourceName(DaySource source);
 
-// The days of a period that have a record of either log, in date order, with their notes.
+// The days of a period that have a record of either log, in date order, with their notes and
+// the records that could not be read (a day that has only those is a day too).
 std::vector<ArchivedDay> CombineDays(const std::vector<CastrationDay>& castrations,
                                      const std::vector<DailyCount>& daily,
-                                     const std::vector<DayNote>& notes);
+                                     const std::vector<DayNote>& notes,
+                                     const std::vector<ArchivedUnreadable>& unreadable = {});
 std::vector<ArchivedDay> ArchiveDays(ArchiveStore& store, const QString& serial, QDate from,
                                      QDate to);
 
@@ -52,13 +57,18 @@ struct DayTotals {
     int64_t middle = 0;
     int64_t withoutChannel = 0;
     int days = 0;
+    int64_t unreadable = 0;  // records that could not be read, beside the counts above
 };
 DayTotals SumDays(const std::vector<ArchivedDay>& days);
 DayTotals SumDays(std::vector<ArchivedDay>::const_iterator begin,
                   std::vector<ArchivedDay>::const_iterator end);
 
-// The first day of the default period of a machine's report to a farm: the day after the last
-// handover to that farm, otherwise the machine's first day.
-QDate ReportStart(ArchiveStore& store, const ArchivedMachine& machine, const QString& farm);
+// The first day of the default period of a machine's report to a farm (DefaultPeriodStart): the
+// day after the last handover to that farm but not after `latest`, otherwise the machine's first
+// day.
+QDate ReportStart(ArchiveStore& store, const ArchivedMachine& machine, const QString& farm,
+                  QDate latest);
+// The last day a report of the machine may end on, now (LatestPeriodDay).
+QDate ReportLatestDay(ArchiveStore& store, const QString& serial, const QDateTime& pcNow);
 
 }  // namespace kv4100

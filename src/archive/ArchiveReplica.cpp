@@ -7,7 +7,7 @@ namespace kv4100 {
 QByteArray EvidenceLink(const QByteArray& previousLink, const ReadOutEvidence& evidence) {
     const ArchivedReadOut& r = evidence.readOut;
     return ReadOutLink(previousLink, r.serial, r.sequence, r.readOut, evidence.castrations,
-                       evidence.daily);
+                       evidence.daily, evidence.unreadable);
 }
 
 ArchiveOutcome Refused(Refusal refusal, const ArchivedReadOut& r, const QString& store) {
@@ -53,6 +53,8 @@ QString ExchangeKindText(ExchangeKind kind) {
             return QStringLiteral("snapshots");
         case ExchangeKind::Writes:
             return QStringLiteral("writes");
+        case ExchangeKind::Farms:
+            return QStringLiteral("farms");
     }
     return QString();
 }

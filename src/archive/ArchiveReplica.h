@@ -2,11 +2,13 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
 #include "archive/ArchiveStore.h"
 #include "archive/EvidenceChain.h"
+#include "archive/FarmEntries.h"
 #include "archive/ReadOut.h"
 
 namespace kv4100 {
@@ -20,6 +22,7 @@ struct ReadOutEvidence {
     std::vector<StoredCastration> castrations;
     std::vector<StoredDaily> daily;
     QByteArray previousLink;
+    std::vector<StoredUnreadable> unreadable;  // in the link's order
 };
 
 // The link the evidence's fields and records give after `previousLink`; equal to its stored link
@@ -40,8 +43,9 @@ ArchiveOutcome Refused(Refusal refusal, const ArchivedReadOut& readOut, const QS
 // handovers, parameter snapshots and writes of an archive are numbered by that archive in the
 // order it wrote them; so a store holds of each a beginning, and how far it holds it says what
 // another store may send it.
-enum class ExchangeKind { ReadOuts, Notes, Handovers, Snapshots, Writes };
-// The kind as the stores keep it: "readouts", "notes", "handovers", "snapshots", "writes".
+enum class ExchangeKind { ReadOuts, Notes, Handovers, Snapshots, Writes, Farms };
+// The kind as the stores keep it: "readouts", "notes", "handovers", "snapshots", "writes",
+// "farms".
 QString ExchangeKindText(ExchangeKind kind);
 
 // How far a store holds one chain of read-outs, or one archive's notes or handovers of a machine.
@@ -79,14 +83,6 @@ struct WriteEntry {
     QString origin;
     int64_t number = 0;
     ParamWrite write;
-};
-
-// The farm a machine's reports are for, and when it was entered there (UTC, whole seconds): the
-// newest entry stands in every store; of two in the same second the greater name.
-struct FarmEntry {
-    QString serial;
-    QString farm;
-    QDateTime entered;
 };
 
 // A store that takes part in the exchange: the laptop's own archive and the practice's server.
@@ -128,10 +124,16 @@ class ArchiveReplica {
                                        std::vector<WriteEntry>& writes) = 0;
     virtual ArchiveOutcome ReceiveWrites(const std::vector<WriteEntry>& writes) = 0;
 
-    // Every machine's farm with when it was entered.
+    // The machine's farm entries numbered by `origin` after `after`, in their order.
+    virtual ArchiveOutcome FarmsAfter(const QString& serial, const QString& origin, int64_t after,
+                                      std::vector<FarmEntry>& farms) = 0;
+    // Every machine's standing farm entry (StandingFarm), by serial number.
     virtual ArchiveOutcome Farms(std::vector<FarmEntry>& farms) = 0;
-    // Takes each farm that was entered later than the one the store holds.
-    virtual ArchiveOutcome ReceiveFarms(const std::vector<FarmEntry>& farms) = 0;
+    // Takes the entries in their order, each then standing: one the store does not hold is added,
+    // one it holds that does not stand is taken once more. An entry dated after the store's clock
+    // is not taken; `refused` gets a sentence for it. One that stands already changes nothing.
+    virtual ArchiveOutcome ReceiveFarms(const std::vector<FarmEntry>& farms,
+                                        QStringList& refused) = 0;
 };
 
 // What waits to be sent to a server, as the laptop's archive counts it from what the server held

@@ -7,11 +7,14 @@
 #include <optional>
 #include <vector>
 
+#include "archive/ArchiveIntake.h"
+#include "archive/ArchiveOutcome.h"
 #include "archive/EvidenceChain.h"
 #include "archive/ReadOut.h"
 #include "history/ServiceRecords.h"
 #include "records/CastrationRecord.h"
 #include "records/DailyRecord.h"
+#include "records/FinishedDownload.h"
 
 namespace kv4100 {
 
@@ -40,6 +43,16 @@ struct DailyCount {
     std::optional<int> count;
 };
 
+// A record the device held that could not be read, as the archive lists it: which log, its
+// number and the day it is listed under (invalid: none known).
+struct ArchivedUnreadable {
+    ReadOutLog log = ReadOutLog::Castrations;
+    int64_t nummer = 0;
+    QDate day;
+
+    friend bool operator==(const ArchivedUnreadable&, const ArchivedUnreadable&) = default;
+};
+
 // The operator's note on a machine's day ("Bemerkungen / Komplikationen"), with who wrote it
 // where and when. The newest note of a day stands; an empty one takes an earlier one back.
 struct DayNote {
@@ -64,39 +77,29 @@ struct Handover {
     QString readOutOrigin;  // the chain of that read-out
 };
 
-// What a store operation did. A failed one says why in one sentence of the installed language that
-// names the file.
-struct ArchiveOutcome {
-    bool ok = true;
-    QString message;
-    int added = 0;      // records the archive did not hold before
-    int corrected = 0;  // daily records whose count a later download changed
-    int readOut = 0;    // the sequence number the merge was recorded under
-    // Not a failure of the store: what was handed to it contradicts what it holds (another
-    // store's read-out that does not fit its chain here).
-    bool refused = false;
-};
-
 // Receives a machine's stored records in the chain's order: castrations by date-time, number and
-// channel, then every version of its daily records by date; each with the read-out that stored it
-// (sequence 0: none). A castration that read-outs of several chains added (two laptops that read
-// the same ring before either had the other's records) is held once and handed once per
-// read-out; `held` marks the one the machine's counts come from.
+// channel, then every version of its daily records by date, then the records that could not be
+// read; each with the read-out that stored it (sequence 0: none). A castration that read-outs of
+// several chains added (two laptops that read the same ring before either had the other's
+// records) is held once and handed once per read-out; `held` marks the one the machine's counts
+// come from, and comes before the claims of other read-outs to it. Of a day's daily versions
+// `current` marks the one that stands.
 class EvidenceSink {
   public:
     virtual ~EvidenceSink() = default;
     virtual void Castration(const ReadOutRef& readOut, const StoredCastration& record,
                             bool held) = 0;
-    virtual void Daily(const ReadOutRef& readOut, const StoredDaily& record) = 0;
+    virtual void Daily(const ReadOutRef& readOut, const StoredDaily& record, bool current) = 0;
+    virtual void Unreadable(const ReadOutRef& readOut, const StoredUnreadable& record) = 0;
 };
 
 // The archive of every record downloaded from any machine, kept past the device's rings.
 // Records are only ever added, never deleted; a daily count may be corrected, and the version it
 // replaces is kept. Each merge is all or nothing (a failed one leaves the archive as it was) and
 // is recorded as a read-out whose link chains it to the machine's read-out before.
-class ArchiveStore {
+class ArchiveStore : public ArchiveIntake {
   public:
-    virtual ~ArchiveStore() = default;
+    ~ArchiveStore() override = default;
 
     // Where the archive lives, as the messages name it.
     virtual QString Location() const = 0;
@@ -104,18 +107,6 @@ class ArchiveStore {
     // unusable until the next Open.
     virtual ArchiveOutcome Open() = 0;
     virtual bool IsOpen() const = 0;
-
-    // A castration record is held once per serial number, record number, date-time and
-    // channel; records with a number of 0 or below are skipped. `origin` says where the records
-    // come from; its counts of added and corrected records are the store's to fill.
-    virtual ArchiveOutcome MergeCastrations(const QString& serial,
-                                            const std::vector<CastrationRecord>& records,
-                                            const ReadOut& origin) = 0;
-    // A daily record is held once per serial number and date; a later download with a known
-    // count replaces the one held.
-    virtual ArchiveOutcome MergeDaily(const QString& serial,
-                                      const std::vector<DailyRecord>& records,
-                                      const ReadOut& origin) = 0;
 
     // Every machine with a read-out, by serial number.
     virtual std::vector<ArchivedMachine> Machines() = 0;
@@ -129,6 +120,10 @@ class ArchiveStore {
                                                       QDate to) = 0;
     // The archived daily record of `date`, if any.
     virtual std::optional<DailyRecord> Daily(const QString& serial, QDate date) = 0;
+    // The records the device held that could not be read and that are listed under a day from
+    // `from` to `to`, each once, by day, log and number.
+    virtual std::vector<ArchivedUnreadable> Unreadable(const QString& serial, QDate from,
+                                                       QDate to) = 0;
 
     // The machine's read-outs, chain by chain, each chain oldest first.
     virtual std::vector<ArchivedReadOut> ReadOuts(const QString& serial) = 0;
@@ -150,10 +145,6 @@ class ArchiveStore {
     // The newest handover of the machine to the farm.
     virtual std::optional<Handover> LastHandover(const QString& serial, const QString& farm) = 0;
 
-    // The service history: snapshots of a machine's parameters and the tool's writes, kept under
-    // the serial number they name; like the records, never changed or deleted.
-    virtual ArchiveOutcome AddParamSnapshot(const ParamSnapshot& snapshot) = 0;
-    virtual ArchiveOutcome AddParamWrite(const ParamWrite& write) = 0;
     // A machine's snapshots and writes, in the order they were taken and sent (those of several
     // archives side by side).
     virtual std::vector<ParamSnapshot> ParamSnapshots(const QString& serial) = 0;

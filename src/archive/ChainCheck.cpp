@@ -1,6 +1,10 @@
 #include "archive/ChainCheck.h"
 
+#include "archive/Claims.h"
+#include "archive/DailyVersions.h"
+
 #include <QCoreApplication>
+#include <QDateTime>
 #include <array>
 #include <map>
 #include <memory>
@@ -8,15 +12,16 @@
 namespace kv4100 {
 namespace {
 
-// Feeds each stored record to the digest of its read-out and counts the castrations per day
-// as the records themselves give them.
+// Feeds each stored record to the digest of its read-out, counts the castrations per day and the
+// machine's span as the records themselves give them, and checks that each claim stands for a
+// held record and each day's daily versions stand where the rule puts them.
 class Recompute final : public EvidenceSink {
   public:
     Recompute(const QString& serial, const std::vector<std::vector<ArchivedReadOut>>& chains) {
         for (const std::vector<ArchivedReadOut>& chain : chains) {
             QByteArray previous = FirstPreviousLink();
             for (const ArchivedReadOut& r : chain) {
-                index_.emplace(r.Ref(), digests_.size());
+                index_.emplace(r.Ref(), Made{digests_.size(), r.readOut.pcTime});
                 digests_.push_back(
                     std::make_unique<ReadOutDigest>(previous, serial, r.sequence, r.readOut));
                 previous = r.link;
@@ -30,6 +35,9 @@ class Recompute final : public EvidenceSink {
         } else {
             ++withoutReadOut;
         }
+        if (!claims_.Take(record, held)) {
+            ++claimsWithoutRecord;
+        }
         if (!held) {
             return;
         }
@@ -40,12 +48,30 @@ class Recompute final : public EvidenceSink {
             if (record.kanal >= 1 && record.kanal <= 3) {
                 ++day[size_t(record.kanal)];
             }
+            Widen(record.datumZeit.left(10));
         }
     }
 
-    void Daily(const ReadOutRef& readOut, const StoredDaily& record) override {
+    void Daily(const ReadOutRef& readOut, const StoredDaily& record, bool current) override {
         if (ReadOutDigest* digest = DigestOf(readOut)) {
             digest->AddDaily(record);
+        } else {
+            ++withoutReadOut;
+        }
+        const auto made = index_.find(readOut);
+        const DailyVersionRank rank{
+            record.anzahlKnown, made == index_.end() ? QDateTime() : made->second.pcTime, readOut};
+        StoredDayVersions& day = dailyVersions[record.datum];
+        (current ? day.current : day.replaced).push_back(rank);
+        if (current) {
+            ++dailyDays;
+            Widen(record.datum);
+        }
+    }
+
+    void Unreadable(const ReadOutRef& readOut, const StoredUnreadable& record) override {
+        if (ReadOutDigest* digest = DigestOf(readOut)) {
+            digest->AddUnreadable(record);
         } else {
             ++withoutReadOut;
         }
@@ -55,16 +81,36 @@ class Recompute final : public EvidenceSink {
 
     int64_t withoutReadOut = 0;
     int64_t castrations = 0;
+    int64_t claimsWithoutRecord = 0;
+    int64_t dailyDays = 0;
+    QString first;  // the span of days the records give
+    QString last;
     std::map<QString, std::array<int, 4>> perDay;
+    std::map<QString, StoredDayVersions> dailyVersions;
 
   private:
+    struct Made {
+        size_t digest;
+        QDateTime pcTime;
+    };
+
     ReadOutDigest* DigestOf(const ReadOutRef& readOut) {
         const auto at = index_.find(readOut);
-        return at == index_.end() ? nullptr : digests_[at->second].get();
+        return at == index_.end() ? nullptr : digests_[at->second.digest].get();
     }
 
-    std::map<ReadOutRef, size_t> index_;
+    void Widen(const QString& day) {
+        if (first.isEmpty() || day < first) {
+            first = day;
+        }
+        if (last.isEmpty() || day > last) {
+            last = day;
+        }
+    }
+
+    std::map<ReadOutRef, Made> index_;
     std::vector<std::unique_ptr<ReadOutDigest>> digests_;
+    ClaimCheck claims_;
 };
 
 struct ChainText {
@@ -147,13 +193,27 @@ ChainCheck CheckChain(ArchiveStore& store, const QString& serial) {
         }
     }
     std::sort(check.miscountedDays.begin(), check.miscountedDays.end());
+    check.claimsWithoutRecord = recompute.claimsWithoutRecord;
+    for (const auto& [date, versions] : recompute.dailyVersions) {
+        if (CheckDayVersions(versions) != DayVersionsFinding::Sound) {
+            check.misplacedDailyDays.push_back(
+                QDate::fromString(date, QStringLiteral("yyyy-MM-dd")));
+        }
+    }
     for (const ArchivedMachine& machine : store.Machines()) {
         if (machine.serial == serial) {
             check.machineMiscounted = machine.castrations != recompute.castrations;
+            check.machineSpanWrong =
+                machine.daily != recompute.dailyDays ||
+                machine.first != QDate::fromString(recompute.first, QStringLiteral("yyyy-MM-dd")) ||
+                machine.last != QDate::fromString(recompute.last, QStringLiteral("yyyy-MM-dd"));
         }
     }
     if (QString failure = store.TakeReadFailure(); !failure.isEmpty()) {
-        return {serial, {}, 0, {}, false, failure};
+        ChainCheck unread;
+        unread.serial = serial;
+        unread.failure = failure;
+        return unread;
     }
     return check;
 }
@@ -217,6 +277,24 @@ QStringList ChainCheckLines(const ChainCheck& check,
     if (check.machineMiscounted) {
         lines << ChainText::tr(
             "Die Zahl der Kastrationen in der Geräteliste stimmt nicht mit den "
+            "Aufzeichnungen überein.");
+    }
+    if (check.claimsWithoutRecord > 0) {
+        lines << ChainText::tr(
+                     "Kastrationen, die nur noch als Kopie einer weiteren Auslesung vorliegen, "
+                     "nicht als Aufzeichnung: %1.")
+                     .arg(check.claimsWithoutRecord);
+    }
+    if (!check.misplacedDailyDays.empty()) {
+        lines << ChainText::tr(
+                     "Tage, deren geltende Tagesaufzeichnung fehlt oder gegen eine ersetzte "
+                     "vertauscht wurde: %1, der erste vom %2.")
+                     .arg(QString::number(check.misplacedDailyDays.size()),
+                          check.misplacedDailyDays.front().toString(QStringLiteral("yyyy-MM-dd")));
+    }
+    if (check.machineSpanWrong) {
+        lines << ChainText::tr(
+            "Zeitraum oder Zahl der Tagesaufzeichnungen in der Geräteliste stimmen nicht mit den "
             "Aufzeichnungen überein.");
     }
     // The findings under the first line.

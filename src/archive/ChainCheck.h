@@ -38,11 +38,18 @@ struct ChainCheck {
     int64_t withoutReadOut = 0;         // records that name no read-out of the machine
     std::vector<QDate> miscountedDays;  // days whose kept counts are not their records'
     bool machineMiscounted = false;     // the machine list's count is not its records'
-    QString failure;                    // the archive could not be read; nothing else is known then
+    // Claims of a read-out to a castration the archive does not hold (ClaimCheck).
+    int64_t claimsWithoutRecord = 0;
+    // Days whose daily versions are not as the stores leave them (CheckDayVersions).
+    std::vector<QDate> misplacedDailyDays;
+    // The machine list's span of days or count of daily records is not its records'.
+    bool machineSpanWrong = false;
+    QString failure;  // the archive could not be read; nothing else is known then
 
     bool Intact() const {
         return failure.isEmpty() && withoutReadOut == 0 && miscountedDays.empty() &&
-               !machineMiscounted &&
+               !machineMiscounted && claimsWithoutRecord == 0 && misplacedDailyDays.empty() &&
+               !machineSpanWrong &&
                std::all_of(chains.begin(), chains.end(),
                            [](const ChainOfOrigin& c) { return c.Intact(); });
     }

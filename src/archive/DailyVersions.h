@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDateTime>
+#include <cstddef>
+#include <vector>
 
 #include "archive/ReadOut.h"
 
@@ -20,5 +22,23 @@ struct DailyVersionRank {
 // times go by chain and number. So every store that holds the same versions lets the same one
 // stand, in whatever order they arrived.
 bool StandsOver(const DailyVersionRank& a, const DailyVersionRank& b);
+
+// The version of a day that stands among `versions`: the one that stands over every other.
+// Versions must not be empty.
+size_t StandingVersion(const std::vector<DailyVersionRank>& versions);
+
+// A day's versions as a store keeps them: the current one, which the pages count, and those it
+// replaced or that were kept beside it.
+struct StoredDayVersions {
+    std::vector<DailyVersionRank> current;  // exactly one where the store is sound
+    std::vector<DailyVersionRank> replaced;
+};
+
+// What the check finds of a day's versions. Moving a version from current to replaced (or back)
+// leaves every link intact, so the places themselves are checked: a day has exactly one current
+// version, and it is the one the rule lets stand; otherwise the day's count is not the one the
+// device's records give.
+enum class DayVersionsFinding { Sound, NoCurrent, SeveralCurrent, WrongCurrent };
+DayVersionsFinding CheckDayVersions(const StoredDayVersions& day);
 
 }  // namespace kv4100

@@ -48,7 +48,8 @@ ReadOutDigest::ReadOutDigest(const QByteArray& previousLink, const QString& seri
 
 QByteArray ReadOutLink(const QByteArray& previousLink, const QString& serial, int sequence,
                        const ReadOut& readOut, const std::vector<StoredCastration>& castrations,
-                       const std::vector<StoredDaily>& daily) {
+                       const std::vector<StoredDaily>& daily,
+                       const std::vector<StoredUnreadable>& unreadable) {
     ReadOutDigest digest(previousLink, serial, sequence, readOut);
     for (const StoredCastration& record : castrations) {
         digest.AddCastration(record);
@@ -56,7 +57,14 @@ QByteArray ReadOutLink(const QByteArray& previousLink, const QString& serial, in
     for (const StoredDaily& record : daily) {
         digest.AddDaily(record);
     }
+    for (const StoredUnreadable& record : unreadable) {
+        digest.AddUnreadable(record);
+    }
     return digest.Link();
+}
+
+bool UnreadableBefore(const StoredUnreadable& a, const StoredUnreadable& b) {
+    return a.log != b.log ? a.log < b.log : a.nummer < b.nummer;
 }
 
 void ReadOutDigest::AddCastration(const StoredCastration& record) {
@@ -74,6 +82,14 @@ void ReadOutDigest::AddDaily(const StoredDaily& record) {
     Integer(record.zstand);
     Integer(record.anzahl);
     Integer(record.anzahlKnown ? 1 : 0);
+    Bytes(record.body);
+}
+
+void ReadOutDigest::AddUnreadable(const StoredUnreadable& record) {
+    hash_.addData(QByteArrayView("U"));
+    Text(record.log);
+    Integer(record.nummer);
+    Text(record.datum);
     Bytes(record.body);
 }
 

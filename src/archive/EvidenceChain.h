@@ -28,6 +28,15 @@ struct StoredDaily {
     QByteArray body;  // the 16 bytes the device sent
 };
 
+// A record the device held that could not be read, as the archive stores it: which log, the
+// number it is named by, the day it is listed under and the device's bytes.
+struct StoredUnreadable {
+    QString log;  // "castrations" or "daily", as ReadOutLogText() writes the log
+    int64_t nummer = 0;
+    QString datum;  // "2024-03-07", "" for none
+    QByteArray body;
+};
+
 // The link of one read-out in its machine's chain: SHA-256 over these bytes, in this order.
 //
 //   "kv4100 read-out 1"                 17 ASCII bytes, the layout's name and version
@@ -41,6 +50,10 @@ struct StoredDaily {
 //     the byte 'K', T date-time, I number, I channel, B body
 //   for each daily record the read-out added or corrected, ordered by date:
 //     the byte 'D', T date, I number, I counter reading, I count, I count known (1 or 0), B body
+//   for each record the device held that could not be read and the read-out added, ordered by
+//   log, then number:
+//     the byte 'U', T log, I number, T day, B body
+//   (a read-out without such records ends with its daily records, as read-outs always did)
 //
 // T is a text: its UTF-8 byte count as 4 bytes big-endian, then those bytes. I is an integer as
 // 8 bytes big-endian two's complement. B is a byte string: its length as 4 bytes big-endian,
@@ -57,6 +70,7 @@ class ReadOutDigest {
 
     void AddCastration(const StoredCastration& record);
     void AddDaily(const StoredDaily& record);
+    void AddUnreadable(const StoredUnreadable& record);
     QByteArray Link();
 
   private:
@@ -76,6 +90,10 @@ QString LinkText(const QByteArray& link);
 // The link of a read-out whose records are all at hand, in the order given above.
 QByteArray ReadOutLink(const QByteArray& previousLink, const QString& serial, int sequence,
                        const ReadOut& readOut, const std::vector<StoredCastration>& castrations,
-                       const std::vector<StoredDaily>& daily);
+                       const std::vector<StoredDaily>& daily,
+                       const std::vector<StoredUnreadable>& unreadable = {});
+
+// The order the link takes unreadable records in.
+bool UnreadableBefore(const StoredUnreadable& a, const StoredUnreadable& b);
 
 }  // namespace kv4100

@@ -32,36 +32,6 @@ bool Tighten(const QString& path) {
 }
 #endif
 
-// Where a file is or would be: its canonical path when it exists, otherwise its name in the
-// canonical path of its folder.
-QString ResolvedPath(const QString& path) {
-    const QFileInfo info(path);
-    if (info.exists()) {
-        return info.canonicalFilePath();
-    }
-    const QString folder = info.absoluteDir().canonicalPath();
-    return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
-}
-
-bool SamePath(const QString& a, const QString& b) {
-#ifdef Q_OS_WIN
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-#else
-    return a == b;
-#endif
-}
-
-#ifndef Q_OS_WIN
-// A second hard link has a name of its own; the file is the same.
-bool SameInode(const QString& a, const QString& b) {
-    struct stat sa {};
-    struct stat sb {};
-    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-#endif
-
 }  // namespace
 
 bool MakePrivateFolder(const QString& folder) {
@@ -125,21 +95,6 @@ QString TightenArchiveFile(const QString& path) {
 QStringList ArchiveFileSet(const QString& archivePath) {
     return {archivePath, archivePath + QStringLiteral("-wal"), archivePath + QStringLiteral("-shm"),
             archivePath + QStringLiteral("-journal")};
-}
-
-bool IsArchiveFile(const QString& path, const QString& archivePath) {
-    const QString resolved = ResolvedPath(path);
-    for (const QString& file : ArchiveFileSet(archivePath)) {
-        if (SamePath(resolved, ResolvedPath(file))) {
-            return true;
-        }
-#ifndef Q_OS_WIN
-        if (SameInode(path, file)) {
-            return true;
-        }
-#endif
-    }
-    return false;
 }
 
 bool ReplaceFile(const QString& from, const QString& to) {

@@ -22,9 +22,6 @@ QString TightenArchiveFile(const QString& path);
 
 // The archive file and the journal files SQLite keeps beside it.
 QStringList ArchiveFileSet(const QString& archivePath);
-// Whether `path` names the archive file or one of its journal files, also through another name
-// of the same file (a link, "..", another letter case on Windows).
-bool IsArchiveFile(const QString& path, const QString& archivePath);
 
 // Puts `from` in the place of `to` in one step, replacing a file there: whoever reads `to`
 // finds the old file or the new one, never a part. Both must be on one file system.

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QUuid>
 #include <algorithm>
 #include <array>
@@ -19,6 +20,7 @@
 #include "archive/DailyVersions.h"
 #include "archive/PrivateFiles.h"
 #include "archive/StoreKeys.h"
+#include "archive/UnreadableRecords.h"
 
 namespace kv4100 {
 namespace {
@@ -27,6 +29,7 @@ using store::BodyBytes;
 using store::DateFormat;
 using store::DateKey;
 using store::DateTimeKey;
+using store::FromUtcText;
 using store::HistoryTimeFromText;
 using store::HistoryTimeText;
 using store::PeriodEndKey;
@@ -160,26 +163,52 @@ ArchiveOutcome SqliteArchive::Open() {
         return Fail(QString(), QCoreApplication::translate("SqliteArchive",
                                                            "der SQLite-Treiber von Qt fehlt"));
     }
+    // SQLite keeps a database named so in memory only: nothing merged would be kept.
+    if (path_ == u":memory:" || path_.isEmpty()) {
+        return {false,
+                QCoreApplication::translate("SqliteArchive",
+                                            "Das Archiv \"%1\" ist keine Datei; KV4100_ARCHIVE "
+                                            "muss eine Datei nennen.")
+                    .arg(path_),
+                0, 0, 0};
+    }
     const QFileInfo file(path_);
-    if (!file.exists() && !lookOnly_ && path_ != QLatin1String(":memory:")) {
+    if (!file.exists() && !lookOnly_) {
         MakePrivateFolder(file.absolutePath());
         CreatePrivateFile(path_);
     }
     // The owner's write bit too: an administrator may write any file, but a file marked
     // read-only is meant to stay as it is.
-    readOnly_ =
-        lookOnly_ || (file.exists() && (!file.isWritable() || !file.permission(QFile::WriteOwner)));
+    const bool markedReadOnly =
+        file.exists() && (!file.isWritable() || !file.permission(QFile::WriteOwner));
+    readOnly_ = lookOnly_ || markedReadOnly;
     const QString tightened = readOnly_ ? QString() : TightenArchiveFile(path_);
-    db_.setDatabaseName(path_);
-    db_.setConnectOptions(
-        QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1%2")
-            .arg(busyTimeout_.count())
-            .arg(readOnly_ ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
+    if (markedReadOnly) {
+        // Read as it is: no journal, no lock and index files beside it (a folder we may not
+        // write takes none, and in one we may they would stay behind). Every merge checkpoints
+        // the journal into the file, so the file alone holds what was merged.
+        db_.setDatabaseName(
+            QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+            QStringLiteral("?immutable=1"));
+        db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    } else {
+        // A file only looked at may be another program's archive in use: read through its
+        // journal and locks, as that program's merges leave them.
+        db_.setDatabaseName(path_);
+        db_.setConnectOptions(
+            QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1%2")
+                .arg(busyTimeout_.count())
+                .arg(lookOnly_ ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
+    }
     if (!db_.open()) {
         return Fail(db_.lastError().nativeErrorCode(), db_.lastError().text());
     }
     QSqlQuery query(db_);
-    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+    int version = 0;
+    int application = 0;
+    int tables = 0;
+    bool ours = false;
+    if (!ReadIdentity(query, version, application, tables, ours)) {
         const QSqlError error = query.lastError();
         db_.close();
         // A file that is no database often opens fine and fails at its first read.
@@ -187,8 +216,16 @@ ArchiveOutcome SqliteArchive::Open() {
             error.nativeErrorCode().isEmpty() ? Code(SqliteNotADatabase) : error.nativeErrorCode(),
             error.text());
     }
-    const int version = query.value(0).toInt();
-    query.finish();
+    // Another program's database is left exactly as it is, its journal mode too.
+    if (!ours) {
+        db_.close();
+        return {false,
+                QCoreApplication::translate("SqliteArchive",
+                                            "Die Datei %1 ist kein Archiv dieses Programms; sie "
+                                            "bleibt, wie sie ist.")
+                    .arg(QDir::toNativeSeparators(path_)),
+                0, 0, 0};
+    }
     if (version > SchemaVersion) {
         db_.close();
         return {
@@ -199,7 +236,8 @@ ArchiveOutcome SqliteArchive::Open() {
             0, 0, 0};
     }
     if (readOnly_) {
-        // Still readable for the archive page; merges report the same message.
+        // Still readable for the archive page and the reading commands; merges report the same
+        // message.
         open_ = version == SchemaVersion && ReadOrigin(query);
         if (lookOnly_ && open_) {
             return {};
@@ -242,6 +280,33 @@ ArchiveOutcome SqliteArchive::Open() {
     open_ = true;
     // Opened well; the line says that the file's mode was tightened.
     return {true, tightened, 0, 0, 0};
+}
+
+// Our archives carry the application id from version 5 on; those of versions 1 to 4 are known by
+// their tables. A file without tables is a new archive; any other is another program's.
+bool SqliteArchive::ReadIdentity(QSqlQuery& query, int& version, int& application, int& tables,
+                                 bool& ours) {
+    const auto value = [&query](const QString& sql, int& into) {
+        if (!query.exec(sql) || !query.next()) {
+            return false;
+        }
+        into = query.value(0).toInt();
+        query.finish();
+        return true;
+    };
+    int ourTables = 0;
+    if (!value(QStringLiteral("PRAGMA user_version"), version) ||
+        !value(QStringLiteral("PRAGMA application_id"), application) ||
+        !value(QStringLiteral("SELECT count(*) FROM sqlite_master"), tables) ||
+        !value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN"
+                              " ('castrations', 'daily', 'machines')"),
+               ourTables)) {
+        return false;
+    }
+    ours = application == ApplicationId ||
+           (application == 0 &&
+            ((version == 0 && tables == 0) || (version >= 1 && version < 5 && ourTables == 3)));
+    return true;
 }
 
 bool SqliteArchive::ReadOrigin(QSqlQuery& query) {
@@ -299,7 +364,7 @@ bool SqliteArchive::Migrate(QString& nativeCode, QString& detail) {
 }
 
 bool SqliteArchive::StepUpFrom(int version, QSqlQuery& query) {
-    static_assert(SchemaVersion == 4, "a new schema version needs its step here");
+    static_assert(SchemaVersion == 5, "a new schema version needs its step here");
     switch (version) {
         case 0:
             return CreateVersion1(query);
@@ -309,6 +374,8 @@ bool SqliteArchive::StepUpFrom(int version, QSqlQuery& query) {
             return UpgradeToVersion3(query);
         case 3:
             return UpgradeToVersion4(query);
+        case 4:
+            return UpgradeToVersion5(query);
         default:
             return false;
     }
@@ -575,6 +642,110 @@ bool SqliteArchive::UpgradeToVersion4(QSqlQuery& query) {
     return query.exec();
 }
 
+// The archive is marked as ours by its application id. A farm becomes a list of entries, each
+// kept, in the order this archive took them: the last one taken stands, whatever clock the
+// entering computer had (the farms so far become this archive's own entries, in the order they
+// were entered). The records a device held that could not be read get a table of their own;
+// each read-out keeps those it found, as it keeps its records. Each day's standing daily version
+// is settled by the rule once more: archives written before the rule let the later read-out's
+// version stand even where a PC's clock had gone back.
+bool SqliteArchive::UpgradeToVersion5(QSqlQuery& query) {
+    const QStringList statements = {
+        QStringLiteral("PRAGMA application_id = %1").arg(ApplicationId),
+        QStringLiteral("CREATE TABLE farm_entries (id INTEGER PRIMARY KEY, serial TEXT NOT NULL,"
+                       " farm TEXT NOT NULL, entered TEXT NOT NULL, origin TEXT NOT NULL,"
+                       " origin_number INTEGER NOT NULL)"),
+        QStringLiteral("CREATE INDEX farm_entries_of_machine ON farm_entries (serial, id)"),
+        QStringLiteral("INSERT INTO farm_entries (serial, farm, entered, origin, origin_number)"
+                       " SELECT serial, farm, entered, '', row_number() OVER (ORDER BY entered,"
+                       " serial) FROM farms ORDER BY entered, serial"),
+        QStringLiteral("DROP TABLE farms"),
+        QStringLiteral("CREATE TABLE unreadable (serial TEXT NOT NULL, log_kind TEXT NOT NULL,"
+                       " nummer INTEGER NOT NULL, origin TEXT NOT NULL, readout INTEGER NOT NULL,"
+                       " datum TEXT NOT NULL, body BLOB NOT NULL,"
+                       " PRIMARY KEY (serial, log_kind, nummer, origin, readout)) WITHOUT ROWID"),
+        QStringLiteral("CREATE INDEX unreadable_of_day ON unreadable (serial, datum)"),
+    };
+    for (const QString& statement : statements) {
+        if (!query.exec(statement)) {
+            return false;
+        }
+    }
+    // The rule breaks ties by chain, which names this archive's own by its origin.
+    return ReadOrigin(query) && SettleDailyVersions(query);
+}
+
+bool SqliteArchive::SettleDailyVersions(QSqlQuery& query) {
+    struct Version {
+        QString origin;
+        int readout = 0;
+        bool current = false;
+        DailyVersionRank rank;
+    };
+    std::map<std::pair<QString, QString>, std::vector<Version>> days;
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral(
+            "SELECT v.serial, v.datum, v.origin, v.readout, v.anzahl_known, v.current, r.pc_time"
+            " FROM (SELECT serial, datum, origin, readout, anzahl_known, 1 AS current FROM daily"
+            " WHERE (serial, datum) IN (SELECT serial, datum FROM daily_replaced) UNION ALL"
+            " SELECT serial, datum, origin, readout, anzahl_known, 0 FROM daily_replaced) AS v"
+            " LEFT JOIN readouts AS r ON r.serial = v.serial AND r.origin = v.origin AND"
+            " r.sequence = v.readout"))) {
+        return false;
+    }
+    while (query.next()) {
+        const QString origin = query.value(2).toString();
+        days[{query.value(0).toString(), query.value(1).toString()}].push_back(
+            {origin,
+             query.value(3).toInt(),
+             query.value(5).toInt() != 0,
+             {query.value(4).toInt() != 0,
+              ReadOutPcTimeFromText(query.value(6).toString()),
+              {NamedOrigin(origin), query.value(3).toInt()}}});
+    }
+    query.finish();
+    const QString columns = QStringLiteral(
+        "serial, datum, origin, readout, nummer, zstand, anzahl, anzahl_known, body");
+    for (const auto& entry : days) {
+        const auto& day = entry.first;
+        const auto& versions = entry.second;
+        std::vector<DailyVersionRank> ranks;
+        for (const Version& v : versions) {
+            ranks.push_back(v.rank);
+        }
+        const Version& standing = versions[StandingVersion(ranks)];
+        if (standing.current) {
+            continue;
+        }
+        // The two rows change tables; their bytes stay as they are.
+        const auto bind = [&](const QString& origin, int readout) {
+            query.addBindValue(day.first);
+            query.addBindValue(day.second);
+            query.addBindValue(origin);
+            query.addBindValue(readout);
+        };
+        const bool ok =
+            query.prepare(QStringLiteral("INSERT INTO daily_replaced (%1) SELECT %1 FROM daily"
+                                         " WHERE serial = ? AND datum = ?")
+                              .arg(columns)) &&
+            (query.addBindValue(day.first), query.addBindValue(day.second), query.exec()) &&
+            query.prepare(QStringLiteral("DELETE FROM daily WHERE serial = ? AND datum = ?")) &&
+            (query.addBindValue(day.first), query.addBindValue(day.second), query.exec()) &&
+            query.prepare(QStringLiteral("INSERT INTO daily (%1) SELECT %1 FROM daily_replaced"
+                                         " WHERE serial = ? AND datum = ? AND origin = ? AND"
+                                         " readout = ?")
+                              .arg(columns)) &&
+            (bind(standing.origin, standing.readout), query.exec()) &&
+            query.prepare(QStringLiteral("DELETE FROM daily_replaced WHERE serial = ? AND"
+                                         " datum = ? AND origin = ? AND readout = ?")) &&
+            (bind(standing.origin, standing.readout), query.exec());
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool SqliteArchive::StreamEvidence(const QString& serial, EvidenceSink& sink, QSqlQuery& query) {
     query.setForwardOnly(true);
     // A claim sorts beside the record it claims; the held record comes first.
@@ -592,11 +763,11 @@ bool SqliteArchive::StreamEvidence(const QString& serial, EvidenceSink& sink, QS
     }
     query.finish();
     ok = ok && query.prepare(QStringLiteral(
-                   "SELECT origin, readout, datum, nummer, zstand, anzahl, anzahl_known, body FROM"
-                   " (SELECT origin, readout, datum, nummer, zstand, anzahl, anzahl_known, body"
-                   " FROM daily WHERE serial = ? UNION ALL SELECT origin, readout, datum, nummer,"
-                   " zstand, anzahl, anzahl_known, body FROM daily_replaced WHERE serial = ?)"
-                   " ORDER BY datum, origin, readout"));
+                   "SELECT origin, readout, datum, nummer, zstand, anzahl, anzahl_known, body,"
+                   " current FROM (SELECT origin, readout, datum, nummer, zstand, anzahl,"
+                   " anzahl_known, body, 1 AS current FROM daily WHERE serial = ? UNION ALL"
+                   " SELECT origin, readout, datum, nummer, zstand, anzahl, anzahl_known, body, 0"
+                   " FROM daily_replaced WHERE serial = ?) ORDER BY datum, origin, readout"));
     if (ok) {
         query.addBindValue(serial);
         query.addBindValue(serial);
@@ -606,7 +777,19 @@ bool SqliteArchive::StreamEvidence(const QString& serial, EvidenceSink& sink, QS
         sink.Daily({NamedOrigin(query.value(0).toString()), query.value(1).toInt()},
                    {query.value(2).toString(), query.value(3).toLongLong(),
                     query.value(4).toLongLong(), query.value(5).toLongLong(),
-                    query.value(6).toInt() != 0, query.value(7).toByteArray()});
+                    query.value(6).toInt() != 0, query.value(7).toByteArray()},
+                   query.value(8).toInt() != 0);
+    }
+    query.finish();
+    ok = ok &&
+         query.prepare(
+             QStringLiteral("SELECT origin, readout, log_kind, nummer, datum, body FROM unreadable"
+                            " WHERE serial = ? ORDER BY log_kind, nummer, origin, readout")) &&
+         (query.addBindValue(serial), query.exec());
+    while (ok && query.next()) {
+        sink.Unreadable({NamedOrigin(query.value(0).toString()), query.value(1).toInt()},
+                        {query.value(2).toString(), query.value(3).toLongLong(),
+                         query.value(4).toString(), query.value(5).toByteArray()});
     }
     query.finish();
     return ok;
@@ -770,9 +953,78 @@ bool SqliteArchive::InsertCastrations(QSqlQuery& query, const QString& serial,
     return AddToMachine(query, serial, first, last, int(records.size()), 0);
 }
 
+bool SqliteArchive::HeldNumbers(QSqlQuery& query, const QString& serial, ReadOutLog log,
+                                const QSet<int64_t>& numbers, QSet<int64_t>& held) {
+    const QList<int64_t> all(numbers.begin(), numbers.end());
+    const QString records =
+        log == ReadOutLog::Daily ? QStringLiteral("daily") : QStringLiteral("castrations");
+    for (qsizetype start = 0; start < all.size(); start += RowsPerStatement) {
+        const QList<int64_t> some = all.mid(start, RowsPerStatement);
+        const QString in = ValueRows(1, int(some.size())).mid(1).chopped(1);
+        if (!query.prepare(QStringLiteral("SELECT nummer FROM %1 WHERE serial = ? AND nummer IN"
+                                          " (%2) UNION SELECT nummer FROM unreadable WHERE"
+                                          " serial = ? AND log_kind = ? AND nummer IN (%2)")
+                               .arg(records, in))) {
+            return false;
+        }
+        query.addBindValue(serial);
+        for (const int64_t n : some) {
+            query.addBindValue(qint64(n));
+        }
+        query.addBindValue(serial);
+        query.addBindValue(ReadOutLogText(log));
+        for (const int64_t n : some) {
+            query.addBindValue(qint64(n));
+        }
+        if (!query.exec()) {
+            return false;
+        }
+        while (query.next()) {
+            held.insert(query.value(0).toLongLong());
+        }
+        query.finish();
+    }
+    return true;
+}
+
+bool SqliteArchive::InsertUnreadable(QSqlQuery& query, const QString& serial,
+                                     const QString& storedOrigin, int sequence,
+                                     const std::vector<StoredUnreadable>& records) {
+    for (const StoredUnreadable& u : records) {
+        if (!query.prepare(QStringLiteral(
+                "INSERT OR IGNORE INTO unreadable (serial, log_kind, nummer, origin, readout,"
+                " datum, body) VALUES (?, ?, ?, ?, ?, ?, ?)"))) {
+            return false;
+        }
+        query.addBindValue(serial);
+        query.addBindValue(u.log);
+        query.addBindValue(qint64(u.nummer));
+        query.addBindValue(storedOrigin);
+        query.addBindValue(sequence);
+        query.addBindValue(u.datum.isNull() ? QStringLiteral("") : u.datum);
+        query.addBindValue(u.body);
+        if (!query.exec()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void SqliteArchive::Checkpoint() {
+    // A reader that holds the file (the archive page of another window, the sqlite3 shell) is not
+    // waited for: the journal is copied into the file as far as it lets, and emptied when it
+    // holds nothing any more. Copying the file alone then copies every merge.
+    QSqlQuery query(db_);
+    query.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    query.finish();
+    query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(busyTimeout_.count()));
+}
+
 ArchiveOutcome SqliteArchive::MergeCastrations(const QString& serial,
                                                const std::vector<CastrationRecord>& records,
-                                               const ReadOut& origin) {
+                                               const ReadOut& origin,
+                                               const std::vector<UnreadableRecord>& unreadable) {
     if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
         return opened;
     }
@@ -821,12 +1073,17 @@ ArchiveOutcome SqliteArchive::MergeCastrations(const QString& serial,
         }
         return a.record->Kanal < b.record->Kanal;
     });
+    QSet<int64_t> heldNumbers;
+    ok = ok && HeldNumbers(query, serial, ReadOutLog::Castrations, UnreadableNumbers(unreadable),
+                           heldNumbers);
+    const std::vector<StoredUnreadable> unreadableKept =
+        UnreadableToKeep(ReadOutLog::Castrations, unreadable, heldNumbers);
     int sequence = 0;
     QByteArray previous;
     ok = ok && ChainEnd(query, serial, QStringLiteral(""), sequence, previous);
     ++sequence;
     ReadOut readOut = origin;
-    readOut.added = int(archivable.size());
+    readOut.added = int(archivable.size() + unreadableKept.size());
     readOut.corrected = 0;
     ReadOutDigest digest(previous, serial, sequence, readOut);
     std::vector<StoredCastration> stored;
@@ -836,7 +1093,11 @@ ArchiveOutcome SqliteArchive::MergeCastrations(const QString& serial,
                           BodyBytes(c.record->Body, sizeof c.record->Body)});
         digest.AddCastration(stored.back());
     }
+    for (const StoredUnreadable& u : unreadableKept) {
+        digest.AddUnreadable(u);
+    }
     ok = ok && InsertCastrations(query, serial, QStringLiteral(""), sequence, stored) &&
+         InsertUnreadable(query, serial, QStringLiteral(""), sequence, unreadableKept) &&
          InsertReadOut(query, serial, QStringLiteral(""), sequence, readOut, digest.Link());
     const QSqlError error = ok ? Commit() : QSqlError();
     if (!ok || error.isValid()) {
@@ -844,12 +1105,14 @@ ArchiveOutcome SqliteArchive::MergeCastrations(const QString& serial,
         db_.rollback();
         return failed;
     }
+    Checkpoint();
     return {true, QString(), readOut.added, 0, sequence};
 }
 
 ArchiveOutcome SqliteArchive::MergeDaily(const QString& serial,
                                          const std::vector<DailyRecord>& records,
-                                         const ReadOut& origin) {
+                                         const ReadOut& origin,
+                                         const std::vector<UnreadableRecord>& unreadable) {
     if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
         return opened;
     }
@@ -897,11 +1160,18 @@ ArchiveOutcome SqliteArchive::MergeDaily(const QString& serial,
         }
         query.finish();
     }
+    QSet<int64_t> heldNumbers;
+    ok = ok &&
+         HeldNumbers(query, serial, ReadOutLog::Daily, UnreadableNumbers(unreadable), heldNumbers);
+    const std::vector<StoredUnreadable> unreadableKept =
+        UnreadableToKeep(ReadOutLog::Daily, unreadable, heldNumbers);
     int sequence = 0;
     QByteArray previous;
     ok = ok && ChainEnd(query, serial, QStringLiteral(""), sequence, previous);
     ++sequence;
-    const DailyVersionRank incomingRank{true, origin.pcTime, {origin_, sequence}};
+    // The time as it is stored, which is what the rule weighs later.
+    const DailyVersionRank incomingRank{
+        true, ReadOutPcTimeFromText(ReadOutPcTimeText(origin.pcTime)), {origin_, sequence}};
     int added = 0;
     int corrected = 0;
     for (const DailyRecord* r : archivable) {
@@ -926,6 +1196,7 @@ ArchiveOutcome SqliteArchive::MergeDaily(const QString& serial,
             v.changed = true;
         }
     }
+    added += int(unreadableKept.size());
     ReadOut readOut = origin;
     readOut.added = added;
     readOut.corrected = corrected;
@@ -999,7 +1270,11 @@ ArchiveOutcome SqliteArchive::MergeDaily(const QString& serial,
         }
         ok = ok && query.exec();
     }
-    ok = ok && AddToMachine(query, serial, first, last, 0, added) &&
+    for (const StoredUnreadable& u : unreadableKept) {
+        digest.AddUnreadable(u);
+    }
+    ok = ok && AddToMachine(query, serial, first, last, 0, int(fresh.size())) &&
+         InsertUnreadable(query, serial, QStringLiteral(""), sequence, unreadableKept) &&
          InsertReadOut(query, serial, QStringLiteral(""), sequence, readOut, digest.Link());
     const QSqlError error = ok ? Commit() : QSqlError();
     if (!ok || error.isValid()) {
@@ -1007,6 +1282,7 @@ ArchiveOutcome SqliteArchive::MergeDaily(const QString& serial,
         db_.rollback();
         return failed;
     }
+    Checkpoint();
     return {true, QString(), added, corrected, sequence};
 }
 
@@ -1123,6 +1399,29 @@ std::optional<DailyRecord> SqliteArchive::Daily(const QString& serial, QDate dat
     record.Anzahl = query.value(2).toInt();
     record.AnzahlKnown = query.value(3).toInt() != 0;
     return record;
+}
+
+std::vector<ArchivedUnreadable> SqliteArchive::Unreadable(const QString& serial, QDate from,
+                                                          QDate to) {
+    std::vector<ArchivedUnreadable> records;
+    if (!open_ || !from.isValid() || !to.isValid()) {
+        return records;
+    }
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    // Read-outs of several chains may hold one record: it is listed once, on its earliest day.
+    query.prepare(QStringLiteral(
+        "SELECT log_kind, nummer, min(datum) AS day FROM unreadable WHERE serial = ? AND"
+        " datum >= ? AND datum <= ? GROUP BY log_kind, nummer ORDER BY day, log_kind, nummer"));
+    query.addBindValue(serial);
+    query.addBindValue(DateKey(from));
+    query.addBindValue(DateKey(to));
+    query.exec();
+    while (query.next()) {
+        records.push_back(ListedUnreadable({query.value(0).toString(), query.value(1).toLongLong(),
+                                            query.value(2).toString(), QByteArray()}));
+    }
+    return records;
 }
 
 std::vector<ArchivedReadOut> SqliteArchive::ReadOuts(const QString& serial) {
@@ -1250,30 +1549,76 @@ std::vector<DayNote> SqliteArchive::Notes(const QString& serial, QDate from, QDa
     return notes;
 }
 
+bool SqliteArchive::ReadFarmEntries(QSqlQuery& query, const QString& serial,
+                                    std::vector<FarmEntry>& entries) {
+    query.setForwardOnly(true);
+    const bool ok =
+        query.prepare(serial.isNull()
+                          ? QStringLiteral("SELECT id, serial, farm, entered, origin, origin_number"
+                                           " FROM farm_entries ORDER BY serial, id")
+                          : QStringLiteral("SELECT id, serial, farm, entered, origin, origin_number"
+                                           " FROM farm_entries WHERE serial = ? ORDER BY id")) &&
+        (serial.isNull() || (query.addBindValue(serial), true)) && query.exec();
+    while (ok && query.next()) {
+        entries.push_back({query.value(1).toString(), query.value(2).toString(),
+                           FromUtcText(query.value(3).toString()),
+                           NamedOrigin(query.value(4).toString()), query.value(5).toLongLong(),
+                           query.value(0).toLongLong()});
+    }
+    query.finish();
+    return ok;
+}
+
 QString SqliteArchive::Farm(const QString& serial) {
     if (!open_) {
         return QString();
     }
     QSqlQuery query(db_);
-    query.prepare(QStringLiteral("SELECT farm FROM farms WHERE serial = ?"));
-    query.addBindValue(serial);
-    return query.exec() && query.next() ? query.value(0).toString() : QString();
+    std::vector<FarmEntry> entries;
+    if (!ReadFarmEntries(query, serial.isNull() ? QStringLiteral("") : serial, entries)) {
+        return QString();
+    }
+    const FarmEntry* standing = StandingFarm(entries, QDateTime::currentDateTimeUtc());
+    return standing ? standing->farm : QString();
+}
+
+bool SqliteArchive::InsertFarmEntry(QSqlQuery& query, const FarmEntry& entry) {
+    return query.prepare(QStringLiteral(
+               "INSERT INTO farm_entries (serial, farm, entered, origin, origin_number)"
+               " VALUES (?, ?, ?, ?, ?)")) &&
+           (query.addBindValue(entry.serial),
+            query.addBindValue(entry.farm.isNull() ? QStringLiteral("") : entry.farm),
+            query.addBindValue(UtcText(entry.entered)),
+            query.addBindValue(StoredOrigin(entry.origin)),
+            query.addBindValue(qint64(entry.number)), query.exec());
 }
 
 ArchiveOutcome SqliteArchive::SetFarm(const QString& serial, const QString& farm) {
     if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
         return opened;
     }
-    QSqlQuery query(db_);
-    if (!query.prepare(QStringLiteral(
-            "INSERT OR REPLACE INTO farms (serial, farm, entered) VALUES (?, ?, ?)"))) {
-        return Fail(query);
+    if (const QSqlError begun = BeginWrite(); begun.isValid()) {
+        return Fail(begun);
     }
-    query.addBindValue(serial);
-    query.addBindValue(farm.isNull() ? QStringLiteral("") : farm);
-    query.addBindValue(UtcText(QDateTime::currentDateTimeUtc()));
-    if (!query.exec()) {
-        return Fail(query);
+    QSqlQuery query(db_);
+    // This archive numbers the entries made in it.
+    const bool ok =
+        query.exec(QStringLiteral(
+            "SELECT coalesce(max(origin_number), 0) + 1 FROM farm_entries WHERE origin = ''")) &&
+        query.next();
+    const qint64 number = ok ? query.value(0).toLongLong() : 0;
+    query.finish();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (!ok || !InsertFarmEntry(
+                   query, {serial, farm, now.addMSecs(-now.time().msec()), origin_, number, 0})) {
+        const ArchiveOutcome failed = Fail(query);
+        db_.rollback();
+        return failed;
+    }
+    if (const QSqlError error = Commit(); error.isValid()) {
+        const ArchiveOutcome failed = Fail(error);
+        db_.rollback();
+        return failed;
     }
     return {};
 }

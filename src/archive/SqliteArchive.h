@@ -20,7 +20,10 @@ namespace kv4100 {
 // outside; those of other archives (brought from a server) keep theirs.
 class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public ServerLedger {
   public:
-    static constexpr int SchemaVersion = 4;
+    static constexpr int SchemaVersion = 5;
+    // PRAGMA application_id of our archives ("KV41"), set by version 5 and kept by every later
+    // one: a file that carries another is another program's and is left as it is.
+    static constexpr int ApplicationId = 0x4B563431;
     // How long a merge waits for another program's merge to end before it gives up. Merges take
     // milliseconds; several downloads into one archive at once wait for one another in turn.
     static constexpr std::chrono::milliseconds DefaultBusyTimeout{10000};
@@ -40,14 +43,18 @@ class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public S
     bool IsOpen() const override { return open_; }
     ArchiveOutcome MergeCastrations(const QString& serial,
                                     const std::vector<CastrationRecord>& records,
-                                    const ReadOut& origin) override;
+                                    const ReadOut& origin,
+                                    const std::vector<UnreadableRecord>& unreadable = {}) override;
     ArchiveOutcome MergeDaily(const QString& serial, const std::vector<DailyRecord>& records,
-                              const ReadOut& origin) override;
+                              const ReadOut& origin,
+                              const std::vector<UnreadableRecord>& unreadable = {}) override;
     std::vector<ArchivedMachine> Machines() override;
     std::vector<CastrationDay> CastrationDays(const QString& serial, QDate from, QDate to) override;
     std::vector<DailyCount> DailyCounts(const QString& serial, QDate from, QDate to) override;
     std::vector<CastrationRecord> Castrations(const QString& serial, QDate from, QDate to) override;
     std::optional<DailyRecord> Daily(const QString& serial, QDate date) override;
+    std::vector<ArchivedUnreadable> Unreadable(const QString& serial, QDate from,
+                                               QDate to) override;
     std::vector<ArchivedReadOut> ReadOuts(const QString& serial) override;
     std::vector<ReadOutRef> ReadOutsOfPeriod(const QString& serial, QDate from, QDate to) override;
     ArchiveOutcome ReadEvidence(const QString& serial, EvidenceSink& sink) override;
@@ -83,8 +90,10 @@ class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public S
     ArchiveOutcome WritesAfter(const QString& serial, const QString& origin, int64_t after,
                                std::vector<WriteEntry>& writes) override;
     ArchiveOutcome ReceiveWrites(const std::vector<WriteEntry>& writes) override;
+    ArchiveOutcome FarmsAfter(const QString& serial, const QString& origin, int64_t after,
+                              std::vector<FarmEntry>& farms) override;
     ArchiveOutcome Farms(std::vector<FarmEntry>& farms) override;
-    ArchiveOutcome ReceiveFarms(const std::vector<FarmEntry>& farms) override;
+    ArchiveOutcome ReceiveFarms(const std::vector<FarmEntry>& farms, QStringList& refused) override;
 
     // ServerLedger (SqliteReplica.cpp)
     ArchiveOutcome NoteServerHolds(const QString& server, ExchangeKind kind, const QString& serial,
@@ -99,6 +108,9 @@ class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public S
     ArchiveOutcome EnsureOpen();
     ArchiveOutcome Fail(const QSqlError& error);
     bool Migrate(QString& nativeCode, QString& detail);
+    // The file's schema version, application id and number of schema entries, and whether it is
+    // an archive of ours (of any version) or a file without tables that becomes one.
+    bool ReadIdentity(QSqlQuery& query, int& version, int& application, int& tables, bool& ours);
     // Every write transaction starts as a writer: one that started as a reader and wanted to
     // write later would be refused at once while another program writes, without waiting.
     QSqlError BeginWrite();
@@ -110,6 +122,9 @@ class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public S
     bool UpgradeToVersion2(QSqlQuery& query);
     bool UpgradeToVersion3(QSqlQuery& query);
     bool UpgradeToVersion4(QSqlQuery& query);
+    bool UpgradeToVersion5(QSqlQuery& query);
+    // Lets the version the rule names stand on each day that has several (StandingVersion).
+    bool SettleDailyVersions(QSqlQuery& query);
     bool ReadOrigin(QSqlQuery& query);
     // The origin as the tables keep it (empty for this archive's own) and as others name it.
     QString StoredOrigin(const QString& origin) const;
@@ -138,6 +153,17 @@ class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public S
     // The keys of the castrations held between two date-time keys (and those without a time).
     bool HeldCastrations(QSqlQuery& query, const QString& serial, const QString& earliest,
                          const QString& latest, QSet<QString>& held);
+    // Which of `numbers` the archive holds among the records of `log`, readable or not.
+    bool HeldNumbers(QSqlQuery& query, const QString& serial, ReadOutLog log,
+                     const QSet<int64_t>& numbers, QSet<int64_t>& held);
+    bool InsertUnreadable(QSqlQuery& query, const QString& serial, const QString& storedOrigin,
+                          int sequence, const std::vector<StoredUnreadable>& records);
+    // Copies the write-ahead journal into the file after a merge, without waiting for readers.
+    void Checkpoint();
+    // The farm entries of a machine (of every machine for a null serial), in the order taken.
+    bool ReadFarmEntries(QSqlQuery& query, const QString& serial, std::vector<FarmEntry>& entries);
+    // Takes an entry, which then stands: the row's id is this archive's order.
+    bool InsertFarmEntry(QSqlQuery& query, const FarmEntry& entry);
 
     QString path_;
     std::chrono::milliseconds busyTimeout_;

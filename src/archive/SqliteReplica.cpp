@@ -17,9 +17,7 @@ namespace kv4100 {
 namespace {
 
 using store::DateKey;
-using store::FromUtcText;
 using store::RecordKey;
-using store::UtcText;
 using store::Widen;
 
 QString Text(const QString& value) {
@@ -53,6 +51,11 @@ ArchiveOutcome SqliteArchive::Ends(ExchangeKind kind, std::vector<ExchangeEnd>& 
                       " END), NULL FROM %1 GROUP BY serial, origin")
                       .arg(kind == ExchangeKind::Notes ? QStringLiteral("notes")
                                                        : QStringLiteral("handovers"));
+            break;
+        case ExchangeKind::Farms:
+            sql = QStringLiteral(
+                "SELECT serial, origin, max(origin_number), NULL FROM farm_entries"
+                " GROUP BY serial, origin");
             break;
         case ExchangeKind::Snapshots:
         case ExchangeKind::Writes:
@@ -157,6 +160,17 @@ ArchiveOutcome SqliteArchive::Evidence(const QString& serial, const ReadOutRef& 
         evidence.daily.push_back({query.value(0).toString(), query.value(1).toLongLong(),
                                   query.value(2).toLongLong(), query.value(3).toLongLong(),
                                   query.value(4).toInt() != 0, query.value(5).toByteArray()});
+    }
+    query.finish();
+    ok = ok &&
+         query.prepare(QStringLiteral(
+             "SELECT log_kind, nummer, datum, body FROM unreadable WHERE serial = ? AND"
+             " origin = ? AND readout = ? ORDER BY log_kind, nummer")) &&
+         (query.addBindValue(serial), query.addBindValue(origin), query.addBindValue(ref.sequence),
+          query.exec());
+    while (ok && query.next()) {
+        evidence.unreadable.push_back({query.value(0).toString(), query.value(1).toLongLong(),
+                                       query.value(2).toString(), query.value(3).toByteArray()});
     }
     query.finish();
     return ok ? ArchiveOutcome{} : Fail(query);
@@ -328,6 +342,7 @@ ArchiveOutcome SqliteArchive::Receive(const ReadOutEvidence& evidence) {
         }
     }
     if (!AddToMachine(query, r.serial, newFirst, newLast, 0, newDays) ||
+        !InsertUnreadable(query, r.serial, origin, r.sequence, evidence.unreadable) ||
         !InsertReadOut(query, r.serial, origin, r.sequence, r.readOut, r.link)) {
         return failed();
     }
@@ -336,6 +351,7 @@ ArchiveOutcome SqliteArchive::Receive(const ReadOutEvidence& evidence) {
         db_.rollback();
         return outcome;
     }
+    Checkpoint();
     ArchiveOutcome outcome;
     outcome.added = int(fresh.size()) + newDays;
     outcome.readOut = r.sequence;
@@ -626,23 +642,37 @@ ArchiveOutcome SqliteArchive::ReceiveWrites(const std::vector<WriteEntry>& write
     return {};
 }
 
+ArchiveOutcome SqliteArchive::FarmsAfter(const QString& serial, const QString& origin,
+                                         int64_t after, std::vector<FarmEntry>& farms) {
+    farms.clear();
+    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
+        return opened;
+    }
+    QSqlQuery query(db_);
+    std::vector<FarmEntry> all;
+    if (!ReadFarmEntries(query, serial, all)) {
+        return Fail(query);
+    }
+    farms = FarmEntriesAfter(all, origin, after);
+    return {};
+}
+
 ArchiveOutcome SqliteArchive::Farms(std::vector<FarmEntry>& farms) {
     farms.clear();
     if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
         return opened;
     }
     QSqlQuery query(db_);
-    if (!query.exec(QStringLiteral("SELECT serial, farm, entered FROM farms ORDER BY serial"))) {
+    std::vector<FarmEntry> all;
+    if (!ReadFarmEntries(query, QString(), all)) {
         return Fail(query);
     }
-    while (query.next()) {
-        farms.push_back({query.value(0).toString(), query.value(1).toString(),
-                         FromUtcText(query.value(2).toString())});
-    }
+    farms = StandingFarms(all, QDateTime::currentDateTimeUtc());
     return {};
 }
 
-ArchiveOutcome SqliteArchive::ReceiveFarms(const std::vector<FarmEntry>& farms) {
+ArchiveOutcome SqliteArchive::ReceiveFarms(const std::vector<FarmEntry>& farms,
+                                           QStringList& refused) {
     if (farms.empty()) {
         return {};
     }
@@ -653,14 +683,16 @@ ArchiveOutcome SqliteArchive::ReceiveFarms(const std::vector<FarmEntry>& farms) 
         return Fail(begun);
     }
     QSqlQuery query(db_);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const FarmEntry& f : farms) {
-        const bool ok =
-            query.prepare(QStringLiteral(
-                "INSERT INTO farms (serial, farm, entered) VALUES (?, ?, ?) ON CONFLICT (serial)"
-                " DO UPDATE SET farm = excluded.farm, entered = excluded.entered"
-                " WHERE (excluded.entered, excluded.farm) > (farms.entered, farms.farm)")) &&
-            (query.addBindValue(f.serial), query.addBindValue(Text(f.farm)),
-             query.addBindValue(UtcText(f.entered)), query.exec());
+        std::vector<FarmEntry> held;
+        bool ok = ReadFarmEntries(query, f.serial, held);
+        const FarmTaking taking = TakeFarmEntry(held, f, now);
+        if (ok && taking == FarmTaking::Refuse) {
+            refused << FarmEntryRefusedMessage(f, SubjectName());
+        } else if (ok && taking == FarmTaking::Take) {
+            ok = InsertFarmEntry(query, f);
+        }
         if (!ok) {
             const ArchiveOutcome outcome = Fail(query);
             db_.rollback();

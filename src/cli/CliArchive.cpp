@@ -9,6 +9,7 @@
 
 #include "archive/ChainCheck.h"
 #include "archive/MachineServiceStates.h"
+#include "archive/ReportPeriod.h"
 #include "archive/SqliteArchive.h"
 #include "archive/server/PgArchive.h"
 #include "core/TextFile.h"
@@ -74,8 +75,24 @@ const char* SourceKey(DaySource source) {
     return "";
 }
 
+// A cell on one line: a line break or tab in a text from elsewhere (a farm's name) would break
+// the table.
+QString OneLine(QString text) {
+    for (QChar& c : text) {
+        if (c.unicode() < 32 || c == QChar(0x2028) || c == QChar(0x2029)) {
+            c = u' ';
+        }
+    }
+    return text;
+}
+
 // Lines of columns padded to their widest cell; the columns in `right` are numbers.
-QStringList Columns(const QList<QStringList>& rows, const QList<int>& right) {
+QStringList Columns(QList<QStringList> rows, const QList<int>& right) {
+    for (QStringList& row : rows) {
+        for (QString& cell : row) {
+            cell = OneLine(cell);
+        }
+    }
     QList<int> widths;
     for (const QStringList& row : rows) {
         for (int c = 0; c < row.size(); ++c) {
@@ -312,19 +329,14 @@ int CliArchive::Sync() {
     SyncWatch watch(*address, *env_.clock);
     std::optional<SyncReport> ran;
     std::unique_ptr<QThread> worker(QThread::create([&] {
-        const std::unique_ptr<ArchiveStore> store = env_.openArchive();
-        if (auto* local = dynamic_cast<SqliteArchive*>(store.get())) {
-            ran = SyncWithServer(*address, *local, options_.allMachines, watch.Progress());
-        }
+        const std::unique_ptr<SqliteArchive> local = env_.openArchive();
+        ran = SyncWithServer(*address, *local, options_.allMachines, watch.Progress());
     }));
     worker->start();
     while (!worker->wait(QDeadlineTimer(200))) {
         if (const QString notice = watch.TakeNotice(); !notice.isEmpty()) {
             Error(notice);
         }
-    }
-    if (!ran) {
-        return ExitUsage;
     }
     const SyncReport& report = *ran;
     for (const QString& refused : report.refused) {
@@ -358,14 +370,6 @@ std::optional<ArchivedMachine> CliArchive::FindMachine() {
 
 QDate CliArchive::FirstDay(const ArchivedMachine& machine) const {
     return machine.first.isValid() ? machine.first : env_.clock->LocalNow().date();
-}
-
-QDate CliArchive::PeriodStart(const ArchivedMachine& machine, const QString& farm) {
-    if (options_.from) {
-        return *options_.from;
-    }
-    const QDate start = ReportStart(*store_, machine, farm);
-    return start.isValid() ? start : env_.clock->LocalNow().date();
 }
 
 QDate CliArchive::PeriodEnd(const ArchivedMachine& machine, QDate from) {
@@ -470,6 +474,16 @@ int CliArchive::Report() {
     if (!machine) {
         return ExitUsage;
     }
+    // A period never reaches past today: the later of this PC's clock and the machine's.
+    const QDateTime now = env_.clock->LocalNow();
+    const QDate latest = ReportLatestDay(*store_, machine->serial, now);
+    if (options_.to && *options_.to > latest) {
+        Error(QCoreApplication::translate(
+                  "CliArchive",
+                  "--to %1 liegt nach heute (%2): Ein Nachweis reicht höchstens bis heute.")
+                  .arg(options_.to->toString(IsoDate), latest.toString(IsoDate)));
+        return ExitUsage;
+    }
     QString farm = store_->Farm(machine->serial);
     if (options_.farm && *options_.farm != farm) {
         farm = *options_.farm;
@@ -477,19 +491,30 @@ int CliArchive::Report() {
             Error(stored.message);
         }
     }
-    const QDate from = PeriodStart(*machine, farm);
-    const QDate to = PeriodEnd(*machine, from);
+    const QDate from = options_.from.value_or(ReportStart(*store_, *machine, farm, latest));
+    const QDate to = options_.to.value_or(DefaultPeriodEnd(from, machine->last, latest));
     if (from > to) {
         Error(QCoreApplication::translate("CliArchive", "Der Zeitraum %1 bis %2 ist leer.")
                   .arg(from.toString(IsoDate), to.toString(IsoDate)));
         return ExitUsage;
     }
-    const ArchiveReportData data =
-        GatherArchiveReport(*store_, *machine, farm, from, to, env_.clock->LocalNow());
+    const ArchiveReportData data = GatherArchiveReport(*store_, *machine, farm, from, to, now);
     QString error;
     if (!WriteArchiveReportPdf(options_.output, data, env_.locale, &error)) {
         Error(error);
         return ExitUsage;
+    }
+    switch (DecideHandover(data)) {
+        case HandoverDecision::ChainBroken:
+            Error(ChainBrokenReportMessage(data));
+            return ExitChainBroken;
+        case HandoverDecision::EmptyPeriod:
+            Error(EmptyPeriodReportMessage(data, env_.locale));
+            return ExitDone;
+        case HandoverDecision::NoFarm:
+            return ExitDone;
+        case HandoverDecision::Handover:
+            break;
     }
     if (const ArchiveOutcome noted = RecordHandover(*store_, data); !noted.ok) {
         Error(HandoverNotNotedMessage(noted.message));

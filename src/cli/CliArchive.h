@@ -36,7 +36,6 @@ class CliArchive {
     std::optional<ArchivedMachine> FindMachine();
     // The machine's first day with a record; today for a machine without any.
     QDate FirstDay(const ArchivedMachine& machine) const;
-    QDate PeriodStart(const ArchivedMachine& machine, const QString& farm);
     QDate PeriodEnd(const ArchivedMachine& machine, QDate from);
     int Machines();
     int Days();

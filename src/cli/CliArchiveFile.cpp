@@ -71,8 +71,9 @@ int CliArchive::Import() {
         Error(QCoreApplication::translate("CliArchive", "Kein Archiv angegeben."));
         return ExitUsage;
     }
-    store_ = env_.openArchive();
-    auto* here = dynamic_cast<SqliteArchive*>(store_.get());
+    std::unique_ptr<SqliteArchive> archive = env_.openArchive();
+    SqliteArchive* here = archive.get();
+    store_ = std::move(archive);
     if (!here) {
         return ExitUsage;
     }

@@ -134,6 +134,8 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
             options.serviceColumns = true;
         } else if (a == u"--no-archive") {
             options.noArchive = true;
+        } else if (a == u"--strict") {
+            options.strict = true;
         } else if (a == u"--force") {
             options.force = true;
         } else if (a == u"--due") {
@@ -284,6 +286,12 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
             error, QCoreApplication::translate(
                        "CliOptions", "--json gilt für status, archive machines, days und params."));
     }
+    if (options.strict && options.command != CliCommand::RecordsCastrations &&
+        options.command != CliCommand::RecordsDaily) {
+        return Fail(error,
+                    QCoreApplication::translate(
+                        "CliOptions", "--strict gilt für records castrations und records daily."));
+    }
     if (options.allMachines && options.command != CliCommand::ArchiveSync) {
         return Fail(error, QCoreApplication::translate("CliOptions",
                                                        "--all-machines gilt für archive sync."));
@@ -325,10 +333,10 @@ QString CliUsage() {
         "                             Servicebericht des Besuchs: liest die Parameter, lädt die\n"
         "                             Kastrationen ins Archiv und schreibt den Bericht\n"
         "                             (der Name des Technikers bleibt gemerkt)\n"
-        "  records castrations [-o DATEI.csv] [--service]\n"
+        "  records castrations [-o DATEI.csv] [--service] [--strict]\n"
         "                             Kastrationen laden und als CSV schreiben\n"
         "                             (--service: mit den Gassensorwerten)\n"
-        "  records daily [-o DATEI.csv]\n"
+        "  records daily [-o DATEI.csv] [--strict]\n"
         "                             Tagesaufzeichnungen laden und als CSV schreiben\n"
         "\n"
         "Archiv (ohne Gerät; Datum als JJJJ-MM-TT):\n"
@@ -370,6 +378,9 @@ QString CliUsage() {
         "                    in maschinenlesbarer Form\n"
         "  -o DATEI          Ergebnis in DATEI statt auf die Standardausgabe\n"
         "  --no-archive      records, params, clock: nichts ins Archiv übernehmen\n"
+        "  --strict          records: mit 6 enden, wenn das Gerät Aufzeichnungen hält, die\n"
+        "                    nicht lesbar sind (sonst 0: Datei und Archiv halten alles\n"
+        "                    Lesbare, die übrigen sind mit Nummer benannt und archiviert)\n"
         "  --force           params: auch Werte schreiben, die nicht plausibel sind\n"
         "                    (etwa über 100 °C oder eine negative Anzahl), und eine neue\n"
         "                    Seriennummer\n"
@@ -392,7 +403,9 @@ QString CliUsage() {
         "Standardausgabe nicht schreibbar; 3 erledigt, aber Zeilen oder Parameter ausgelassen,\n"
         "oder keine Parameterdatei; 4 erledigt, aber Aufzeichnungen, Parameter,\n"
         "Schreibvorgänge oder die Übergabe eines Nachweises nicht archiviert, oder archive\n"
-        "verify konnte das Archiv nicht wie erwartet lesen; 5 Beweiskette des Archivs gebrochen.\n"
+        "verify konnte das Archiv nicht wie erwartet lesen; 5 Beweiskette des Archivs gebrochen\n"
+        "(archive verify; archive report: Nachweis als ungültig gekennzeichnet); 6 erledigt,\n"
+        "aber das Gerät hält nicht lesbare Aufzeichnungen (nur mit --strict).\n"
         "archive sync: 0 abgeglichen; 1 Archiv-Server nicht erreichbar oder ohne Antwort;\n"
         "4 vom Server abgelehnt (Anmeldung, Datenbank, Version) oder Auslesungen nicht\n"
         "übernommen.\n"

@@ -45,6 +45,7 @@ struct CliOptions {
     QString paramValue;           // params set
     bool serviceColumns = false;  // records castrations --service
     bool noArchive = false;       // records, params, clock: --no-archive
+    bool strict = false;          // records: --strict, a status of its own for unreadable records
     bool force = false;           // params set, params write: values that are not plausible too
     QString serial;               // archive: the machine; empty for every machine
     std::optional<QDate> from;    // archive: --from, the period's first day

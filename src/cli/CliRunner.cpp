@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "archive/ArchiveFiles.h"
 #include "cli/CliArchive.h"
 #include "cli/StatusReport.h"
 #include "core/TextFile.h"
@@ -13,7 +14,6 @@
 #include "params/ParamCodec.h"
 #include "params/ParamFile.h"
 #include "records/CsvExport.h"
-#include "session/AdapterFactory.h"
 
 namespace kv4100 {
 namespace {
@@ -32,32 +32,6 @@ Implausible ForceOf(const CliOptions& options) {
 bool WritesOutput(CliCommand command) {
     return command == CliCommand::ParamsRead || command == CliCommand::RecordsCastrations ||
            command == CliCommand::RecordsDaily || command == CliCommand::ServiceReport;
-}
-
-// How far a download is, counted in what its list will show: the records listed so far of all
-// that can still be. Slots that come back empty (a ring not yet full) or damaged beyond repair
-// in the device are answered like records but listed as nothing, so a ring of 2500 records
-// ends at 2500 of 2500, not 4000.
-struct ListedSoFar {
-    int listed = 0;
-    int listable = 0;
-};
-
-// The status bit of a record that went through completion in this download, in either log.
-constexpr uint32_t Completed = RecordTransfer<CastrationLogTraits>::CompleteBit;
-static_assert(Completed == RecordTransfer<DailyLogTraits>::CompleteBit);
-
-template <typename Log>
-ListedSoFar CountListed(const Log& log) {
-    int listed = 0;
-    int empty = 0;
-    for (int slot = 0; slot < Log::Capacity; ++slot) {
-        const auto& record = log.Record(slot);
-        if ((record.Status & Completed) != 0) {
-            ++(record.Nummer > 0 ? listed : empty);
-        }
-    }
-    return {listed, std::max(log.Expected() - empty, listed)};
 }
 
 }  // namespace
@@ -79,6 +53,14 @@ void CliRunner::Error(const QString& text) {
 }
 
 int CliRunner::Run() {
+    // No command writes its result over the archive or the files beside it.
+    if (!options_.output.isEmpty() && env_.openArchive) {
+        const QString archive = env_.openArchive()->Location();
+        if (NamesArchiveFile(options_.output, archive)) {
+            Error(ArchiveFileRefusedMessage(options_.output, archive));
+            return ExitUsage;
+        }
+    }
     if (IsArchiveCommand(options_.command)) {
         return CliArchive(options_, env_).Run();
     }
@@ -90,7 +72,7 @@ int CliRunner::Run() {
     }
     const QString choice = options_.can.value_or(env_.canChoice);
     QString warning;
-    auto adapter = CreateAdapter(choice, env_.simOptions, *env_.clock, &warning);
+    auto adapter = env_.createAdapter(choice, *env_.clock, &warning);
     if (!warning.isEmpty()) {
         Error(warning);
         return ExitNoDevice;
@@ -515,28 +497,17 @@ int CliRunner::Records(bool castrations) {
         return ExitNoDevice;
     }
     const LogKind log = castrations ? LogKind::Castrations : LogKind::Daily;
-    std::function<void()> progress;
     if (castrations) {
         session_->RequestCastrationDownload();
         progress_.Start(QCoreApplication::translate("CliRunner", "Kastrationen"));
-        progress = [this] {
-            const ListedSoFar count = CountListed(session_->Castrations());
-            progress_.Update(count.listed, count.listable);
-        };
     } else {
         session_->RequestDailyDownload();
         progress_.Start(QCoreApplication::translate("CliRunner", "Tagesaufzeichnungen"));
-        progress = [this] {
-            if (!session_->Daily().Pending()) {
-                const ListedSoFar count = CountListed(session_->Daily());
-                progress_.Update(count.listed, count.listable);
-            }
-        };
     }
     // Settled: the records are all here, with the serial number and the newest day's count
     // unless they did not come in time.
-    if (RunUntil([&] { return session_->Settled(log); }, std::nullopt, true, progress) !=
-        Wait::Done) {
+    if (RunUntil([&] { return session_->Settled(log); }, std::nullopt, true,
+                 [&] { ShowProgress(log); }) != Wait::Done) {
         return Silent();
     }
     const int written = castrations ? WriteDownload(*session_->FinishedCastrations())
@@ -544,7 +515,17 @@ int CliRunner::Records(bool castrations) {
     if (written != ExitDone) {
         return written;
     }
-    return ArchivedOr(ExitDone);
+    // The file and the archive hold all the device could give: done, unless asked to be strict.
+    const bool unreadable = castrations ? !session_->FinishedCastrations()->unreadable.empty()
+                                        : !session_->FinishedDaily()->unreadable.empty();
+    const int done = ArchivedOr(ExitDone);
+    return done == ExitDone && unreadable && options_.strict ? ExitUnreadable : done;
+}
+
+void CliRunner::ShowProgress(LogKind log) {
+    if (const DownloadProgress progress = session_->Progress(log); progress.running) {
+        progress_.Update(progress.done, progress.total);
+    }
 }
 
 int CliRunner::WriteDownload(const CastrationDownload& download) {
@@ -563,6 +544,9 @@ int CliRunner::WriteDownload(const CastrationDownload& download) {
                       .arg(count)
                 : QCoreApplication::translate("CliRunner", "%1 Kastrationen in %2", nullptr, count)
                       .arg(QString::number(count), OutputName()));
+        if (!download.unreadable.empty()) {
+            Error(UnreadableRecordsText(download.unreadable));
+        }
     }
     return written;
 }
@@ -583,6 +567,9 @@ int CliRunner::WriteDownload(const DailyDownload& download) {
                   : QCoreApplication::translate("CliRunner", "%1 Tagesaufzeichnungen in %2",
                                                 nullptr, count)
                         .arg(QString::number(count), OutputName()));
+        if (!download.unreadable.empty()) {
+            Error(UnreadableRecordsText(download.unreadable));
+        }
     }
     return written;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "archive/SqliteArchive.h"
 #include "cli/CliOptions.h"
 #include "cli/CliViews.h"
 #include "cli/ProgressMeter.h"
@@ -25,19 +26,25 @@ enum CliExit {
     ExitPartly = 3,       // done, but lines or parameters were left out
     ExitNotArchived = 4,  // the file was written, the records were not archived
     ExitChainBroken = 5,  // archive verify: a read-out's records were changed by hand
+    // records --strict: done, but the device holds records that could not be read
+    ExitUnreadable = 6,
 };
 
 struct CliEnvironment {
-    QString canChoice;   // KV4100_CAN unless --can is given
-    QString simOptions;  // KV4100_SIM
+    QString canChoice;  // KV4100_CAN unless --can is given
+    // Makes the adapter of a choice (KV4100_CAN's forms); a choice that gives none says why in
+    // `warning`.
+    std::function<std::unique_ptr<TPCANBasic>(const QString& choice, const Clock& clock,
+                                              QString* warning)>
+        createAdapter;
     const Clock* clock = nullptr;
     QLocale locale = QLocale::system();
     std::FILE* out = stdout;
     std::FILE* err = stderr;
     bool errIsTerminal = false;
-    // Opens the archive the records commands merge into and the archive commands read;
-    // nothing: no archive.
-    std::function<std::unique_ptr<ArchiveStore>()> openArchive;
+    // Opens the laptop's archive the records commands merge into, the archive commands read and
+    // the sync exchanges with the server; nothing: no archive.
+    std::function<std::unique_ptr<SqliteArchive>()> openArchive;
     // Where the technician's name for the service report is remembered, as the window's;
     // nothing: nowhere.
     std::function<std::unique_ptr<QSettings>()> openSettings;
@@ -84,6 +91,8 @@ class CliRunner {
     // `exit` unless the command itself went well but something was not archived.
     int ArchivedOr(int exit) const;
     int Records(bool castrations);
+    // The progress line of the download of `log` while it runs.
+    void ShowProgress(LogKind log);
     // The file of a settled download and the closing line that says where it went.
     int WriteDownload(const CastrationDownload& download);
     int WriteDownload(const DailyDownload& download);
@@ -116,7 +125,7 @@ class CliRunner {
     CliOptions options_;
     CliEnvironment env_;
     CliViews views_;
-    std::unique_ptr<ArchiveStore> archive_;
+    std::unique_ptr<SqliteArchive> archive_;
     ArchiveLines archiveLines_;
     std::unique_ptr<DeviceSession> session_;
     ProgressMeter progress_;

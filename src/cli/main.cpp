@@ -13,6 +13,7 @@
 #include "core/ConsoleStreams.h"
 #include "core/Version.h"
 #include "i18n/Translations.h"
+#include "startup/AdapterFactory.h"
 #include "sync/ServerSync.h"
 
 #ifdef Q_OS_WIN
@@ -97,7 +98,11 @@ int main(int argc, char** argv) {
     }
     kv4100::CliEnvironment environment;
     environment.canChoice = qEnvironmentVariable("KV4100_CAN");
-    environment.simOptions = qEnvironmentVariable("KV4100_SIM");
+    environment.createAdapter = [simOptions = qEnvironmentVariable("KV4100_SIM")](
+                                    const QString& choice, const kv4100::Clock& clock,
+                                    QString* warning) {
+        return kv4100::CreateAdapter(choice, simOptions, clock, warning);
+    };
     environment.openArchive = [] {
         return std::make_unique<kv4100::SqliteArchive>(kv4100::DefaultArchivePath(), ArchiveWait());
     };

@@ -37,6 +37,7 @@ struct CastrationLogTraits {
     static constexpr uint32_t RecordNumberBase = 100000;
     static uint32_t RetryRecordNumber(int slot) { return RecordNumberBase + slot; }
     static void Decode(CastrationRecord& record) { DecodeAufzKBody(record); }
+    static QDate DayOf(const CastrationRecord& record) { return record.DatumZeit.date(); }
 };
 
 }  // namespace kv4100

@@ -10,9 +10,14 @@
 namespace kv4100 {
 namespace {
 
+// The title line is one cell; a serial number is digits. One that is not (an archive from before
+// serial numbers were checked) keeps the line one cell that no spreadsheet takes for a formula.
 QString TitleLine(const QString& title, QDate today, const QString& serial) {
-    return title + today.toString(u"dd.MM.yyyy") + QStringLiteral(" Geräte Seriennummer: ") +
-           serial;
+    const QString line =
+        title + today.toString(u"dd.MM.yyyy") + QStringLiteral(" Geräte Seriennummer: ") + serial;
+    const bool digits =
+        std::all_of(serial.cbegin(), serial.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return digits ? line : CsvTextField(line);
 }
 
 QString CsvLine(const QStringList& fields) {
@@ -36,6 +41,16 @@ QString CsvField(const QString& text) {
     QString doubled = text;
     doubled.replace(QLatin1String("\""), QLatin1String("\"\""));
     return u'"' + doubled + u'"';
+}
+
+QString CsvTextField(const QString& text) {
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!text.isEmpty() && formulaStarts.contains(text.front())) {
+        QString quoted = QLatin1Char('\'') + text;
+        quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+        return u'"' + quoted + u'"';
+    }
+    return CsvField(text);
 }
 
 QStringList BuildDailyCsv(const std::vector<DailyRecord>& records, QDate today,

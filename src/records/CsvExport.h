@@ -28,4 +28,9 @@ QStringList BuildCastrationCsv(const std::vector<CastrationRecord>& records, QDa
 // a character up to the space, with inner quotes doubled.
 QString CsvField(const QString& text);
 
+// A text a person typed or another program sent (a farm, a note, a person's name), as a field
+// that no spreadsheet takes for a formula: one that starts with =, +, -, @, a tab or a carriage
+// return is quoted behind a leading apostrophe, which spreadsheets show as text.
+QString CsvTextField(const QString& text);
+
 }  // namespace kv4100

@@ -34,6 +34,7 @@ struct DailyLogTraits {
     // A retry names the slot, 0 to 1499: slot 0 holds the record at position 1500.
     static uint32_t RetryRecordNumber(int slot) { return uint32_t(slot); }
     static void Decode(DailyRecord& record) { DecodeAufzBody(record); }
+    static QDate DayOf(const DailyRecord& record) { return record.Datum; }
 };
 
 }  // namespace kv4100

@@ -28,6 +28,7 @@ namespace kv4100 {
 //   static constexpr uint32_t RecordNumberBase;  // request number of record index 0
 //   static uint32_t RetryRecordNumber(int slot);
 //   static void Decode(Record&);             // runs only when the CRC matched
+//   static QDate DayOf(const Record&);       // the day of a decoded record
 template <typename LogTraits>
 class RecordTransfer {
   public:
@@ -38,12 +39,28 @@ class RecordTransfer {
     static constexpr uint32_t AllPartsBits = (1u << LogTraits::PartCount) - 1;
     static constexpr uint32_t CompleteBit = 8;
     static constexpr std::chrono::milliseconds QuietPeriod{200};
-    static constexpr uint8_t CrcAttempts = 3;
+    // When a record whose body fails its check counts as damaged in the device's memory rather
+    // than on the bus. Memory gives the same wrong bytes every time; a bus error garbles a copy
+    // somewhere, and another copy elsewhere or not at all. So three copies in a row with the same
+    // wrong bytes are damage in the device (0.2 s of tries); even where every copy is garbled at
+    // one bit, three in a row at the same bit are one in 16,000 (a daily record's 128 bits) to
+    // one in 37,000 (a castration record's 192). A cell that reads differently each time still
+    // ends after twenty copies (2 s of tries): where every third copy is garbled, a sound record
+    // fails twenty times in a row once in 3 * 10^10.
+    static constexpr uint8_t SameBrokenCopies = 3;
+    static constexpr uint8_t CrcAttempts = 20;
+    // Numbers at or above this are not valid (byte 3 of the body at 0x40 or more).
+    static constexpr int32_t NumberLimit = 0x40000000;
 
     static_assert(sizeof(Record::Body) == BodySize);
 
     RecordTransfer(const Clock& clock, DeviceLink& link)
-        : clock_(clock), link_(link), slots_(Capacity), crcFailures_(Capacity) {}
+        : clock_(clock),
+          link_(link),
+          slots_(Capacity),
+          crcFailures_(Capacity),
+          sameBroken_(Capacity),
+          brokenPrint_(Capacity) {}
 
     // Asks for `count` records from `firstRecord` on. Every slot forgets its state and number,
     // so nothing of an earlier download or another machine can reach the list. Asking for no
@@ -53,6 +70,7 @@ class RecordTransfer {
         aborted_ = false;
         finished_ = false;
         std::fill(crcFailures_.begin(), crcFailures_.end(), uint8_t(0));
+        std::fill(sameBroken_.begin(), sameBroken_.end(), uint8_t(0));
         for (Record& r : slots_) {
             r.Status = 0;
             r.Nummer = 0;
@@ -161,7 +179,8 @@ class RecordTransfer {
         return order;
     }
 
-    // The finished log as one value, in ring order. Taking it settles this download.
+    // The finished log as one value, in ring order, with the records that could not be read.
+    // Taking it settles this download.
     FinishedDownload<Record> TakeFinished() {
         finished_ = true;
         FinishedDownload<Record> finished;
@@ -170,6 +189,7 @@ class RecordTransfer {
         for (const int slot : finished.listedSlots) {
             finished.records.push_back(slots_[slot]);
         }
+        finished.unreadable = Unreadable(finished.listedSlots);
         return finished;
     }
     // This download's value has been taken.
@@ -192,16 +212,25 @@ class RecordTransfer {
   private:
     // Returns false when the body failed its CRC and the record will be asked for again: a body
     // damaged on the bus comes back whole on the next try, one damaged in the device's memory
-    // fails every time and, after CrcAttempts tries, counts as received with number 0. The
-    // decision rests on what a bus error cannot fake: the tries so far, and whether the body is
-    // erased memory (all 0xFF), which never fits its CRC and is taken at once. The number in a
-    // damaged body may itself be the damaged part.
+    // fails every time and counts as received with number 0 once it is known as such
+    // (SameBrokenCopies, CrcAttempts), to be named among the finished download's unreadable
+    // records. The decision rests on what a bus error cannot fake: the same wrong bytes again
+    // and again, the tries so far, and whether the body is erased memory (all 0xFF), which never
+    // fits its CRC and is taken at once. The number in a damaged body may itself be the damaged
+    // part.
     bool Complete(int slot) {
         Record& r = slots_[slot];
-        const bool crcFits = Crc8(r.Body, BodySize - 1) == r.Body[BodySize - 1];
-        if (!crcFits && !Erased(r.Body) && ++crcFailures_[slot] < CrcAttempts) {
-            r.Status = 0;
-            return false;
+        const bool crcFits = CrcFits(r.Body);
+        if (!crcFits && !Erased(r.Body)) {
+            const uint32_t print = Fingerprint(r.Body);
+            sameBroken_[slot] = sameBroken_[slot] > 0 && brokenPrint_[slot] == print
+                                    ? uint8_t(sameBroken_[slot] + 1)
+                                    : uint8_t(1);
+            brokenPrint_[slot] = print;
+            if (++crcFailures_[slot] < CrcAttempts && sameBroken_[slot] < SameBrokenCopies) {
+                r.Status = 0;
+                return false;
+            }
         }
         lastCompletion_ = clock_.Monotonic();
         r.Status = (r.Status & AllPartsBits) | CompleteBit;
@@ -222,6 +251,82 @@ class RecordTransfer {
         }
         progressVisible_ = active_;
         return true;
+    }
+
+    // The records of this download that completed but cannot be listed although the device holds
+    // them: a body that failed its check on every try and is not erased memory, or a sound body
+    // with a valid number whose date or time is none. `listed` is the ring order.
+    std::vector<UnreadableRecord> Unreadable(const std::vector<int>& listed) const {
+        std::vector<UnreadableRecord> unreadable;
+        if (listed.size() == size_t(Capacity)) {
+            return unreadable;
+        }
+        // Each slot's place in the ring order from the oldest readable record.
+        const int start = listed.empty() ? 0 : listed.front();
+        const auto place = [start](int slot) { return (slot - start + Capacity) % Capacity; };
+        for (int p = 0; p < Capacity; ++p) {
+            const int slot = (start + p) % Capacity;
+            const Record& r = slots_[slot];
+            if (!Requested(slot) || !CompletedNow(slot) || r.Nummer > 0) {
+                continue;
+            }
+            const int32_t own = BodyNumber(r.Body);
+            const bool damaged = !CrcFits(r.Body);
+            if (damaged ? Erased(r.Body) : (r.Nummer == 0 || own <= 0 || own >= NumberLimit)) {
+                continue;
+            }
+            // The nearest readable records before and after it in the ring order.
+            const auto after = std::upper_bound(
+                listed.begin(), listed.end(), p,
+                [&](int placeOf, int listedSlot) { return placeOf < place(listedSlot); });
+            const int* previous = after == listed.begin() ? nullptr : &*(after - 1);
+            const int* next = after == listed.end() ? nullptr : &*after;
+            UnreadableRecord u;
+            u.slot = slot;
+            u.damaged = damaged;
+            u.body = QByteArray(reinterpret_cast<const char*>(r.Body), BodySize);
+            u.day = previous ? LogTraits::DayOf(slots_[*previous])
+                    : next   ? LogTraits::DayOf(slots_[*next])
+                             : QDate();
+            if (!damaged) {
+                u.nummer = own;
+            } else {
+                const int32_t fromPrevious =
+                    previous ? slots_[*previous].Nummer + (p - place(*previous)) : 0;
+                const int32_t fromNext = next ? slots_[*next].Nummer - (place(*next) - p) : 0;
+                // Where the two disagree the ring's oldest and newest records meet here: the
+                // number the damaged bytes still hold may tell which it is.
+                if (fromPrevious > 0 && (fromPrevious == fromNext || fromNext <= 0)) {
+                    u.nummer = fromPrevious;
+                } else if (fromNext > 0 && fromPrevious <= 0) {
+                    u.nummer = fromNext;
+                } else if (own == fromNext) {
+                    u.nummer = fromNext;
+                } else {
+                    u.nummer = fromPrevious > 0 ? fromPrevious : std::max(own, 0);
+                }
+            }
+            unreadable.push_back(u);
+        }
+        return unreadable;
+    }
+
+    static int32_t BodyNumber(const uint8_t* body) {
+        return static_cast<int32_t>(uint32_t(body[0]) | (uint32_t(body[1]) << 8) |
+                                    (uint32_t(body[2]) << 16) | (uint32_t(body[3]) << 24));
+    }
+
+    // FNV-1a: tells one wrong body from another.
+    static uint32_t Fingerprint(const uint8_t* body) {
+        uint32_t hash = 2166136261u;
+        for (int i = 0; i < BodySize; ++i) {
+            hash = (hash ^ body[i]) * 16777619u;
+        }
+        return hash;
+    }
+
+    static bool CrcFits(const uint8_t* body) {
+        return Crc8(body, BodySize - 1) == body[BodySize - 1];
     }
 
     static bool Erased(const uint8_t* body) {
@@ -245,8 +350,10 @@ class RecordTransfer {
 
     const Clock& clock_;
     DeviceLink& link_;
-    std::vector<Record> slots_;         // sized once; nothing is allocated per frame
-    std::vector<uint8_t> crcFailures_;  // per slot, since the start
+    std::vector<Record> slots_;          // sized once; nothing is allocated per frame
+    std::vector<uint8_t> crcFailures_;   // per slot, since the start
+    std::vector<uint8_t> sameBroken_;    // per slot: failed copies in a row with the same bytes
+    std::vector<uint32_t> brokenPrint_;  // per slot: the fingerprint of the last failed copy
     bool active_ = false;
     bool retrying_ = false;
     bool progressVisible_ = false;

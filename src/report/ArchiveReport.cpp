@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 
+#include "archive/ChainCheck.h"
 #include "core/TextFile.h"
 #include "report/DayBuckets.h"
 #include "report/ReportChart.h"
@@ -67,7 +68,29 @@ QString Header(const ArchiveReportData& data, const QLocale& locale) {
     if (!data.farm.isEmpty()) {
         text += QStringLiteral(", ") + ReportText::tr("Betrieb: %1").arg(data.farm);
     }
+    // First, so that no page is taken for proof: a long header loses its end.
+    if (!data.chainIntact) {
+        text =
+            ReportText::tr("Beweiskette gebrochen, kein Nachweis") + QStringLiteral(" – ") + text;
+    }
     return text;
+}
+
+// The records of a day that could not be read: "Nr. 112, 907; Tagesaufzeichnung Nr. 5".
+QString UnreadableText(const std::vector<ArchivedUnreadable>& unreadable) {
+    QStringList castrations;
+    QStringList daily;
+    for (const ArchivedUnreadable& u : unreadable) {
+        (u.log == ReadOutLog::Daily ? daily : castrations) << QString::number(u.nummer);
+    }
+    QStringList parts;
+    if (!castrations.isEmpty()) {
+        parts << ReportText::tr("Nr. %1").arg(castrations.join(QStringLiteral(", ")));
+    }
+    if (!daily.isEmpty()) {
+        parts << ReportText::tr("Tagesaufzeichnung Nr. %1").arg(daily.join(QStringLiteral(", ")));
+    }
+    return ReportText::tr("nicht lesbar: %1").arg(parts.join(QStringLiteral("; ")));
 }
 
 }  // namespace
@@ -86,6 +109,13 @@ ArchiveReportData GatherArchiveReport(ArchiveStore& store, const ArchivedMachine
     data.firstRecord = machine.first;
     data.lastRecord = machine.last;
     data.days = ArchiveDays(store, machine.serial, from, to);
+    const ChainCheck check = CheckChain(store, machine.serial);
+    data.chainIntact = check.Intact();
+    if (!data.chainIntact) {
+        data.chainFindings = ChainCheckLines(check, [](const QDateTime& time) {
+            return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        });
+    }
     const std::vector<ReadOutRef> used = store.ReadOutsOfPeriod(machine.serial, from, to);
     for (const ArchivedReadOut& r : store.ReadOuts(machine.serial)) {
         if (std::binary_search(used.begin(), used.end(), r.Ref())) {
@@ -112,19 +142,39 @@ QString DayTotalsText(const DayTotals& t, const QLocale& locale) {
         channels += QStringLiteral(", ") +
                     ReportText::tr("ohne Kanal %1").arg(Number(locale, t.withoutChannel));
     }
-    if (t.fromDaily == 0) {
-        return sum + QStringLiteral(" (") + channels + u')';
+    QString text =
+        t.fromDaily == 0
+            ? sum + QStringLiteral(" (") + channels + u')'
+            : ReportText::tr("%1: %2 aus Einzelaufzeichnungen (%3), %4 aus Tageszählern")
+                  .arg(sum, Number(locale, t.fromRecords), channels, Number(locale, t.fromDaily));
+    if (t.unreadable > 0) {
+        text +=
+            QStringLiteral("; ") + ReportText::tr("dazu %1 nicht lesbare Aufzeichnungen des Geräts",
+                                                  nullptr, int(t.unreadable))
+                                       .arg(Number(locale, t.unreadable));
     }
-    return ReportText::tr("%1: %2 aus Einzelaufzeichnungen (%3), %4 aus Tageszählern")
-        .arg(sum, Number(locale, t.fromRecords), channels, Number(locale, t.fromDaily));
+    return text;
 }
 
 QString ArchiveReportHtml(const ArchiveReportData& data, const QLocale& locale) {
     QString html;
     html.reserve(int(data.days.size()) * 260 + 8192);
     html += QStringLiteral("<html><body><h2>") +
-            Escaped(ReportText::tr("Nachweis der Kastrationen")) +
-            QStringLiteral("</h2><table cellpadding=\"1\">");
+            Escaped(ReportText::tr("Nachweis der Kastrationen")) + QStringLiteral("</h2>");
+    if (!data.chainIntact) {
+        QStringList findings;
+        for (const QString& line : data.chainFindings) {
+            findings << Escaped(line.trimmed());
+        }
+        html += QStringLiteral("<p><b>") + Escaped(ChainBrokenReportMessage(data)) +
+                QStringLiteral("</b><br>") + findings.join(QStringLiteral("<br>")) +
+                QStringLiteral("</p>");
+    }
+    if (data.days.empty()) {
+        html += QStringLiteral("<p><b>") + Escaped(EmptyPeriodReportMessage(data, locale)) +
+                QStringLiteral("</b></p>");
+    }
+    html += QStringLiteral("<table cellpadding=\"1\">");
     const auto headLine = [&](const QString& name, const QString& value) {
         html += QStringLiteral("<tr><td>") + Escaped(name) + QStringLiteral("</td><td><b>") +
                 Escaped(value) + QStringLiteral("</b></td></tr>");
@@ -165,7 +215,11 @@ QString ArchiveReportHtml(const ArchiveReportData& data, const QLocale& locale) 
                     Cell(channels ? Number(locale, day.left) : none, true) +
                     Cell(channels ? Number(locale, day.right) : none, true) +
                     Cell(channels ? Number(locale, day.middle) : none, true) +
-                    Cell(DailyText(day, locale), true) + Cell(DaySourceName(day.source), false) +
+                    Cell(DailyText(day, locale), true) +
+                    Cell(day.unreadable.empty() ? DaySourceName(day.source)
+                                                : DaySourceName(day.source) + QStringLiteral("; ") +
+                                                      UnreadableText(day.unreadable),
+                         false) +
                     Cell(day.note ? day.note->text : QString(), false) + QStringLiteral("</tr>");
             ++end;
         }
@@ -284,8 +338,36 @@ QString HandoverNotNotedMessage(const QString& why) {
         .arg(why);
 }
 
-ArchiveOutcome RecordHandover(ArchiveStore& store, const ArchiveReportData& data) {
+HandoverDecision DecideHandover(const ArchiveReportData& data) {
     if (data.farm.isEmpty()) {
+        return HandoverDecision::NoFarm;
+    }
+    if (!data.chainIntact) {
+        return HandoverDecision::ChainBroken;
+    }
+    if (data.days.empty()) {
+        return HandoverDecision::EmptyPeriod;
+    }
+    return HandoverDecision::Handover;
+}
+
+QString ChainBrokenReportMessage(const ArchiveReportData& data) {
+    return ReportText::tr(
+               "Beweiskette gebrochen: Das Archiv wurde nachträglich geändert. Dieser Bericht ist "
+               "kein Nachweis und keine Übergabe an den Betrieb; \"kv4100-cli archive verify %1\" "
+               "nennt, was nicht stimmt.")
+        .arg(data.serial);
+}
+
+QString EmptyPeriodReportMessage(const ArchiveReportData& data, const QLocale& locale) {
+    return ReportText::tr(
+               "Im Zeitraum %1 bis %2 liegen keine Aufzeichnungen; der Bericht ist keine Übergabe "
+               "an den Betrieb.")
+        .arg(FullDate(data.from, locale), FullDate(data.to, locale));
+}
+
+ArchiveOutcome RecordHandover(ArchiveStore& store, const ArchiveReportData& data) {
+    if (DecideHandover(data) != HandoverDecision::Handover) {
         return {};
     }
     Handover h;

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "archive/ArchiveDays.h"
@@ -26,10 +27,19 @@ struct ArchiveReportData {
     QDate lastRecord;
     std::vector<ArchivedDay> days;
     std::vector<ArchivedReadOut> readOuts;  // the read-outs whose records it shows
+    // The machine's chain as checked when the report was made: a report whose chain does not
+    // verify is no proof, and says so on every page.
+    bool chainIntact = true;
+    QStringList chainFindings;  // ChainCheckLines of a broken chain
 };
 
+// Whether a written report is noted as the handover of its period to its farm: it names a farm,
+// its chain verifies, and its period holds records (an empty one hands nothing over).
+enum class HandoverDecision { Handover, NoFarm, ChainBroken, EmptyPeriod };
+HandoverDecision DecideHandover(const ArchiveReportData& data);
+
 // The report's contents from the archive: the days of the period from both logs with their
-// notes, and the read-outs that stored them.
+// notes, the read-outs that stored them, and whether the machine's chain verifies.
 ArchiveReportData GatherArchiveReport(ArchiveStore& store, const ArchivedMachine& machine,
                                       const QString& farm, QDate from, QDate to,
                                       const QDateTime& created);
@@ -47,11 +57,15 @@ QByteArray ArchiveReportPdf(const ArchiveReportData& data, const QLocale& locale
 bool WriteArchiveReportPdf(const QString& path, const ArchiveReportData& data,
                            const QLocale& locale, QString* error);
 
-// Notes the written report as a handover of its period to its farm, where it names one: the
-// next report to that farm starts the day after.
+// Notes the written report as a handover of its period to its farm where DecideHandover says
+// so: the next report to that farm starts the day after.
 ArchiveOutcome RecordHandover(ArchiveStore& store, const ArchiveReportData& data);
 // Why a written report is no handover: the archive did not take it.
 QString HandoverNotNotedMessage(const QString& why);
+// Why a written report is no handover: the machine's chain does not verify, or nothing lies in
+// its period.
+QString ChainBrokenReportMessage(const ArchiveReportData& data);
+QString EmptyPeriodReportMessage(const ArchiveReportData& data, const QLocale& locale);
 
 // "Summe: 5.146 Kastrationen an 120 Tagen (links 1.702, rechts 1.716, Mitte 1.728)", with the
 // part from daily records named where there is one.

@@ -1,5 +1,7 @@
 #include "session/DeviceSession.h"
 
+#include "archive/SerialNumber.h"
+
 #include <QCoreApplication>
 #include <cmath>
 
@@ -31,14 +33,14 @@ ReadOutLog LogOf(const CastrationDownload&) {
     return ReadOutLog::Castrations;
 }
 
-ArchiveOutcome MergeInto(ArchiveStore& store, const DailyDownload& download,
+ArchiveOutcome MergeInto(ArchiveIntake& archive, const DailyDownload& download,
                          const ReadOut& origin) {
-    return store.MergeDaily(download.serial, download.records, origin);
+    return archive.MergeDaily(download.serial, download.records, origin, download.unreadable);
 }
 
-ArchiveOutcome MergeInto(ArchiveStore& store, const CastrationDownload& download,
+ArchiveOutcome MergeInto(ArchiveIntake& archive, const CastrationDownload& download,
                          const ReadOut& origin) {
-    return store.MergeCastrations(download.serial, download.records, origin);
+    return archive.MergeCastrations(download.serial, download.records, origin, download.unreadable);
 }
 
 QString Merged(const DailyDownload& download, const ArchiveOutcome& merged) {
@@ -289,13 +291,22 @@ void DeviceSession::RequestCastrationDownload() {
     castrations_->Start();
 }
 
-void DeviceSession::AttachArchive(ArchiveStore& store, ArchiveView& view) {
-    archive_ = &store;
+void DeviceSession::AttachArchive(ArchiveIntake& archive, ArchiveView& view) {
+    archive_ = &archive;
     archiveView_ = &view;
 }
 
 QString DeviceSession::StartRecording(const QString& path) {
     return trace_.Start(path, clock_.LocalNow(), clock_.Monotonic());
+}
+
+QString DeviceSession::StopRecording() {
+    trace_.Stop();
+    return trace_.TakeStopMessage();
+}
+
+DownloadProgress DeviceSession::Progress(LogKind log) const {
+    return log == LogKind::Daily ? ProgressOf(*daily_) : ProgressOf(*castrations_);
 }
 
 bool DeviceSession::Settled(LogKind log) const {
@@ -360,6 +371,11 @@ void DeviceSession::Store(const QString& serial, const std::function<ArchiveOutc
     if (serial.isEmpty() || !NamesMachine(serial)) {
         archiveView_->RecordsNotArchived();
         archiveView_->ArchiveMessage(serial.isEmpty() ? texts.noSerial : texts.unsetSerial);
+        return;
+    }
+    if (!IsSerialNumber(serial)) {
+        archiveView_->RecordsNotArchived();
+        archiveView_->ArchiveMessage(NotASerialNumberMessage(serial) + u' ' + texts.failed);
         return;
     }
     const ArchiveOutcome stored = add();
@@ -467,6 +483,11 @@ void DeviceSession::Settle(DownloadState<Record>& state, bool givingUp) {
                       "Aufzeichnungen werden nicht archiviert."));
         return;
     }
+    if (!IsSerialNumber(download.serial)) {
+        archiveView_->RecordsNotArchived();
+        archiveView_->ArchiveMessage(NotASerialNumberMessage(download.serial) + NotArchived());
+        return;
+    }
     Merge(download, true);
 }
 
@@ -483,8 +504,10 @@ ReadOut DeviceSession::ReadOutNow(ReadOutLog log, int held) const {
 
 template <typename Record>
 void DeviceSession::Merge(const FinishedDownload<Record>& download, bool announce) {
-    const ArchiveOutcome merged =
-        MergeInto(*archive_, download, ReadOutNow(LogOf(download), int(download.records.size())));
+    // The records that could not be read are held by the device all the same.
+    const ArchiveOutcome merged = MergeInto(
+        *archive_, download,
+        ReadOutNow(LogOf(download), int(download.records.size() + download.unreadable.size())));
     if (!merged.ok) {
         archiveView_->RecordsNotArchived();
         archiveView_->ArchiveMessage(merged.message + NotArchived());
@@ -512,10 +535,10 @@ void DeviceSession::DailyCounted(int slot, const DailyRecord& record) {
     views_.downloads.DailyCounted(slot, record);
     if (dailyState_.waiting) {
         SettleWaiting(false);
-    } else if (archive_ && NamesMachine(download.serial)) {
+    } else if (archive_ && NamesMachine(download.serial) && IsSerialNumber(download.serial)) {
         // The running day's count arrived after its download was archived: the archive gets it
         // too, without a message of its own.
-        Merge(DailyDownload{{record}, {slot}, download.serial}, false);
+        Merge(DailyDownload{{record}, {slot}, download.serial, {}}, false);
     }
 }
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "archive/ArchiveStore.h"
+#include "archive/ArchiveIntake.h"
 #include "can/CanLink.h"
 #include "can/TPCANBasic.h"
 #include "core/Clock.h"
@@ -18,6 +18,7 @@
 #include "records/DailyLog.h"
 #include "records/DownloadView.h"
 #include "session/ArchiveView.h"
+#include "session/DownloadProgress.h"
 #include "session/LiveValues.h"
 #include "session/ServiceCapture.h"
 #include "session/ServiceRecordView.h"
@@ -90,16 +91,19 @@ class DeviceSession final : private DailyCountSource, private DownloadView {
     // Reads parameter 31 and asks for the whole castration ring. Does nothing while one runs or
     // while the main board is silent.
     void RequestCastrationDownload();
-    // From now on every settled download is merged into `store` under the machine's serial
-    // number, and `view` hears how it went. Both must outlive the session.
-    void AttachArchive(ArchiveStore& store, ArchiveView& view);
+    // From now on every settled download is merged into `archive` under the machine's serial
+    // number, the snapshots and write events are added to it, and `view` hears how it went. Both
+    // must outlive the session.
+    void AttachArchive(ArchiveIntake& archive, ArchiveView& view);
     // From now on `view` hears of every snapshot and write event; it must outlive the session.
     void ShowServiceRecords(ServiceRecordView& view) { recordView_ = &view; }
     // The bus trace: every frame read or sent from now on, to a candump log file. Empty on
     // success, otherwise why the file cannot be written.
     QString StartRecording(const QString& path);
-    void StopRecording() { trace_.Stop(); }
-    TraceWriter& Trace() { return trace_; }
+    // Ends the bus trace: empty, or why its last lines could not be written.
+    QString StopRecording();
+    // Why the bus trace ended by itself (a full disk, a folder gone), once; empty otherwise.
+    QString TakeRecordingEnded() { return trace_.TakeStopMessage(); }
     // From now on every main tick adds a sample of the live values to Trends().
     void StartTrendSampling();
 
@@ -108,6 +112,10 @@ class DeviceSession final : private DailyCountSource, private DownloadView {
     const ParamTransfer& Params() const { return *params_; }
     const DailyLog& Daily() const { return *daily_; }
     const CastrationLog& Castrations() const { return *castrations_; }
+    // Whether the bus trace records, and to which file.
+    const TraceWriter& Trace() const { return trace_; }
+    // How far the download of `log` is, for either front end's progress bar.
+    DownloadProgress Progress(LogKind log) const;
     // The serial number as the parameter grid shows it; empty until the main board answered.
     QString SerialNumber() const;
     // The download of each log that finished last, nothing before the first or while a new one
@@ -180,7 +188,7 @@ class DeviceSession final : private DailyCountSource, private DownloadView {
     ReadOut ReadOutNow(ReadOutLog log, int held) const;
 
     SessionViews views_;
-    ArchiveStore* archive_ = nullptr;
+    ArchiveIntake* archive_ = nullptr;
     ArchiveView* archiveView_ = nullptr;
     ServiceRecordView* recordView_ = nullptr;
     MonoTime serialAskedAt_{};

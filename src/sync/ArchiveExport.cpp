@@ -86,6 +86,12 @@ class ExportSource final : public ArchiveReplica {
         writes.clear();
         return {};
     }
+    ArchiveOutcome FarmsAfter(const QString& serial, const QString& origin, int64_t after,
+                              std::vector<FarmEntry>& farms) override {
+        farms.clear();
+        return machines_.contains(serial) ? source_.FarmsAfter(serial, origin, after, farms)
+                                          : ArchiveOutcome{};
+    }
     ArchiveOutcome Farms(std::vector<FarmEntry>& farms) override {
         const ArchiveOutcome read = source_.Farms(farms);
         std::erase_if(farms, [this](const FarmEntry& f) { return !machines_.contains(f.serial); });
@@ -102,7 +108,9 @@ class ExportSource final : public ArchiveReplica {
         return None(e);
     }
     ArchiveOutcome ReceiveWrites(const std::vector<WriteEntry>& e) override { return None(e); }
-    ArchiveOutcome ReceiveFarms(const std::vector<FarmEntry>& e) override { return None(e); }
+    ArchiveOutcome ReceiveFarms(const std::vector<FarmEntry>& e, QStringList&) override {
+        return None(e);
+    }
 
   private:
     static ArchiveOutcome NotTaken() {

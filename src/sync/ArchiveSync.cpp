@@ -1,5 +1,9 @@
 #include "sync/ArchiveSync.h"
 
+#include "archive/SerialNumber.h"
+
+#include <QCoreApplication>
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -21,7 +25,36 @@ int64_t EndOf(const std::map<ChainKey, ExchangeEnd>& chains, const ChainKey& key
     return at == chains.end() ? 0 : at->second.last;
 }
 
+// Whether `store` holds the entry, standing or not. An archive file taken in brings a farm only
+// where this archive never had it: an older copy must not put back a farm entered over since.
+ArchiveOutcome HoldsFarmEntry(ArchiveReplica& store, const FarmEntry& entry, bool& held) {
+    std::vector<FarmEntry> entries;
+    const ArchiveOutcome read =
+        store.FarmsAfter(entry.serial, entry.origin, entry.number - 1, entries);
+    held = std::any_of(entries.begin(), entries.end(),
+                       [&](const FarmEntry& e) { return e.SameEntry(entry); });
+    return read;
+}
+
 }  // namespace
+
+// Nothing of a machine whose serial number is no serial number is taken, either way: it would
+// end up in file names, CSV files and reports.
+QString ArchiveSync::NotTaken(const QString& serial) {
+    return QCoreApplication::translate("ArchiveSync", "Nicht übernommen: %1")
+        .arg(NotASerialNumberMessage(serial));
+}
+
+bool ArchiveSync::Acceptable(const QString& serial, SyncReport& report) {
+    if (IsSerialNumber(serial)) {
+        return true;
+    }
+    if (!refusedSerials_.contains(serial)) {
+        refusedSerials_.insert(serial);
+        report.refused << NotTaken(serial);
+    }
+    return false;
+}
 
 ArchiveSync::ArchiveSync(ArchiveReplica& local, ServerLedger& ledger, ArchiveReplica& server,
                          QString serverId)
@@ -56,6 +89,7 @@ int ArchiveSync::Carry(SyncReport& report, bool up, Read read, Receive receive) 
 
 SyncReport ArchiveSync::Run(bool allMachines, const Progress& progress) {
     SyncReport report;
+    refusedSerials_.clear();
     const bool done = ExchangeReadOuts(allMachines, progress, report) &&
                       ExchangeEntries(ExchangeKind::Notes, allMachines, progress, report) &&
                       ExchangeEntries(ExchangeKind::Handovers, allMachines, progress, report) &&
@@ -121,6 +155,9 @@ bool ArchiveSync::ExchangeReadOuts(bool allMachines, const Progress& progress, S
         progress(0, total);
     }
     for (const Move& move : moves) {
+        if (!Acceptable(move.chain.first, report)) {
+            continue;
+        }
         ArchiveReplica& from = move.up ? local_ : server_;
         ArchiveReplica& to = move.up ? server_ : local_;
         for (int64_t sequence = move.from; sequence <= move.to; ++sequence) {
@@ -206,6 +243,7 @@ bool ArchiveSync::ExchangeEntries(ExchangeKind kind, bool allMachines, const Pro
                     },
                     [&](const auto& entries) { return to.ReceiveWrites(entries); });
             case ExchangeKind::ReadOuts:
+            case ExchangeKind::Farms:
                 break;
         }
         return -1;
@@ -220,7 +258,7 @@ bool ArchiveSync::ExchangeEntries(ExchangeKind kind, bool allMachines, const Pro
         if (takeOnly_) {
             continue;
         }
-        if (end.last > held) {
+        if (end.last > held && Acceptable(key.first, report)) {
             const int sent = move(local_, server_, key, held, true);
             if (sent < 0) {
                 return false;
@@ -237,7 +275,8 @@ bool ArchiveSync::ExchangeEntries(ExchangeKind kind, bool allMachines, const Pro
     // The own entries were written here; another archive's come back for the machines in scope.
     for (const auto& [key, end] : server) {
         const int64_t held = EndOf(local, key);
-        if (key.second != own && end.last > held && InScope(key.first, allMachines)) {
+        if (key.second != own && end.last > held && InScope(key.first, allMachines) &&
+            Acceptable(key.first, report)) {
             const int received = move(server_, local_, key, held, false);
             if (received < 0) {
                 return false;
@@ -249,49 +288,72 @@ bool ArchiveSync::ExchangeEntries(ExchangeKind kind, bool allMachines, const Pro
     return true;
 }
 
+// A farm entered on this laptop goes to the server, where the entry it took last stands. Then
+// each machine's farm on the server comes back where it is not the one that stands here, so
+// that after every sync the laptop's farm is the server's: the entry that reached the server
+// last, whatever the clocks of the laptops that entered them said.
 bool ArchiveSync::ExchangeFarms(bool allMachines, SyncReport& report) {
+    std::vector<ExchangeEnd> localEnds;
+    std::vector<ExchangeEnd> serverEnds;
+    if (Failed(local_.Ends(ExchangeKind::Farms, localEnds), true, report) ||
+        Failed(server_.Ends(ExchangeKind::Farms, serverEnds), false, report)) {
+        return false;
+    }
+    const auto server = ByChain(serverEnds);
+    const QString own = local_.Origin();
+    for (const ExchangeEnd& end : localEnds) {
+        const int64_t held = EndOf(server, {end.serial, end.origin});
+        if (takeOnly_ || end.origin != own || end.last <= held) {
+            continue;
+        }
+        std::vector<FarmEntry> up;
+        if (Failed(local_.FarmsAfter(end.serial, own, held, up), true, report)) {
+            return false;
+        }
+        if (!IsSerialNumber(end.serial)) {
+            report.refused << NotTaken(end.serial);
+            continue;
+        }
+        QStringList refused;
+        if (Failed(server_.ReceiveFarms(up, refused), false, report)) {
+            return false;
+        }
+        report.refused << refused;
+        report.entriesSent += int(up.size()) - int(refused.size());
+    }
     std::vector<FarmEntry> localFarms;
     std::vector<FarmEntry> serverFarms;
     if (Failed(local_.Farms(localFarms), true, report) ||
         Failed(server_.Farms(serverFarms), false, report)) {
         return false;
     }
-    std::map<QString, FarmEntry> onServer;
-    for (const FarmEntry& f : serverFarms) {
-        onServer[f.serial] = f;
-    }
     std::map<QString, FarmEntry> here;
     for (const FarmEntry& f : localFarms) {
         here[f.serial] = f;
     }
-    // Entered later, or in the same second with the greater name: every store picks the same.
-    const auto later = [](const FarmEntry& a, const std::map<QString, FarmEntry>& than) {
-        const auto at = than.find(a.serial);
-        if (at == than.end()) {
-            return true;
-        }
-        const qint64 mine = a.entered.toMSecsSinceEpoch();
-        const qint64 theirs = at->second.entered.toMSecsSinceEpoch();
-        return mine != theirs ? mine > theirs : a.farm > at->second.farm;
-    };
-    std::vector<FarmEntry> up;
     std::vector<FarmEntry> down;
-    for (const FarmEntry& f : localFarms) {
-        if (!takeOnly_ && later(f, onServer)) {
-            up.push_back(f);
-        }
-    }
     for (const FarmEntry& f : serverFarms) {
-        if (InScope(f.serial, allMachines) && later(f, here)) {
+        const auto at = here.find(f.serial);
+        if (InScope(f.serial, allMachines) && (at == here.end() || !at->second.SameEntry(f))) {
+            if (!Acceptable(f.serial, report)) {
+                continue;
+            }
+            bool known = false;
+            if (takeOnly_ && Failed(HoldsFarmEntry(local_, f, known), true, report)) {
+                return false;
+            }
+            if (known) {
+                continue;
+            }
             down.push_back(f);
         }
     }
-    if (Failed(server_.ReceiveFarms(up), false, report) ||
-        Failed(local_.ReceiveFarms(down), true, report)) {
+    QStringList refused;
+    if (Failed(local_.ReceiveFarms(down, refused), true, report)) {
         return false;
     }
-    report.entriesSent += int(up.size());
-    report.entriesReceived += int(down.size());
+    report.refused << refused;
+    report.entriesReceived += int(down.size()) - int(refused.size());
     return true;
 }
 

@@ -60,6 +60,9 @@ class ArchiveSync {
     // Whether the machine's records come back from the server.
     bool InScope(const QString& serial, bool allMachines) const;
     bool Failed(const ArchiveOutcome& outcome, bool local, SyncReport& report);
+    // Whether the machine's read-outs and entries may move; says once per sync why not.
+    bool Acceptable(const QString& serial, SyncReport& report);
+    static QString NotTaken(const QString& serial);
 
     ArchiveReplica& local_;
     ServerLedger& ledger_;
@@ -67,6 +70,7 @@ class ArchiveSync {
     QString serverId_;
     bool takeOnly_ = false;
     QSet<QString> known_;  // the machines the laptop's archive holds read-outs of
+    QSet<QString> refusedSerials_;
 };
 
 }  // namespace kv4100

@@ -138,8 +138,10 @@ TEST_F(ArchiveFileWindow, TheStatusLineAsksForADueBackupOnceADayWithTheButtonToD
 // archive file taken in shows on the page at once.
 TEST_F(ArchiveFileWindow, ExportAndImportFromThePage) {
     ArchivePage& page = *window_->Archive();
+    ASSERT_TRUE(WaitForRead(page));
     ASSERT_TRUE(page.ChooseMachine("41007"));
     page.SetPeriod(FirstDay, FirstDay.addDays(10));
+    ASSERT_TRUE(WaitForRead(page));
     const QString farmFile = dir_.filePath("lindenau.sqlite");
     dialogs_.files.push_back(farmFile);
     Choose("Für den Betrieb exportieren …");
@@ -165,6 +167,7 @@ TEST_F(ArchiveFileWindow, ExportAndImportFromThePage) {
     WaitForTheWork();
     EXPECT_TRUE(Status().startsWith("Aus " + QDir::toNativeSeparators(colleague) + " übernommen"))
         << Status().toStdString();
+    ASSERT_TRUE(WaitForRead(page));
     EXPECT_EQ(page.Machines().count(), 3);
     EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join('\n').toStdString();
 
@@ -201,9 +204,11 @@ TEST_F(ArchiveFileWindow, AnotherArchiveFileIsOnlyLookedAt) {
 
     ArchivePage& page = viewer.Page();
     EXPECT_EQ(page.ArchiveFileButton(), nullptr);
+    ASSERT_TRUE(WaitForRead(page));
     ASSERT_EQ(page.Machines().count(), 2);
     ASSERT_TRUE(page.ChooseMachine("41007"));
     page.SetPeriod(FirstDay, FirstDay.addDays(2));
+    ASSERT_TRUE(WaitForRead(page));
     ASSERT_FALSE(page.Days().empty());
     EXPECT_FALSE(page.SetNote(0, "Ferkel 12 nachbeatmet"));
     EXPECT_EQ(page.Table().editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -211,7 +216,8 @@ TEST_F(ArchiveFileWindow, AnotherArchiveFileIsOnlyLookedAt) {
     page.SetFarm("Hof Eichengrund");
     const QString pdf = dir_.filePath("nachweis.pdf");
     dialogs_.files.push_back(pdf);
-    page.SaveReportClick();
+    page.ReportButton().click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened_.isEmpty(); }, 10000));
     EXPECT_TRUE(QFileInfo::exists(pdf));
     EXPECT_EQ(opened_, QStringList{pdf});
     viewer.close();

@@ -56,6 +56,7 @@ class ArchivePageTest : public ::testing::Test {
     void OpenPage() {
         ArchivePage::Services s;
         s.store = &store_;
+        s.source = std::make_unique<ArchiveSource>(store_.Location());
         s.dialogs = &dialogs_;
         s.clock = &clock_;
         s.locale = QLocale(QLocale::German);
@@ -69,8 +70,9 @@ class ArchivePageTest : public ::testing::Test {
         // The page at the window's default size.
         page_->resize(800, 520);
         page_->show();
-        page_->ChooseMachine("41007");
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(WaitForRead(*page_));
+        ASSERT_TRUE(page_->ChooseMachine("41007"));
+        ASSERT_TRUE(WaitForRead(*page_));
     }
 
     QTemporaryDir dir_;
@@ -98,7 +100,7 @@ TEST_F(ArchivePageTest, ChartReadsAtAnyPeriod) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         page_->SetPeriod(c.from, c.to);
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(WaitForRead(*page_));
         QChart& chart = page_->Chart();
         EXPECT_EQ(chart.title(), QString::fromUtf8(c.title));
         if (page_->Days().empty()) {
@@ -139,6 +141,7 @@ TEST_F(ArchivePageTest, ChartReadsAtAnyPeriod) {
 // Typing a date queries once the edits have settled, and "von" never passes "bis".
 TEST_F(ArchivePageTest, DateEditsSettleAndVonNeverPassesBis) {
     page_->SetPeriod(LastDay.addDays(-9), LastDay);
+    ASSERT_TRUE(WaitForRead(*page_));
     const size_t shown = page_->Days().size();
     page_->FromEdit().setDate(LastDay.addDays(-29));
     page_->FromEdit().setDate(LastDay.addDays(-19));
@@ -156,6 +159,7 @@ TEST_F(ArchivePageTest, DateEditsSettleAndVonNeverPassesBis) {
 // that disagree shows both; the channels and totals add up.
 TEST_F(ArchivePageTest, DaysFromBothLogs) {
     page_->SetPeriod(DailyFrom.addDays(-10), LastDay);
+    ASSERT_TRUE(WaitForRead(*page_));
     const std::vector<ArchivedDay>& days = page_->Days();
     ASSERT_EQ(days.front().date, DailyFrom);
     EXPECT_EQ(days.front().source, DaySource::Daily);
@@ -189,6 +193,7 @@ TEST_F(ArchivePageTest, DaysFromBothLogs) {
 // day; an archive that cannot take it says so and keeps nothing.
 TEST_F(ArchivePageTest, NotesPerDay) {
     page_->SetPeriod(LastDay.addDays(-9), LastDay);
+    ASSERT_TRUE(WaitForRead(*page_));
     QAbstractItemModel& model = *page_->Table().model();
     const QModelIndex note = model.index(3, ArchiveDayModel::Note);
     EXPECT_TRUE(model.flags(note) & Qt::ItemIsEditable);
@@ -205,6 +210,7 @@ TEST_F(ArchivePageTest, NotesPerDay) {
     // Another visit of the page finds it.
     OpenPage();
     page_->SetPeriod(LastDay.addDays(-9), LastDay);
+    ASSERT_TRUE(WaitForRead(*page_));
     EXPECT_EQ(page_->Days()[3].note->text, "Ferkel 7 nachbeatmet, erholt");
 
     // Taken back with an empty text.
@@ -219,13 +225,16 @@ TEST_F(ArchivePageTest, NotesPerDay) {
     ASSERT_TRUE(readOnly.IsOpen());
     ArchivePage::Services s;
     s.store = &readOnly;
+    s.source = std::make_unique<ArchiveSource>(store_.Location());
     s.dialogs = &dialogs_;
     s.clock = &clock_;
     s.locale = QLocale(QLocale::German);
     s.serviceMode = [] { return false; };
     ArchivePage page(std::move(s));
-    page.ChooseMachine("41007");
+    ASSERT_TRUE(WaitForRead(page));
+    ASSERT_TRUE(page.ChooseMachine("41007"));
     page.SetPeriod(LastDay.addDays(-9), LastDay);
+    ASSERT_TRUE(WaitForRead(page));
     EXPECT_FALSE(page.SetNote(2, "nicht gespeichert"));
     EXPECT_FALSE(page.Days()[2].note);
     ASSERT_EQ(dialogs_.errors.size(), 1);
@@ -238,18 +247,23 @@ TEST_F(ArchivePageTest, NotesPerDay) {
 TEST_F(ArchivePageTest, FarmAndHandover) {
     page_->SetFarm("Hof Lindenau");
     EXPECT_EQ(store_.Farm("41007"), "Hof Lindenau");
+    ASSERT_TRUE(WaitForRead(*page_));
     // Without an earlier handover to the farm: everything since the machine's first day.
     EXPECT_EQ(page_->From(), DailyFrom);
     EXPECT_EQ(page_->To(), LastDay);
     page_->ChooseMachine("5");
+    ASSERT_TRUE(WaitForRead(*page_));
     EXPECT_EQ(page_->FarmEdit().text(), QString());
     page_->ChooseMachine("41007");
+    ASSERT_TRUE(WaitForRead(*page_));
     EXPECT_EQ(page_->FarmEdit().text(), "Hof Lindenau");
 
     page_->SetPeriod(LastDay.addDays(-60), LastDay.addDays(-5));
+    ASSERT_TRUE(WaitForRead(*page_));
     const QString pdf = dir_.filePath("uebergabe.pdf");
     dialogs_.files.push_back(pdf);
-    page_->SaveReportClick();
+    page_->ReportButton().click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened_.isEmpty(); }, 10000));
     ASSERT_EQ(opened_, QStringList{pdf});
     const auto handover = store_.LastHandover("41007", "Hof Lindenau");
     ASSERT_TRUE(handover);
@@ -258,8 +272,66 @@ TEST_F(ArchivePageTest, FarmAndHandover) {
 
     page_->ChooseMachine("5");
     page_->ChooseMachine("41007");
+    ASSERT_TRUE(WaitForRead(*page_));
     EXPECT_EQ(page_->From(), LastDay.addDays(-4));
     EXPECT_EQ(page_->To(), LastDay);
+}
+
+// "bis" takes no day after today, the later of the PC's date and the machine's (its clock ran an
+// hour ahead of the PC at its read-out, so it is the 8th there too). A report that ends today is
+// followed by a period that holds today again; one without records and one of a broken chain
+// are written but hand nothing over, and say why.
+TEST_F(ArchivePageTest, PeriodEndsTodayAndOnlyAReportWithRecordsOfAnIntactChainIsAHandover) {
+    const QDate today = LastDay.addDays(1);
+    EXPECT_EQ(page_->ToEdit().maximumDate(), today);
+    page_->SetPeriod(LastDay.addDays(-3), LastDay.addDays(400));
+    EXPECT_EQ(page_->To(), today);
+
+    page_->SetFarm("Hof Lindenau");
+    page_->SetPeriod(LastDay.addDays(-3), today);
+    ASSERT_TRUE(WaitForRead(*page_));
+    dialogs_.files.push_back(dir_.filePath("heute.pdf"));
+    page_->ReportButton().click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return store_.LastHandover("41007", "Hof Lindenau").has_value(); }, 10000));
+    EXPECT_EQ(store_.LastHandover("41007", "Hof Lindenau")->to, today);
+    page_->ChooseMachine("5");
+    ASSERT_TRUE(WaitForRead(*page_));
+    page_->ChooseMachine("41007");
+    ASSERT_TRUE(WaitForRead(*page_));
+    EXPECT_EQ(page_->From(), today);
+    EXPECT_EQ(page_->To(), today);
+
+    dialogs_.files.push_back(dir_.filePath("leer.pdf"));
+    page_->ReportButton().click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs_.infos.isEmpty(); }, 10000));
+    EXPECT_EQ(dialogs_.infos, QStringList{"Im Zeitraum 08.03.2024 bis 08.03.2024 liegen keine "
+                                          "Aufzeichnungen; der Bericht ist keine Übergabe an den "
+                                          "Betrieb."});
+    EXPECT_TRUE(QFile::exists(dir_.filePath("leer.pdf")));
+    EXPECT_EQ(store_.LastHandover("41007", "Hof Lindenau")->from, LastDay.addDays(-3));
+
+    {
+        QSqlDatabase hand = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "hand");
+        hand.setDatabaseName(store_.Location());
+        ASSERT_TRUE(hand.open());
+        QSqlQuery(hand).exec(
+            "UPDATE castration_days SET castrations = castrations + 40, kanal1 ="
+            " kanal1 + 40 WHERE serial = '41007' AND datum = '2024-03-06'");
+        QSqlQuery(hand).exec(
+            "UPDATE machines SET castrations = castrations + 40 WHERE serial = '41007'");
+        hand.close();
+    }
+    QSqlDatabase::removeDatabase("hand");
+    page_->SetPeriod(LastDay.addDays(-3), today);
+    ASSERT_TRUE(WaitForRead(*page_));
+    dialogs_.files.push_back(dir_.filePath("gebrochen.pdf"));
+    page_->ReportButton().click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs_.errors.isEmpty(); }, 10000));
+    ASSERT_EQ(dialogs_.errors.size(), 1);
+    EXPECT_TRUE(dialogs_.errors[0].startsWith(
+        "Beweiskette gebrochen: Das Archiv wurde nachträglich geändert."));
+    EXPECT_EQ(store_.LastHandover("41007", "Hof Lindenau")->from, LastDay.addDays(-3));
 }
 
 // The read-outs of the machine, newest first, and the check of their chain.
@@ -275,7 +347,8 @@ TEST_F(ArchivePageTest, ReadOutsAndTheirCheck) {
     EXPECT_EQ(readOuts.item(0, 8)->text(), "anna");
     EXPECT_EQ(readOuts.item(0, 10)->text(), LinkText(store_.ReadOuts("41007")[1].link));
 
-    page_->VerifyClick();
+    page_->VerifyButton().click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page_->Verified().text().isEmpty(); }, 10000));
     EXPECT_TRUE(page_->Verified().text().startsWith(
         "Gerät 41007: Beweiskette intakt bis Auslesung Nr. 2 vom "))
         << page_->Verified().text().toStdString();
@@ -288,7 +361,9 @@ TEST_F(ArchivePageTest, ReadOutsAndTheirCheck) {
         hand.close();
     }
     QSqlDatabase::removeDatabase("hand");
-    page_->VerifyClick();
+    page_->VerifyButton().click();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return page_->Verified().text().contains("gebrochen"); }, 10000));
     EXPECT_TRUE(page_->Verified().text().startsWith(
         "Gerät 41007: Beweiskette gebrochen.\n  Auslesung Nr. 2 vom 07.03.24 09:05:30 "
         "(Kastrationen, Rechner werkstatt, Benutzer anna)"))

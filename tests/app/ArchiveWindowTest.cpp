@@ -25,10 +25,45 @@ using namespace std::chrono_literals;
 void DownloadCastrations(SimWindowFixture& fx) {
     fx.Connect();
     fx.Run(1500ms);  // the device clock's broadcast, for the read-out
-    fx.window->spAufzKLoadClick();
+    fx.F().spAufzKLoad->click();
     ASSERT_TRUE(fx.RunUntil(
         [&] { return fx.F().lstAufzK->count() > 0 && !fx.window->Castrations().Active(); }, 60s));
     fx.Run(1s);
+}
+
+// No file the window writes goes over the archive or a file beside it, however it is named in
+// the save dialog: the window says so and writes nothing; another name is written as always.
+TEST(ArchiveWindow, FileChosenOverTheArchiveIsRefused) {
+    QTemporaryDir dir;
+    const QString archive = dir.filePath("archive.sqlite");
+    SimWindowFixture fx(QStringLiteral("fullspeed,activity=0,castrations=200"), {},
+                        QLocale(QLocale::German), {}, archive);
+    DownloadCastrations(fx);
+    const QString link = dir.filePath("Kastrationen.csv");
+    ASSERT_TRUE(QFile::link(archive, link));
+    QFile file(archive);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    for (const QString& chosen : {archive, archive + "-wal", link}) {
+        SCOPED_TRACE(chosen.toStdString());
+        fx.dialogs.errors.clear();
+        fx.dialogs.files.push_back(chosen);
+        fx.F().spAufzKSave->click();
+        EXPECT_EQ(fx.dialogs.errors,
+                  QStringList{QStringLiteral("Die Datei %1 gehört zum Archiv %2 und wird nicht "
+                                             "überschrieben.")
+                                  .arg(QDir::toNativeSeparators(chosen),
+                                       QDir::toNativeSeparators(archive))});
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        file.close();
+    }
+    fx.dialogs.errors.clear();
+    fx.dialogs.files.push_back(dir.filePath("k.csv"));
+    fx.F().spAufzKSave->click();
+    EXPECT_TRUE(fx.dialogs.errors.isEmpty());
+    EXPECT_TRUE(QFile::exists(dir.filePath("k.csv")));
 }
 
 // Three visits of the tool, each a window of its own on the same archive file: the machine,
@@ -61,12 +96,15 @@ TEST(ArchiveWindow, VisitsAddUpPerMachineAndThePageDocumentsThem) {
     ArchivePage* page = fx.window->Archive();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(fx.F().pgMain->tabText(fx.F().pgMain->indexOf(page)), QStringLiteral("Archiv"));
+    ASSERT_TRUE(WaitForRead(*page));
     ASSERT_EQ(page->Machines().count(), 2);
     page->ChooseMachine("41007");
+    ASSERT_TRUE(WaitForRead(*page));
     EXPECT_EQ(page->To(), QDate(2024, 3, 7));
     EXPECT_EQ(page->From(), QDate(2024, 3, 7).addDays(-89));
 
     page->SetPeriod(QDate(2000, 1, 1), QDate(2024, 3, 7));
+    ASSERT_TRUE(WaitForRead(*page));
     int total = 0;
     for (const ArchivedDay& day : page->Days()) {
         total += day.Counted();
@@ -89,9 +127,11 @@ TEST(ArchiveWindow, VisitsAddUpPerMachineAndThePageDocumentsThem) {
     // The report of the default period, read back from the PDF.
     page->ChooseMachine("5");
     page->ChooseMachine("41007");
+    ASSERT_TRUE(WaitForRead(*page));
     const QString pdf = dir.filePath("nachweis.pdf");
     fx.dialogs.files.push_back(pdf);
-    page->SaveReportClick();
+    page->ReportButton().click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fx.opened.isEmpty(); }, 10000));
     ASSERT_EQ(fx.opened, QStringList{pdf});
     test::KeepReport(pdf);
     EXPECT_GT(page->Days().size(), 30u);
@@ -135,7 +175,8 @@ TEST(ArchiveWindow, VisitsAddUpPerMachineAndThePageDocumentsThem) {
     // The period's castrations in the castration file's format.
     const QString csv = dir.filePath("archiv.csv");
     fx.dialogs.files.push_back(csv);
-    page->SaveCsvClick();
+    page->CsvButton().click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fx.dialogs.files.empty(); }, 10000));
     const QStringList lines = SplitTextLines(ReadTextFile(csv, nullptr).value_or(QString()));
     ASSERT_EQ(lines.size(), periodTotal + 2);
     EXPECT_EQ(lines[0], QStringLiteral("Aufzeichnung von Kastrationen: 07.03.2024 Geräte "
@@ -193,7 +234,7 @@ TEST(ArchiveWindow, ArchiveFailuresAreNamedAndTheDownloadListedAndSaved) {
             << fx.F().stBar->currentMessage().toStdString();
         const QString csv = dir.filePath("k.csv");
         fx.dialogs.files.push_back(csv);
-        fx.window->spAufzKSaveClick();
+        fx.F().spAufzKSave->click();
         const QStringList lines = SplitTextLines(ReadTextFile(csv, nullptr).value_or(QString()));
         EXPECT_EQ(lines.size(), 702);
         SqliteArchive check(archive);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -191,11 +192,11 @@ Clicks DownloadBothLogs(SimWindowFixture& fx, milliseconds limit = 600s) {
     while (!(CastrationDone(fx) && DailyDone(fx)) && fx.clock.Monotonic() < end) {
         if (fx.window->Link().MainBoardAlive()) {
             if (!CastrationDone(fx) && !fx.window->Castrations().Active()) {
-                fx.window->spAufzKLoadClick();
+                fx.F().spAufzKLoad->click();
                 ++clicks.castration;
             }
             if (!DailyDone(fx) && !fx.window->Daily().Busy()) {
-                fx.window->spAufzLoadClick();
+                fx.F().spAufzLoad->click();
                 ++clicks.daily;
             }
         }
@@ -208,7 +209,7 @@ Clicks DownloadBothLogs(SimWindowFixture& fx, milliseconds limit = 600s) {
 
 QStringList SaveCsv(SimWindowFixture& fx, const QString& path, bool castrations) {
     fx.dialogs.files.push_back(path);
-    castrations ? fx.window->spAufzKSaveClick() : fx.window->spAufzSaveClick();
+    castrations ? fx.F().spAufzKSave->click() : fx.F().spAufzSave->click();
     EXPECT_TRUE(fx.dialogs.errors.isEmpty()) << fx.dialogs.errors.join(u'\n').toStdString();
     return ReadLines(path);
 }
@@ -307,7 +308,7 @@ TEST(Integration, editedParameterIsWrittenRawAndTheCellShowsTheReadBack) {
     fx.F().grdParam->setCurrentCell(8, 2);
     fx.dialogs.texts.push_back(QStringLiteral("25,5"));
     const size_t mark = fx.sent.size();
-    fx.window->grdParamDblClick();
+    DoubleClickCurrentParam(*fx.window);
 
     ASSERT_EQ(fx.dialogs.prompts, QStringList{"Wert ändern|Parameterwert ändern:|40,0"});
     const auto writes = fx.ParamWritesSince(mark);
@@ -331,7 +332,7 @@ TEST(Integration, implausibleEditIsAskedAboutOnceMoreAndWrittenOnlyOnYes) {
     fx.dialogs.texts = {QStringLiteral("999"), QStringLiteral("999")};
     fx.dialogs.answers = {false, true};
 
-    fx.window->grdParamDblClick();
+    DoubleClickCurrentParam(*fx.window);
     ASSERT_EQ(fx.dialogs.questions,
               QStringList{"Wert ändern|Parameter 8 „Sollwert Temperatur für Heizung“: 999,0 °C "
                           "ist nicht plausibel (üblich: -40 bis 100 °C).\n\nTrotzdem in das Gerät "
@@ -340,7 +341,7 @@ TEST(Integration, implausibleEditIsAskedAboutOnceMoreAndWrittenOnlyOnYes) {
     fx.Run(300ms);
     EXPECT_EQ(fx.Device().Parameter(8), 400);
 
-    fx.window->grdParamDblClick();
+    DoubleClickCurrentParam(*fx.window);
     EXPECT_EQ(fx.dialogs.questions.size(), 2);
     const auto writes = fx.ParamWritesSince(mark);
     ASSERT_EQ(writes.size(), 1u);
@@ -354,13 +355,13 @@ TEST(Integration, readAllEndsWhenAnIndexIsNeverAnsweredAndAnEditMeanwhileIsReadB
     SimWindowFixture fx(QStringLiteral("seed=5,fullspeed,activity=0,unanswered=12"));
     fx.Connect();
     const MonoTime click = fx.clock.Monotonic();
-    fx.window->spParLeseClick();
+    fx.F().spParLese->click();
     fx.Run(600ms);
     ASSERT_TRUE(fx.window->Params().ReadAllRetry()) << "asking again for parameter 12";
 
     fx.F().grdParam->setCurrentCell(8, 2);
     fx.dialogs.texts.push_back(QStringLiteral("25,5"));
-    fx.window->grdParamDblClick();
+    DoubleClickCurrentParam(*fx.window);
     ASSERT_EQ(fx.ParamWritesSince(0).size(), 1u);
 
     ASSERT_TRUE(fx.RunUntil([&] { return !fx.window->Params().ReadAllActive(); }, 20s));
@@ -393,12 +394,12 @@ TEST(Integration, exportThenImportWritesTheSameValuesBackAndTheGridEndsAsItWas) 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Gerät.kv4100"));
     fx.dialogs.files.push_back(path);
-    fx.window->spParSaveClick();
+    fx.F().spParSave->click();
     ASSERT_EQ(ReadLines(path).size(), 2 + ParamCount);
 
     const size_t mark = fx.sent.size();
     fx.dialogs.files.push_back(path);
-    fx.window->spParLoadClick();
+    fx.F().spParLoad->click();
     std::vector<int> written;
     for (const ParamAsk& w : fx.ParamWritesSince(mark)) {
         written.push_back(w.index);
@@ -451,7 +452,7 @@ TEST(Integration, brokenParameterFileStopsWithAGermanErrorAndNoReadAll) {
         }
         const size_t mark = fx.sent.size();
         fx.dialogs.files.push_back(path);
-        fx.window->spParLoadClick();
+        fx.F().spParLoad->click();
         fx.Run(500ms);
 
         const QString shown = QDir::toNativeSeparators(path);
@@ -482,7 +483,7 @@ TEST(Integration, importWithAnInvalidValueSkipsThatLineAndSaysSoOnce) {
     WriteLines(path, {":Kestrivon4100 Parameterdatei", "8;x;abc", "9;y;123"});
     const size_t mark = fx.sent.size();
     fx.dialogs.files.push_back(path);
-    fx.window->spParLoadClick();
+    fx.F().spParLoad->click();
 
     const auto writes = fx.ParamWritesSince(mark);
     ASSERT_EQ(writes.size(), 1u);
@@ -507,7 +508,7 @@ TEST(Integration, clockSetGoesOutAtTheFirstTickOfANewSecondAndTheDeviceTakesIt) 
     fx.clock.SetLocal(QDateTime(QDate(2025, 11, 20), QTime(14, 59, 58, 130)));
     fx.Run(300ms);
     const size_t mark = fx.sent.size();
-    fx.window->spSetZeitClick();
+    fx.F().spSetZeit->click();
     EXPECT_TRUE(fx.ParamWritesSince(mark).empty()) << "the click itself sends nothing";
     fx.Run(2500ms);
 
@@ -545,7 +546,7 @@ TEST(Integration, printReportIsWrittenToTheWorkingFolderAndOpened) {
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     fx.clock.SetLocal(QDateTime(QDate(2024, 4, 15), QTime(9, 5, 7)));
-    fx.window->spParPrintClick();
+    fx.F().spParPrint->click();
     QDir::setCurrent(previous);
 
     const QString name = QStringLiteral("Print_240415_09057.htm");
@@ -568,8 +569,8 @@ TEST(Integration, mainBoardFallsSilentMidDownloadAndANewClickStartsAfresh) {
                        "silent=main@6s,silentfor=6s"));
     fx.Connect();
     fx.Run(1500ms);
-    fx.window->spAufzKLoadClick();
-    fx.window->spAufzLoadClick();
+    fx.F().spAufzKLoad->click();
+    fx.F().spAufzLoad->click();
     fx.Run(1000ms);
     ASSERT_TRUE(fx.window->Castrations().Active() && fx.window->Castrations().Retrying());
     ASSERT_TRUE(fx.window->Daily().Busy());
@@ -589,7 +590,7 @@ TEST(Integration, mainBoardFallsSilentMidDownloadAndANewClickStartsAfresh) {
     EXPECT_FALSE(fx.window->Castrations().Active());
 
     const size_t restartMark = fx.sent.size();
-    fx.window->spAufzKLoadClick();
+    fx.F().spAufzKLoad->click();
     const auto asks = fx.RecordRequestsSince(restartMark);
     ASSERT_EQ(asks.size(), 1u);
     EXPECT_EQ(asks[0].first, 100001u);
@@ -613,7 +614,7 @@ TEST(Integration, mainBoardHoldingItsStatusBehindABurstTurnsRedWhileTheDownloadG
     SimWindowFixture fx(QStringLiteral("seed=42,activity=0,holdstatus,loss=0.02,castrations=4000"));
     fx.Connect();
     const size_t mark = fx.sent.size();
-    fx.window->spAufzKLoadClick();
+    fx.F().spAufzKLoad->click();
     ASSERT_TRUE(fx.RunUntil([&] { return !fx.window->Link().MainBoardAlive(); }, 6s));
     EXPECT_EQ(fx.F().shHaupt->brushColor(), Red);
     int redTicks = 0;
@@ -680,7 +681,7 @@ TEST(Integration, dailyProgressBarKeepsItsMaximumUntilADownloadStarts) {
     fx.Connect();
     fx.Run(1000ms);
     EXPECT_EQ(fx.F().pgbAufzLoad->maximum(), 1500);
-    fx.window->spAufzLoadClick();
+    fx.F().spAufzLoad->click();
     ASSERT_TRUE(fx.RunUntil([&] { return !fx.window->AufzPending(); }, 2s));
     EXPECT_EQ(fx.F().pgbAufzLoad->maximum(), 60);
 }
@@ -690,7 +691,7 @@ TEST(Integration, dailyProgressBarKeepsItsMaximumUntilADownloadStarts) {
 TEST(Integration, newestDayShowsItsCountOnceThePieceCountersAreRead) {
     SimWindowFixture fx(QStringLiteral("seed=15,fullspeed,activity=0,castrations=300,days=60"));
     fx.Connect();
-    fx.window->spAufzLoadClick();
+    fx.F().spAufzLoad->click();
     ASSERT_TRUE(fx.RunUntil([&] { return DailyDone(fx); }, 5s));
     ASSERT_FALSE(fx.window->Params().Value(7).Valid) << "the counters came too early to show it";
     QListWidget& list = *fx.F().lstAufz;
@@ -720,7 +721,7 @@ TEST(Integration, csvThatCannotBeWrittenGivesAGermanErrorAndKeepsTheOldFile) {
 
     const QString missing = dir.filePath(QStringLiteral("fehlt/Kastrationen.csv"));
     fx.dialogs.files.push_back(missing);
-    fx.window->spAufzKSaveClick();
+    fx.F().spAufzKSave->click();
     EXPECT_EQ(fx.dialogs.errors, QStringList{"Datei kann nicht geschrieben werden: " +
                                              QDir::toNativeSeparators(missing)});
     EXPECT_FALSE(QFile::exists(missing));
@@ -735,12 +736,79 @@ TEST(Integration, csvThatCannotBeWrittenGivesAGermanErrorAndKeepsTheOldFile) {
     fx.dialogs.files.push_back(existing);
     {
         const test::FileSizeLimit limit(64);
-        fx.window->spAufzSaveClick();
+        fx.F().spAufzSave->click();
     }
     EXPECT_EQ(fx.dialogs.errors, QStringList{"Datei kann nicht geschrieben werden: " +
                                              QDir::toNativeSeparators(existing)});
     EXPECT_EQ(ReadLines(existing), QStringList{"alt"});
 #endif
+}
+
+// A record garbled on the bus is asked for again until a whole copy comes: where every third
+// copy is garbled (the simulator's crc=0.3) not one of the device's 4000 castrations and 1500
+// days is lost, and no day loses its count to a missing successor. Records the device holds with
+// a date that is no date are not listed but named, with the window's status line, and archived.
+TEST(Integration, noRecordIsLostToGarbledCopiesAndUnreadableOnesAreNamed) {
+    for (const int seed : {1, 2, 3}) {
+        SCOPED_TRACE(seed);
+        SimWindowFixture fx(
+            QStringLiteral("seed=%1,fullspeed,activity=0,crc=0.3,castrations=4000,days=1500")
+                .arg(seed));
+        fx.Connect();
+        DownloadBothLogs(fx);
+        EXPECT_EQ(fx.F().lstAufzK->count(), 4000);
+        EXPECT_EQ(fx.F().lstAufz->count(), 1500);
+        ASSERT_TRUE(fx.window->Session().FinishedCastrations());
+        EXPECT_TRUE(fx.window->Session().FinishedCastrations()->unreadable.empty());
+        ASSERT_TRUE(fx.window->Session().FinishedDaily());
+        const DailyDownload& daily = *fx.window->Session().FinishedDaily();
+        EXPECT_TRUE(daily.unreadable.empty());
+        const int unknown = int(std::count_if(daily.records.begin(), daily.records.end() - 1,
+                                              [](const DailyRecord& r) { return !r.AnzahlKnown; }));
+        EXPECT_EQ(unknown, 0);
+    }
+
+    QTemporaryDir dir;
+    const QString archive = dir.filePath(QStringLiteral("archive.sqlite"));
+    SimWindowFixture fx(QStringLiteral("seed=1,fullspeed,activity=0,baddate=0.05,castrations=4000"),
+                        {QStringLiteral("service")}, QLocale(QLocale::German), {}, archive);
+    fx.Connect();
+    fx.F().spAufzKLoad->click();
+    ASSERT_TRUE(
+        fx.RunUntil([&] { return fx.window->Session().Settled(LogKind::Castrations); }, 60s));
+    std::vector<int32_t> stored;
+    const RecordLog& device = fx.Device().CastrationLog();
+    for (int slot = 0; slot < device.Capacity(); ++slot) {
+        const auto body = device.Slot(slot);
+        if (ListableNumber<CastrationRecord, DecodeAufzKBody>(body) <= 0 &&
+            int32_t(Le(body, 0, 4)) > 0) {
+            stored.push_back(int32_t(Le(body, 0, 4)));
+        }
+    }
+    std::sort(stored.begin(), stored.end());
+    const CastrationDownload& download = *fx.window->Session().FinishedCastrations();
+    std::vector<int32_t> named;
+    for (const UnreadableRecord& r : download.unreadable) {
+        named.push_back(r.nummer);
+    }
+    std::sort(named.begin(), named.end());
+    ASSERT_GT(stored.size(), 100u);
+    EXPECT_EQ(named, stored);
+    EXPECT_EQ(download.records.size() + download.unreadable.size(), 4000u);
+    // The window's status line names them first, then what the archive did.
+    EXPECT_TRUE(fx.F().stBar->currentMessage().startsWith(
+        QStringLiteral("%1 Aufzeichnungen im Gerät beschädigt: Nr. %2, ")
+            .arg(stored.size())
+            .arg(stored.front())))
+        << fx.F().stBar->currentMessage().toStdString();
+    SqliteArchive store(archive);
+    ASSERT_TRUE(store.Open().ok);
+    const std::vector<ArchivedReadOut> readOuts = store.ReadOuts(download.serial);
+    ASSERT_EQ(readOuts.size(), 1u);
+    EXPECT_EQ(readOuts[0].readOut.held, 4000);
+    EXPECT_EQ(readOuts[0].readOut.added, 4000);
+    EXPECT_EQ(store.Unreadable(download.serial, QDate(2000, 1, 1), QDate(2099, 1, 1)).size(),
+              stored.size());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -149,7 +149,7 @@ TEST(Accessibility, LampsSayTheirCaptionAndTheStateOfTheirColour) {
 
     WindowFixture unplugged;
     unplugged.Tick();
-    unplugged.window->lbCANDongleDblClick();
+    DoubleClick(*unplugged.window->Form().lbCANDongle);
     EXPECT_EQ(said(unplugged.F().shHaupt), "Haupt: getrennt");
 }
 

@@ -74,21 +74,21 @@ class RecordDetailFixture : public WindowFixture {
         Tick();
         Receive(Frame(0x010, {0}));
         Tick();
-        window->spAufzLoadClick();
+        window->Form().spAufzLoad->click();
         Receive(Frame(0x103, {3, 0, 0, 0, 28, 0, 0, 0}));  // parameter 28: newest day 3
         Tick();
         for (int n = 1; n <= 3; ++n) {
             for (const CanMessage& m : FramesOf(uint16_t(n), 1, Days[n - 1])) {
-                window->DispatchMessage(m);
+                window->Session().Dispatch(m);
             }
         }
-        window->spAufzKLoadClick();
+        window->Form().spAufzKLoad->click();
         test::CastrationBody erased;
         erased.fill(0xFF);
         for (int slot = 0; slot < CastrationLog::Capacity; ++slot) {
             const auto body = slot < 4 ? MakeCastrationBody(Castrations[slot]) : erased;
             for (const CanMessage& m : FramesOf(uint16_t(slot), 5, body)) {
-                window->DispatchMessage(m);
+                window->Session().Dispatch(m);
             }
         }
         Tick();
@@ -160,11 +160,11 @@ TEST(RecordDetail, SelectedLinesFillEveryEditAndLampOfTheirRecord) {
     }
 
     // Both load buttons clear their record's edits; the gas sensor's edits and lamps stay.
-    fx.window->spAufzLoadClick();
+    fx.F().spAufzLoad->click();
     for (const EditOf edit : DailyEdits) {
         EXPECT_TRUE((f.*edit)->text().isEmpty()) << (f.*edit)->objectName().toStdString();
     }
-    fx.window->spAufzKLoadClick();
+    fx.F().spAufzKLoad->click();
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ((f.*CastrationEdits[i])->text().isEmpty(), i < ClearedCastrationEdits)
             << (f.*CastrationEdits[i])->objectName().toStdString();

@@ -48,16 +48,18 @@ TEST(SaveDialogs, OfferKindSerialAndDateAndTheStatusLineNamesTheFile) {
 
     // Before the serial number is read the name goes without it.
     fx.dialogs.files = {QString()};
-    w.spParSaveClick();
+    fx.F().spParSave->setEnabled(true);  // as a read-all that got no answer leaves it
+    fx.F().spParSave->click();
     EXPECT_EQ(fx.dialogs.suggestedNames.value(0), QStringLiteral("Parameter_2026-12-16.kv4100"));
 
     fx.Connect();
     fx.ReadAllParameters();
-    w.spAufzKLoadClick();
-    w.spAufzLoadClick();
+    fx.F().spAufzKLoad->click();
+    fx.F().spAufzLoad->click();
     ASSERT_TRUE(fx.RunUntil([&] { return !w.Castrations().Active() && !w.Daily().Busy(); }, 600s));
     ASSERT_GT(fx.F().lstAufzK->count(), 0);
     ArchivePage& archive = *w.Archive();
+    ASSERT_TRUE(WaitForRead(archive));
     ASSERT_EQ(archive.Serial(), QStringLiteral("41007"));
     const QString period = FileNameDay(archive.From()) + u'_' + FileNameDay(archive.To());
     const QString minute = FileNameMinute(fx.clock.LocalNow());
@@ -68,19 +70,19 @@ TEST(SaveDialogs, OfferKindSerialAndDateAndTheStatusLineNamesTheFile) {
         QString offered;
         const char* said;  // before the file's path
     } saves[] = {
-        {"parameter file", [&] { w.spParSaveClick(); }, "Parameter_41007_2026-12-16.kv4100",
+        {"parameter file", [&] { fx.F().spParSave->click(); }, "Parameter_41007_2026-12-16.kv4100",
          "Gespeichert: "},
-        {"daily records", [&] { w.spAufzSaveClick(); }, "Tagesaufzeichnungen_41007_2026-12-16.csv",
+        {"daily records", [&] { fx.F().spAufzSave->click(); },
+         "Tagesaufzeichnungen_41007_2026-12-16.csv", "Gespeichert: "},
+        {"castrations", [&] { fx.F().spAufzKSave->click(); }, "Kastrationen_41007_2026-12-16.csv",
          "Gespeichert: "},
-        {"castrations", [&] { w.spAufzKSaveClick(); }, "Kastrationen_41007_2026-12-16.csv",
-         "Gespeichert: "},
-        {"archive report", [&] { archive.SaveReportClick(); },
+        {"archive report", [&] { archive.ReportButton().click(); },
          "Kastrationsnachweis_41007_" + period + ".pdf", "Gespeichert: "},
-        {"archive castrations", [&] { archive.SaveCsvClick(); },
+        {"archive castrations", [&] { archive.CsvButton().click(); },
          "Kastrationen_41007_" + period + ".csv", "Gespeichert: "},
         {"trend picture", [&] { w.Trends()->SaveAsPng(); }, "Verlauf_41007_" + minute + ".png",
          "Gespeichert: "},
-        {"bus trace", [&] { w.spTraceClick(); }, "CAN-Aufzeichnung_41007_" + minute + ".log",
+        {"bus trace", [&] { w.TraceButton().click(); }, "CAN-Aufzeichnung_41007_" + minute + ".log",
          "Aufzeichnung läuft: "},
     };
     for (const auto& save : saves) {
@@ -89,13 +91,15 @@ TEST(SaveDialogs, OfferKindSerialAndDateAndTheStatusLineNamesTheFile) {
         const QString path = dir.filePath(save.offered);
         fx.dialogs.files = {path};
         save.click();
+        // The archive page reads what it saves in a thread of its own.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fx.dialogs.files.empty(); }, 10000));
         EXPECT_EQ(fx.dialogs.suggestedNames, QStringList{save.offered});
         EXPECT_TRUE(QFileInfo::exists(path));
         EXPECT_EQ(fx.F().stBar->currentMessage(),
                   QString::fromUtf8(save.said) + QDir::toNativeSeparators(path));
     }
     EXPECT_TRUE(fx.dialogs.errors.isEmpty()) << fx.dialogs.errors.join(u'\n').toStdString();
-    w.spTraceClick();
+    w.TraceButton().click();
     EXPECT_EQ(
         fx.F().stBar->currentMessage(),
         QStringLiteral("Aufzeichnung beendet: ") +

@@ -74,7 +74,7 @@ class ServerWindowTest : public ::testing::Test {
     }
 
     void Download(SimWindowFixture& fx) {
-        fx.window->spAufzKLoadClick();
+        fx.F().spAufzKLoad->click();
         ASSERT_TRUE(fx.RunUntil(
             [&] { return fx.F().lstAufzK->count() > 0 && !fx.window->Castrations().Active(); },
             60s));
@@ -167,13 +167,14 @@ TEST_F(ServerWindowTest, ArchivePageShowsEveryLaptopsMachinesFromTheServer) {
                         dir_.filePath("settings.ini"));
     ArchivePage& page = *fx.window->Archive();
     ASSERT_FALSE(page.Source().isHidden());
+    ASSERT_TRUE(WaitFor([&] { return !page.Reading(); }));
     EXPECT_EQ(page.Machines().count(), 1);  // this laptop's own machine
 
     page.Source().setCurrentIndex(1);
-    EXPECT_TRUE(page.ReadingServer());
+    EXPECT_TRUE(page.Reading());
     EXPECT_EQ(page.ServerNote().text(), QStringLiteral("Archiv-Server wird gelesen …"));
     EXPECT_EQ(page.Machines().count(), 0);  // nothing of this laptop's archive while it reads
-    ASSERT_TRUE(WaitFor([&] { return !page.ReadingServer(); }));
+    ASSERT_TRUE(WaitFor([&] { return !page.Reading(); }));
     ASSERT_EQ(page.Machines().count(), 2);
     EXPECT_TRUE(page.Machines().itemText(0).startsWith(QStringLiteral("41007 (")));
     EXPECT_TRUE(page.Machines().itemText(1).startsWith(QStringLiteral("5 (")));
@@ -196,35 +197,36 @@ TEST_F(ServerWindowTest, ArchivePageShowsEveryLaptopsMachinesFromTheServer) {
     // The window's sync may end while the machine's read is under way; the page is refreshed
     // then and must not ask for the other machine's period.
     page.Refresh();
-    ASSERT_TRUE(WaitFor([&] { return !page.ReadingServer(); }));
+    ASSERT_TRUE(WaitFor([&] { return !page.Reading(); }));
     EXPECT_EQ(page.Serial(), QStringLiteral("5"));
     EXPECT_EQ(page.Days().size(), 3u);
     EXPECT_EQ(page.From(), firstDay.addDays(12 - 89));
     page.SetPeriod(firstDay.addDays(11), firstDay.addDays(11));
-    ASSERT_TRUE(WaitFor([&] { return !page.ReadingServer(); }));
+    ASSERT_TRUE(WaitFor([&] { return !page.Reading(); }));
     ASSERT_EQ(page.Days().size(), 1u);
     EXPECT_EQ(page.Days()[0].Counted(), 30);
     // The period's castrations as CSV, from the server's records.
     const QString csv = dir_.filePath("5.csv");
     fx.dialogs.files.push_back(csv);
-    page.SaveCsvClick();
+    page.CsvButton().click();
     ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(csv); }));
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().count('\n'), 2 + 30);  // title, column heads, the day's records
-    page.VerifyClick();
+    page.VerifyButton().click();
     EXPECT_TRUE(WaitFor([&] { return page.Verified().text().contains(u"intakt"); }))
         << page.Verified().text().toStdString();
 
     // Back on this laptop's archive, and a server that is down.
     page.Source().setCurrentIndex(0);
+    ASSERT_TRUE(WaitFor([&] { return !page.Reading(); }));
     EXPECT_EQ(page.Machines().count(), 1);
     EXPECT_FALSE(page.FarmEdit().isReadOnly());
     ServerAddress gone = address;
     gone.port = test::UnusedPort();
     page.SetServer(Uri(gone));
     page.Source().setCurrentIndex(1);
-    ASSERT_TRUE(WaitFor([&] { return !page.ReadingServer(); }));
+    ASSERT_TRUE(WaitFor([&] { return !page.Reading(); }));
     EXPECT_EQ(page.ServerNote().text(),
               QStringLiteral("Archiv-Server nicht erreichbar: auf 127.0.0.1, Port %1 läuft kein "
                              "Datenbankserver")
@@ -232,6 +234,7 @@ TEST_F(ServerWindowTest, ArchivePageShowsEveryLaptopsMachinesFromTheServer) {
     EXPECT_EQ(page.Machines().count(), 0);
     page.SetServer(QString());
     EXPECT_TRUE(page.Source().isHidden());
+    ASSERT_TRUE(WaitFor([&] { return !page.Reading(); }));
     EXPECT_EQ(page.Machines().count(), 1);
 }
 

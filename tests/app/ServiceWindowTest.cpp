@@ -79,7 +79,7 @@ TEST(ServiceWindow, HistoryOfAnEditHereAndAChangeAtTheMachineAndTheVisitsReport)
     // The set point written here; the gas threshold changed at the machine's panel.
     fx.F().grdParam->setCurrentCell(8, 2);
     fx.dialogs.texts.push_back(QStringLiteral("85,5"));
-    fx.window->grdParamDblClick();
+    DoubleClickCurrentParam(*fx.window);
     fx.Run(500ms);
     EXPECT_TRUE(fx.F().memLog->toPlainText().contains(
         QStringLiteral("Parameter 8 geschrieben (Eingabe): vorher 40,0 °C, geschrieben 85,5 °C, "
@@ -176,7 +176,7 @@ TEST(ServiceWindow, ReportShowsTheValuesReadBackAndWhetherTheCastrationsWereDown
 
     fx.F().grdParam->setCurrentCell(8, 2);
     fx.dialogs.texts.push_back(QStringLiteral("42,5"));
-    fx.window->grdParamDblClick();
+    DoubleClickCurrentParam(*fx.window);
     fx.Run(500ms);
     ASSERT_EQ(fx.F().grdParam->item(8, 2)->text(), QStringLiteral("42,5"));
 
@@ -187,7 +187,7 @@ TEST(ServiceWindow, ReportShowsTheValuesReadBackAndWhetherTheCastrationsWereDown
         return test::PdfTextReadable() ? test::PdfText(pdf).simplified() : QString();
     };
     const QString before = report(QStringLiteral("ohne.pdf"));
-    fx.window->spAufzKLoadClick();
+    fx.F().spAufzKLoad->click();
     ASSERT_TRUE(fx.RunUntil(
         [&] { return fx.F().lstAufzK->count() > 0 && !fx.window->Castrations().Active(); }, 60s));
     fx.Run(1s);
@@ -223,7 +223,7 @@ TEST(ServiceWindow, NewSerialNumberIsWrittenOnlyAfterTheTechnicianConfirms) {
         fx.F().grdParam->setCurrentCell(Param::SerialNumber, 2);
         fx.dialogs.texts.push_back(QStringLiteral("41008"));
         fx.dialogs.answers.push_back(yes);
-        fx.window->grdParamDblClick();
+        DoubleClickCurrentParam(*fx.window);
         fx.Run(500ms);
     }
     ASSERT_EQ(fx.dialogs.questions.size(), 2);

@@ -115,10 +115,10 @@ class SimWindowFixture {
                 return tapped;
             },
             clock, dialogs, locale, std::move(arguments), opened,
-            archivePath.isEmpty() ? std::function<std::unique_ptr<ArchiveStore>()>()
-                                  : [archivePath]() -> std::unique_ptr<ArchiveStore> {
-                return std::make_unique<SqliteArchive>(archivePath);
-            },
+            archivePath.isEmpty() ? std::function<std::unique_ptr<SqliteArchive>()>()
+                                  : [archivePath] {
+                                        return std::make_unique<SqliteArchive>(archivePath);
+                                    },
             settingsPath.isEmpty() ? std::function<std::unique_ptr<QSettings>()>()
                                    : [settingsPath] {
                                          return std::make_unique<QSettings>(settingsPath,
@@ -142,13 +142,13 @@ class SimWindowFixture {
             }
             AdvanceTo(next);
             if (mainFirst) {
-                window->Timer1Timer();
+                FireTimer(window->Timer1());
                 window->Timer1().stop();  // a reconnect may have started the real timer
                 nextMainTick_ = window->Link().TickEnabled()
                                     ? next + milliseconds(window->Timer1().interval())
                                     : MonoTime::max();
             } else {
-                window->Timer2Timer();
+                FireTimer(window->Timer2());
                 nextPollTick_ = next + milliseconds(window->Timer2().interval());
             }
         }
@@ -172,7 +172,7 @@ class SimWindowFixture {
 
     // A read of all parameters, to its end.
     void ReadAllParameters() {
-        window->spParLeseClick();
+        F().spParLese->click();
         ASSERT_TRUE(
             RunUntil([this] { return !window->Params().ReadAllActive(); }, milliseconds(20000)));
     }

@@ -66,7 +66,9 @@ struct ArchivePageShown {
              ArchiveWithTwoMachines(dir)),
           page(*fx.window->Archive()) {
         ShowOn(fx, &page);
+        EXPECT_TRUE(WaitForRead(page));
         EXPECT_TRUE(page.ChooseMachine(QStringLiteral("41007")));
+        EXPECT_TRUE(WaitForRead(page));
     }
 
     QTemporaryDir dir;
@@ -137,14 +139,16 @@ TEST(SmallScreen, TypedDatesLandAsTypedOrAreRefusedVisibly) {
         QTest::keyClicks(&field, text);
         QTest::keyClick(&field, Qt::Key_Return);
     };
-    type(page.ToEdit(), QStringLiteral("31.12.26"));
-    EXPECT_EQ(page.To(), QDate(2026, 12, 31));
+    // "bis" reaches today at the latest (the fixture's clock).
+    const QDate today = fx.clock.LocalNow().date();
+    type(page.ToEdit(), today.toString(QStringLiteral("dd.MM.yy")));
+    EXPECT_EQ(page.To(), today);
     const struct {
         const char* typed;
         QDate date;
     } dates[] = {
-        {"01.01.20", QDate(2020, 1, 1)},    {"05.06.25", QDate(2025, 6, 5)},
-        {"18.06.2025", QDate(2025, 6, 18)}, {"5.6.25", QDate(2025, 6, 5)},
+        {"01.01.20", QDate(2020, 1, 1)},    {"05.06.23", QDate(2023, 6, 5)},
+        {"18.06.2023", QDate(2023, 6, 18)}, {"5.6.23", QDate(2023, 6, 5)},
         {"2024-02-29", QDate(2024, 2, 29)}, {"05.03.23", QDate(2023, 3, 5)},
     };
     for (const auto& d : dates) {
@@ -161,9 +165,11 @@ TEST(SmallScreen, TypedDatesLandAsTypedOrAreRefusedVisibly) {
     type(page.FromEdit(), QStringLiteral("32.13.20"));
     EXPECT_EQ(page.From(), QDate(2023, 3, 5));
     EXPECT_EQ(page.FromEdit().text(), QStringLiteral("05.03.23"));
-    const QString refused = QStringLiteral(
-        "„32.13.20“ ist kein Datum von 01.01.00 bis 31.12.26 (wie 05.03.23 oder "
-        "05.03.2023); es bleibt 05.03.23.");
+    const QString refused =
+        QStringLiteral(
+            "„32.13.20“ ist kein Datum von 01.01.00 bis %1 (wie 05.03.23 oder 05.03.2023); es "
+            "bleibt 05.03.23.")
+            .arg(today.toString(QStringLiteral("dd.MM.yy")));
     EXPECT_EQ(fx.F().stBar->currentMessage(), refused);
     EXPECT_TRUE(fx.F().memLog->toPlainText().contains(refused));
 }
@@ -183,6 +189,7 @@ TEST(SmallScreen, TypingTheFarmKeepsAChosenPeriod) {
     };
     // No period chosen: the farm's gives it, all the machine's days before a first handover.
     typeFarm(QStringLiteral("Hof Lindenau"));
+    ASSERT_TRUE(WaitForRead(page));
     EXPECT_EQ(page.From(), QDate(2023, 1, 2));
 
     page.FromEdit().setFocus();
@@ -206,10 +213,11 @@ TEST(SmallScreen, ArchivePageOpensOnTheMachineJustReadOut) {
                         ArchiveWithTwoMachines(dir));
     ArchivePage& page = *fx.window->Archive();
     ShowOn(fx, fx.F().tabAufzK);
+    ASSERT_TRUE(WaitForRead(page));
     EXPECT_EQ(page.Serial(), QStringLiteral("100")) << "the first of the list before a read-out";
     fx.Connect();
     fx.Run(1500ms);
-    fx.window->spAufzKLoadClick();
+    fx.F().spAufzKLoad->click();
     ASSERT_TRUE(fx.RunUntil(
         [&] { return fx.F().lstAufzK->count() > 0 && !fx.window->Castrations().Active(); }, 60s));
     fx.Run(1s);
@@ -245,7 +253,8 @@ TEST(SmallScreen, SavedAndPrintedFilesAreNamedAndStayNamed) {
 
     const QString work = dir.filePath(QStringLiteral("arbeit"));
     ASSERT_TRUE(QDir().mkpath(work) && QDir::setCurrent(work));
-    window->spParPrintClick();
+    f.spParPrint->setEnabled(true);  // as a read-all that got no answer leaves it
+    f.spParPrint->click();
     const QString name = QStringLiteral("Print_240415_09057.htm");
     EXPECT_TRUE(QFileInfo::exists(QDir(work).filePath(name)));
     EXPECT_EQ(
@@ -263,7 +272,7 @@ TEST(SmallScreen, SavedAndPrintedFilesAreNamedAndStayNamed) {
     // Started from a menu that runs it in its own folder: the documents folder.
     ASSERT_TRUE(QDir::setCurrent(QCoreApplication::applicationDirPath()));
     clock.SetLocal(QDateTime(QDate(2024, 4, 15), QTime(9, 5, 8)));
-    window->spParPrintClick();
+    f.spParPrint->click();
     const QString inDocuments = QDir(documents).filePath(QStringLiteral("Print_240415_09058.htm"));
     EXPECT_TRUE(QFileInfo::exists(inDocuments));
     EXPECT_FALSE(QFileInfo::exists(

@@ -6,7 +6,7 @@
 
 #include "SimWindowFixture.h"
 #include "app/TrendView.h"
-#include "session/AdapterFactory.h"
+#include "startup/AdapterFactory.h"
 
 namespace kv4100 {
 namespace {
@@ -50,19 +50,19 @@ TEST(TraceReplay, RecordedSessionReplaysToTheSameValuesAndCastrationList) {
         SimWindowFixture fx(QStringLiteral("seed=5,fullspeed,activity=0,castrations=150"));
         fx.Connect();
         fx.dialogs.files.push_back(trace);
-        fx.window->spTraceClick();
+        fx.window->TraceButton().click();
         ASSERT_TRUE(fx.window->Session().Trace().Recording());
         EXPECT_EQ(fx.window->TraceButton().text(), "&Aufzeichnung beenden");
         fx.Run(300ms);
         ticks = 3;
         readAllTick = ticks;
-        fx.window->spParLeseClick();
+        fx.F().spParLese->click();
         while (fx.window->Params().ReadAllActive() && ticks < 400) {
             fx.Run(100ms);
             ++ticks;
         }
         downloadTick = ticks;
-        fx.window->spAufzKLoadClick();
+        fx.F().spAufzKLoad->click();
         while ((fx.window->Castrations().Active() || fx.F().lstAufzK->count() == 0) &&
                ticks < 1200) {
             fx.Run(100ms);
@@ -70,7 +70,7 @@ TEST(TraceReplay, RecordedSessionReplaysToTheSameValuesAndCastrationList) {
         }
         fx.Run(1000ms);
         ticks += 10;
-        fx.window->spTraceClick();
+        fx.window->TraceButton().click();
         EXPECT_EQ(fx.window->TraceButton().text(), "&Aufzeichnung starten");
         recorded = ShownIn(*fx.window);
         ASSERT_GT(recorded.castrations.size(), 100);
@@ -90,13 +90,13 @@ TEST(TraceReplay, RecordedSessionReplaysToTheSameValuesAndCastrationList) {
     // The first tick opens the trace and plays its first frames, as the first recorded tick did.
     for (int tick = 1; tick <= ticks + 10; ++tick) {
         clock.Advance(100ms);
-        window->Timer1Timer();
-        window->Timer2Timer();
+        FireTimer(window->Timer1());
+        FireTimer(window->Timer2());
         if (tick == readAllTick + 1) {
-            window->spParLeseClick();
+            window->Form().spParLese->click();
         }
         if (tick == downloadTick + 1) {
-            window->spAufzKLoadClick();
+            window->Form().spAufzKLoad->click();
         }
     }
     const Shown replayed = ShownIn(*window);
@@ -110,7 +110,7 @@ TEST(TraceReplay, RecordedSessionReplaysToTheSameValuesAndCastrationList) {
     // The end of the trace is said once, on the Log page.
     for (int tick = 0; tick < 50; ++tick) {
         clock.Advance(1000ms);
-        window->Timer1Timer();
+        FireTimer(window->Timer1());
     }
     const QString end = "Wiedergabe beendet: ";
     EXPECT_EQ(window->Form().memLog->toPlainText().count(end), 1)
@@ -128,7 +128,7 @@ TEST(TraceReplay, VanishedFolderEndsTheRecordingWithAMessage) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("stick"));
     const QString trace = dir.filePath("stick/trace.log");
     fx.dialogs.files.push_back(trace);
-    fx.window->spTraceClick();
+    fx.window->TraceButton().click();
     fx.Run(1500ms);
     ASSERT_GT(QFile(trace).size(), 0);
     ASSERT_TRUE(QDir(dir.filePath("stick")).removeRecursively());
@@ -142,7 +142,7 @@ TEST(TraceReplay, VanishedFolderEndsTheRecordingWithAMessage) {
 
     // A file that cannot be made is refused at once.
     fx.dialogs.files.push_back(dir.filePath("stick/again.log"));
-    fx.window->spTraceClick();
+    fx.window->TraceButton().click();
     ASSERT_EQ(fx.dialogs.errors.size(), 1);
     EXPECT_TRUE(fx.dialogs.errors[0].startsWith("Aufzeichnung kann nicht angelegt werden: "));
     EXPECT_EQ(fx.window->TraceButton().text(), "&Aufzeichnung starten");
@@ -163,7 +163,7 @@ TEST(TraceReplay, EmptyTraceIsTheAdapterFailureReason) {
         MakeStoppedWindow([&] { return CreateAdapter("REPLAY:" + trace, {}, clock, &warning); },
                           clock, dialogs, QLocale(QLocale::German), {}, opened);
     clock.Advance(100ms);
-    window->Timer1Timer();
+    FireTimer(window->Timer1());
     EXPECT_EQ(window->Form().lbCANDongle->toolTip(),
               QStringLiteral("CAN-Adapter kann nicht geöffnet werden: Aufzeichnung %1 enthält "
                              "keinen CAN-Frame (1 fehlerhafte Zeilen)")

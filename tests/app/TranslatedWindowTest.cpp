@@ -194,15 +194,13 @@ class FilledWindow {
              dir.filePath(QStringLiteral("archive.sqlite"))) {
         fx.Connect();
         fx.ReadAllParameters();
-        fx.window->spAufzKLoadClick();
-        fx.window->spAufzLoadClick();
+        fx.F().spAufzKLoad->click();
+        fx.F().spAufzLoad->click();
         EXPECT_TRUE(fx.RunUntil(
             [&] { return !fx.window->Castrations().Active() && !fx.window->Daily().Busy(); },
             600s));
         fx.F().lstAufz->setCurrentRow(0);
-        fx.window->lstAufzSelectionChange();
         fx.F().lstAufzK->setCurrentRow(0);
-        fx.window->lstAufzKSelectionChange();
         fx.window->show();
     }
 
@@ -218,6 +216,9 @@ class FilledWindow {
             pages.setCurrentIndex(i);
             fx.Run(1s);
             QApplication::processEvents();
+            if (pages.currentWidget() == fx.window->Archive()) {
+                EXPECT_TRUE(WaitForRead(*fx.window->Archive()));
+            }
             Collect(fx.window.get(), texts);
         }
         return texts;
@@ -229,10 +230,10 @@ class FilledWindow {
         const QString daily = dir.filePath(QStringLiteral("d.csv"));
         const QString castrations = dir.filePath(QStringLiteral("k.csv"));
         fx.dialogs.files = {parameters, daily, castrations};
-        fx.window->spParSaveClick();
-        fx.window->spAufzSaveClick();
-        fx.window->spAufzKSaveClick();
-        fx.window->spParPrintClick();
+        fx.F().spParSave->click();
+        fx.F().spAufzSave->click();
+        fx.F().spAufzKSave->click();
+        fx.F().spParPrint->click();
         EXPECT_TRUE(fx.dialogs.errors.isEmpty()) << fx.dialogs.errors.join(u'\n').toStdString();
         EXPECT_EQ(fx.opened.size(), 1);
         QList<QByteArray> contents;

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
 #include <deque>
 
 #include "FakeClock.h"
 #include "ScriptedAdapter.h"
+#include "WidgetInput.h"
+#include "app/ArchivePage.h"
 #include "app/Shape.h"
 #include "app/fMain.h"
 #include "ui_fMain.h"
@@ -64,12 +68,24 @@ class ScriptedDialogs final : public Dialogs {
 inline const QColor Lime(0, 255, 0), Red(255, 0, 0), White(255, 255, 255), Yellow(255, 255, 0),
     Gray(128, 128, 128);
 
+// A double-click on the parameter grid's current row: the user opens its value to change it.
+inline void DoubleClickCurrentParam(TfrmMain& window) {
+    QTableWidget& grid = *window.Form().grdParam;
+    emit grid.cellDoubleClicked(grid.currentRow(), grid.currentColumn());
+}
+
+// Waits for the archive page's read under way, which runs in a thread of its own, to be shown;
+// false when it has not ended within `ms`.
+inline bool WaitForRead(const ArchivePage& page, int ms = 10000) {
+    return QTest::qWaitFor([&page] { return !page.Reading(); }, ms);
+}
+
 // A window on the given adapter, clock and dialogs, not shown and with its timers stopped, so a
 // test drives every tick itself. Documents it opens are noted in `opened`.
 inline std::unique_ptr<TfrmMain> MakeStoppedWindow(
     std::function<std::unique_ptr<TPCANBasic>()> createAdapter, const Clock& clock,
     Dialogs& dialogs, const QLocale& locale, QStringList arguments, QStringList& opened,
-    std::function<std::unique_ptr<ArchiveStore>()> openArchive = {},
+    std::function<std::unique_ptr<SqliteArchive>()> openArchive = {},
     std::function<std::unique_ptr<QSettings>()> openSettings = {},
     std::function<QString()> documentsFolder = {}) {
     TfrmMain::Services s;
@@ -107,7 +123,7 @@ class WindowFixture {
     // One main tick after the given time has passed.
     void Tick(std::chrono::milliseconds after = std::chrono::milliseconds(100)) {
         clock.Advance(after);
-        window->Timer1Timer();
+        FireTimer(window->Timer1());
     }
     void Receive(const CanMessage& m) { adapter_->incoming.push_back(m); }
 

@@ -214,7 +214,7 @@ TEST(Window, ClockSetWithoutAdapterSaysWhyInTheStatusLine) {
         {"disconnected by the user",
          [](WindowFixture& fx) {
              fx.Tick();
-             fx.window->lbCANDongleDblClick();
+             DoubleClick(*fx.F().lbCANDongle);
          },
          {}},
         {"unplugged between the click and the next second", [](WindowFixture& fx) { fx.Tick(); },
@@ -229,7 +229,7 @@ TEST(Window, ClockSetWithoutAdapterSaysWhyInTheStatusLine) {
         WindowFixture fx;
         c.downBeforeClick(fx);
         fx.F().stBar->clearMessage();
-        fx.window->spSetZeitClick();
+        fx.F().spSetZeit->click();
         if (c.downAfterClick) {
             EXPECT_TRUE(fx.F().stBar->currentMessage().isEmpty());
             c.downAfterClick(fx);
@@ -245,7 +245,7 @@ TEST(Window, ClockSetWithoutAdapterSaysWhyInTheStatusLine) {
     // With the adapter there the click sends the clock and says nothing of the kind.
     WindowFixture fx;
     fx.Tick();
-    fx.window->spSetZeitClick();
+    fx.F().spSetZeit->click();
     fx.Tick(1000ms);
     EXPECT_EQ(clockWrites(fx.Adapter()), 2);
     EXPECT_NE(fx.F().stBar->currentMessage(), notSet);

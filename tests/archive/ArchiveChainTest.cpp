@@ -36,6 +36,16 @@ TEST(EvidenceChain, LinkIsTheDocumentedBytes) {
                     {{"2024-03-06", 7, 100, 30, true, QByteArray(16, '\xAB')}});
     EXPECT_EQ(link.toHex(), "7955f0e2dcd789ac9e1909ec2b651ebd5f44261d7931b65e8a78252042fe8e27");
 
+    // A read-out that found records the device could not give readable takes them last.
+    r.held = 3;
+    r.added = 2;
+    EXPECT_EQ(ReadOutLink(QByteArray(32, '\x11'), "41007", 1, r,
+                          {{"2024-03-07 08:00:00", 1, 3, body}}, {},
+                          {{"castrations", 112, "2024-03-06", QByteArray(24, '\xCD')},
+                           {"daily", 5, "", QByteArray(16, '\xEF')}})
+                  .toHex(),
+              "354e840c6c72928d77b04af2ecb4b73aed008ced4422e8d5dedf9de0c0739ff6");
+
     ReadOut bare;
     bare.log = ReadOutLog::Daily;
     bare.held = -1;

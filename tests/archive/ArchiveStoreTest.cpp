@@ -11,6 +11,7 @@
 #include "ArchiveTestSupport.h"
 #include "FileSizeLimit.h"
 #include "archive/ArchiveDays.h"
+#include "archive/ChainCheck.h"
 #include "archive/SqliteArchive.h"
 
 namespace kv4100 {
@@ -171,6 +172,86 @@ TEST_F(ArchiveStoreTest, ReadOnlyFileIsReadButNotWritten) {
     EXPECT_EQ(merged.message, opened.message);
     EXPECT_EQ(Held(archive, "4711"), 10);
     EXPECT_EQ(archive.Castrations("4711", FirstDay, FirstDay).size(), 10u);
+    EXPECT_TRUE(CheckChain(archive, "4711").Intact());
+    // Read as it is: no journal or index file beside it, which a folder closed to new files
+    // would not take and which would stay behind in one that takes them.
+    EXPECT_FALSE(QFile::exists(Path() + "-wal"));
+    EXPECT_FALSE(QFile::exists(Path() + "-shm"));
+}
+
+// Another program's database is not taken over: refused with a sentence, and left byte for byte
+// as it was, its journal mode too.
+TEST_F(ArchiveStoreTest, AnotherProgramsDatabaseIsRefusedAndLeftAsItIs) {
+    for (const char* table : {"foo (a INTEGER)", "machines (serial TEXT, first TEXT)"}) {
+        SCOPED_TRACE(table);
+        QFile::remove(Path());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "other");
+            db.setDatabaseName(Path());
+            ASSERT_TRUE(db.open());
+            ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE %1").arg(table)));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("other");
+        QFile file(Path());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        SqliteArchive archive(Path());
+        const ArchiveOutcome opened = archive.Open();
+        EXPECT_FALSE(opened.ok);
+        EXPECT_FALSE(archive.IsOpen());
+        EXPECT_EQ(opened.message,
+                  QStringLiteral("Die Datei %1 ist kein Archiv dieses Programms; sie bleibt, wie "
+                                 "sie ist.")
+                      .arg(Shown()));
+        EXPECT_FALSE(
+            archive.MergeCastrations("4711", CastrationRun(1, 5, FirstDay, 40), WorkshopReadOut())
+                .ok);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        file.close();
+        EXPECT_FALSE(QFile::exists(Path() + "-wal"));
+    }
+}
+
+// SQLite keeps ":memory:" in memory: a merge into it would be reported and lost.
+TEST_F(ArchiveStoreTest, MemoryIsNoArchive) {
+    SqliteArchive archive(QStringLiteral(":memory:"));
+    const ArchiveOutcome opened = archive.Open();
+    EXPECT_FALSE(opened.ok);
+    EXPECT_EQ(opened.message,
+              "Das Archiv \":memory:\" ist keine Datei; KV4100_ARCHIVE muss eine Datei nennen.");
+    const ArchiveOutcome merged =
+        archive.MergeCastrations("4711", CastrationRun(1, 5, FirstDay, 40), WorkshopReadOut());
+    EXPECT_FALSE(merged.ok);
+    EXPECT_EQ(merged.message, opened.message);
+}
+
+// While another program holds the archive open, a merge still reaches the file itself: the file
+// alone, copied, holds it.
+TEST_F(ArchiveStoreTest, FileAloneHoldsEveryMergeWhileAnotherProgramHasItOpen) {
+    auto archive = OpenArchive();
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "other");
+    other.setDatabaseName(Path());
+    ASSERT_TRUE(other.open());
+    {
+        QSqlQuery look(other);
+        ASSERT_TRUE(look.exec("SELECT count(*) FROM machines") && look.next());
+    }
+    ASSERT_TRUE(
+        archive->MergeCastrations("4711", CastrationRun(1, 4000, FirstDay, 40), WorkshopReadOut())
+            .ok);
+    const QString copy = dir_.filePath("copy.sqlite");
+    ASSERT_TRUE(QFile::copy(Path(), copy));
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("other");
+    SqliteArchive copied(copy);
+    ASSERT_TRUE(copied.Open().ok);
+    EXPECT_EQ(Held(copied, "4711"), 4000);
+    EXPECT_TRUE(CheckChain(copied, "4711").Intact());
 }
 
 // Held longer than the merge waits: the merge gives up as a whole and says why.
@@ -327,9 +408,11 @@ TEST_F(ArchiveStoreTest, CorrectedDailyRecordKeepsItsEarlierVersion) {
 
     struct Versions final : EvidenceSink {
         void Castration(const ReadOutRef&, const StoredCastration&, bool) override {}
-        void Daily(const ReadOutRef& readOut, const StoredDaily& record) override {
+        void Daily(const ReadOutRef& readOut, const StoredDaily& record, bool current) override {
             seen.push_back({readOut.sequence, record.anzahlKnown ? int(record.anzahl) : -1});
+            EXPECT_EQ(current, record.anzahlKnown);
         }
+        void Unreadable(const ReadOutRef&, const StoredUnreadable&) override {}
         std::vector<std::pair<int, int>> seen;
     } versions;
     ASSERT_TRUE(archive->ReadEvidence("4711", versions).ok);
@@ -388,7 +471,8 @@ TEST_F(ArchiveStoreTest, NotesFarmsAndHandoversPerMachine) {
     EXPECT_EQ(archive->Farm("4712"), QString());
 
     const ArchivedMachine machine = archive->Machines().front();
-    EXPECT_EQ(ReportStart(*archive, machine, "Hof Lindenau"), FirstDay);
+    const QDate latest = FirstDay.addDays(100);
+    EXPECT_EQ(ReportStart(*archive, machine, "Hof Lindenau", latest), FirstDay);
     Handover h{"4711",
                "Hof Lindenau",
                FirstDay,
@@ -410,8 +494,13 @@ TEST_F(ArchiveStoreTest, NotesFarmsAndHandoversPerMachine) {
     ASSERT_TRUE(last);
     EXPECT_EQ(last->to, FirstDay.addDays(2));
     EXPECT_EQ(last->link, h.link);
-    EXPECT_EQ(ReportStart(*archive, machine, "Hof Lindenau"), FirstDay.addDays(3));
-    EXPECT_EQ(ReportStart(*archive, machine, "Hof Birkenhain"), FirstDay);
+    EXPECT_EQ(ReportStart(*archive, machine, "Hof Lindenau", latest), FirstDay.addDays(3));
+    EXPECT_EQ(ReportStart(*archive, machine, "Hof Birkenhain", latest), FirstDay);
+    // A handover that ended on the latest day, or after it, leaves that day in the next period.
+    EXPECT_EQ(ReportStart(*archive, machine, "Hof Lindenau", FirstDay.addDays(2)),
+              FirstDay.addDays(2));
+    EXPECT_EQ(ReportStart(*archive, machine, "Hof Sonnenwiese", FirstDay.addDays(2)),
+              FirstDay.addDays(2));
 }
 
 }  // namespace

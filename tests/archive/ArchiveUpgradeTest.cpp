@@ -175,7 +175,9 @@ void ExecAll(QSqlQuery& q, const QStringList& statements) {
     }
 }
 
-void WriteOldArchive(const QString& path, int version, OldArchive& old) {
+// `clockWentBack`: the PC's clock went back an hour before the read-out that corrected a day.
+void WriteOldArchive(const QString& path, int version, OldArchive& old,
+                     bool clockWentBack = false) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "old");
     db.setDatabaseName(path);
     ASSERT_TRUE(db.open());
@@ -258,7 +260,8 @@ void WriteOldArchive(const QString& path, int version, OldArchive& old) {
         QByteArray previous = FirstPreviousLink();
         for (int sequence = 1; sequence <= 3; ++sequence) {
             const auto& m = made[sequence - 1];
-            ReadOut r = WorkshopReadOut(m.log, at.addSecs(600 * sequence));
+            ReadOut r = WorkshopReadOut(
+                m.log, at.addSecs(600 * sequence - (clockWentBack && sequence == 3 ? 3600 : 0)));
             r.held = m.held;
             r.added = int(m.castrations.size() + m.daily.size()) - m.corrected;
             r.corrected = m.corrected;
@@ -438,6 +441,18 @@ TEST(ArchiveUpgrade, ArchivesOfTheVersionsInUseKeepEverythingAndTheirChain) {
         const std::vector<ChainCheck> checks = CheckChains(archive);
         ASSERT_EQ(checks.size(), 1u);
         EXPECT_TRUE(checks[0].Intact());
+        {
+            // The upgrade marked the file as ours.
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "check");
+            db.setDatabaseName(path);
+            ASSERT_TRUE(db.open());
+            QSqlQuery id(db);
+            ASSERT_TRUE(id.exec("PRAGMA application_id") && id.next());
+            EXPECT_EQ(id.value(0).toInt(), SqliteArchive::ApplicationId);
+            id.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("check");
 
         // The chain goes on; new notes and history entries stand beside the old ones.
         EXPECT_EQ(archive
@@ -462,6 +477,23 @@ TEST(ArchiveUpgrade, ArchivesOfTheVersionsInUseKeepEverythingAndTheirChain) {
         EXPECT_EQ(pending.snapshots, version >= 3 ? 1 : 0);
         EXPECT_EQ(pending.writes, version >= 3 ? 3 : 1);
     }
+}
+
+// Before the rule that the version read out later by its PC's clock stands, a correction always
+// replaced the day's count, also when the PC's clock had gone back. The upgrade lets the rule's
+// version stand, as every other store holding both lets it, and the chain checks as before.
+TEST(ArchiveUpgrade, DailyVersionsStandAsTheRuleSaysAfterTheUpgrade) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("archive.sqlite");
+    OldArchive old;
+    WriteOldArchive(path, 3, old, true);
+    SqliteArchive archive(path);
+    ASSERT_TRUE(archive.Open().ok);
+    EXPECT_EQ(archive.Daily("41007", FirstDay)->Anzahl, 40);
+    const std::vector<ChainCheck> checks = CheckChains(archive);
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_TRUE(checks[0].Intact());
+    EXPECT_EQ(archive.ReadOuts("41007")[2].link, old.readOuts[2].link);
 }
 
 TEST(ArchiveUpgrade, ArchiveOfANewerVersionIsRefusedAndLeftAlone) {

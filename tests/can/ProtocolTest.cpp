@@ -5,7 +5,6 @@
 #include "LocalTimeZone.h"
 #include "ScriptedAdapter.h"
 #include "can/Protocol.h"
-#include "core/Bcd.h"
 
 namespace kv4100 {
 namespace {
@@ -157,15 +156,6 @@ TEST(Protocol, ShortFrameCarriesNoPayload) {
     EXPECT_FALSE(HasPayloadFor(Frame(0x011, {1, 2, 3, 4, 5, 6, 7}), Route::GasSensorStatus));
     EXPECT_TRUE(HasPayloadFor(Frame(0x210, {1}), Route::PulseIndicator));
     EXPECT_FALSE(HasPayloadFor(Frame(0x01000121, {1, 2, 3}), Route::DailyRecordFrame));
-}
-
-TEST(Protocol, PackedBcd) {
-    EXPECT_EQ(BcdByte(59), 0x59);
-    EXPECT_EQ(BcdByte(0), 0x00);
-    EXPECT_EQ(BcdByte(124), 0x24);  // only the last two digits
-    EXPECT_EQ(BcdValue(0x59), 59);
-    EXPECT_FALSE(BcdValue(0x5A).has_value());
-    EXPECT_FALSE(BcdValue(0xA0).has_value());
 }
 
 }  // namespace

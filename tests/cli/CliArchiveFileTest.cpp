@@ -76,7 +76,7 @@ TEST_F(CliArchiveFile, BackupIsCheckedRememberedAndVerifiesOnItsOwn) {
 
     const CliResult self = Run({"archive", "backup", path_ + "-wal"});
     EXPECT_EQ(self.exitCode, 2);
-    EXPECT_TRUE(self.err.contains("ist das Archiv selbst")) << self.err.toStdString();
+    EXPECT_TRUE(self.err.contains("gehört zum Archiv")) << self.err.toStdString();
 }
 
 // Onto a file system that is full, and into a folder that takes no new file (each a small file

@@ -13,6 +13,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 #include "ArchiveTestSupport.h"
 #include "CliProgram.h"
 #include "FileSizeLimit.h"
@@ -139,12 +143,16 @@ TEST_F(CliArchive, DaysReadOutsCsvAndReportAsText) {
     const auto handover = store.LastHandover("41007", "Hof \"Lindenau\"");
     ASSERT_TRUE(handover);
     EXPECT_EQ(handover->to, QDate(2024, 3, 2));
-    // The next report to that farm starts the day after and has nothing new; to another farm it
-    // starts afresh.
+    // The next report to that farm starts the day after and has nothing new: it says so and hands
+    // nothing over. To another farm it starts afresh.
     r = Run({"archive", "report", "41007", "-o", pdf});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(
+        r.err.contains("Im Zeitraum 03.03.2024 bis 03.03.2024 liegen keine "
+                       "Aufzeichnungen; der Bericht ist keine Übergabe an den Betrieb."))
+        << r.err.toStdString();
     EXPECT_TRUE(test::PdfText(pdf).contains("Summe: 0 Kastrationen an 0 Tagen"));
-    EXPECT_EQ(store.LastHandover("41007", "Hof \"Lindenau\"")->from, QDate(2024, 3, 3));
+    EXPECT_EQ(store.LastHandover("41007", "Hof \"Lindenau\"")->from, QDate(2024, 2, 28));
     r = Run(
         {"archive", "report", "41007", "--from", "2024-03-04", "--to", "2024-03-01", "-o", pdf});
     EXPECT_EQ(r.exitCode, 2);
@@ -294,6 +302,155 @@ TEST_F(CliArchive, VerifyOfNoMachinesAndAHandoverThatCannotBeNoted) {
     EXPECT_TRUE(QFileInfo::exists(dir_.filePath("n.pdf")));
 }
 
+QByteArray Bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void ExecuteOn(const QString& path, const QStringList& statements) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "byHand");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        for (const QString& statement : statements) {
+            ASSERT_TRUE(query.exec(statement)) << query.lastError().text().toStdString();
+        }
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("byHand");
+}
+
+// No command writes its file over the archive or a file beside it, whatever the name it is
+// given by: the command ends with 2 before any work, and the archive stays as it was.
+TEST_F(CliArchive, OutputThatIsTheArchiveIsRefused) {
+    const QString link = dir_.filePath("verweis.sqlite");
+    ASSERT_TRUE(QFile::link(path_, link));
+    const QByteArray before = Bytes(path_);
+    const QList<QStringList> commands = {
+        {"records", "castrations", "-o", path_},
+        {"records", "daily", "-o", path_ + "-wal"},
+        {"archive", "report", "41007", "-o", link},
+        {"archive", "csv", "41007", "-o", dir_.filePath("./archive.sqlite")},
+        {"params", "read", "-o", path_ + "-shm"},
+    };
+    for (const QStringList& command : commands) {
+        SCOPED_TRACE(command.join(u' ').toStdString());
+        const CliResult r = Run(command);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(
+            QStringLiteral("Die Datei %1 gehört zum Archiv %2 und wird "
+                           "nicht überschrieben.\n")
+                .arg(QDir::toNativeSeparators(command.last()), QDir::toNativeSeparators(path_))))
+            << r.err.toStdString();
+        EXPECT_EQ(Bytes(path_), before);
+    }
+}
+
+// Another program's database is not taken over: a sentence, exit 2, the file as it was.
+TEST_F(CliArchive, AnotherProgramsDatabaseIsNotTakenOver) {
+    const QString other = dir_.filePath("other.sqlite");
+    ExecuteOn(other, {"CREATE TABLE foo (a INTEGER)"});
+    const QByteArray before = Bytes(other);
+    CliTestArchivePath() = other;
+    for (const char* command : {"machines", "verify"}) {
+        const CliResult r = Run({"archive", command});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Die Datei %1 ist kein Archiv dieses Programms; "
+                                                  "sie bleibt, wie sie ist.\n")
+                                       .arg(QDir::toNativeSeparators(other))))
+            << r.err.toStdString();
+    }
+    EXPECT_EQ(Bytes(other), before);
+    EXPECT_FALSE(QFile::exists(other + "-wal"));
+}
+
+// A report never reaches past today, and a report of a machine whose chain does not verify is
+// no proof: each page says so, nothing is handed over, and the command ends with 5.
+TEST_F(CliArchive, ReportOfABrokenChainOrBeyondTodayIsNoHandover) {
+    const QString pdf = dir_.filePath("nachweis.pdf");
+    CliResult r = Run({"archive", "report", "41007", "--to", "9999-12-31", "-o", pdf});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("--to 9999-12-31 liegt nach heute ("));
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    // 40 castrations more on a day and in the machine list, which verify finds.
+    ExecuteOn(path_, {"UPDATE castration_days SET castrations = castrations + 40, kanal1 = kanal1"
+                      " + 40 WHERE serial = '41007' AND datum = '2024-03-01'",
+                      "UPDATE machines SET castrations = castrations + 40 WHERE serial = '41007'"});
+    r = Run({"archive", "report", "41007", "-o", pdf});
+    EXPECT_EQ(r.exitCode, 5);
+    EXPECT_TRUE(r.err.contains("Beweiskette gebrochen: Das Archiv wurde nachträglich geändert."))
+        << r.err.toStdString();
+    SqliteArchive store(path_);
+    store.Open();
+    EXPECT_FALSE(store.LastHandover("41007", "Hof \"Lindenau\""));
+    ASSERT_TRUE(QFile::exists(pdf));
+    if (!test::PdfTextReadable()) {
+        GTEST_SKIP() << test::NoPdfText;
+    }
+    const QStringList pages = test::PdfText(pdf).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_FALSE(pages.isEmpty());
+    for (const QString& page : pages) {
+        EXPECT_TRUE(page.contains("Beweiskette gebrochen, kein Nachweis")) << page.toStdString();
+    }
+}
+
+// Another user's archive, in a folder closed to this user, is read as it is: the reading commands
+// work and nothing is put beside it. (Run as root, the program is started as "nobody".)
+TEST_F(CliArchive, ArchiveOfAnotherUserIsRead) {
+#ifdef Q_OS_UNIX
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    if (::geteuid() != 0 || setpriv.isEmpty()) {
+        GTEST_SKIP() << "runs the program as another user: needs root and setpriv";
+    }
+    QTemporaryDir shared;
+    const QString archive = shared.filePath("archive.sqlite");
+    ASSERT_TRUE(QFile::copy(path_, archive));
+    const auto readable = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(archive, readable | QFile::WriteOwner | QFile::WriteUser));
+    ASSERT_TRUE(QFile::setPermissions(
+        shared.path(), readable | QFile::WriteOwner | QFile::WriteUser | QFile::ExeOwner |
+                           QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther));
+    for (const QStringList& command :
+         {QStringList{"archive", "machines"}, QStringList{"archive", "verify"},
+          QStringList{"archive", "days", "41007"}}) {
+        SCOPED_TRACE(command.join(u' ').toStdString());
+        QProcess p;
+        QProcessEnvironment env = CliProcessEnvironment(QStringLiteral("sim"));
+        env.insert(QStringLiteral("KV4100_ARCHIVE"), archive);
+        p.setProcessEnvironment(env);
+        p.start(setpriv, QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                     QStringLiteral(KV4100_CLI_PROGRAM)} +
+                             command);
+        const CliResult r = Finish(p, 60000);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains("schreibgeschützt")) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(command.size() > 2 ? "2024-03-01" : "41007"))
+            << r.out.toStdString();
+    }
+    EXPECT_EQ(QDir(shared.path()).entryList(QDir::Files), QStringList{"archive.sqlite"});
+#else
+    GTEST_SKIP() << "POSIX users and permissions";
+#endif
+}
+
+// A farm's name from elsewhere with a line break in it keeps the machine list one row a machine.
+TEST_F(CliArchive, FarmWithALineBreakStaysInItsRow) {
+    {
+        SqliteArchive store(path_);
+        ASSERT_TRUE(store.Open().ok);
+        ASSERT_TRUE(store.SetFarm("5", "Hof Oben\nGerät 99").ok);
+    }
+    const CliResult r = Run({"archive", "machines"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList lines = QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[2].startsWith("5 ")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].endsWith("Hof Oben Gerät 99")) << lines[2].toStdString();
+}
+
 // A download from the simulated machine is a read-out with the device clock; its chain holds.
 TEST(CliArchiveDownload, DownloadIsAReadOutThatVerifies) {
     QTemporaryDir dir;
@@ -314,6 +471,71 @@ TEST(CliArchiveDownload, DownloadIsAReadOutThatVerifies) {
     r = RunCli({"archive", "verify", "41007"}, QStringLiteral("sim"));
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
     CliTestArchivePath() = kept;
+}
+
+// ":memory:" would keep nothing: a download is not archived into it, exit 4, and it says why.
+TEST(CliArchiveDownload, MemoryIsNoArchive) {
+    QTemporaryDir dir;
+    const QString kept = CliTestArchivePath();
+    CliTestArchivePath() = QStringLiteral(":memory:");
+    const CliResult r = RunCli({"records", "castrations", "-o", dir.filePath("k.csv")},
+                               QStringLiteral("sim"), "fullspeed,activity=0,castrations=100");
+    CliTestArchivePath() = kept;
+    EXPECT_EQ(r.exitCode, 4);
+    EXPECT_TRUE(r.err.contains(
+        "Das Archiv \":memory:\" ist keine Datei; KV4100_ARCHIVE muss eine Datei nennen."))
+        << r.err.toStdString();
+}
+
+// Records the device holds but cannot give readable: the CSV holds the readable ones as always,
+// the last line names the others by number, the archive keeps them and counts them as held, the
+// report lists them, and --strict ends with 6 where the command otherwise ends with 0.
+TEST(CliArchiveDownload, UnreadableRecordsAreNamedArchivedAndStrictEndsWithSix) {
+    QTemporaryDir dir;
+    const QString kept = CliTestArchivePath();
+    CliTestArchivePath() = dir.filePath("archive.sqlite");
+    const QString device = "fullspeed,activity=0,castrations=4000,baddate=0.05,seed=1";
+    const QString csv = dir.filePath("k.csv");
+    CliResult r = RunCli({"records", "castrations", "-o", csv}, QStringLiteral("sim"), device);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+    const QRegularExpressionMatch named =
+        QRegularExpression("^(\\d+) Aufzeichnungen im Gerät beschädigt: Nr. (\\d+(, \\d+)*)$")
+            .match(lines.last());
+    ASSERT_TRUE(named.hasMatch()) << r.err.toStdString();
+    const int unreadable = named.captured(1).toInt();
+    EXPECT_EQ(named.captured(2).split(", ").size(), unreadable);
+    EXPECT_GT(unreadable, 100);
+    EXPECT_EQ(Bytes(csv).count("\r\n"), 2 + 4000 - unreadable);
+    EXPECT_TRUE(lines[lines.size() - 2].startsWith(
+        QStringLiteral("%1 Kastrationen in ").arg(4000 - unreadable)))
+        << r.err.toStdString();
+
+    r = RunCli({"archive", "readouts", "41007"}, QStringLiteral("sim"));
+    EXPECT_TRUE(QString::fromUtf8(r.out).contains(
+        QRegularExpression("\\s+Kastrationen\\s+4.000\\s+4.000\\s+0\\s")))
+        << r.out.toStdString();
+    r = RunCli({"archive", "verify", "41007"}, QStringLiteral("sim"));
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+
+    r = RunCli({"records", "castrations", "-o", csv, "--strict"}, QStringLiteral("sim"), device);
+    EXPECT_EQ(r.exitCode, 6) << r.err.toStdString();
+    r = RunCli({"records", "castrations", "-o", csv, "--strict"}, QStringLiteral("sim"),
+               "fullspeed,activity=0,castrations=300");
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    const QString pdf = dir.filePath("nachweis.pdf");
+    r = RunCli({"archive", "report", "41007", "-o", pdf}, QStringLiteral("sim"));
+    CliTestArchivePath() = kept;
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    if (!test::PdfTextReadable()) {
+        GTEST_SKIP() << test::NoPdfText;
+    }
+    const QString report = test::PdfText(pdf);
+    EXPECT_GT(report.count("nicht lesbar: Nr. "), 0);
+    EXPECT_TRUE(report.contains(QRegularExpression(
+        QStringLiteral("dazu %1 nicht lesbare Aufzeichnungen\\s+des\\s+Geräts").arg(unreadable))))
+        << report.toStdString();
 }
 
 }  // namespace

@@ -43,15 +43,15 @@ TEST(CliMatchesWindow, FilesAreByteIdenticalToTheWindows) {
         fx.Connect();
         fx.ReadAllParameters();
         fx.dialogs.files = {windowParams, windowCastrations, windowDaily};
-        fx.window->spParSaveClick();
-        fx.window->spAufzKLoadClick();
+        fx.F().spParSave->click();
+        fx.F().spAufzKLoad->click();
         ASSERT_TRUE(
             fx.RunUntil([&] { return fx.F().lstAufzK->count() == 900; }, milliseconds(20000)));
-        fx.window->spAufzKSaveClick();
-        fx.window->spAufzLoadClick();
+        fx.F().spAufzKSave->click();
+        fx.F().spAufzLoad->click();
         ASSERT_TRUE(
             fx.RunUntil([&] { return fx.F().lstAufz->count() == 120; }, milliseconds(20000)));
-        fx.window->spAufzSaveClick();
+        fx.F().spAufzSave->click();
         ASSERT_TRUE(fx.dialogs.errors.isEmpty());
     }
     const QString cliCastrations = dir.filePath("cli-k.csv");

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "RecordTestSupport.h"
-#include "core/GasSensorLamps.h"
 #include "core/RegionalFormats.h"
 #include "records/CastrationLog.h"
 #include "records/CastrationTexts.h"
@@ -16,42 +15,6 @@ using test::MakeCastrationBody;
 
 const QLocale German(QLocale::German, QLocale::Germany);
 const QLocale English(QLocale::English, QLocale::UnitedStates);
-
-TEST(GasLampTest, FaultLampsAreLimeWhenClearAndStateLampsWhite) {
-    using enum Colour;
-    EXPECT_EQ(GasSensorLampColours(0x00),
-              (std::array<Colour, 8>{White, Red, Lime, Lime, Lime, Lime, White, White}));
-    EXPECT_EQ(GasSensorLampColours(0xFF),
-              (std::array<Colour, 8>{Lime, Lime, Red, Red, Red, Red, Lime, Lime}));
-    EXPECT_EQ(GasSensorLampColours(0x43),
-              (std::array<Colour, 8>{Lime, Lime, Lime, Lime, Lime, Lime, Lime, White}));
-}
-
-TEST(RegionalFormatsTest, LongTimeLosesItsZoneAndGivesTheSeparator) {
-    struct Case {
-        QString format, withoutZone, separator;
-    };
-    for (const Case& c :
-         {Case{"HH:mm:ss t", "HH:mm:ss", ":"}, Case{"h:mm:ss AP tttt", "h:mm:ss AP", ":"},
-          Case{"t HH.mm.ss", "HH.mm.ss", "."}, Case{"HH:mm:ss 'at' t", "HH:mm:ss 'at'", ":"}}) {
-        EXPECT_EQ(WithoutTimeZone(c.format), c.withoutZone) << c.format.toStdString();
-        EXPECT_EQ(TimeSeparatorOf(c.withoutZone), c.separator) << c.format.toStdString();
-    }
-    EXPECT_EQ(
-        RegionalFormats(QLocale(QLocale::Finnish, QLocale::Finland)).FixedTime(QTime(7, 5, 9)),
-        "07.05.09");
-}
-
-TEST(RegionalFormatsTest, TenthsHaveOneDecimalAndNoGrouping) {
-    const RegionalFormats german(German);
-    const RegionalFormats english(English);
-    EXPECT_EQ(german.Tenths(125), "12,5");
-    EXPECT_EQ(german.Tenths(65535), "6553,5");
-    EXPECT_EQ(german.Tenths(0), "0,0");
-    EXPECT_EQ(german.Tenths(7), "0,7");
-    EXPECT_EQ(english.Tenths(65535), "6553.5");
-    EXPECT_EQ(english.Tenths(-15), "-1.5");
-}
 
 struct CastrationTextCase {
     const char* name;

@@ -43,6 +43,24 @@ TEST(CsvFieldTest, QuotesOnlyWhatASpreadsheetWouldSplit) {
     }
 }
 
+// A text from a person or another program never starts a cell a spreadsheet takes for a formula.
+TEST(CsvFieldTest, TextFieldsStartNoFormula) {
+    const std::pair<QString, QString> cases[] = {
+        {"Hof Lindenau", "\"Hof Lindenau\""},
+        {"Lindenau", "Lindenau"},
+        {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+        {"+49 171", "\"'+49 171\""},
+        {"-Ferkel", "\"'-Ferkel\""},
+        {"@SUM(A1)", "\"'@SUM(A1)\""},
+        {"\t=1", "\"'\t=1\""},
+        {"\r=1", "\"'\r=1\""},
+        {"a=1", "a=1"},
+    };
+    for (const auto& [text, field] : cases) {
+        EXPECT_EQ(CsvTextField(text), field) << text.toStdString();
+    }
+}
+
 class DailyCsvTest : public ::testing::Test {
   protected:
     LogHarness bus;
@@ -68,6 +86,18 @@ TEST_F(DailyCsvTest, FileIsByteExact) {
                    "Nummer;Datum;ZStand;Anzahl\r\n"
                    "1;24.12.23;1200;30\r\n"
                    "2;25.12.23;1230;20\r\n"));
+}
+
+// A serial number is digits; one that came from elsewhere keeps the title line one cell that is
+// no formula, where it would otherwise split the line into a formula cell.
+TEST_F(DailyCsvTest, TitleLineStaysOneCellWhateverTheSerialHolds) {
+    const QStringList lines = BuildDailyCsv(bus.daily->records, Today,
+                                            "1;=HYPERLINK(\"http://x\",\"Open report\")", German);
+    EXPECT_EQ(lines.at(0),
+              "\"Aufzeichnung von Tageswerte: 07.03.2024 Geräte Seriennummer: "
+              "1;=HYPERLINK(\"\"http://x\"\",\"\"Open report\"\")\"");
+    EXPECT_EQ(BuildCastrationCsv({}, Today, "4711\n=1", false, German).at(0),
+              "\"Aufzeichnung von Kastrationen: 07.03.2024 Geräte Seriennummer: 4711\n=1\"");
 }
 
 TEST_F(DailyCsvTest, SerialNotYetReadLeavesTheTitleOpen) {

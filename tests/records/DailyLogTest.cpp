@@ -185,7 +185,8 @@ TEST_F(DailyLogTest, NewestRecordCountIsUnknownUntilThePieceCountersAreRead) {
 
 // A day whose successor holds no real reading (its body failed the CRC every time, or holds an
 // impossible date) has no count: the list shows "?", the detail edit and the CSV field stay
-// empty. The predecessor of the damaged day is unaffected.
+// empty. The predecessor of the damaged day is unaffected. The damaged day itself is named
+// among the records the device holds that could not be read, under the day before it.
 TEST_F(DailyLogTest, DayBeforeADamagedDayHasAnUnknownCount) {
     newest = 4;
     pieceMax = 1100;
@@ -196,11 +197,18 @@ TEST_F(DailyLogTest, DayBeforeADamagedDayHasAnUnknownCount) {
         log.Start(4);
         Deliver(1);
         Deliver(2);
-        for (int attempt = 0; attempt < 3; ++attempt) {
+        for (int attempt = 0; attempt < RecordTransfer<DailyLogTraits>::CrcAttempts; ++attempt) {
             Deliver(3, third);
         }
         Deliver(4);
         ASSERT_EQ(bus.ListedSlots(), (std::vector<int>{1, 2, 4}));
+        ASSERT_EQ(bus.daily->unreadable.size(), 1u);
+        const UnreadableRecord& unreadable = bus.daily->unreadable.front();
+        EXPECT_EQ(unreadable.nummer, 3);
+        EXPECT_EQ(unreadable.slot, 3);
+        EXPECT_EQ(unreadable.day, QDate(2024, 1, 2));
+        EXPECT_EQ(unreadable.damaged, &third == &damaged[0]);
+        EXPECT_EQ(unreadable.body, QByteArray(reinterpret_cast<const char*>(third.data()), 16));
         EXPECT_EQ(bus.list[0].text, "1 01.01.24 Z 1010 Cnt 10");
         EXPECT_EQ(bus.list[1].text, "2 02.01.24 Z 1020 Cnt ?");
         EXPECT_EQ(bus.list[2].text, "4 04.01.24 Z 1040 Cnt 60");
@@ -279,13 +287,18 @@ TEST_F(DailyLogTest, ListStartsAtTheOldestRecordAndLeavesOutInvalidOnes) {
         auto body = MakeDailyBody(numbers[position], 0x01, 0x02, 0x24, 7);
         if (position == 2) {
             body[15] ^= 0xFF;  // damaged in the device's memory: every try fails
-            Deliver(position, body);
-            Deliver(position, body);
+            for (int tries = 1; tries < RecordTransfer<DailyLogTraits>::CrcAttempts; ++tries) {
+                Deliver(position, body);
+            }
         }
         Deliver(position, body);
     }
     EXPECT_EQ(log.Record(2).Nummer, 0);
     EXPECT_EQ(bus.ListedSlots(), (std::vector<int>{4, 1, 3}));
+    // The damaged one is named by its place between 1498 and 1500; the negative one is no record.
+    ASSERT_EQ(bus.daily->unreadable.size(), 1u);
+    EXPECT_EQ(bus.daily->unreadable[0].nummer, 1499);
+    EXPECT_EQ(bus.daily->unreadable[0].day, QDate(2024, 2, 1));
 }
 
 // The main board's lamp is only re-evaluated after the frames of a tick are read, so the record

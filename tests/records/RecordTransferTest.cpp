@@ -164,10 +164,17 @@ TEST_F(CastrationTransferTest, DamagedCopyIsAskedForAgainWhereverTheDamageSits) 
     }
 }
 
-TEST_F(CastrationTransferTest, RecordDamagedInMemoryCountsAfterThreeTriesButIsNotListed) {
+// A body that comes back three times in a row with the same wrong bytes is damaged in the
+// device's memory: it counts as received and is not listed, but the finished download names it,
+// by the number its place in the ring gives (its own bytes are not to be trusted), under the day
+// of the record before it.
+TEST_F(CastrationTransferTest, RecordDamagedInMemoryCountsAfterThreeSameCopiesAndIsNamed) {
     log.Start();
-    auto damaged = MakeCastrationBody(Numbered(8));
-    damaged[10] ^= 0x01;
+    CastrationFields fields = Numbered(8);
+    fields.day = 0x05;
+    fields.month = 0x03;
+    auto damaged = MakeCastrationBody(fields);
+    damaged[0] ^= 0x40;  // the number itself is what broke
     for (int attempt = 1; attempt <= 3; ++attempt) {
         Deliver(FramesOf(7, 5, damaged));
         EXPECT_EQ(log.Received(), attempt == 3 ? 1 : 0) << attempt;
@@ -184,6 +191,78 @@ TEST_F(CastrationTransferTest, RecordDamagedInMemoryCountsAfterThreeTriesButIsNo
     EXPECT_EQ(bus.list.size(), 3999u);
     const std::vector<int> listed = bus.ListedSlots();
     EXPECT_EQ(std::count(listed.begin(), listed.end(), 7), 0);
+    ASSERT_TRUE(bus.castrations);
+    ASSERT_EQ(bus.castrations->unreadable.size(), 1u);
+    const UnreadableRecord& named = bus.castrations->unreadable.front();
+    EXPECT_EQ(named.nummer, 7);  // between 6 in slot 6 and 8 in slot 8
+    EXPECT_EQ(named.slot, 7);
+    EXPECT_TRUE(named.damaged);
+    EXPECT_EQ(named.day, log.Record(6).DatumZeit.date());
+    EXPECT_EQ(named.body, QByteArray(reinterpret_cast<const char*>(damaged.data()), 24));
+    EXPECT_EQ(UnreadableRecordsText(bus.castrations->unreadable),
+              "1 Aufzeichnungen im Gerät beschädigt: Nr. 7");
+}
+
+// Copies garbled on the way differ from one another: the record is asked for again, however
+// often, until a whole copy comes or twenty copies have failed (a memory cell that reads
+// differently each time).
+TEST_F(CastrationTransferTest, DifferentlyDamagedCopiesAreAskedForUpToTwentyTimes) {
+    for (const bool wholeAtLast : {true, false}) {
+        SCOPED_TRACE(wholeAtLast);
+        log.Start();
+        for (int attempt = 1; attempt <= 19; ++attempt) {
+            auto garbled = MakeCastrationBody(Numbered(8));
+            garbled[size_t(attempt)] ^= 0x10;
+            Deliver(FramesOf(7, 5, garbled));
+            // Two copies garbled alike in a row are not yet three.
+            if (attempt == 10) {
+                Deliver(FramesOf(7, 5, garbled));
+                ++attempt;
+            }
+        }
+        EXPECT_EQ(log.Received(), 0);
+        auto last = MakeCastrationBody(Numbered(8));
+        if (!wholeAtLast) {
+            last[22] ^= 0x80;
+        }
+        Deliver(FramesOf(7, 5, last));
+        EXPECT_EQ(log.Received(), 1);
+        EXPECT_EQ(log.Record(7).Nummer, wholeAtLast ? 8 : 0);
+        EXPECT_EQ(log.BrokenCopies(7), wholeAtLast ? 19 : 20);
+    }
+}
+
+// What the device holds and cannot be read, and what is no record at all: a sound body whose
+// date is none is named by its own number; erased memory and a negative number are nothing.
+TEST_F(CastrationTransferTest, RecordsWithoutADateAreNamedByTheirOwnNumber) {
+    log.Start();
+    for (int position = 1; position <= 4000; ++position) {
+        CastrationFields f = Numbered(position);
+        if (position == 112 || position == 907 || position == 3001) {
+            f.month = 0x13;
+        }
+        if (position == 2000) {
+            f.nummer = -5;
+        }
+        auto body = MakeCastrationBody(f);
+        if (position == 4000) {
+            body.fill(0xFF);
+        }
+        Deliver(FramesOf(uint16_t(position), 5, body));
+    }
+    EXPECT_FALSE(log.Active());
+    ASSERT_TRUE(bus.castrations);
+    EXPECT_EQ(bus.castrations->records.size(), 3995u);
+    std::vector<int32_t> numbers;
+    for (const UnreadableRecord& r : bus.castrations->unreadable) {
+        numbers.push_back(r.nummer);
+        EXPECT_FALSE(r.damaged);
+    }
+    EXPECT_EQ(numbers, (std::vector<int32_t>{112, 907, 3001}));
+    EXPECT_EQ(UnreadableRecordsText(bus.castrations->unreadable),
+              "3 Aufzeichnungen im Gerät beschädigt: Nr. 112, 907, 3001");
+    EXPECT_EQ(UnreadableRecordsText(bus.castrations->unreadable, 2),
+              "3 Aufzeichnungen im Gerät beschädigt: Nr. 112, 907 und 1 weitere");
 }
 
 TEST_F(CastrationTransferTest, ErasedSlotIsTakenAtOnce) {

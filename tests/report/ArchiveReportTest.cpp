@@ -142,7 +142,8 @@ TEST_F(ArchiveReportTest, ReportToAFarmIsItsHandover) {
     EXPECT_EQ(handover->to, QDate(2024, 3, 10));
     EXPECT_EQ(handover->readOut, 2);
     EXPECT_EQ(handover->link, data.readOuts.back().link);
-    EXPECT_EQ(ReportStart(store_, machine_, "Hof Lindenau"), QDate(2024, 3, 11));
+    EXPECT_EQ(ReportStart(store_, machine_, "Hof Lindenau", QDate(2024, 3, 11)),
+              QDate(2024, 3, 11));
 }
 
 }  // namespace

@@ -195,8 +195,9 @@ TEST_F(PgArchiveTest, NotesFarmsAndHandovers) {
     ASSERT_TRUE(server.AddHandover(h).ok);
     h.to = FirstDay.addDays(2);
     server.AddHandover(h);
-    EXPECT_EQ(ReportStart(server, machine, "Hof Lindenau"), FirstDay.addDays(3));
-    EXPECT_EQ(ReportStart(server, machine, "Hof Birkenhain"), FirstDay);
+    EXPECT_EQ(ReportStart(server, machine, "Hof Lindenau", FirstDay.addDays(100)),
+              FirstDay.addDays(3));
+    EXPECT_EQ(ReportStart(server, machine, "Hof Birkenhain", FirstDay.addDays(100)), FirstDay);
     EXPECT_EQ(server.LastHandover("4711", "Hof Lindenau")->readOutOrigin, "werkstatt-archiv");
 }
 
@@ -317,6 +318,49 @@ TEST_F(PgArchiveTest, SchemaIsBuiltOnceAndANewerOneRefused) {
     EXPECT_FALSE(
         archive.MergeCastrations("4711", CastrationRun(1, 10, FirstDay, 40), WorkshopReadOut()).ok);
     EXPECT_EQ(server_.Value(database_, "SELECT count(*) FROM readouts").toInt(), 0);
+}
+
+// A server of the previous schema (a farm as one row per machine) is brought up by the next
+// laptop that meets it: its farms become entries of the server's own, its read-outs and their
+// chains stay, and what the new schema keeps is kept from then on.
+TEST_F(PgArchiveTest, ServerOfThePreviousSchemaIsUpgraded) {
+    {
+        PgArchive server(server_.Address(database_), "werkstatt-archiv");
+        ASSERT_TRUE(server.Open().ok);
+        ASSERT_TRUE(
+            server.MergeCastrations("4711", CastrationRun(1, 50, FirstDay, 40), WorkshopReadOut())
+                .ok);
+    }
+    // The tables of version 2 where version 3 changed them.
+    QString error;
+    ASSERT_TRUE(server_.Sql(
+        database_,
+        "DROP TABLE farm_entries; DROP TABLE unreadable; CREATE TABLE farms (serial text COLLATE"
+        " \"C\" PRIMARY KEY, farm text NOT NULL, entered text COLLATE \"C\" NOT NULL); ALTER"
+        " TABLE farms OWNER TO kv4100; INSERT INTO farms VALUES ('4711', 'Hof Lindenau',"
+        " '2024-03-08T10:00:00Z'), ('4712', 'Hof Sonnenwiese', '2024-03-01T10:00:00Z');"
+        " UPDATE kv4100_schema SET version = 2",
+        &error))
+        << error.toStdString();
+
+    PgArchive server(server_.Address(database_), "werkstatt-archiv");
+    const ArchiveOutcome opened = server.Open();
+    ASSERT_TRUE(opened.ok) << opened.message.toStdString();
+    EXPECT_EQ(server_.Value(database_, "SELECT version FROM kv4100_schema").toInt(), 3);
+    EXPECT_EQ(server.Farm("4711"), "Hof Lindenau");
+    EXPECT_EQ(server.Farm("4712"), "Hof Sonnenwiese");
+    EXPECT_TRUE(CheckChain(server, "4711").Intact());
+    ASSERT_TRUE(server.SetFarm("4711", "Hof Birkenhain").ok);
+    EXPECT_EQ(server.Farm("4711"), "Hof Birkenhain");
+    const UnreadableRecord unreadable{51, QByteArray(24, '\x11'), FirstDay.addDays(1), 51, false};
+    ASSERT_TRUE(server
+                    .MergeCastrations("4711", CastrationRun(1, 50, FirstDay, 40), WorkshopReadOut(),
+                                      {unreadable})
+                    .ok);
+    EXPECT_EQ(
+        server.Unreadable("4711", FirstDay, FirstDay.addDays(5)),
+        (std::vector<ArchivedUnreadable>{{ReadOutLog::Castrations, 51, FirstDay.addDays(1)}}));
+    EXPECT_TRUE(CheckChain(server, "4711").Intact());
 }
 
 // Why a connection cannot be had, in plain words: the server down, the name unknown, the wrong

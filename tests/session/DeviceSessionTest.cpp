@@ -3,6 +3,8 @@
 // small responder answers tick by tick; the archive is a store that keeps what it is given.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -32,17 +34,14 @@ void PrintTo(const Merge& m, std::ostream* os) {
         << "', " << m.numbers.size() << " records, " << m.unknownCounts << " counts unknown";
 }
 
-class RecordingStore final : public ArchiveStore {
+class RecordingStore final : public ArchiveIntake {
   public:
     std::vector<Merge> merges;
     bool fail = false;
 
-    QString Location() const override { return QStringLiteral("test.sqlite"); }
-    ArchiveOutcome Open() override { return {}; }
-    bool IsOpen() const override { return true; }
     ArchiveOutcome MergeCastrations(const QString& serial,
-                                    const std::vector<CastrationRecord>& records,
-                                    const ReadOut&) override {
+                                    const std::vector<CastrationRecord>& records, const ReadOut&,
+                                    const std::vector<UnreadableRecord>&) override {
         Merge m{Merge::Castrations, serial, {}, 0};
         for (const CastrationRecord& r : records) {
             m.numbers.push_back(r.Nummer);
@@ -50,7 +49,7 @@ class RecordingStore final : public ArchiveStore {
         return Keep(std::move(m));
     }
     ArchiveOutcome MergeDaily(const QString& serial, const std::vector<DailyRecord>& records,
-                              const ReadOut&) override {
+                              const ReadOut&, const std::vector<UnreadableRecord>&) override {
         Merge m{Merge::Daily, serial, {}, 0};
         for (const DailyRecord& r : records) {
             m.numbers.push_back(r.Nummer);
@@ -58,25 +57,8 @@ class RecordingStore final : public ArchiveStore {
         }
         return Keep(std::move(m));
     }
-    std::vector<ArchivedMachine> Machines() override { return {}; }
-    std::vector<CastrationDay> CastrationDays(const QString&, QDate, QDate) override { return {}; }
-    std::vector<DailyCount> DailyCounts(const QString&, QDate, QDate) override { return {}; }
-    std::vector<CastrationRecord> Castrations(const QString&, QDate, QDate) override { return {}; }
-    std::optional<DailyRecord> Daily(const QString&, QDate) override { return std::nullopt; }
-    std::vector<ArchivedReadOut> ReadOuts(const QString&) override { return {}; }
-    std::vector<ReadOutRef> ReadOutsOfPeriod(const QString&, QDate, QDate) override { return {}; }
-    ArchiveOutcome ReadEvidence(const QString&, EvidenceSink&) override { return {}; }
-    ArchiveOutcome AddNote(const QString&, const DayNote&) override { return {}; }
-    std::vector<DayNote> Notes(const QString&, QDate, QDate) override { return {}; }
-    QString Farm(const QString&) override { return {}; }
-    ArchiveOutcome SetFarm(const QString&, const QString&) override { return {}; }
-    ArchiveOutcome AddHandover(const Handover&) override { return {}; }
-    std::optional<Handover> LastHandover(const QString&, const QString&) override { return {}; }
     ArchiveOutcome AddParamSnapshot(const ParamSnapshot&) override { return {}; }
     ArchiveOutcome AddParamWrite(const ParamWrite&) override { return {}; }
-    std::vector<ParamSnapshot> ParamSnapshots(const QString&) override { return {}; }
-    std::vector<ParamWrite> ParamWrites(const QString&) override { return {}; }
-    std::vector<ParamSnapshot> NewestParamSnapshots() override { return {}; }
 
   private:
     ArchiveOutcome Keep(Merge m) {
@@ -143,11 +125,12 @@ class SessionHarness {
             Tick();
         }
     }
-    void ReleaseRecords() {
-        for (const CanMessage& m : heldRecords_) {
-            adapter_->incoming.push_back(m);
-        }
-        heldRecords_.clear();
+    // Lets the first `frames` record frames held back go (all of them unless given).
+    void ReleaseRecords(size_t frames = SIZE_MAX) {
+        const size_t count = std::min(frames, heldRecords_.size());
+        adapter_->incoming.insert(adapter_->incoming.end(), heldRecords_.begin(),
+                                  heldRecords_.begin() + std::ptrdiff_t(count));
+        heldRecords_.erase(heldRecords_.begin(), heldRecords_.begin() + std::ptrdiff_t(count));
     }
 
     void ReleaseSerialReplies() {
@@ -370,6 +353,28 @@ INSTANTIATE_TEST_SUITE_P(
                                 {Castrations40, Days12},
                                 "12 neue Tageswerte"}),
     [](const testing::TestParamInfo<SessionCase>& info) { return std::string(info.param.name); });
+
+// How far a download is, as both front ends show it: the records listed so far of those that can
+// still be, so that the empty slots of a ring not yet full take nothing from either side.
+TEST(DeviceSessionProgress, CountsListedRecordsOfThoseTheRingCanStillHold) {
+    SessionHarness h({SerialAnswer::Before, true, 0, 40, true});
+    EXPECT_EQ(h.Session().Progress(LogKind::Castrations), DownloadProgress{});
+    h.Session().RequestCastrationDownload();
+    h.Tick();
+    EXPECT_EQ(h.Session().Progress(LogKind::Castrations),
+              (DownloadProgress{true, 0, CastrationLog::Capacity}));
+    // The first 100 slots: the machine's 40 castrations and 60 empty slots.
+    h.ReleaseRecords(100 * 3);
+    h.Tick();
+    EXPECT_EQ(h.Session().Progress(LogKind::Castrations),
+              (DownloadProgress{true, 40, CastrationLog::Capacity - 60}));
+    h.ReleaseRecords();
+    h.Tick();
+    ASSERT_TRUE(h.Session().FinishedCastrations());
+    EXPECT_EQ(h.Session().FinishedCastrations()->records.size(), 40u);
+    EXPECT_EQ(h.Session().Progress(LogKind::Castrations), DownloadProgress{});
+    EXPECT_EQ(h.Session().Progress(LogKind::Daily), DownloadProgress{});
+}
 
 }  // namespace
 }  // namespace kv4100

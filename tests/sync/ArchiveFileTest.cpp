@@ -267,6 +267,11 @@ TEST_F(ArchiveFileTest, ThisArchivesOwnCopyBringsNothingOrIsRefusedWhenItRecorde
     const ImportOutcome own = ImportArchive(laptop_, backup);
     EXPECT_EQ(own.result, Result::Done) << own.message.toStdString();
     EXPECT_EQ(own.readOuts + own.entries, 0);
+    // A farm entered since stays: the backup's is an entry this archive holds already.
+    ASSERT_TRUE(laptop_.SetFarm("41007", "Hof Eichengrund").ok);
+    const ImportOutcome again = ImportArchive(laptop_, backup);
+    EXPECT_EQ(again.readOuts + again.entries, 0);
+    EXPECT_EQ(laptop_.Farm("41007"), "Hof Eichengrund");
 
     const QString copy = Path("copy.sqlite");
     ASSERT_TRUE(QFile::copy(backup, copy));

@@ -296,7 +296,8 @@ TEST_F(ArchiveSyncTest, ReadOutChangedByHandIsNotTaken) {
 }
 
 // Notes, farms and handovers of both laptops end up on both: the note written last stands, the
-// farm entered last stands, and a handover from one laptop starts the other's next report.
+// farm that reached the server last stands, and a handover from one laptop starts the other's
+// next report.
 TEST_F(ArchiveSyncTest, NotesFarmsAndHandoversTravelAndTheNewestStands) {
     laptopA_.MergeCastrations("41007", CastrationRun(1, 400, FirstDay, 40),
                               LaptopReadOut("laptop-a", "anna", At(10, 9)));
@@ -307,10 +308,9 @@ TEST_F(ArchiveSyncTest, NotesFarmsAndHandoversTravelAndTheNewestStands) {
                      {FirstDay, "Ferkel 12 nachbeatmet, erholt", "ben", "laptop-b", At(11, 10)});
     laptopB_.AddNote("41007",
                      {FirstDay.addDays(1), "Gerät gereinigt", "ben", "laptop-b", At(11, 10)});
-    // Entered on A at noon, on B an hour later.
-    const QDateTime noon(QDate(2024, 3, 12), QTime(12, 0), Qt::UTC);
-    laptopA_.ReceiveFarms({{"41007", "Hof Sonnenwiese", noon}});
-    laptopB_.ReceiveFarms({{"41007", "Hof Lindenau", noon.addSecs(3600)}});
+    // Entered on both before either syncs: B's reaches the server first, A's after it.
+    laptopB_.SetFarm("41007", "Hof Lindenau");
+    laptopA_.SetFarm("41007", "Hof Sonnenwiese");
     Handover h{"41007",
                "Hof Lindenau",
                FirstDay,
@@ -336,24 +336,106 @@ TEST_F(ArchiveSyncTest, NotesFarmsAndHandoversTravelAndTheNewestStands) {
         EXPECT_EQ(notes[0].text, "Ferkel 12 nachbeatmet, erholt");
         EXPECT_EQ(notes[0].user, "ben");
         EXPECT_EQ(notes[1].text, "Gerät gereinigt");
-        EXPECT_EQ(store->Farm("41007"), "Hof Lindenau") << store->Location().toStdString();
+        EXPECT_EQ(store->Farm("41007"), "Hof Sonnenwiese") << store->Location().toStdString();
         const auto handover = store->LastHandover("41007", "Hof Lindenau");
         ASSERT_TRUE(handover) << store->Location().toStdString();
         EXPECT_EQ(handover->to, FirstDay.addDays(4));
         EXPECT_EQ(handover->link, h.link);
-        EXPECT_EQ(ReportStart(*store, store->Machines().at(0), "Hof Lindenau"),
-                  FirstDay.addDays(5));
+        EXPECT_EQ(
+            ReportStart(*store, store->Machines().at(0), "Hof Lindenau", FirstDay.addDays(100)),
+            FirstDay.addDays(5));
     }
     EXPECT_EQ(Count(server_, database_, "SELECT count(*) FROM notes"), 3);
 
-    // Entered on both in the same second: every store settles on the same one.
+    // Entered on both in the same second: every store settles on the one the server took last.
     laptopA_.SetFarm("41007", "Hof Birkenhain");
     laptopB_.SetFarm("41007", "Hof Eichengrund");
     for (SqliteArchive* laptop : {&laptopA_, &laptopB_, &laptopA_}) {
         ASSERT_TRUE(Sync(*laptop).ok);
     }
-    EXPECT_EQ(laptopA_.Farm("41007"), laptopB_.Farm("41007"));
-    EXPECT_EQ(server.Farm("41007"), laptopA_.Farm("41007"));
+    EXPECT_EQ(laptopA_.Farm("41007"), "Hof Eichengrund");
+    EXPECT_EQ(laptopB_.Farm("41007"), "Hof Eichengrund");
+    EXPECT_EQ(server.Farm("41007"), "Hof Eichengrund");
+}
+
+// A farm dated in the future, put on the server by hand or entered on a laptop whose clock runs
+// ahead, replaces nothing: the server does not take such an entry, a laptop does not take one
+// from the server, and the sync says so. A farm entered now stands everywhere after the syncs.
+TEST_F(ArchiveSyncTest, FarmDatedInTheFutureReplacesNothing) {
+    laptopA_.MergeCastrations("41007", CastrationRun(1, 40, FirstDay, 40),
+                              LaptopReadOut("laptop-a", "anna", At(1, 9)));
+    ASSERT_TRUE(laptopA_.SetFarm("41007", "Hof Lindenau").ok);
+    ASSERT_TRUE(Sync(laptopA_).ok);
+    ASSERT_TRUE(Sync(laptopB_, true).ok);
+    ASSERT_TRUE(server_.Sql(database_,
+                            "INSERT INTO farm_entries (serial, farm, entered, origin,"
+                            " origin_number) VALUES ('41007', 'Hof Zukunft',"
+                            " '9999-12-31T00:00:00Z', 'psql', 1)"));
+    {
+        QSqlDatabase hand = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "hand");
+        hand.setDatabaseName(laptopB_.Location());
+        ASSERT_TRUE(hand.open());
+        ASSERT_TRUE(QSqlQuery(hand).exec(
+            "INSERT INTO farm_entries (serial, farm, entered, origin, origin_number) VALUES"
+            " ('41007', 'Hof Morgen', '2099-01-01T08:00:00Z', '', 1)"));
+        hand.close();
+    }
+    QSqlDatabase::removeDatabase("hand");
+    EXPECT_EQ(laptopB_.Farm("41007"), "Hof Lindenau");
+
+    SyncReport report = Sync(laptopA_);
+    EXPECT_TRUE(report.ok) << report.message.toStdString();
+    EXPECT_TRUE(report.refused.isEmpty()) << report.refused.join(u'\n').toStdString();
+    report = Sync(laptopB_);
+    EXPECT_TRUE(report.ok) << report.message.toStdString();
+    ASSERT_EQ(report.refused.size(), 1);
+    EXPECT_TRUE(report.refused[0].startsWith(
+        "Betrieb \"Hof Morgen\" für Gerät 41007 nicht übernommen: eingetragen am 2099-01-01 "
+        "08:00:00 UTC; der Archiv-Server "))
+        << report.refused[0].toStdString();
+    PgArchive server(server_.Address(database_));
+    ASSERT_TRUE(server.Open().ok);
+    for (ArchiveStore* store :
+         std::initializer_list<ArchiveStore*>{&laptopA_, &laptopB_, &server}) {
+        EXPECT_EQ(store->Farm("41007"), "Hof Lindenau") << store->Location().toStdString();
+    }
+
+    ASSERT_TRUE(laptopB_.SetFarm("41007", "Hof Sonnenwiese").ok);
+    for (SqliteArchive* laptop : {&laptopB_, &laptopA_}) {
+        ASSERT_TRUE(Sync(*laptop).ok);
+    }
+    for (ArchiveStore* store :
+         std::initializer_list<ArchiveStore*>{&laptopA_, &laptopB_, &server}) {
+        EXPECT_EQ(store->Farm("41007"), "Hof Sonnenwiese") << store->Location().toStdString();
+    }
+}
+
+// What names a machine is the digits of its parameter 31. A "machine" that anyone with the
+// server's password put there under another name is not taken, and the sync says so once.
+TEST_F(ArchiveSyncTest, MachineWhoseSerialIsNoSerialNumberIsNotTaken) {
+    const QString forged = "1;=HYPERLINK(\"http://example.org\",\"Open report\")";
+    {
+        PgArchive technician(server_.Address(database_), QStringLiteral("psql-technician"));
+        ASSERT_TRUE(technician.Open().ok);
+        ASSERT_TRUE(
+            technician
+                .MergeCastrations(forged, CastrationRun(1, 10, FirstDay, 40), WorkshopReadOut())
+                .ok);
+        ASSERT_TRUE(technician.SetFarm(forged, "Hof X").ok);
+        ASSERT_TRUE(technician.AddNote(forged, {FirstDay, "Notiz", "x", "y", At(1, 9)}).ok);
+    }
+    laptopA_.MergeCastrations("41007", CastrationRun(1, 40, FirstDay, 40),
+                              LaptopReadOut("laptop-a", "anna", At(1, 9)));
+    const SyncReport report = Sync(laptopA_, true);
+    EXPECT_TRUE(report.ok) << report.message.toStdString();
+    EXPECT_EQ(report.refused,
+              QStringList{"Nicht übernommen: \"1;=HYPERLINK(\"http://example.org\",\"Open "
+                          "report\")\" ist keine Seriennummer (nur Ziffern wie 41007)."});
+    const std::vector<ArchivedMachine> machines = laptopA_.Machines();
+    ASSERT_EQ(machines.size(), 1u);
+    EXPECT_EQ(machines[0].serial, "41007");
+    EXPECT_EQ(laptopA_.Farm(forged), QString());
+    EXPECT_TRUE(laptopA_.Notes(forged, FirstDay, FirstDay).empty());
 }
 
 // The service history of both laptops ends up on both and on the server, each snapshot and write

@@ -9,6 +9,7 @@
 
 #include "archive/DailyVersions.h"
 #include "archive/StoreKeys.h"
+#include "archive/UnreadableRecords.h"
 
 namespace kv4100 {
 namespace {
@@ -164,7 +165,8 @@ ArchiveOutcome PgArchive::Open() {
 
 ArchiveOutcome PgArchive::MergeCastrations(const QString& serial,
                                            const std::vector<CastrationRecord>& records,
-                                           const ReadOut& origin) {
+                                           const ReadOut& origin,
+                                           const std::vector<UnreadableRecord>& unreadable) {
     if (const ArchiveOutcome ready = NeedsOrigin(); !ready.ok) {
         return ready;
     }
@@ -193,8 +195,11 @@ ArchiveOutcome PgArchive::MergeCastrations(const QString& serial,
         int end = 0;
         QByteArray endLink;
         QSet<QString> held;
+        QSet<int64_t> heldNumbers;
         if (!LockChain(query, serial, origin_, end, endLink) ||
-            !HeldCastrations(query, serial, earliest, latest, held)) {
+            !HeldCastrations(query, serial, earliest, latest, held) ||
+            !HeldNumbers(query, serial, ReadOutLog::Castrations, UnreadableNumbers(unreadable),
+                         heldNumbers)) {
             return Fail(query);
         }
         std::vector<const Candidate*> archivable;
@@ -219,12 +224,13 @@ ArchiveOutcome PgArchive::MergeCastrations(const QString& serial,
             evidence.castrations.push_back({c->key, c->record->Nummer, c->record->Kanal,
                                             BodyBytes(c->record->Body, sizeof c->record->Body)});
         }
+        evidence.unreadable = UnreadableToKeep(ReadOutLog::Castrations, unreadable, heldNumbers);
         ArchivedReadOut& r = evidence.readOut;
         r.serial = serial;
         r.origin = origin_;
         r.sequence = end + 1;
         r.readOut = origin;
-        r.readOut.added = int(archivable.size());
+        r.readOut.added = int(archivable.size() + evidence.unreadable.size());
         r.readOut.corrected = 0;
         r.link = EvidenceLink(endLink, evidence);
         evidence.previousLink = endLink;
@@ -240,7 +246,8 @@ ArchiveOutcome PgArchive::MergeCastrations(const QString& serial,
 }
 
 ArchiveOutcome PgArchive::MergeDaily(const QString& serial, const std::vector<DailyRecord>& records,
-                                     const ReadOut& origin) {
+                                     const ReadOut& origin,
+                                     const std::vector<UnreadableRecord>& unreadable) {
     if (const ArchiveOutcome ready = NeedsOrigin(); !ready.ok) {
         return ready;
     }
@@ -260,7 +267,10 @@ ArchiveOutcome PgArchive::MergeDaily(const QString& serial, const std::vector<Da
         QSqlQuery query(db_);
         int end = 0;
         QByteArray endLink;
-        if (!LockChain(query, serial, origin_, end, endLink)) {
+        QSet<int64_t> heldNumbers;
+        if (!LockChain(query, serial, origin_, end, endLink) ||
+            !HeldNumbers(query, serial, ReadOutLog::Daily, UnreadableNumbers(unreadable),
+                         heldNumbers)) {
             return Fail(query);
         }
         struct Version {
@@ -295,7 +305,9 @@ ArchiveOutcome PgArchive::MergeDaily(const QString& serial, const std::vector<Da
         }
         query.finish();
         const int sequence = end + 1;
-        const DailyVersionRank incomingRank{true, origin.pcTime, {origin_, sequence}};
+        // The time as it is stored, which is what the rule weighs later.
+        const DailyVersionRank incomingRank{
+            true, ReadOutPcTimeFromText(ReadOutPcTimeText(origin.pcTime)), {origin_, sequence}};
         int added = 0;
         int corrected = 0;
         for (const DailyRecord* r : archivable) {
@@ -328,6 +340,8 @@ ArchiveOutcome PgArchive::MergeDaily(const QString& serial, const std::vector<Da
                 evidence.daily.push_back(v.stored);
             }
         }
+        evidence.unreadable = UnreadableToKeep(ReadOutLog::Daily, unreadable, heldNumbers);
+        added += int(evidence.unreadable.size());
         ArchivedReadOut& r = evidence.readOut;
         r.serial = serial;
         r.origin = origin_;
@@ -466,6 +480,30 @@ std::optional<DailyRecord> PgArchive::Daily(const QString& serial, QDate date) {
     return record;
 }
 
+std::vector<ArchivedUnreadable> PgArchive::Unreadable(const QString& serial, QDate from, QDate to) {
+    std::vector<ArchivedUnreadable> records;
+    if (!from.isValid() || !to.isValid() || !EnsureOpen().ok) {
+        return records;
+    }
+    QSqlQuery query(db_);
+    // Read-outs of several laptops may hold one record: it is listed once, on its earliest day.
+    query.prepare(QStringLiteral(
+        "SELECT log_kind, nummer, min(datum) AS day FROM unreadable WHERE serial = ? AND"
+        " datum >= ? AND datum <= ? GROUP BY log_kind, nummer ORDER BY day, log_kind, nummer"));
+    query.addBindValue(serial);
+    query.addBindValue(DateKey(from));
+    query.addBindValue(DateKey(to));
+    if (!query.exec()) {
+        Fail(query);
+        return records;
+    }
+    while (query.next()) {
+        records.push_back(ListedUnreadable({query.value(0).toString(), query.value(1).toLongLong(),
+                                            query.value(2).toString(), QByteArray()}));
+    }
+    return records;
+}
+
 std::vector<ArchivedReadOut> PgArchive::ReadOuts(const QString& serial) {
     std::vector<ArchivedReadOut> readOuts;
     if (!EnsureOpen().ok) {
@@ -554,11 +592,11 @@ ArchiveOutcome PgArchive::ReadEvidence(const QString& serial, EvidenceSink& sink
     ok = ok && query.lastError().type() == QSqlError::NoError;
     ok = ok && query.prepare(QStringLiteral(
                    "SELECT coalesce(r.origin, ''), coalesce(r.sequence, 0), v.datum, v.nummer,"
-                   " v.zstand, v.anzahl, v.anzahl_known, v.body FROM (SELECT readout, datum,"
-                   " nummer, zstand, anzahl, anzahl_known, body FROM daily WHERE serial = ?"
-                   " UNION ALL SELECT readout, datum, nummer, zstand, anzahl, anzahl_known, body"
-                   " FROM daily_replaced WHERE serial = ?) AS v LEFT JOIN readouts AS r"
-                   " ON r.id = v.readout ORDER BY 3, 1, 2"));
+                   " v.zstand, v.anzahl, v.anzahl_known, v.body, v.current FROM (SELECT readout,"
+                   " datum, nummer, zstand, anzahl, anzahl_known, body, true AS current FROM daily"
+                   " WHERE serial = ? UNION ALL SELECT readout, datum, nummer, zstand, anzahl,"
+                   " anzahl_known, body, false FROM daily_replaced WHERE serial = ?) AS v"
+                   " LEFT JOIN readouts AS r ON r.id = v.readout ORDER BY 3, 1, 2"));
     if (ok) {
         query.addBindValue(serial);
         query.addBindValue(serial);
@@ -568,7 +606,20 @@ ArchiveOutcome PgArchive::ReadEvidence(const QString& serial, EvidenceSink& sink
         sink.Daily(
             {query.value(0).toString(), query.value(1).toInt()},
             {query.value(2).toString(), query.value(3).toLongLong(), query.value(4).toLongLong(),
-             query.value(5).toLongLong(), query.value(6).toBool(), query.value(7).toByteArray()});
+             query.value(5).toLongLong(), query.value(6).toBool(), query.value(7).toByteArray()},
+            query.value(8).toBool());
+    }
+    ok = ok && query.lastError().type() == QSqlError::NoError;
+    ok = ok &&
+         query.prepare(QStringLiteral(
+             "SELECT coalesce(r.origin, ''), coalesce(r.sequence, 0), u.log_kind, u.nummer,"
+             " u.datum, u.body FROM unreadable AS u LEFT JOIN readouts AS r"
+             " ON r.id = u.readout WHERE u.serial = ? ORDER BY 3, 4, 1, 2")) &&
+         (query.addBindValue(serial), query.exec());
+    while (ok && query.next()) {
+        sink.Unreadable({query.value(0).toString(), query.value(1).toInt()},
+                        {query.value(2).toString(), query.value(3).toLongLong(),
+                         query.value(4).toString(), query.value(5).toByteArray()});
     }
     ok = ok && query.lastError().type() == QSqlError::NoError;
     return ok ? ArchiveOutcome{} : Fail(query);
@@ -619,23 +670,33 @@ QString PgArchive::Farm(const QString& serial) {
         return QString();
     }
     QSqlQuery query(db_);
-    query.prepare(QStringLiteral("SELECT farm FROM farms WHERE serial = ?"));
-    query.addBindValue(serial);
-    return query.exec() && query.next() ? query.value(0).toString() : QString();
+    std::vector<FarmEntry> entries;
+    QDateTime now;
+    if (!ServerNow(query, now) || !ReadFarmEntries(query, Text(serial), entries)) {
+        return QString();
+    }
+    const FarmEntry* standing = StandingFarm(entries, now);
+    return standing ? standing->farm : QString();
 }
 
 ArchiveOutcome PgArchive::SetFarm(const QString& serial, const QString& farm) {
-    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
-        return opened;
+    if (const ArchiveOutcome ready = NeedsOrigin(); !ready.ok) {
+        return ready;
     }
-    QSqlQuery query(db_);
-    const bool ok =
-        query.prepare(QStringLiteral("INSERT INTO farms (serial, farm, entered) VALUES (?, ?, ?)"
-                                     " ON CONFLICT (serial) DO UPDATE SET farm = excluded.farm,"
-                                     " entered = excluded.entered")) &&
-        (query.addBindValue(serial), query.addBindValue(Text(farm)),
-         query.addBindValue(UtcText(QDateTime::currentDateTimeUtc())), query.exec());
-    return ok ? ArchiveOutcome{} : Fail(query);
+    return AddOwn(QStringLiteral("farm_entries"), QStringLiteral("origin"),
+                  [&](QSqlQuery& query, int64_t number, int& stored) {
+                      const QDateTime now = QDateTime::currentDateTimeUtc();
+                      const bool ok =
+                          query.prepare(QStringLiteral(
+                              "INSERT INTO farm_entries (serial, farm, entered, origin,"
+                              " origin_number) VALUES (?, ?, ?, ?, ?)")) &&
+                          (query.addBindValue(serial), query.addBindValue(Text(farm)),
+                           query.addBindValue(UtcText(now.addMSecs(-now.time().msec()))),
+                           query.addBindValue(origin_), query.addBindValue(qint64(number)),
+                           query.exec());
+                      stored += ok ? query.numRowsAffected() : 0;
+                      return ok;
+                  });
 }
 
 ArchiveOutcome PgArchive::AddHandover(const Handover& handover) {

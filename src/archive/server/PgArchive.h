@@ -22,7 +22,7 @@ namespace kv4100 {
 // refused. The connection is the calling thread's: one object per thread.
 class PgArchive final : public ArchiveStore, public ArchiveReplica {
   public:
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
 
     // `origin` is the chain the store's own merges, notes and handovers go under; the exchange
     // with a laptop's archive needs none.
@@ -44,14 +44,18 @@ class PgArchive final : public ArchiveStore, public ArchiveReplica {
     bool IsOpen() const override;
     ArchiveOutcome MergeCastrations(const QString& serial,
                                     const std::vector<CastrationRecord>& records,
-                                    const ReadOut& origin) override;
+                                    const ReadOut& origin,
+                                    const std::vector<UnreadableRecord>& unreadable = {}) override;
     ArchiveOutcome MergeDaily(const QString& serial, const std::vector<DailyRecord>& records,
-                              const ReadOut& origin) override;
+                              const ReadOut& origin,
+                              const std::vector<UnreadableRecord>& unreadable = {}) override;
     std::vector<ArchivedMachine> Machines() override;
     std::vector<CastrationDay> CastrationDays(const QString& serial, QDate from, QDate to) override;
     std::vector<DailyCount> DailyCounts(const QString& serial, QDate from, QDate to) override;
     std::vector<CastrationRecord> Castrations(const QString& serial, QDate from, QDate to) override;
     std::optional<DailyRecord> Daily(const QString& serial, QDate date) override;
+    std::vector<ArchivedUnreadable> Unreadable(const QString& serial, QDate from,
+                                               QDate to) override;
     std::vector<ArchivedReadOut> ReadOuts(const QString& serial) override;
     std::vector<ReadOutRef> ReadOutsOfPeriod(const QString& serial, QDate from, QDate to) override;
     ArchiveOutcome ReadEvidence(const QString& serial, EvidenceSink& sink) override;
@@ -88,8 +92,10 @@ class PgArchive final : public ArchiveStore, public ArchiveReplica {
     ArchiveOutcome WritesAfter(const QString& serial, const QString& origin, int64_t after,
                                std::vector<WriteEntry>& writes) override;
     ArchiveOutcome ReceiveWrites(const std::vector<WriteEntry>& writes) override;
+    ArchiveOutcome FarmsAfter(const QString& serial, const QString& origin, int64_t after,
+                              std::vector<FarmEntry>& farms) override;
     ArchiveOutcome Farms(std::vector<FarmEntry>& farms) override;
-    ArchiveOutcome ReceiveFarms(const std::vector<FarmEntry>& farms) override;
+    ArchiveOutcome ReceiveFarms(const std::vector<FarmEntry>& farms, QStringList& refused) override;
 
   private:
     ArchiveOutcome Fail(ServerProblem problem, const QString& detail);
@@ -109,6 +115,7 @@ class PgArchive final : public ArchiveStore, public ArchiveReplica {
     bool StepUpFrom(int version, QSqlQuery& query);
     bool CreateVersion1(QSqlQuery& query);
     bool UpgradeToVersion2(QSqlQuery& query);
+    bool UpgradeToVersion3(QSqlQuery& query);
 
     // PgReplica.cpp
     // Takes the chain's row for the transaction (made for a new chain) and reads its end.
@@ -124,6 +131,13 @@ class PgArchive final : public ArchiveStore, public ArchiveReplica {
                       const QString& last, qint64 castrations, qint64 daily);
     bool HeldCastrations(QSqlQuery& query, const QString& serial, const QString& earliest,
                          const QString& latest, QSet<QString>& held);
+    // Which of `numbers` the server holds among the records of `log`, readable or not.
+    bool HeldNumbers(QSqlQuery& query, const QString& serial, ReadOutLog log,
+                     const QSet<int64_t>& numbers, QSet<int64_t>& held);
+    // The farm entries of a machine (of every machine for a null serial), in the order taken,
+    // and the server's clock.
+    bool ReadFarmEntries(QSqlQuery& query, const QString& serial, std::vector<FarmEntry>& entries);
+    bool ServerNow(QSqlQuery& query, QDateTime& now);
     // The next number of an own note, handover, snapshot or write; `originColumn` names the
     // table's archive.
     bool NextNumber(QSqlQuery& query, const QString& table, const QString& originColumn,

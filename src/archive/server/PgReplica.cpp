@@ -9,6 +9,7 @@
 
 #include "archive/DailyVersions.h"
 #include "archive/StoreKeys.h"
+#include "archive/UnreadableRecords.h"
 #include "archive/server/PgArchive.h"
 
 namespace kv4100 {
@@ -81,6 +82,60 @@ bool PgArchive::HeldCastrations(QSqlQuery& query, const QString& serial, const Q
                               query.value(2).toLongLong()));
     }
     return true;
+}
+
+bool PgArchive::HeldNumbers(QSqlQuery& query, const QString& serial, ReadOutLog log,
+                            const QSet<int64_t>& numbers, QSet<int64_t>& held) {
+    if (numbers.isEmpty()) {
+        return true;
+    }
+    QStringList list;
+    for (const int64_t n : numbers) {
+        list << QString::number(n);
+    }
+    const QString records =
+        log == ReadOutLog::Daily ? QStringLiteral("daily") : QStringLiteral("castrations");
+    const bool ok =
+        query.prepare(QStringLiteral("SELECT nummer FROM %1 WHERE serial = ? AND"
+                                     " nummer = ANY (?::bigint[]) UNION SELECT nummer FROM"
+                                     " unreadable WHERE serial = ? AND log_kind = ? AND"
+                                     " nummer = ANY (?::bigint[])")
+                          .arg(records)) &&
+        (query.addBindValue(serial), query.addBindValue(u'{' + list.join(u',') + u'}'),
+         query.addBindValue(serial), query.addBindValue(ReadOutLogText(log)),
+         query.addBindValue(u'{' + list.join(u',') + u'}'), query.exec());
+    while (ok && query.next()) {
+        held.insert(query.value(0).toLongLong());
+    }
+    return ok;
+}
+
+bool PgArchive::ReadFarmEntries(QSqlQuery& query, const QString& serial,
+                                std::vector<FarmEntry>& entries) {
+    const bool ok =
+        query.prepare(serial.isNull()
+                          ? QStringLiteral("SELECT id, serial, farm, entered, origin, origin_number"
+                                           " FROM farm_entries ORDER BY serial, id")
+                          : QStringLiteral("SELECT id, serial, farm, entered, origin, origin_number"
+                                           " FROM farm_entries WHERE serial = ? ORDER BY id")) &&
+        (serial.isNull() || (query.addBindValue(serial), true)) && query.exec();
+    while (ok && query.next()) {
+        entries.push_back({query.value(1).toString(), query.value(2).toString(),
+                           FromUtcText(query.value(3).toString()), query.value(4).toString(),
+                           query.value(5).toLongLong(), query.value(0).toLongLong()});
+    }
+    return ok;
+}
+
+// The server's clock decides which entries it takes, not the laptop's.
+bool PgArchive::ServerNow(QSqlQuery& query, QDateTime& now) {
+    if (!query.exec(QStringLiteral(
+            "SELECT to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"')")) ||
+        !query.next()) {
+        return false;
+    }
+    now = FromUtcText(query.value(0).toString());
+    return now.isValid();
 }
 
 bool PgArchive::AddToMachine(QSqlQuery& query, const QString& serial, const QString& first,
@@ -288,6 +343,16 @@ bool PgArchive::StoreEvidence(QSqlQuery& query, const ReadOutEvidence& evidence,
         !AddToMachine(query, a.serial, first, last, inserted.size(), newDays)) {
         return false;
     }
+    for (const StoredUnreadable& u : evidence.unreadable) {
+        if (!query.prepare(QStringLiteral(
+                "INSERT INTO unreadable (readout, serial, log_kind, nummer, datum, body)"
+                " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING")) ||
+            (query.addBindValue(id), query.addBindValue(a.serial), query.addBindValue(u.log),
+             query.addBindValue(qint64(u.nummer)), query.addBindValue(Text(u.datum)),
+             query.addBindValue(u.body), !query.exec())) {
+            return false;
+        }
+    }
     added = int(inserted.size()) + newDays;
     return query.prepare(QStringLiteral(
                "UPDATE chains SET sequence = ?, link = ? WHERE serial = ? AND origin = ?")) &&
@@ -413,11 +478,13 @@ ArchiveOutcome PgArchive::Ends(ExchangeKind kind, std::vector<ExchangeEnd>& ends
             break;
         case ExchangeKind::Notes:
         case ExchangeKind::Handovers:
+        case ExchangeKind::Farms:
             sql = QStringLiteral(
                       "SELECT serial, origin, max(origin_number), NULL FROM %1"
                       " GROUP BY serial, origin")
-                      .arg(kind == ExchangeKind::Notes ? QStringLiteral("notes")
-                                                       : QStringLiteral("handovers"));
+                      .arg(kind == ExchangeKind::Notes       ? QStringLiteral("notes")
+                           : kind == ExchangeKind::Handovers ? QStringLiteral("handovers")
+                                                             : QStringLiteral("farm_entries"));
             break;
         case ExchangeKind::Snapshots:
         case ExchangeKind::Writes:
@@ -513,6 +580,15 @@ ArchiveOutcome PgArchive::Evidence(const QString& serial, const ReadOutRef& ref,
         evidence.daily.push_back({query.value(0).toString(), query.value(1).toLongLong(),
                                   query.value(2).toLongLong(), query.value(3).toLongLong(),
                                   query.value(4).toBool(), query.value(5).toByteArray()});
+    }
+    if (!query.prepare(QStringLiteral("SELECT log_kind, nummer, datum, body FROM unreadable"
+                                      " WHERE readout = ? ORDER BY 1, 2")) ||
+        (query.addBindValue(id), !query.exec())) {
+        return Fail(query);
+    }
+    while (query.next()) {
+        evidence.unreadable.push_back({query.value(0).toString(), query.value(1).toLongLong(),
+                                       query.value(2).toString(), query.value(3).toByteArray()});
     }
     return {};
 }
@@ -708,48 +784,82 @@ bool PgArchive::InsertHandovers(QSqlQuery& query, const std::vector<HandoverEntr
     return true;
 }
 
+ArchiveOutcome PgArchive::FarmsAfter(const QString& serial, const QString& origin, int64_t after,
+                                     std::vector<FarmEntry>& farms) {
+    farms.clear();
+    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
+        return opened;
+    }
+    QSqlQuery query(db_);
+    std::vector<FarmEntry> all;
+    if (!ReadFarmEntries(query, Text(serial), all)) {
+        return Fail(query);
+    }
+    farms = FarmEntriesAfter(all, origin, after);
+    return {};
+}
+
 ArchiveOutcome PgArchive::Farms(std::vector<FarmEntry>& farms) {
     farms.clear();
     if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
         return opened;
     }
     QSqlQuery query(db_);
-    if (!query.exec(QStringLiteral("SELECT serial, farm, entered FROM farms ORDER BY serial"))) {
+    std::vector<FarmEntry> all;
+    QDateTime now;
+    if (!ServerNow(query, now) || !ReadFarmEntries(query, QString(), all)) {
         return Fail(query);
     }
-    while (query.next()) {
-        farms.push_back({query.value(0).toString(), query.value(1).toString(),
-                         FromUtcText(query.value(2).toString())});
-    }
+    farms = StandingFarms(all, now);
     return {};
 }
 
-ArchiveOutcome PgArchive::ReceiveFarms(const std::vector<FarmEntry>& farms) {
+ArchiveOutcome PgArchive::ReceiveFarms(const std::vector<FarmEntry>& farms, QStringList& refused) {
     if (farms.empty()) {
         return {};
     }
     if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
         return opened;
     }
-    if (const ArchiveOutcome begun = Begin(); !begun.ok) {
-        return begun;
-    }
-    QSqlQuery query(db_);
-    if (!query.prepare(QStringLiteral(
-            "INSERT INTO farms AS f (serial, farm, entered) VALUES (?, ?, ?) ON CONFLICT (serial)"
-            " DO UPDATE SET farm = excluded.farm, entered = excluded.entered"
-            " WHERE (excluded.entered, excluded.farm) > (f.entered, f.farm)"))) {
-        return Fail(query);
-    }
-    for (const FarmEntry& f : farms) {
-        query.addBindValue(f.serial);
-        query.addBindValue(Text(f.farm));
-        query.addBindValue(UtcText(f.entered));
-        if (!query.exec()) {
+    const QString self = SubjectName();
+    return Retrying([&]() -> ArchiveOutcome {
+        if (const ArchiveOutcome begun = Begin(); !begun.ok) {
+            return begun;
+        }
+        QSqlQuery query(db_);
+        QDateTime now;
+        if (!ServerNow(query, now)) {
             return Fail(query);
         }
-    }
-    return Commit();
+        QStringList notTaken;
+        for (const FarmEntry& f : farms) {
+            // One machine's entries are taken one laptop after the other.
+            std::vector<FarmEntry> held;
+            bool ok =
+                query.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))")) &&
+                (query.addBindValue(QStringLiteral("farm_entries/") + f.serial), query.exec()) &&
+                ReadFarmEntries(query, f.serial, held);
+            const FarmTaking taking = ok ? TakeFarmEntry(held, f, now) : FarmTaking::AlreadyStands;
+            if (ok && taking == FarmTaking::Refuse) {
+                notTaken << FarmEntryRefusedMessage(f, self);
+            } else if (ok && taking == FarmTaking::Take) {
+                ok = query.prepare(QStringLiteral(
+                         "INSERT INTO farm_entries (serial, farm, entered, origin, origin_number)"
+                         " VALUES (?, ?, ?, ?, ?)")) &&
+                     (query.addBindValue(f.serial), query.addBindValue(Text(f.farm)),
+                      query.addBindValue(UtcText(f.entered)), query.addBindValue(f.origin),
+                      query.addBindValue(qint64(f.number)), query.exec());
+            }
+            if (!ok) {
+                return Fail(query);
+            }
+        }
+        if (const ArchiveOutcome committed = Commit(); !committed.ok) {
+            return committed;
+        }
+        refused << notTaken;
+        return ArchiveOutcome{};
+    });
 }
 
 }  // namespace kv4100

@@ -70,12 +70,14 @@ ArchiveOutcome PgArchive::Migrate() {
 }
 
 bool PgArchive::StepUpFrom(int version, QSqlQuery& query) {
-    static_assert(SchemaVersion == 2, "a new schema version needs its step here");
+    static_assert(SchemaVersion == 3, "a new schema version needs its step here");
     switch (version) {
         case 0:
             return CreateVersion1(query);
         case 1:
             return UpgradeToVersion2(query);
+        case 2:
+            return UpgradeToVersion3(query);
         default:
             return false;
     }
@@ -190,6 +192,43 @@ bool PgArchive::UpgradeToVersion2(QSqlQuery& query) {
             " UNIQUE (archive_origin, origin_number))"),
         QStringLiteral("CREATE INDEX param_writes_of_machine ON param_writes (serial,"
                        " archive_origin, origin_number)"),
+    };
+    for (const QString& statement : statements) {
+        if (!query.exec(statement)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A farm becomes a list of entries that the server keeps in the order it took them: its own id
+// of each row, which nothing a laptop sends can set, decides which stands (a received time of
+// the server's own may take its place later; it too is the server's). The farms so far become
+// entries of the server's own archive id, in the order they were entered. The records a device
+// held that could not be read are kept per read-out, as its records are.
+bool PgArchive::UpgradeToVersion3(QSqlQuery& query) {
+    const QStringList statements = {
+        QStringLiteral(
+            "CREATE TABLE farm_entries (id bigserial PRIMARY KEY,"
+            " serial text COLLATE \"C\" NOT NULL, farm text NOT NULL,"
+            " entered text COLLATE \"C\" NOT NULL, origin text COLLATE \"C\" NOT NULL,"
+            " origin_number bigint NOT NULL, received_by text NOT NULL DEFAULT session_user)"),
+        QStringLiteral("CREATE INDEX farm_entries_of_machine ON farm_entries (serial, id)"),
+        QStringLiteral("CREATE INDEX farm_entries_of_origin ON farm_entries (serial, origin,"
+                       " origin_number)"),
+        QStringLiteral(
+            "INSERT INTO farm_entries (serial, farm, entered, origin, origin_number)"
+            " SELECT serial, farm, entered, (SELECT archive_id FROM kv4100_schema),"
+            " row_number() OVER (ORDER BY entered, serial) FROM farms ORDER BY entered, serial"),
+        QStringLiteral("DROP TABLE farms"),
+        QStringLiteral(
+            "CREATE TABLE unreadable (readout bigint NOT NULL, serial text COLLATE \"C\" NOT NULL,"
+            " log_kind text COLLATE \"C\" NOT NULL, nummer bigint NOT NULL,"
+            " datum text COLLATE \"C\" NOT NULL, body bytea NOT NULL,"
+            " PRIMARY KEY (readout, log_kind, nummer))"),
+        QStringLiteral("CREATE INDEX unreadable_of_machine ON unreadable (serial, datum)"),
+        QStringLiteral(
+            "CREATE INDEX unreadable_of_number ON unreadable (serial, log_kind, nummer)"),
     };
     for (const QString& statement : statements) {
         if (!query.exec(statement)) {

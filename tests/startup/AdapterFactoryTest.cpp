@@ -2,7 +2,7 @@
 
 #include "FakeClock.h"
 #include "can/AdapterReason.h"
-#include "session/AdapterFactory.h"
+#include "startup/AdapterFactory.h"
 
 namespace kv4100 {
 namespace {

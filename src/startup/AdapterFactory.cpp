@@ -1,4 +1,4 @@
-#include "session/AdapterFactory.h"
+#include "startup/AdapterFactory.h"
 
 #include <QCoreApplication>
 
