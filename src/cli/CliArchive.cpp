@@ -229,6 +229,9 @@ int CliArchive::RunCommand() {
     if (options_.command == CliCommand::ArchiveSync) {
         return Sync();
     }
+    if (options_.command == CliCommand::ArchiveImport) {
+        return Import();  // into a new archive too: the restore of a backup
+    }
     if (options_.server) {
         if (const int opened = OpenServer(); opened != ExitDone) {
             return opened;
@@ -251,6 +254,10 @@ int CliArchive::RunCommand() {
             return Csv();
         case CliCommand::ArchiveVerify:
             return Verify();
+        case CliCommand::ArchiveBackup:
+            return Backup();
+        case CliCommand::ArchiveExport:
+            return Export();
         default:
             return ExitUsage;
     }
@@ -272,6 +279,9 @@ bool CliArchive::OpenArchive() {
     if (!store_->IsOpen()) {
         Error(opened.message);
         return false;
+    }
+    if (opened.ok && !opened.message.isEmpty()) {
+        Error(opened.message);  // its mode was tightened
     }
     return true;
 }
