@@ -31,11 +31,11 @@ class FuzzArchive final : public ArchiveIntake {
     bool fail = false;
 
     ArchiveOutcome MergeCastrations(const QString&, const std::vector<CastrationRecord>& records,
-                                    const ReadOut&) override {
+                                    const ReadOut&, const std::vector<UnreadableRecord>&) override {
         return Outcome(int(records.size()));
     }
     ArchiveOutcome MergeDaily(const QString&, const std::vector<DailyRecord>& records,
-                              const ReadOut&) override {
+                              const ReadOut&, const std::vector<UnreadableRecord>&) override {
         return Outcome(int(records.size()));
     }
     ArchiveOutcome AddParamSnapshot(const ParamSnapshot&) override { return Outcome(0); }

@@ -22,8 +22,19 @@ struct MachineHistory {
     std::array<int32_t, 3> perChannel{};
 };
 
-// The newest daily record is today's, begun this morning with no castration yet; the older days
-// share the castrations. Seeded: the same options give the same history.
+// The machine's pace: each working day (a day with a daily record before today) it castrates
+// this many, seeded per day.
+inline constexpr int MinCastrationsPerDay = 4;
+inline constexpr int MaxCastrationsPerDay = 20;
+
+// How many castrations the working days of `options.days` hold at the machine's pace.
+int CastrationsTheDaysHold(const SimOptions& options);
+
+// The newest daily record is today's, begun this morning with no castration yet; the days before
+// it take the castrations in turn at the machine's pace, the oldest first, and those after the
+// last castration none. Castration record k is a function of k, the seed and the days (which end
+// today): a larger `castrations` is the same machine later, its first records as they were.
+// Seeded: the same options give the same history.
 MachineHistory BuildHistory(const SimOptions& options, const QDateTime& now);
 
 }  // namespace kv4100

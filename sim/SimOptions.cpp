@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "sim/MachineHistory.h"
 #include "sim/SimParameters.h"
 
 namespace kv4100 {
@@ -49,7 +50,10 @@ constexpr std::array OptionTable = {
     SimOptionInfo{"castrations", "N",
                   QT_TRANSLATE_NOOP(
                       "SimOptions",
-                      "Kastrationen seit Inbetriebnahme (Nummern 1 bis N; der Ring hält 4000)")},
+                      "Kastrationen seit Inbetriebnahme (Nummern 1 bis N; der Ring hält 4000); "
+                      "die Tage vor heute nehmen sie der Reihe nach auf, 4 bis 20 am Tag, so dass "
+                      "Kastration k bei jedem N dieselbe ist (Vorgabe 2500, höchstens so viele, "
+                      "wie die Tage fassen)")},
     SimOptionInfo{
         "newcastrations", "N",
         QT_TRANSLATE_NOOP(
@@ -348,6 +352,23 @@ std::optional<SimOptions> ParseSimOptions(const QString& text, QString* error) {
     if (wrap) {
         o.days = daysGiven ? o.days : 2000;
         o.castrations = castrationsGiven ? o.castrations : 10000;
+    }
+    // The machine keeps its pace, so that record k stays the same whatever the total: a total
+    // the days cannot hold is refused, and the default shrinks to what they hold.
+    if (const int held = CastrationsTheDaysHold(o); o.castrations > held) {
+        if (castrationsGiven) {
+            why = QCoreApplication::translate(
+                      "SimOptions",
+                      "castrations=%1 ist mehr, als die Tage vor heute fassen: bei days=%2 "
+                      "höchstens %3 (%4 bis %5 Kastrationen am Tag); mehr Tage fassen mehr.")
+                      .arg(o.castrations)
+                      .arg(o.days)
+                      .arg(held)
+                      .arg(MinCastrationsPerDay)
+                      .arg(MaxCastrationsPerDay);
+            return std::nullopt;
+        }
+        o.castrations = held;
     }
     if (o.silentFor && !o.silentBoard) {
         why = QCoreApplication::translate("SimOptions",

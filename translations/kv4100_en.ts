@@ -13,6 +13,77 @@
     </message>
 </context>
 <context>
+    <name>ArchiveBackup</name>
+    <message>
+        <source>1 Gerät</source>
+        <translation>1 device</translation>
+    </message>
+    <message>
+        <source>%1 Geräte</source>
+        <translation>%1 devices</translation>
+    </message>
+    <message>
+        <source>1 Kastration</source>
+        <translation>1 castration</translation>
+    </message>
+    <message>
+        <source>%1 Kastrationen</source>
+        <translation>%1 castrations</translation>
+    </message>
+    <message>
+        <source>Der Ordner %1 nimmt keine neue Datei an.</source>
+        <translation>The folder %1 takes no new file.</translation>
+    </message>
+    <message>
+        <source>Den Ordner %1 gibt es nicht.</source>
+        <translation>The folder %1 does not exist.</translation>
+    </message>
+    <message>
+        <source>Die Sicherung %1 ist nicht geschrieben</source>
+        <translation>The backup %1 was not written</translation>
+    </message>
+    <message>
+        <source>Der Export %1 ist nicht geschrieben</source>
+        <translation>The export %1 was not written</translation>
+    </message>
+    <message>
+        <source>Auf dem Datenträger ist kein Platz mehr.</source>
+        <translation>There is no space left on the drive.</translation>
+    </message>
+    <message>
+        <source>Die Datei kann dort nicht geschrieben werden.</source>
+        <translation>The file cannot be written there.</translation>
+    </message>
+    <message>
+        <source>Die Kopie besteht die Prüfung ihrer Seiten und Indizes nicht.</source>
+        <translation>The copy fails the check of its pages and indexes.</translation>
+    </message>
+    <message>
+        <source>In der Kopie ist eine Beweiskette nicht intakt.</source>
+        <translation>A chain of evidence in the copy is not intact.</translation>
+    </message>
+    <message>
+        <source>Die Datei kann dort nicht an ihren Platz gelegt werden.</source>
+        <translation>The file cannot be put in its place there.</translation>
+    </message>
+    <message>
+        <source>Das Archiv %1 gibt es nicht.</source>
+        <translation>The archive %1 does not exist.</translation>
+    </message>
+    <message>
+        <source>Das Archiv %1 kann nicht gelesen werden: %2</source>
+        <translation>The archive %1 cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>Das Archiv %1 ist von einem anderen Programm gesperrt.</source>
+        <translation>The archive %1 is locked by another program.</translation>
+    </message>
+    <message>
+        <source>Archiv gesichert in %1 (%2); die Kopie ist geprüft.</source>
+        <translation>Archive backed up to %1 (%2); the copy has been checked.</translation>
+    </message>
+</context>
+<context>
     <name>ArchiveChart</name>
     <message>
         <source>%1 bis %2</source>
@@ -59,10 +130,100 @@
     </message>
 </context>
 <context>
+    <name>ArchiveExport</name>
+    <message>
+        <source>Das Gerät %1 ist nicht im Archiv %2.</source>
+        <translation>Device %1 is not in the archive %2.</translation>
+    </message>
+    <message>
+        <source>Im Archiv %1 ist kein Gerät des Betriebs „%2“.</source>
+        <translation>The archive %1 holds no device of the farm “%2”.</translation>
+    </message>
+    <message>
+        <source>Im Archiv %1 ist kein Gerät.</source>
+        <translation>The archive %1 holds no device.</translation>
+    </message>
+    <message>
+        <source>Die gewählten Geräte haben keine Aufzeichnung von %1 bis %2.</source>
+        <translation>The chosen devices have no record from %1 to %2.</translation>
+    </message>
+    <message>
+        <source>Exportiert nach %1 (%2); die Datei ist geprüft.</source>
+        <translation>Exported to %1 (%2); the file has been checked.</translation>
+    </message>
+    <message>
+        <source>Das Archiv, aus dem exportiert wird, nimmt nichts auf.</source>
+        <translation>The archive an export is made from takes nothing in.</translation>
+    </message>
+</context>
+<context>
     <name>ArchiveFiles</name>
     <message>
         <source>Die Datei %1 gehört zum Archiv %2 und wird nicht überschrieben.</source>
         <translation>The file %1 belongs to the archive %2 and is not overwritten.</translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveImport</name>
+    <message>
+        <source>1 Auslesung</source>
+        <translation>1 read-out</translation>
+    </message>
+    <message>
+        <source>%1 Auslesungen</source>
+        <translation>%1 read-outs</translation>
+    </message>
+    <message>
+        <source>1 Eintrag</source>
+        <translation>1 entry</translation>
+    </message>
+    <message>
+        <source>%1 Einträge</source>
+        <translation>%1 entries</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 gibt es nicht.</source>
+        <translation>The file %1 does not exist.</translation>
+    </message>
+    <message>
+        <source>%1 ist kein Archiv dieses Programms.</source>
+        <translation>%1 is no archive of this program.</translation>
+    </message>
+    <message>
+        <source>%1 stammt von einer neueren Version des Programms; nur eine neuere Version übernimmt es.</source>
+        <translation>%1 comes from a newer version of the program; only a newer version takes it in.</translation>
+    </message>
+    <message>
+        <source>%1 stammt von einer älteren Version des Programms und muss erst umgestellt werden: einmal mit diesem Programm als Archiv öffnen (KV4100_ARCHIVE=%1 kv4100-cli archive verify), dann übernehmen.</source>
+        <translation>%1 comes from an older version of the program and must be brought up first: open it once as the archive with this program (KV4100_ARCHIVE=%1 kv4100-cli archive verify), then take it in.</translation>
+    </message>
+    <message>
+        <source>%1 wird nicht übernommen; nichts davon kam in dieses Archiv.</source>
+        <translation>%1 is not taken in; nothing of it came into this archive.</translation>
+    </message>
+    <message>
+        <source>%1 wird nicht übernommen: eine Beweiskette darin ist nicht intakt; nichts davon kam in dieses Archiv.</source>
+        <translation>%1 is not taken in: a chain of evidence in it is not intact; nothing of it came into this archive.</translation>
+    </message>
+    <message>
+        <source>%1 ist nicht ganz übernommen; was kam, bleibt, und ein neuer Versuch holt den Rest: %2</source>
+        <translation>%1 was not taken in entirely; what came stays, and another try brings the rest: %2</translation>
+    </message>
+    <message>
+        <source>In %1 ist nichts, was dieses Archiv nicht schon hat.</source>
+        <translation>%1 holds nothing this archive does not have already.</translation>
+    </message>
+    <message>
+        <source>%1 mit %2 neuen Kastrationen</source>
+        <translation>%1 with %2 new castrations</translation>
+    </message>
+    <message>
+        <source>Aus %1 übernommen: %2.</source>
+        <translation>Taken in from %1: %2.</translation>
+    </message>
+    <message>
+        <source>Aus %1 übernommen: %2; dazu %3 (Bemerkungen, Übergaben, Betriebe, Parameter).</source>
+        <translation>Taken in from %1: %2; also %3 (notes, handovers, farms, parameters).</translation>
     </message>
 </context>
 <context>
@@ -298,6 +459,13 @@
     </message>
 </context>
 <context>
+    <name>ArchiveSource</name>
+    <message>
+        <source>Kein Archiv-Server eingestellt.</source>
+        <translation>No archive server set.</translation>
+    </message>
+</context>
+<context>
     <name>ArchiveSync</name>
     <message>
         <source>Nicht übernommen: %1</source>
@@ -305,10 +473,14 @@
     </message>
 </context>
 <context>
-    <name>ArchiveSource</name>
+    <name>BackupReminder</name>
     <message>
-        <source>Kein Archiv-Server eingestellt.</source>
-        <translation>No archive server set.</translation>
+        <source>Das Archiv ist noch nie gesichert worden; es ist der einzige Nachweis der Kastrationen. „Archiv sichern …“ legt eine geprüfte Kopie ab, etwa auf einem USB-Stick.</source>
+        <translation>The archive has never been backed up; it is the only proof of the castrations. “Back up archive …” stores a checked copy, on a USB stick for instance.</translation>
+    </message>
+    <message>
+        <source>Das Archiv ist seit %1 Tagen nicht gesichert worden (zuletzt am %2). „Archiv sichern …“ legt eine geprüfte Kopie ab.</source>
+        <translation>The archive has not been backed up for %1 days (last on %2). “Back up archive …” stores a checked copy.</translation>
     </message>
 </context>
 <context>
@@ -635,6 +807,13 @@
     </message>
 </context>
 <context>
+    <name>CliArchiveFile</name>
+    <message>
+        <source>Auslesungen</source>
+        <translation>Read-outs</translation>
+    </message>
+</context>
+<context>
     <name>CliOptions</name>
     <message>
         <source>Option %1 braucht einen Wert.</source>
@@ -717,6 +896,14 @@
         <translation>--json applies to status, archive machines, days and params.</translation>
     </message>
     <message>
+        <source>archive export braucht -o DATEI.</source>
+        <translation>archive export needs -o FILE.</translation>
+    </message>
+    <message>
+        <source>--serial gilt für archive export; die anderen Befehle nennen das Gerät ohne Option.</source>
+        <translation>--serial applies to archive export; the other commands name the device without an option.</translation>
+    </message>
+    <message>
         <source>--strict gilt für records castrations und records daily.</source>
         <translation>--strict applies to records castrations and records daily.</translation>
     </message>
@@ -767,6 +954,16 @@ Archiv (ohne Gerät; Datum als JJJJ-MM-TT):
                              mit dem Archiv-Server abgleichen: schickt, was ihm fehlt,
                              und holt, was andere Rechner zu den Geräten dieses Archivs
                              brachten (--all-machines: zu allen Geräten)
+  archive backup DATEI       geprüfte Kopie des Archivs, auch während andere Programme
+                             hineinschreiben
+  archive export -o DATEI [--serial SERIENNR]... [--farm NAME] [--from DATUM]
+                 [--to DATUM]
+                             Archivdatei für den Betrieb: nur diese Geräte (oder die
+                             des Betriebs) mit Auslesungen, Beweisketten, Bemerkungen
+                             und Übergaben; ein Zeitraum wählt ganze Auslesungen
+  archive import DATEI       übernimmt, was DATEI hält und das Archiv nicht (Archiv
+                             eines anderen Rechners, Export, Sicherung); in ein neues
+                             Archiv: die Sicherung wiederherstellen
 
 Optionen:
   --can WERT        CAN-Adapter wie KV4100_CAN: pcan, sim, PLUGIN:SCHNITTSTELLE
@@ -807,6 +1004,11 @@ aber das Gerät hält nicht lesbare Aufzeichnungen (nur mit --strict).
 archive sync: 0 abgeglichen; 1 Archiv-Server nicht erreichbar oder ohne Antwort;
 4 vom Server abgelehnt (Anmeldung, Datenbank, Version) oder Auslesungen nicht
 übernommen.
+archive backup, export: 0 geschrieben und geprüft; 4 nicht geschrieben oder Prüfung
+nicht bestanden (keine Datei bleibt zurück, eine frühere bleibt, wie sie war).
+archive import: 0 übernommen (auch wenn nichts neu war); 2 Datei fehlt oder ist kein
+Archiv; 4 Archiv einer anderen Programmversion oder nicht ganz übernommen; 5 eine
+Beweiskette der Datei nicht intakt oder sie setzt dieses Archiv fort: nichts übernommen.
 </source>
         <translation>Usage: kv4100-cli [options] COMMAND
 
@@ -854,6 +1056,16 @@ Archive (no device needed; dates as YYYY-MM-DD):
                              sync with the archive server: sends what it lacks and
                              brings what other computers added for this archive&apos;s
                              devices (--all-machines: for every device)
+  archive backup FILE        checked copy of the archive, also while other programs
+                             write to it
+  archive export -o FILE [--serial SERIAL]... [--farm NAME] [--from DATE]
+                 [--to DATE]
+                             archive file for the farm: only these devices (or those
+                             of the farm) with read-outs, chains of evidence, notes
+                             and handovers; a period chooses whole read-outs
+  archive import FILE        takes in what FILE holds and the archive lacks (another
+                             computer&apos;s archive, an export, a backup); into a new
+                             archive: restores the backup
 
 Options:
   --can VALUE       CAN adapter as in KV4100_CAN: pcan, sim, PLUGIN:INTERFACE
@@ -891,6 +1103,11 @@ is broken (archive verify; archive report: the report is marked as no proof); 6 
 but the device holds unreadable records (with --strict only).
 archive sync: 0 synced; 1 archive server not reachable or not answering; 4 refused
 by the server (login, database, version) or read-outs not taken.
+archive backup, export: 0 written and checked; 4 not written or the check failed
+(no file is left behind, an earlier one stays as it was).
+archive import: 0 taken in (also when nothing was new); 2 file missing or no
+archive; 4 archive of another program version or not entirely taken in; 5 a chain
+of evidence in the file is not intact or it continues this archive: nothing taken.
 </translation>
     </message>
 </context>
@@ -1090,6 +1307,22 @@ by the server (login, database, version) or read-outs not taken.
         <source>Servicebericht sichern als</source>
         <translation>Save service report as</translation>
     </message>
+    <message>
+        <source>Archiv sichern als</source>
+        <translation>Back up archive as</translation>
+    </message>
+    <message>
+        <source>Archivdatei für den Betrieb speichern als</source>
+        <translation>Save archive file for the farm as</translation>
+    </message>
+    <message>
+        <source>Archiv zum Ansehen öffnen</source>
+        <translation>Open archive for viewing</translation>
+    </message>
+    <message>
+        <source>Archiv übernehmen aus</source>
+        <translation>Take in archive from</translation>
+    </message>
 </context>
 <context>
     <name>DueMachines</name>
@@ -1147,6 +1380,29 @@ by the server (login, database, version) or read-outs not taken.
     <message>
         <source>Display rechts</source>
         <translation>Display right</translation>
+    </message>
+</context>
+<context>
+    <name>ImportRules</name>
+    <message>
+        <source>Gerät %1: Auslesung Nr. %2 (Rechner %3) ist in %4 eine andere als in diesem Archiv; die Beweiskette ging zwei Wege (wurde ein Archiv kopiert?).</source>
+        <translation>Device %1: read-out no. %2 (computer %3) is another one in %4 than in this archive; the chain of evidence went two ways (was an archive copied?).</translation>
+    </message>
+    <message>
+        <source>Auslesung Nr. %1</source>
+        <translation>read-out no. %1</translation>
+    </message>
+    <message>
+        <source>Auslesungen Nr. %1 bis %2</source>
+        <translation>read-outs no. %1 to %2</translation>
+    </message>
+    <message>
+        <source>Gerät %1: %2 setzt die Beweiskette dieses Archivs fort (%3); eine Kopie dieses Archivs wurde anderswo weitergeführt.</source>
+        <translation>Device %1: %2 continues the chain of evidence of this archive (%3); a copy of this archive was carried on elsewhere.</translation>
+    </message>
+    <message>
+        <source>Gerät %1: %2 hält Einträge dieses Archivs (Bemerkungen, Übergaben oder Parameter), die es selbst nicht hat; eine Kopie dieses Archivs wurde anderswo weitergeführt.</source>
+        <translation>Device %1: %2 holds entries of this archive (notes, handovers or parameters) that it does not have itself; a copy of this archive was carried on elsewhere.</translation>
     </message>
 </context>
 <context>
@@ -1595,6 +1851,13 @@ by the server (login, database, version) or read-outs not taken.
     <message>
         <source>Die Seriennummer ist die Kennung des Geräts im Archiv: seine Aufzeichnungen, Auslesungen und Einstellungen stehen dort unter ihr. Wird sie von %1 auf %2 geändert, kommt alles, was von nun an ausgelesen wird, unter %2 ins Archiv, getrennt von dem, was unter %1 steht.</source>
         <translation>The serial number is the device&apos;s name in the archive: its records, read-outs and settings are kept there under it. If it is changed from %1 to %2, everything read out from now on goes into the archive under %2, apart from what is kept under %1.</translation>
+    </message>
+</context>
+<context>
+    <name>PrivateFiles</name>
+    <message>
+        <source>Das Archiv %1 war auch für andere Benutzer dieses Rechners lesbar; jetzt liest es nur noch sein Besitzer (Modus 600).</source>
+        <translation>The archive %1 was readable by other users of this computer too; now only its owner reads it (mode 600).</translation>
     </message>
 </context>
 <context>
@@ -2222,10 +2485,6 @@ read).</translation>
         <translation>Daily records since commissioning (numbers 1 to N; the ring holds 1500)</translation>
     </message>
     <message>
-        <source>Kastrationen seit Inbetriebnahme (Nummern 1 bis N; der Ring hält 4000)</source>
-        <translation>Castrations since commissioning (numbers 1 to N; the ring holds 4000)</translation>
-    </message>
-    <message>
         <source>N Kastrationen heute seit dem letzten Besuch, nach denselben Aufzeichnungen; sie überschreiben die ältesten im Ring (0 bis 4000)</source>
         <translation>N castrations today since the last visit, after the same records; they overwrite the oldest in the ring (0 to 4000)</translation>
     </message>
@@ -2341,6 +2600,14 @@ read).</translation>
         <source>erwartet N:ROHWERT mit einer Einstellung N, etwa 8:450</source>
         <translation>expects N:RAW with a setting N, e.g. 8:450</translation>
     </message>
+    <message>
+        <source>Kastrationen seit Inbetriebnahme (Nummern 1 bis N; der Ring hält 4000); die Tage vor heute nehmen sie der Reihe nach auf, 4 bis 20 am Tag, so dass Kastration k bei jedem N dieselbe ist (Vorgabe 2500, höchstens so viele, wie die Tage fassen)</source>
+        <translation>Castrations since commissioning (numbers 1 to N; the ring holds 4000); the days before today take them in turn, 4 to 20 a day, so that castration k is the same for every N (default 2500, at most as many as the days hold)</translation>
+    </message>
+    <message>
+        <source>castrations=%1 ist mehr, als die Tage vor heute fassen: bei days=%2 höchstens %3 (%4 bis %5 Kastrationen am Tag); mehr Tage fassen mehr.</source>
+        <translation>castrations=%1 is more than the days before today hold: with days=%2 at most %3 (%4 to %5 castrations a day); more days hold more.</translation>
+    </message>
 </context>
 <context>
     <name>SimProgram</name>
@@ -2394,6 +2661,10 @@ read).</translation>
     <message>
         <source>Auslesung Nr. %1 von Gerät %2 fehlt im Archiv</source>
         <translation>read-out no. %1 of device %2 is missing in the archive</translation>
+    </message>
+    <message>
+        <source>Das Archiv %1 stammt von einer älteren Version des Programms und muss erst umgestellt werden: einmal mit diesem Programm als Archiv öffnen (KV4100_ARCHIVE=%1 kv4100-cli archive verify).</source>
+        <translation>The archive %1 comes from an older version of the program and must be brought up first: open it once as the archive with this program (KV4100_ARCHIVE=%1 kv4100-cli archive verify).</translation>
     </message>
     <message>
         <source>Das Archiv &quot;%1&quot; ist keine Datei; KV4100_ARCHIVE muss eine Datei nennen.</source>
@@ -2814,11 +3085,15 @@ read).</translation>
     <name>kv4100</name>
     <message>
         <source>Aufruf: kv4100 [service] [--lang de|en]
+       kv4100 --archive DATEI [--lang de|en]
 
 Das Servicewerkzeug für den Kestrivon4100.
 
   service     zeigt auch die Seiten Parameter und Log und die Gassensorwerte der
               Kastrationen (auch -service, /service)
+  --archive DATEI
+              öffnet eine Archivdatei (eine Sicherung, den Export für einen Betrieb)
+              nur zum Ansehen und Drucken, in einem Fenster ohne Gerät
   --lang      Sprache des Fensters: de oder en (Vorgabe: die des Desktops, sonst
               Englisch; auch KV4100_LANG)
   --help      diese Hilfe
@@ -2830,11 +3105,15 @@ KV4100_SIM die Optionen des simulierten Geräts (siehe kv4100-sim --help).
 Ohne Fenster: kv4100-cli --help.
 </source>
         <translation>Usage: kv4100 [service] [--lang de|en]
+       kv4100 --archive FILE [--lang de|en]
 
 The service tool for the Kestrivon4100.
 
   service     also shows the Parameters and Log pages and the gas sensor values of
               the castrations (also -service, /service)
+  --archive FILE
+              opens an archive file (a backup, the export for a farm) only for
+              looking and printing, in a window without a device
   --lang      language of the window: de or en (default: the desktop&apos;s if German,
               otherwise English; also KV4100_LANG)
   --help      this help
@@ -2845,6 +3124,10 @@ replay:FILE[@4x] for a recording in candump format),
 KV4100_SIM the options of the simulated device (see kv4100-sim --help).
 Without a window: kv4100-cli --help.
 </translation>
+    </message>
+    <message>
+        <source>--archive braucht den Namen einer Archivdatei.</source>
+        <translation>--archive needs the name of an archive file.</translation>
     </message>
 </context>
 <context>
@@ -2892,6 +3175,38 @@ Without a window: kv4100-cli --help.
     <message>
         <source>Bemerkungen / Komplikationen</source>
         <translation>Remarks / complications</translation>
+    </message>
+</context>
+<context>
+    <name>kv4100::ArchiveFileActions</name>
+    <message>
+        <source>Jetzt &amp;sichern …</source>
+        <translation>Back &amp;up now …</translation>
+    </message>
+    <message>
+        <source>Eine Archivdatei wird noch geschrieben oder übernommen; bitte warten.</source>
+        <translation>An archive file is still being written or taken in; please wait.</translation>
+    </message>
+    <message>
+        <source>Archivsicherung</source>
+        <comment>file name</comment>
+        <translation>Archive-backup</translation>
+    </message>
+    <message>
+        <source>Das Archiv wird gesichert nach %1 …</source>
+        <translation>Backing up the archive to %1 …</translation>
+    </message>
+    <message>
+        <source>Die Archivdatei für den Betrieb wird geschrieben: %1 …</source>
+        <translation>Writing the archive file for the farm: %1 …</translation>
+    </message>
+    <message>
+        <source>%1 wird übernommen …</source>
+        <translation>Taking in %1 …</translation>
+    </message>
+    <message>
+        <source>Archiv %1 in einem eigenen Fenster geöffnet, nur zum Ansehen.</source>
+        <translation>Archive %1 opened in a window of its own, for viewing only.</translation>
     </message>
 </context>
 <context>
@@ -3028,6 +3343,50 @@ Without a window: kv4100-cli --help.
     <message>
         <source>Alle Rechner, wie sie der Archiv-Server hält; hier nur zum Ansehen. Betrieb, Bemerkungen und Nachweise entstehen im Archiv dieses Rechners und kommen mit dem Abgleich auf den Server.</source>
         <translation>All computers as the archive server holds them; for viewing only here. Farms, notes and reports are made in this computer&apos;s archive and reach the server with the sync.</translation>
+    </message>
+    <message>
+        <source>Archiv&amp;datei …</source>
+        <translation>Archive &amp;file …</translation>
+    </message>
+    <message>
+        <source>Archiv sichern …</source>
+        <translation>Back up archive …</translation>
+    </message>
+    <message>
+        <source>Für den Betrieb exportieren …</source>
+        <translation>Export for the farm …</translation>
+    </message>
+    <message>
+        <source>Archiv übernehmen …</source>
+        <translation>Take in archive …</translation>
+    </message>
+    <message>
+        <source>Archiv öffnen …</source>
+        <translation>Open archive …</translation>
+    </message>
+    <message>
+        <source>Archiv</source>
+        <comment>file name</comment>
+        <translation>Archive</translation>
+    </message>
+</context>
+<context>
+    <name>kv4100::ArchiveViewer</name>
+    <message>
+        <source>Archiv %1 – nur zum Ansehen – Kestrivon4100</source>
+        <translation>Archive %1 – for viewing only – Kestrivon4100</translation>
+    </message>
+    <message>
+        <source>Gespeichert: %1</source>
+        <translation>Saved: %1</translation>
+    </message>
+    <message>
+        <source>Archiv %1, nur zum Ansehen: hier ändert sich nichts, keine Auslesung kommt hinein, und ein Nachweis als PDF wird gedruckt, ohne als Übergabe vermerkt zu werden.</source>
+        <translation>Archive %1, for viewing only: nothing changes here, no read-out goes into it, and a report as PDF is printed without being noted as a handover.</translation>
+    </message>
+    <message>
+        <source>Archiv %1 nur zum Ansehen geöffnet.</source>
+        <translation>Archive %1 opened for viewing only.</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -126,6 +127,17 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
     farm_->setPlaceholderText(tr("Name und Anschrift des Betriebs"));
     reportButton_ = new QPushButton(tr("Nachweis als &PDF"), this);
     csvButton_ = new QPushButton(tr("Als &CSV speichern"), this);
+    if (!services_.lookOnly) {
+        fileButton_ = new QPushButton(tr("Archiv&datei …"), this);
+        fileButton_->setObjectName(QStringLiteral("spArchivDatei"));
+        auto* menu = new QMenu(fileButton_);
+        menu->addAction(tr("Archiv sichern …"), this, &ArchivePage::BackupAsked);
+        exportAction_ =
+            menu->addAction(tr("Für den Betrieb exportieren …"), this, &ArchivePage::ExportAsked);
+        menu->addAction(tr("Archiv übernehmen …"), this, &ArchivePage::ImportAsked);
+        menu->addAction(tr("Archiv öffnen …"), this, &ArchivePage::OpenAsked);
+        fileButton_->setMenu(menu);
+    }
 
     model_ = new ArchiveDayModel(services_.locale, this);
     model_->noteEdited = [this](int row, const QString& text) { return SetNote(row, text); };
@@ -235,6 +247,9 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
     second->addSpacing(12);
     second->addWidget(reportButton_);
     second->addWidget(csvButton_);
+    if (fileButton_) {
+        second->addWidget(fileButton_);
+    }
 
     auto* daysPage = new QWidget(this);
     auto* daysLayout = new QVBoxLayout(daysPage);
@@ -343,12 +358,16 @@ void ArchivePage::EnableControls() {
     }
     // The server's archive is only looked at: what is written goes into this computer's
     // archive and reaches the server with the sync.
-    farm_->setReadOnly(server);
+    const bool onlyLooking = server || services_.lookOnly;
+    farm_->setReadOnly(onlyLooking);
     reportButton_->setEnabled(any && !server);
-    table_->setEditTriggers(server ? QAbstractItemView::NoEditTriggers
-                                   : QAbstractItemView::DoubleClicked |
-                                         QAbstractItemView::EditKeyPressed |
-                                         QAbstractItemView::AnyKeyPressed);
+    if (exportAction_) {
+        exportAction_->setEnabled(any && !server);
+    }
+    table_->setEditTriggers(onlyLooking ? QAbstractItemView::NoEditTriggers
+                                        : QAbstractItemView::DoubleClicked |
+                                              QAbstractItemView::EditKeyPressed |
+                                              QAbstractItemView::AnyKeyPressed);
 }
 
 void ArchivePage::SetServer(const QString& uri) {
@@ -581,7 +600,7 @@ void ArchivePage::SetFarm(const QString& farm) {
 }
 
 void ArchivePage::FarmEdited() {
-    if (ShowsServer()) {
+    if (ShowsServer() || services_.lookOnly) {
         return;
     }
     const ArchivedMachine* machine = Machine();
@@ -602,7 +621,7 @@ void ArchivePage::FarmEdited() {
 
 bool ArchivePage::SetNote(int row, const QString& text) {
     const ArchivedMachine* machine = Machine();
-    if (!machine || ShowsServer() || row < 0 || row >= int(Days().size())) {
+    if (!machine || ShowsServer() || services_.lookOnly || row < 0 || row >= int(Days().size())) {
         return false;
     }
     const QDateTime now = services_.clock->LocalNow();
@@ -692,6 +711,10 @@ void ArchivePage::WriteReport(const ArchiveReportData& data) {
         case HandoverDecision::NoFarm:
             break;
         case HandoverDecision::Handover:
+            // Another archive file is only looked at: its report is printed, no handover noted.
+            if (services_.lookOnly) {
+                break;
+            }
             if (const ArchiveOutcome noted = RecordHandover(*services_.store, data); !noted.ok) {
                 services_.dialogs->ShowError(HandoverNotNotedMessage(noted.message));
             }
@@ -701,6 +724,24 @@ void ArchivePage::WriteReport(const ArchiveReportData& data) {
     if (services_.openDocument) {
         services_.openDocument(*path);
     }
+}
+
+ExportRequest ArchivePage::ExportChoice() const {
+    ExportRequest request;
+    if (const QString farm = farm_->text().trimmed(); !farm.isEmpty()) {
+        request.farm = farm;
+    } else if (!Serial().isEmpty()) {
+        request.serials << Serial();
+    }
+    request.from = From();
+    request.to = To();
+    return request;
+}
+
+QString ArchivePage::ExportChoiceName() const {
+    const QString farm = farm_->text().trimmed();
+    return SuggestedFileName(tr("Archiv", "file name"), farm.isEmpty() ? Serial() : farm,
+                             PeriodInFileName(From(), To()), QStringLiteral("sqlite"));
 }
 
 void ArchivePage::SaveCsvClick() {

@@ -11,9 +11,11 @@
 #include "app/Dialogs.h"
 #include "archive/ArchiveDays.h"
 #include "archive/ArchiveStore.h"
+#include "archive/ExportSelection.h"
 #include "core/Clock.h"
 #include "sync/ArchiveSource.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -54,6 +56,10 @@ class ArchivePage final : public QWidget {
         std::function<bool()> serviceMode;
         std::function<void(const QString& path, const QStringList& lines)> saveLines;
         std::function<bool(const QString& path)> openDocument;
+        // Another archive file (a backup, a farm's export) only looked at: farm, notes and
+        // handovers stay as they are, a report is printed without noting a handover, and the
+        // page offers no work on archive files.
+        bool lookOnly = false;
     };
 
     // A date edit's change waits this long for the next keystroke before the period is read.
@@ -83,6 +89,11 @@ class ArchivePage final : public QWidget {
     // Stores the note of a row's day.
     bool SetNote(int row, const QString& text);
 
+    // What an export of the page's choice holds: the machines of the farm typed in (the machine
+    // shown without one) and the period shown; and a word for its file's name.
+    ExportRequest ExportChoice() const;
+    QString ExportChoiceName() const;
+
     QString Serial() const;
     QDate From() const;
     QDate To() const;
@@ -101,8 +112,15 @@ class ArchivePage final : public QWidget {
     QPushButton& ReportButton() { return *reportButton_; }
     QPushButton& CsvButton() { return *csvButton_; }
     QPushButton& VerifyButton() { return *verifyButton_; }
+    QPushButton* ArchiveFileButton() { return fileButton_; }  // nothing when only looking
 
   signals:
+    // The archive as a file of its own: a backup, the export of the page's choice, another
+    // archive file taken in or opened for looking.
+    void BackupAsked();
+    void ExportAsked();
+    void ImportAsked();
+    void OpenAsked();
     // A file the page wrote itself (the PDF report); CSV files go through saveLines.
     void FileSaved(const QString& path);
     // A line for the status line: a typed date that was refused.
@@ -147,6 +165,8 @@ class ArchivePage final : public QWidget {
     QPushButton* reportButton_;
     QPushButton* csvButton_;
     QPushButton* verifyButton_;
+    QPushButton* fileButton_ = nullptr;
+    QAction* exportAction_ = nullptr;
     QTabWidget* tabs_;
     ArchiveDayModel* model_;
     QTableView* table_;

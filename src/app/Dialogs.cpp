@@ -35,6 +35,18 @@ FileDialogSettings SettingsOf(Dialogs::FileDialog which) {
         case Dialogs::FileDialog::SavePng:
             return {QT_TRANSLATE_NOOP("Dialogs", "Verlauf als Bild speichern"), "png",
                     "*.png (*.png)", QFileDialog::AcceptSave};
+        case Dialogs::FileDialog::SaveArchiveBackup:
+            return {QT_TRANSLATE_NOOP("Dialogs", "Archiv sichern als"), "sqlite",
+                    "*.sqlite (*.sqlite)", QFileDialog::AcceptSave};
+        case Dialogs::FileDialog::SaveArchiveExport:
+            return {QT_TRANSLATE_NOOP("Dialogs", "Archivdatei für den Betrieb speichern als"),
+                    "sqlite", "*.sqlite (*.sqlite)", QFileDialog::AcceptSave};
+        case Dialogs::FileDialog::OpenArchive:
+            return {QT_TRANSLATE_NOOP("Dialogs", "Archiv zum Ansehen öffnen"), "sqlite",
+                    "*.sqlite (*.sqlite)", QFileDialog::AcceptOpen};
+        case Dialogs::FileDialog::ImportArchive:
+            return {QT_TRANSLATE_NOOP("Dialogs", "Archiv übernehmen aus"), "sqlite",
+                    "*.sqlite (*.sqlite)", QFileDialog::AcceptOpen};
         case Dialogs::FileDialog::OpenParam:
             break;
     }

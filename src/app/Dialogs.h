@@ -18,7 +18,11 @@ class Dialogs {
         SavePdf,
         SaveTrace,
         SavePng,
-        SaveServiceReport
+        SaveServiceReport,
+        SaveArchiveBackup,
+        SaveArchiveExport,
+        OpenArchive,
+        ImportArchive
     };
 
     virtual ~Dialogs() = default;

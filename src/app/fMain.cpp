@@ -7,6 +7,7 @@
 #include <QTableWidget>
 #include <cstdio>
 
+#include "app/ArchiveFileActions.h"
 #include "app/HintForwarder.h"
 #include "app/Shape.h"
 #include "app/ShapeColours.h"

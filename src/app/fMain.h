@@ -29,6 +29,7 @@ namespace kv4100 {
 
 class Shape;
 class HintForwarder;
+class ArchiveFileActions;
 class ArchivePage;
 class ServicePage;
 class TrendView;
@@ -95,6 +96,8 @@ class TfrmMain : public QMainWindow,
     TrendView* Trends() { return trendView_; }  // nothing outside service mode
     const TrendRing& TrendSamples() const { return *session_->Trends(); }
     ArchivePage* Archive() { return archivePage_; }
+    // Backup, export, import, opening another archive file; nothing without a laptop archive.
+    ArchiveFileActions* ArchiveFiles() { return archiveFiles_.get(); }
     // The sync with the practice's archive server; nothing without a laptop archive.
     SyncWorker* ServerSync();
     ServicePage* Service() { return servicePage_; }
@@ -163,6 +166,7 @@ class TfrmMain : public QMainWindow,
     void CreateArchive();
     void CreateServicePage();
     void ShowConnectedMachine();
+    void CreateArchiveFiles();
     // fMainSync.cpp
     void CreateServerSync();
     void ApplyServer(const QString& uri);
@@ -215,6 +219,7 @@ class TfrmMain : public QMainWindow,
     TrendView* trendView_ = nullptr;
     QPushButton* traceButton_ = nullptr;
     std::unique_ptr<SyncWorker> sync_;
+    std::unique_ptr<ArchiveFileActions> archiveFiles_;
     QTimer syncTimer_;
     QLabel* serverStatus_ = nullptr;
     QPushButton* serverButton_ = nullptr;

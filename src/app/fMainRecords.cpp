@@ -104,6 +104,8 @@ void TfrmMain::CreateArchive() {
     const ArchiveOutcome opened = archive_->Open();
     if (!opened.ok) {
         ArchiveMessage(opened.message);
+    } else if (!opened.message.isEmpty()) {
+        DoLog(opened.message);  // its mode was tightened
     }
     session_->AttachArchive(*archive_, *this);
     ArchivePage::Services page;
@@ -138,6 +140,7 @@ void TfrmMain::CreateArchive() {
         CreateServicePage();
     }
     CreateServerSync();
+    CreateArchiveFiles();
 }
 
 void TfrmMain::CreateServicePage() {

@@ -2,7 +2,9 @@
 #include <QSettings>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
+#include "app/ArchiveViewer.h"
 #include "app/WindowLayout.h"
 #include "app/fMain.h"
 #include "archive/SqliteArchive.h"
@@ -21,11 +23,15 @@ constexpr int BadArguments = 2;
 const char Usage[] = QT_TRANSLATE_NOOP(
     "kv4100",
     "Aufruf: kv4100 [service] [--lang de|en]\n"
+    "       kv4100 --archive DATEI [--lang de|en]\n"
     "\n"
     "Das Servicewerkzeug für den Kestrivon4100.\n"
     "\n"
     "  service     zeigt auch die Seiten Parameter und Log und die Gassensorwerte der\n"
     "              Kastrationen (auch -service, /service)\n"
+    "  --archive DATEI\n"
+    "              öffnet eine Archivdatei (eine Sicherung, den Export für einen Betrieb)\n"
+    "              nur zum Ansehen und Drucken, in einem Fenster ohne Gerät\n"
     "  --lang      Sprache des Fensters: de oder en (Vorgabe: die des Desktops, sonst\n"
     "              Englisch; auch KV4100_LANG)\n"
     "  --help      diese Hilfe\n"
@@ -72,6 +78,24 @@ int AnswerWithoutWindow(int argc, char** argv) {
     return 0;
 }
 
+// `--archive FILE` (or `--archive=FILE`) taken from the arguments: the file to look at; empty
+// when the name is missing; nothing without the option.
+std::optional<QString> TakeArchiveToView(QStringList& arguments) {
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == u"--archive") {
+            const QString file = i + 1 < arguments.size() ? arguments[i + 1] : QString();
+            arguments.remove(i, std::min<qsizetype>(2, arguments.size() - i));
+            return file;
+        }
+        if (arguments[i].startsWith(u"--archive=")) {
+            const QString file = arguments[i].mid(10);
+            arguments.removeAt(i);
+            return file;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +110,22 @@ int main(int argc, char** argv) {
     }
     kv4100::ApplyWindowFont();
     const kv4100::SystemClock clock;
+    if (const auto file = TakeArchiveToView(arguments)) {
+        if (file->isEmpty()) {
+            std::fprintf(stderr, "kv4100: %s\n",
+                         qPrintable(QCoreApplication::translate(
+                             "kv4100", "--archive braucht den Namen einer Archivdatei.")));
+            return BadArguments;
+        }
+        // Only looking at a file: no device, no archive of this computer, no second-copy guard.
+        kv4100::ArchiveViewer::Services viewer;
+        viewer.path = *file;
+        viewer.clock = &clock;
+        viewer.openDocument = kv4100::ShellOpenDocument;
+        auto* window = new kv4100::ArchiveViewer(std::move(viewer));
+        window->show();
+        return QApplication::exec();
+    }
 
     kv4100::TfrmMain::Services services;
     services.clock = &clock;

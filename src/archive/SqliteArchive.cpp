@@ -18,6 +18,7 @@
 #include <map>
 
 #include "archive/DailyVersions.h"
+#include "archive/PrivateFiles.h"
 #include "archive/StoreKeys.h"
 #include "archive/UnreadableRecords.h"
 
@@ -33,7 +34,12 @@ using store::HistoryTimeFromText;
 using store::HistoryTimeText;
 using store::PeriodEndKey;
 using store::RecordKey;
-using store::RowsPerStatement;
+// Qt's SQLite driver asks SQLite for the name of every placeholder it binds, which SQLite finds
+// by walking the statement's list of them: binding a statement costs the square of its
+// placeholders. Rows of a few dozen records keep that small and still save most statements: an
+// archive file of 40,000 castrations is taken in in a fifth of the time 400 rows took, and a
+// ring of new records merges as much faster.
+constexpr int RowsPerStatement = 32;
 using store::UtcText;
 using store::ValueRows;
 using store::Widen;
@@ -73,8 +79,11 @@ QString DefaultArchivePath() {
     return QDir(folder).filePath(QStringLiteral("kv4100-archive.sqlite"));
 }
 
-SqliteArchive::SqliteArchive(QString path, std::chrono::milliseconds busyTimeout)
-    : path_(std::move(path)), busyTimeout_(busyTimeout), connection_(NextConnectionName()) {}
+SqliteArchive::SqliteArchive(QString path, std::chrono::milliseconds busyTimeout, Use use)
+    : path_(std::move(path)),
+      busyTimeout_(busyTimeout),
+      connection_(NextConnectionName()),
+      lookOnly_(use == Use::LookOnly) {}
 
 SqliteArchive::~SqliteArchive() {
     if (db_.isValid()) {
@@ -164,13 +173,17 @@ ArchiveOutcome SqliteArchive::Open() {
                 0, 0, 0};
     }
     const QFileInfo file(path_);
-    if (!file.exists()) {
-        QDir().mkpath(file.absolutePath());
+    if (!file.exists() && !lookOnly_) {
+        MakePrivateFolder(file.absolutePath());
+        CreatePrivateFile(path_);
     }
     // The owner's write bit too: an administrator may write any file, but a file marked
     // read-only is meant to stay as it is.
-    readOnly_ = file.exists() && (!file.isWritable() || !file.permission(QFile::WriteOwner));
-    if (readOnly_) {
+    const bool markedReadOnly =
+        file.exists() && (!file.isWritable() || !file.permission(QFile::WriteOwner));
+    readOnly_ = lookOnly_ || markedReadOnly;
+    const QString tightened = readOnly_ ? QString() : TightenArchiveFile(path_);
+    if (markedReadOnly) {
         // Read as it is: no journal, no lock and index files beside it (a folder we may not
         // write takes none, and in one we may they would stay behind). Every merge checkpoints
         // the journal into the file, so the file alone holds what was merged.
@@ -179,8 +192,13 @@ ArchiveOutcome SqliteArchive::Open() {
             QStringLiteral("?immutable=1"));
         db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
     } else {
+        // A file only looked at may be another program's archive in use: read through its
+        // journal and locks, as that program's merges leave them.
         db_.setDatabaseName(path_);
-        db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeout_.count()));
+        db_.setConnectOptions(
+            QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1%2")
+                .arg(busyTimeout_.count())
+                .arg(lookOnly_ ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
     }
     if (!db_.open()) {
         return Fail(db_.lastError().nativeErrorCode(), db_.lastError().text());
@@ -221,6 +239,20 @@ ArchiveOutcome SqliteArchive::Open() {
         // Still readable for the archive page and the reading commands; merges report the same
         // message.
         open_ = version == SchemaVersion && ReadOrigin(query);
+        if (lookOnly_ && open_) {
+            return {};
+        }
+        if (lookOnly_ && version < SchemaVersion) {
+            db_.close();
+            return {false,
+                    QCoreApplication::translate(
+                        "SqliteArchive",
+                        "Das Archiv %1 stammt von einer älteren Version des Programms und muss "
+                        "erst umgestellt werden: einmal mit diesem Programm als Archiv öffnen "
+                        "(KV4100_ARCHIVE=%1 kv4100-cli archive verify).")
+                        .arg(QDir::toNativeSeparators(path_)),
+                    0, 0, 0};
+        }
         return Fail(Code(SqliteReadOnly), QString());
     }
     // In WAL mode NORMAL still keeps the file sound through a crash; only the newest merge
@@ -246,7 +278,8 @@ ArchiveOutcome SqliteArchive::Open() {
         return failed;
     }
     open_ = true;
-    return {};
+    // Opened well; the line says that the file's mode was tightened.
+    return {true, tightened, 0, 0, 0};
 }
 
 // Our archives carry the application id from version 5 on; those of versions 1 to 4 are known by

@@ -28,8 +28,12 @@ class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public S
     // milliseconds; several downloads into one archive at once wait for one another in turn.
     static constexpr std::chrono::milliseconds DefaultBusyTimeout{10000};
 
-    explicit SqliteArchive(QString path,
-                           std::chrono::milliseconds busyTimeout = DefaultBusyTimeout);
+    // How the file is opened: for merging into it, or only for looking at another archive file
+    // (a backup, a farm's export), which is then never written.
+    enum class Use { Merge, LookOnly };
+
+    explicit SqliteArchive(QString path, std::chrono::milliseconds busyTimeout = DefaultBusyTimeout,
+                           Use use = Use::Merge);
     ~SqliteArchive() override;
     SqliteArchive(const SqliteArchive&) = delete;
     SqliteArchive& operator=(const SqliteArchive&) = delete;
@@ -166,6 +170,7 @@ class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public S
     QString connection_;
     QSqlDatabase db_;
     bool open_ = false;
+    bool lookOnly_ = false;
     bool readOnly_ = false;
     QString origin_;
     QString failure_;  // the message of the last failure, until taken

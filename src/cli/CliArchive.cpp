@@ -5,7 +5,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QThread>
+#include <chrono>
+#include <future>
 
 #include "archive/ChainCheck.h"
 #include "archive/MachineServiceStates.h"
@@ -228,6 +229,9 @@ int CliArchive::RunCommand() {
     if (options_.command == CliCommand::ArchiveSync) {
         return Sync();
     }
+    if (options_.command == CliCommand::ArchiveImport) {
+        return Import();  // into a new archive too: the restore of a backup
+    }
     if (options_.server) {
         if (const int opened = OpenServer(); opened != ExitDone) {
             return opened;
@@ -250,6 +254,10 @@ int CliArchive::RunCommand() {
             return Csv();
         case CliCommand::ArchiveVerify:
             return Verify();
+        case CliCommand::ArchiveBackup:
+            return Backup();
+        case CliCommand::ArchiveExport:
+            return Export();
         default:
             return ExitUsage;
     }
@@ -271,6 +279,9 @@ bool CliArchive::OpenArchive() {
     if (!store_->IsOpen()) {
         Error(opened.message);
         return false;
+    }
+    if (opened.ok && !opened.message.isEmpty()) {
+        Error(opened.message);  // its mode was tightened
     }
     return true;
 }
@@ -315,20 +326,22 @@ int CliArchive::Sync() {
         return ExitUsage;
     }
     // The exchange runs in a thread of its own (its archive and server connections with it), so
-    // that this one can say what it waits for while the server does not answer.
+    // that this one can say what it waits for while the server does not answer. The thread is
+    // joined, not only waited for: OpenSSL under libpq keeps state of each thread that is freed as
+    // the thread ends, and a program that ended first raced that (seen as leaked OpenSSL state).
     SyncWatch watch(*address, *env_.clock);
-    std::optional<SyncReport> ran;
-    std::unique_ptr<QThread> worker(QThread::create([&] {
-        const std::unique_ptr<SqliteArchive> local = env_.openArchive();
-        ran = SyncWithServer(*address, *local, options_.allMachines, watch.Progress());
-    }));
-    worker->start();
-    while (!worker->wait(QDeadlineTimer(200))) {
-        if (const QString notice = watch.TakeNotice(); !notice.isEmpty()) {
-            Error(notice);
+    const SyncReport report = [&] {
+        std::future<SyncReport> running = std::async(std::launch::async, [&] {
+            const std::unique_ptr<SqliteArchive> local = env_.openArchive();
+            return SyncWithServer(*address, *local, options_.allMachines, watch.Progress());
+        });
+        while (running.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready) {
+            if (const QString notice = watch.TakeNotice(); !notice.isEmpty()) {
+                Error(notice);
+            }
         }
-    }
-    const SyncReport& report = *ran;
+        return running.get();
+    }();
     for (const QString& refused : report.refused) {
         Error(refused);
     }

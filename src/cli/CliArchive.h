@@ -45,6 +45,10 @@ class CliArchive {
     int Verify();
     int Params();
     int MachinesDue();
+    // CliArchiveFile.cpp: the archive as a file of its own
+    int Backup();
+    int Export();
+    int Import();
     int RunCommand();
     // To standard output; a failed write or flush is remembered, and Run ends with ExitUsage.
     void Out(const QString& text);

@@ -32,6 +32,9 @@ constexpr CommandWords Commands[] = {
     {"archive", "verify", CliCommand::ArchiveVerify, 0, 1},
     {"archive", "params", CliCommand::ArchiveParams, 1},
     {"archive", "sync", CliCommand::ArchiveSync, 0},
+    {"archive", "backup", CliCommand::ArchiveBackup, 1},
+    {"archive", "export", CliCommand::ArchiveExport, 0},
+    {"archive", "import", CliCommand::ArchiveImport, 1},
     {"service", "report", CliCommand::ServiceReport, 0},
 };
 
@@ -90,6 +93,9 @@ bool IsArchiveCommand(CliCommand command) {
         case CliCommand::ArchiveVerify:
         case CliCommand::ArchiveParams:
         case CliCommand::ArchiveSync:
+        case CliCommand::ArchiveBackup:
+        case CliCommand::ArchiveExport:
+        case CliCommand::ArchiveImport:
             return true;
         default:
             return false;
@@ -139,11 +145,12 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
         } else if (a == u"--all-machines") {
             options.allMachines = true;
         } else if (a == u"--can" || a == u"--timeout" || a == u"-o" || a == u"--output" ||
-                   a == u"--from" || a == u"--to" || a == u"--farm" || a == u"--technician") {
+                   a == u"--from" || a == u"--to" || a == u"--farm" || a == u"--technician" ||
+                   a == u"--serial") {
             const auto v = value();
             // An empty name would mean "no file" or "no farm" where a name is asked for.
-            if (!v ||
-                ((a == u"-o" || a == u"--output" || a == u"--farm") && v->trimmed().isEmpty())) {
+            if (!v || ((a == u"-o" || a == u"--output" || a == u"--farm" || a == u"--serial") &&
+                       v->trimmed().isEmpty())) {
                 return Fail(error, QCoreApplication::translate("CliOptions",
                                                                "Option %1 braucht einen Wert.")
                                        .arg(a));
@@ -174,6 +181,8 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
                 options.farm = v->trimmed();
             } else if (a == u"--technician") {
                 options.technician = v->trimmed();
+            } else if (a == u"--serial") {
+                options.serials << v->trimmed();
             } else {
                 options.output = *v;
             }
@@ -230,6 +239,9 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
         }
         options.paramIndex = index;
         options.paramValue = operands[1];
+    } else if (options.command == CliCommand::ArchiveBackup ||
+               options.command == CliCommand::ArchiveImport) {
+        options.file = operands[0];
     } else if (IsArchiveCommand(options.command) && !operands.isEmpty()) {
         options.serial = operands[0];
     }
@@ -240,15 +252,28 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
         return Fail(error, QCoreApplication::translate("CliOptions",
                                                        "archive report braucht -o DATEI.pdf."));
     }
+    if (options.command == CliCommand::ArchiveExport && options.output.isEmpty()) {
+        return Fail(error,
+                    QCoreApplication::translate("CliOptions", "archive export braucht -o DATEI."));
+    }
+    if (!options.serials.isEmpty() && options.command != CliCommand::ArchiveExport) {
+        return Fail(error, QCoreApplication::translate(
+                               "CliOptions",
+                               "--serial gilt für archive export; die anderen Befehle nennen das "
+                               "Gerät ohne Option."));
+    }
     if (options.command == CliCommand::ServiceReport && options.output.isEmpty()) {
         return Fail(error, QCoreApplication::translate("CliOptions",
                                                        "service report braucht -o DATEI.pdf."));
     }
     // The report notes its handover in the archive it reads, and the server archive takes only
     // what a laptop's archive sends it; sync is the exchange with the server itself.
-    if (options.server &&
-        (options.command == CliCommand::ArchiveReport ||
-         options.command == CliCommand::ArchiveSync || !IsArchiveCommand(options.command))) {
+    const bool archiveFile = options.command == CliCommand::ArchiveBackup ||
+                             options.command == CliCommand::ArchiveExport ||
+                             options.command == CliCommand::ArchiveImport;
+    if (options.server && (options.command == CliCommand::ArchiveReport ||
+                           options.command == CliCommand::ArchiveSync || archiveFile ||
+                           !IsArchiveCommand(options.command))) {
         return Fail(error, QCoreApplication::translate(
                                "CliOptions",
                                "--server gilt für archive machines, days, readouts, csv, verify "
@@ -256,7 +281,7 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
     }
     // The CSV file and the report have a form of their own.
     if (options.json && (options.command == CliCommand::ArchiveCsv ||
-                         options.command == CliCommand::ArchiveReport)) {
+                         options.command == CliCommand::ArchiveReport || archiveFile)) {
         return Fail(
             error, QCoreApplication::translate(
                        "CliOptions", "--json gilt für status, archive machines, days und params."));
@@ -334,6 +359,16 @@ QString CliUsage() {
         "                             mit dem Archiv-Server abgleichen: schickt, was ihm fehlt,\n"
         "                             und holt, was andere Rechner zu den Geräten dieses Archivs\n"
         "                             brachten (--all-machines: zu allen Geräten)\n"
+        "  archive backup DATEI       geprüfte Kopie des Archivs, auch während andere Programme\n"
+        "                             hineinschreiben\n"
+        "  archive export -o DATEI [--serial SERIENNR]... [--farm NAME] [--from DATUM]\n"
+        "                 [--to DATUM]\n"
+        "                             Archivdatei für den Betrieb: nur diese Geräte (oder die\n"
+        "                             des Betriebs) mit Auslesungen, Beweisketten, Bemerkungen\n"
+        "                             und Übergaben; ein Zeitraum wählt ganze Auslesungen\n"
+        "  archive import DATEI       übernimmt, was DATEI hält und das Archiv nicht (Archiv\n"
+        "                             eines anderen Rechners, Export, Sicherung); in ein neues\n"
+        "                             Archiv: die Sicherung wiederherstellen\n"
         "\n"
         "Optionen:\n"
         "  --can WERT        CAN-Adapter wie KV4100_CAN: pcan, sim, PLUGIN:SCHNITTSTELLE\n"
@@ -373,6 +408,12 @@ QString CliUsage() {
         "aber das Gerät hält nicht lesbare Aufzeichnungen (nur mit --strict).\n"
         "archive sync: 0 abgeglichen; 1 Archiv-Server nicht erreichbar oder ohne Antwort;\n"
         "4 vom Server abgelehnt (Anmeldung, Datenbank, Version) oder Auslesungen nicht\n"
+        "übernommen.\n"
+        "archive backup, export: 0 geschrieben und geprüft; 4 nicht geschrieben oder Prüfung\n"
+        "nicht bestanden (keine Datei bleibt zurück, eine frühere bleibt, wie sie war).\n"
+        "archive import: 0 übernommen (auch wenn nichts neu war); 2 Datei fehlt oder ist kein\n"
+        "Archiv; 4 Archiv einer anderen Programmversion oder nicht ganz übernommen; 5 eine\n"
+        "Beweiskette der Datei nicht intakt oder sie setzt dieses Archiv fort: nichts "
         "übernommen.\n");
 }
 

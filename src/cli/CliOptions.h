@@ -25,6 +25,9 @@ enum class CliCommand {
     ArchiveVerify,
     ArchiveParams,
     ArchiveSync,
+    ArchiveBackup,
+    ArchiveExport,
+    ArchiveImport,
     ServiceReport,
 };
 
@@ -37,7 +40,7 @@ struct CliOptions {
     int timeoutMs = 10000;        // waiting for the main board
     bool json = false;            // status
     QString output;               // -o; empty: standard output
-    QString file;                 // params write
+    QString file;                 // params write; archive backup, import
     int paramIndex = -1;          // params set
     QString paramValue;           // params set
     bool serviceColumns = false;  // records castrations --service
@@ -47,7 +50,8 @@ struct CliOptions {
     QString serial;               // archive: the machine; empty for every machine
     std::optional<QDate> from;    // archive: --from, the period's first day
     std::optional<QDate> to;      // archive: --to, its last day
-    std::optional<QString> farm;  // archive report: --farm
+    std::optional<QString> farm;  // archive report, export: --farm
+    QStringList serials;          // archive export: --serial, once per machine
     bool due = false;             // archive machines: --due
     bool server = false;          // archive: --server, the practice's server in place of the file
     bool allMachines = false;     // archive sync: --all-machines

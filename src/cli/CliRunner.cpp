@@ -113,6 +113,9 @@ int CliRunner::Run() {
         case CliCommand::ArchiveVerify:
         case CliCommand::ArchiveParams:
         case CliCommand::ArchiveSync:
+        case CliCommand::ArchiveBackup:
+        case CliCommand::ArchiveExport:
+        case CliCommand::ArchiveImport:
             break;
     }
     return ExitUsage;
@@ -129,7 +132,9 @@ void CliRunner::AttachArchive() {
         return;
     }
     archive_ = env_.openArchive();
-    archive_->Open();
+    if (const ArchiveOutcome opened = archive_->Open(); opened.ok && !opened.message.isEmpty()) {
+        Error(opened.message);  // its mode was tightened
+    }
     session_->AttachArchive(*archive_, archiveLines_);
 }
 

@@ -13,11 +13,13 @@ namespace {
 // when its address changes.
 class SourceRunner final : public QObject {
   public:
-    explicit SourceRunner(QString localPath) : localPath_(std::move(localPath)) {}
+    SourceRunner(QString localPath, SqliteArchive::Use use)
+        : localPath_(std::move(localPath)), use_(use) {}
 
     ArchiveStore* Local(QString& problem) {
         if (!local_) {
-            local_ = std::make_unique<SqliteArchive>(localPath_);
+            local_ = std::make_unique<SqliteArchive>(localPath_, SqliteArchive::DefaultBusyTimeout,
+                                                     use_);
         }
         // A read-only archive reports a failure but is open for reading.
         if (!local_->IsOpen()) {
@@ -54,6 +56,7 @@ class SourceRunner final : public QObject {
 
   private:
     const QString localPath_;
+    const SqliteArchive::Use use_;
     std::unique_ptr<SqliteArchive> local_;
     QString uri_;
     std::unique_ptr<PgArchive> server_;
@@ -61,8 +64,10 @@ class SourceRunner final : public QObject {
 
 }  // namespace
 
-ArchiveSource::ArchiveSource(QString localPath, QObject* parent)
-    : QObject(parent), localPath_(std::move(localPath)), runner_(new SourceRunner(localPath_)) {
+ArchiveSource::ArchiveSource(QString localPath, SqliteArchive::Use use, QObject* parent)
+    : QObject(parent),
+      localPath_(std::move(localPath)),
+      runner_(new SourceRunner(localPath_, use)) {
     runner_->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, runner_, &QObject::deleteLater);
     thread_.setObjectName(QStringLiteral("kv4100-archive-source"));

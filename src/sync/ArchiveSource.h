@@ -5,6 +5,8 @@
 #include <QThread>
 #include <functional>
 
+#include "archive/SqliteArchive.h"
+
 namespace kv4100 {
 
 class ArchiveStore;
@@ -25,8 +27,10 @@ class ArchiveSource : public QObject {
     // the window's thread.
     using Job = std::function<std::function<void()>(ArchiveStore* archive, const QString& problem)>;
 
-    // `localPath`: this computer's archive file.
-    explicit ArchiveSource(QString localPath, QObject* parent = nullptr);
+    // `localPath`: this computer's archive file, or another archive file only looked at
+    // (`use`: LookOnly), which is then opened as it is and never brought up to this version.
+    explicit ArchiveSource(QString localPath, SqliteArchive::Use use = SqliteArchive::Use::Merge,
+                           QObject* parent = nullptr);
     ~ArchiveSource() override;
 
     // The server's URI as configured; empty: none, and jobs for the server get the sentence that

@@ -3,6 +3,7 @@
 #include "archive/SerialNumber.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -22,6 +23,17 @@ std::map<ChainKey, ExchangeEnd> ByChain(const std::vector<ExchangeEnd>& ends) {
 int64_t EndOf(const std::map<ChainKey, ExchangeEnd>& chains, const ChainKey& key) {
     const auto at = chains.find(key);
     return at == chains.end() ? 0 : at->second.last;
+}
+
+// Whether `store` holds the entry, standing or not. An archive file taken in brings a farm only
+// where this archive never had it: an older copy must not put back a farm entered over since.
+ArchiveOutcome HoldsFarmEntry(ArchiveReplica& store, const FarmEntry& entry, bool& held) {
+    std::vector<FarmEntry> entries;
+    const ArchiveOutcome read =
+        store.FarmsAfter(entry.serial, entry.origin, entry.number - 1, entries);
+    held = std::any_of(entries.begin(), entries.end(),
+                       [&](const FarmEntry& e) { return e.SameEntry(entry); });
+    return read;
 }
 
 }  // namespace
@@ -114,6 +126,9 @@ bool ArchiveSync::ExchangeReadOuts(bool allMachines, const Progress& progress, S
     for (const auto& [key, end] : local) {
         const int64_t held = EndOf(server, key);
         if (end.last > held) {
+            if (takeOnly_) {
+                continue;
+            }
             moves.push_back({key, held + 1, end.last, true});
             total += int(end.last - held);
         } else if (end.last == held && end.link != server.at(key).link) {
@@ -240,6 +255,9 @@ bool ArchiveSync::ExchangeEntries(ExchangeKind kind, bool allMachines, const Pro
     };
     for (const auto& [key, end] : local) {
         const int64_t held = EndOf(server, key);
+        if (takeOnly_) {
+            continue;
+        }
         if (end.last > held && Acceptable(key.first, report)) {
             const int sent = move(local_, server_, key, held, true);
             if (sent < 0) {
@@ -285,7 +303,7 @@ bool ArchiveSync::ExchangeFarms(bool allMachines, SyncReport& report) {
     const QString own = local_.Origin();
     for (const ExchangeEnd& end : localEnds) {
         const int64_t held = EndOf(server, {end.serial, end.origin});
-        if (end.origin != own || end.last <= held) {
+        if (takeOnly_ || end.origin != own || end.last <= held) {
             continue;
         }
         std::vector<FarmEntry> up;
@@ -318,6 +336,13 @@ bool ArchiveSync::ExchangeFarms(bool allMachines, SyncReport& report) {
         const auto at = here.find(f.serial);
         if (InScope(f.serial, allMachines) && (at == here.end() || !at->second.SameEntry(f))) {
             if (!Acceptable(f.serial, report)) {
+                continue;
+            }
+            bool known = false;
+            if (takeOnly_ && Failed(HoldsFarmEntry(local_, f, known), true, report)) {
+                return false;
+            }
+            if (known) {
                 continue;
             }
             down.push_back(f);

@@ -42,6 +42,10 @@ class ArchiveSync {
 
     SyncReport Run(bool allMachines, const Progress& progress = {});
 
+    // Only takes in what the other store holds and leaves it as it is: an archive file taken
+    // into the laptop's archive, or the selection of an export taken into its new file.
+    void TakeOnly() { takeOnly_ = true; }
+
   private:
     bool ExchangeReadOuts(bool allMachines, const Progress& progress, SyncReport& report);
     // The counts of the read-outs' progress, told again by the entries' steps.
@@ -64,6 +68,7 @@ class ArchiveSync {
     ServerLedger& ledger_;
     ArchiveReplica& server_;
     QString serverId_;
+    bool takeOnly_ = false;
     QSet<QString> known_;  // the machines the laptop's archive holds read-outs of
     QSet<QString> refusedSerials_;
 };

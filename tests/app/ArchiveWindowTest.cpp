@@ -71,7 +71,9 @@ TEST(ArchiveWindow, FileChosenOverTheArchiveIsRefused) {
 TEST(ArchiveWindow, VisitsAddUpPerMachineAndThePageDocumentsThem) {
     QTemporaryDir dir;
     const QString archive = dir.filePath("archive.sqlite");
-    const QString ring = QStringLiteral("fullspeed,activity=0,castrations=4000");
+    // The machine castrates at its own pace from the first of its days on; 345 days of its
+    // daily log hold the 4000 castrations up to the last days before the visit.
+    const QString ring = QStringLiteral("fullspeed,activity=0,castrations=4000,days=345");
     const struct {
         QString simOptions;
         QString said;

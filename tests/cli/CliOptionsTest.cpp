@@ -51,6 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"archiveCsv", {"archive", "csv", "41007"}, CliCommand::ArchiveCsv},
         GoodLine{"archiveVerifyAll", {"archive", "verify"}, CliCommand::ArchiveVerify},
         GoodLine{"archiveVerifyOne", {"archive", "verify", "41007"}, CliCommand::ArchiveVerify},
+        GoodLine{"archiveBackup", {"archive", "backup", "b.sqlite"}, CliCommand::ArchiveBackup},
+        GoodLine{"archiveExport",
+                 {"archive", "export", "-o", "e.sqlite", "--serial", "41007", "--serial", "5"},
+                 CliCommand::ArchiveExport},
+        GoodLine{"archiveImport", {"archive", "import", "b.sqlite"}, CliCommand::ArchiveImport},
         GoodLine{"helpWinsOverACommand", {"status", "--help"}, CliCommand::Help},
         GoodLine{"version", {"--version"}, CliCommand::Version}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -77,6 +82,20 @@ TEST(Cli, OptionsCarryTheirValues) {
     EXPECT_EQ(a->farm, "Hof Lindenau");
     EXPECT_EQ(a->output, "n.pdf");
     EXPECT_TRUE(ParseCliArguments({"archive", "verify"}, &error)->serial.isEmpty());
+
+    // The file of a backup or an import is no serial number.
+    const auto b = ParseCliArguments({"archive", "backup", "41007.sqlite"}, &error);
+    ASSERT_TRUE(b) << error.toStdString();
+    EXPECT_EQ(b->file, "41007.sqlite");
+    EXPECT_TRUE(b->serial.isEmpty());
+    const auto e = ParseCliArguments({"archive", "export", "--serial", "41007", "--farm", "Hof",
+                                      "--serial", " 5 ", "--to", "2024-03-01", "-o", "e.sqlite"},
+                                     &error);
+    ASSERT_TRUE(e) << error.toStdString();
+    EXPECT_EQ(e->serials, QStringList({"41007", "5"}));
+    EXPECT_EQ(e->farm, "Hof");
+    EXPECT_EQ(e->to, QDate(2024, 3, 1));
+    EXPECT_EQ(e->output, "e.sqlite");
 }
 
 // A value below zero is a value, as it stands or after "--", which ends the options.
@@ -138,6 +157,13 @@ TEST(Cli, UsageErrorsSayWhatIsWrong) {
         {{"archive", "csv", "1", "--json"},
          "--json gilt für status, archive machines, days "
          "und params."},
+        {{"archive", "backup"}, "Zu wenige Angaben für \"archive backup\"."},
+        {{"archive", "export", "--serial", "41007"}, "archive export braucht -o DATEI."},
+        {{"archive", "export", "-o", "e.sqlite", "--serial", ""},
+         "Option --serial braucht einen Wert."},
+        {{"archive", "days", "41007", "--serial", "5"}, "--serial gilt für archive export"},
+        {{"archive", "import", "b.sqlite", "--server"}, "--server gilt für archive machines"},
+        {{"archive", "backup", "b.sqlite", "--json"}, "--json gilt für status"},
     };
     for (const auto& c : cases) {
         QString error;

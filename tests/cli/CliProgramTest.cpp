@@ -551,6 +551,22 @@ TEST(CliProgram, DownloadsGoIntoTheArchiveOncePerMachine) {
     EXPECT_EQ(ArchivedCastrations("5"), 4000);
 }
 
+// The simulated machine read at 3000 castrations and again 300 castrations later is one
+// machine: its first 3000 records are the same both times, and the archive holds 3300.
+TEST(CliProgram, TheSimulatedMachineReadAtTwoTotalsIsOneHistory) {
+    QTemporaryDir dir;
+    const QString kept = CliTestArchivePath();
+    const auto restore = qScopeGuard([&] { CliTestArchivePath() = kept; });
+    CliTestArchivePath() = dir.filePath("archive.sqlite");
+    for (const int total : {3000, 3300}) {
+        const CliResult r =
+            RunCli({"records", "castrations", "-o", dir.filePath("k.csv")}, Sim,
+                   QStringLiteral("fullspeed,activity=0,castrations=%1").arg(total));
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    }
+    EXPECT_EQ(ArchivedCastrations("41007"), 3300);
+}
+
 // An archive that takes no merge: the file is written all the same, the message names the
 // archive and why, and the exit status 4 tells a script that the records were not kept.
 TEST(CliProgram, ArchiveThatTakesNoMergeEndsWithFourAfterWritingTheFile) {

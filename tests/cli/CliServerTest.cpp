@@ -199,7 +199,7 @@ TEST(CliServer, SyncSaysWhyAndExitsByWhetherToTryAgain) {
         << r.err.toStdString();
 
     r = RunArchive({"archive", "sync"}, archive, Uri(address), "falsch");
-    EXPECT_EQ(r.exitCode, 4);
+    EXPECT_EQ(r.exitCode, 4) << r.err.toStdString();
     EXPECT_TRUE(
         r.err.startsWith("Archiv-Server nicht abgeglichen: 3 Auslesungen warten "
                          "(falsches Kennwort für anna)"))

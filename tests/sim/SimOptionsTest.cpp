@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "sim/MachineHistory.h"
 #include "sim/SimCommandLine.h"
 #include "sim/SimOptions.h"
 
@@ -48,6 +49,23 @@ TEST(SimOptions, WrapFillsBothRingsUnlessSizesAreGiven) {
     EXPECT_EQ(sized->days, 1600);
     EXPECT_EQ(sized->castrations, 10000);
     EXPECT_TRUE(ParseSimOptions("", &error));
+}
+
+// The machine keeps its pace, 4 to 20 castrations a working day: a total its days cannot hold is
+// refused, and the default total shrinks to what a short daily log holds.
+TEST(SimOptions, CastrationsAreAtMostWhatTheDaysHold) {
+    QString error;
+    const auto few = ParseSimOptions("days=5", &error);
+    ASSERT_TRUE(few) << error.toStdString();
+    EXPECT_GE(few->castrations, 4 * 4);
+    EXPECT_LE(few->castrations, 4 * 20);
+    EXPECT_EQ(few->castrations, CastrationsTheDaysHold(*few));
+    EXPECT_FALSE(ParseSimOptions("days=5,castrations=2500", &error));
+    EXPECT_TRUE(
+        error.startsWith("castrations=2500 ist mehr, als die Tage vor heute fassen: bei "
+                         "days=5 höchstens "))
+        << error.toStdString();
+    EXPECT_EQ(ParseSimOptions("", &error)->castrations, 2500);
 }
 
 TEST(SimOptions, RejectsWhatItCannotUnderstand) {

@@ -6,6 +6,7 @@
 #include "SimTestSupport.h"
 #include "can/Protocol.h"
 #include "core/Bcd.h"
+#include "records/CastrationRecord.h"
 #include "records/Crc8.h"
 #include "sim/MachineHistory.h"
 #include "sim/RecordBurst.h"
@@ -273,6 +274,65 @@ TEST(SimRecords, NewCastrationsTakeTheOldestSlotsAndLeaveTheOthersAsTheyWere) {
         }
     }
     EXPECT_EQ(SimParameters(second, now, after->serialNumber).Get(31), 5);
+}
+
+}  // namespace
+}  // namespace kv4100
+
+namespace kv4100 {
+namespace {
+
+// The same machine read out at different totals on one day, as eight laptops might: record k is
+// the same in every read-out that holds it, and the later castrations follow the earlier ones.
+TEST(SimRecords, RecordKIsTheSameWhateverTheTotalSays) {
+    const QDateTime now(QDate(2026, 12, 16), QTime(9, 0), Qt::UTC);
+    QString error;
+    std::map<int, std::vector<uint8_t>> byNumber;  // the first history that held each record
+    std::array<int32_t, 3> channelsBefore{};
+    int totalBefore = 0;
+    QDateTime newestBefore;
+    for (const int total : {2500, 3000, 3300, 4000, 4600}) {
+        const auto options = ParseSimOptions(QStringLiteral("castrations=%1").arg(total), &error);
+        ASSERT_TRUE(options) << error.toStdString();
+        const MachineHistory h = BuildHistory(*options, now);
+        EXPECT_EQ(h.castrationTotal, total);
+        int compared = 0;
+        for (int slot = 0; slot < CastrationCapacity; ++slot) {
+            const auto body = h.castrations.Slot(slot);
+            const int number = int(NumberIn(h.castrations, slot));
+            const std::vector<uint8_t> bytes(body.begin(), body.end());
+            const auto [at, fresh] = byNumber.emplace(number, bytes);
+            if (!fresh) {
+                EXPECT_EQ(at->second, bytes) << "record " << number << " at total " << total;
+                ++compared;
+            }
+            // A castration after the last total's newest came later.
+            if (number > totalBefore && totalBefore > 0) {
+                CastrationRecord r;
+                std::copy(body.begin(), body.end(), r.Body);
+                DecodeAufzKBody(r);
+                EXPECT_GE(r.DatumZeit, newestBefore) << "record " << number;
+            }
+        }
+        if (totalBefore > 0) {
+            EXPECT_GT(compared, 1500) << total;
+            // The counters went on from where they stood.
+            int32_t more = 0;
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_GE(h.perChannel[size_t(c)], channelsBefore[size_t(c)]);
+                more += h.perChannel[size_t(c)] - channelsBefore[size_t(c)];
+            }
+            EXPECT_EQ(more, total - totalBefore);
+        }
+        channelsBefore = h.perChannel;
+        totalBefore = total;
+        CastrationRecord newest;
+        const auto body = h.castrations.Slot(total % CastrationCapacity);
+        std::copy(body.begin(), body.end(), newest.Body);
+        DecodeAufzKBody(newest);
+        newestBefore = newest.DatumZeit;
+        EXPECT_LT(newestBefore.date(), now.date()) << total;  // none yet today
+    }
 }
 
 }  // namespace
