@@ -15,9 +15,12 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 
+#include "archive/ArchiveRows.h"
 #include "archive/DailyVersions.h"
+#include "archive/MergeRules.h"
 #include "archive/PrivateFiles.h"
 #include "archive/StoreKeys.h"
 #include "archive/UnreadableRecords.h"
@@ -58,6 +61,10 @@ constexpr int SqliteNotADatabase = 26;
 // cannot grow on a full disk.
 constexpr int SqliteWriteFailed = 778;
 constexpr int SqliteIndexCannotGrow = 4874;
+
+// Every write transaction starts as a writer: one that started as a reader and wanted to write
+// later would be refused at once while another program writes, without waiting.
+const QString BeginWrite = QStringLiteral("BEGIN IMMEDIATE");
 
 QString Code(int primary) {
     return QString::number(primary);
@@ -137,18 +144,23 @@ ArchiveOutcome SqliteArchive::Fail(const QSqlError& error) {
     return Fail(error.nativeErrorCode(), error.text());
 }
 
-QSqlError SqliteArchive::BeginWrite() {
-    QSqlQuery begin(db_);
-    return begin.exec(QStringLiteral("BEGIN IMMEDIATE")) ? QSqlError() : begin.lastError();
-}
-
-QSqlError SqliteArchive::Commit() {
-    QSqlQuery commit(db_);
-    return commit.exec(QStringLiteral("COMMIT")) ? QSqlError() : commit.lastError();
-}
-
 ArchiveOutcome SqliteArchive::EnsureOpen() {
     return open_ ? ArchiveOutcome{} : Open();
+}
+
+ArchiveOutcome SqliteArchive::InWriteTransaction(const std::function<bool(QSqlQuery&)>& work) {
+    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
+        return opened;
+    }
+    sql::Transaction transaction(db_, BeginWrite);
+    if (!transaction.Begun()) {
+        return Fail(transaction.Failed().error);
+    }
+    QSqlQuery query(db_);
+    if (!work(query)) {
+        return Fail(query);
+    }
+    return transaction.Commit() ? ArchiveOutcome{} : Fail(transaction.Failed().error);
 }
 
 ArchiveOutcome SqliteArchive::Open() {
@@ -320,11 +332,11 @@ bool SqliteArchive::ReadOrigin(QSqlQuery& query) {
 }
 
 QString SqliteArchive::StoredOrigin(const QString& origin) const {
-    return origin == origin_ ? QStringLiteral("") : origin;
+    return OriginNames(origin_).Stored(origin);
 }
 
 QString SqliteArchive::NamedOrigin(const QString& stored) const {
-    return stored.isEmpty() ? origin_ : stored;
+    return OriginNames(origin_).Named(stored);
 }
 
 // Each step brings the schema one version up, in one transaction with its version number. The
@@ -332,10 +344,11 @@ QString SqliteArchive::NamedOrigin(const QString& stored) const {
 // since the file was opened.
 bool SqliteArchive::Migrate(QString& nativeCode, QString& detail) {
     for (;;) {
-        QSqlError error = BeginWrite();
+        sql::Transaction transaction(db_, BeginWrite);
         QSqlQuery query(db_);
         int version = -1;
-        if (!error.isValid() && query.exec(QStringLiteral("PRAGMA user_version")) && query.next()) {
+        if (transaction.Begun() && query.exec(QStringLiteral("PRAGMA user_version")) &&
+            query.next()) {
             version = query.value(0).toInt();
         }
         query.finish();
@@ -345,16 +358,18 @@ bool SqliteArchive::Migrate(QString& nativeCode, QString& detail) {
             ok = StepUpFrom(version, query) &&
                  query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version + 1));
         }
+        QSqlError error;
         if (ok) {
-            error = Commit();
-            ok = !error.isValid();
-        } else if (!error.isValid()) {
-            error = query.lastError().isValid() ? query.lastError() : db_.lastError();
+            ok = transaction.Commit();
+            error = transaction.Failed().error;
+        } else {
+            error = !transaction.Begun()          ? transaction.Failed().error
+                    : query.lastError().isValid() ? query.lastError()
+                                                  : db_.lastError();
         }
         if (!ok) {
             nativeCode = error.nativeErrorCode();
             detail = error.text();
-            db_.rollback();
             return false;
         }
         if (upToDate) {
@@ -364,21 +379,13 @@ bool SqliteArchive::Migrate(QString& nativeCode, QString& detail) {
 }
 
 bool SqliteArchive::StepUpFrom(int version, QSqlQuery& query) {
-    static_assert(SchemaVersion == 5, "a new schema version needs its step here");
-    switch (version) {
-        case 0:
-            return CreateVersion1(query);
-        case 1:
-            return UpgradeToVersion2(query);
-        case 2:
-            return UpgradeToVersion3(query);
-        case 3:
-            return UpgradeToVersion4(query);
-        case 4:
-            return UpgradeToVersion5(query);
-        default:
-            return false;
-    }
+    using Step = bool (SqliteArchive::*)(QSqlQuery&);
+    static constexpr Step Steps[] = {
+        &SqliteArchive::CreateVersion1, &SqliteArchive::UpgradeToVersion2,
+        &SqliteArchive::UpgradeToVersion3, &SqliteArchive::UpgradeToVersion4,
+        &SqliteArchive::UpgradeToVersion5};
+    static_assert(std::size(Steps) == SchemaVersion, "a new schema version needs its step here");
+    return version >= 0 && version < SchemaVersion && (this->*Steps[version])(query);
 }
 
 // The castration key starts with the date-time so that a machine's period is one range of the
@@ -746,53 +753,47 @@ bool SqliteArchive::SettleDailyVersions(QSqlQuery& query) {
     return true;
 }
 
-bool SqliteArchive::StreamEvidence(const QString& serial, EvidenceSink& sink, QSqlQuery& query) {
-    query.setForwardOnly(true);
+sql::Failure SqliteArchive::StreamEvidence(const QString& serial, EvidenceSink& sink) {
     // A claim sorts beside the record it claims; the held record comes first.
-    bool ok = query.prepare(QStringLiteral(
-                  "SELECT origin, readout, datumzeit, nummer, kanal, body, 1 AS held FROM"
-                  " castrations WHERE serial = ? UNION ALL SELECT origin, readout, datumzeit,"
-                  " nummer, kanal, body, 0 FROM castration_claims WHERE serial = ?"
-                  " ORDER BY datumzeit, nummer, kanal, held DESC")) &&
-              (query.addBindValue(serial), query.addBindValue(serial), query.exec());
-    while (ok && query.next()) {
-        sink.Castration({NamedOrigin(query.value(0).toString()), query.value(1).toInt()},
-                        {query.value(2).toString(), query.value(3).toLongLong(),
-                         query.value(4).toLongLong(), query.value(5).toByteArray()},
-                        query.value(6).toInt() != 0);
+    sql::Statement castrations(
+        db_, QStringLiteral("SELECT origin, readout, %1, 1 AS held FROM castrations WHERE"
+                            " serial = ? UNION ALL SELECT origin, readout, %1, 0 FROM"
+                            " castration_claims WHERE serial = ? ORDER BY datumzeit, nummer, kanal,"
+                            " held DESC")
+                 .arg(rows::CastrationColumns));
+    bool ok = castrations.BindAll(serial, serial).Exec();
+    while (ok && castrations.Next()) {
+        sink.Castration({NamedOrigin(castrations.Text(0)), castrations.Int(1)},
+                        rows::Castration(castrations, 2), castrations.Int(6) != 0);
     }
-    query.finish();
-    ok = ok && query.prepare(QStringLiteral(
-                   "SELECT origin, readout, datum, nummer, zstand, anzahl, anzahl_known, body,"
-                   " current FROM (SELECT origin, readout, datum, nummer, zstand, anzahl,"
-                   " anzahl_known, body, 1 AS current FROM daily WHERE serial = ? UNION ALL"
-                   " SELECT origin, readout, datum, nummer, zstand, anzahl, anzahl_known, body, 0"
-                   " FROM daily_replaced WHERE serial = ?) ORDER BY datum, origin, readout"));
-    if (ok) {
-        query.addBindValue(serial);
-        query.addBindValue(serial);
-        ok = query.exec();
+    castrations.Finish();
+    sql::Statement daily(
+        db_, QStringLiteral("SELECT origin, readout, %1, current FROM (SELECT origin, readout, %1,"
+                            " 1 AS current FROM daily WHERE serial = ? UNION ALL SELECT origin,"
+                            " readout, %1, 0 FROM daily_replaced WHERE serial = ?) ORDER BY datum,"
+                            " origin, readout")
+                 .arg(rows::DailyColumns));
+    ok = ok && daily.BindAll(serial, serial).Exec();
+    while (ok && daily.Next()) {
+        sink.Daily({NamedOrigin(daily.Text(0)), daily.Int(1)}, rows::Daily(daily, 2),
+                   daily.Int(8) != 0);
     }
-    while (ok && query.next()) {
-        sink.Daily({NamedOrigin(query.value(0).toString()), query.value(1).toInt()},
-                   {query.value(2).toString(), query.value(3).toLongLong(),
-                    query.value(4).toLongLong(), query.value(5).toLongLong(),
-                    query.value(6).toInt() != 0, query.value(7).toByteArray()},
-                   query.value(8).toInt() != 0);
+    daily.Finish();
+    sql::Statement unreadable(db_, QStringLiteral("SELECT origin, readout, ") +
+                                       rows::UnreadableColumns +
+                                       QStringLiteral(" FROM unreadable WHERE serial = ? ORDER BY"
+                                                      " log_kind, nummer, origin, readout"));
+    ok = ok && unreadable.Bind(serial).Exec();
+    while (ok && unreadable.Next()) {
+        sink.Unreadable({NamedOrigin(unreadable.Text(0)), unreadable.Int(1)},
+                        rows::Unreadable(unreadable, 2));
     }
-    query.finish();
-    ok = ok &&
-         query.prepare(
-             QStringLiteral("SELECT origin, readout, log_kind, nummer, datum, body FROM unreadable"
-                            " WHERE serial = ? ORDER BY log_kind, nummer, origin, readout")) &&
-         (query.addBindValue(serial), query.exec());
-    while (ok && query.next()) {
-        sink.Unreadable({NamedOrigin(query.value(0).toString()), query.value(1).toInt()},
-                        {query.value(2).toString(), query.value(3).toLongLong(),
-                         query.value(4).toString(), query.value(5).toByteArray()});
+    for (const sql::Statement* read : {&castrations, &daily, &unreadable}) {
+        if (read->Failed().Failed()) {
+            return read->Failed();
+        }
     }
-    query.finish();
-    return ok;
+    return {};
 }
 
 bool SqliteArchive::ChainEnd(QSqlQuery& query, const QString& serial, const QString& storedOrigin,
@@ -820,81 +821,22 @@ bool SqliteArchive::ChainEnd(QSqlQuery& query, const QString& serial, const QStr
 bool SqliteArchive::InsertReadOut(QSqlQuery& query, const QString& serial,
                                   const QString& storedOrigin, int sequence, const ReadOut& r,
                                   const QByteArray& link) {
-    if (!query.prepare(QStringLiteral(
-            "INSERT INTO readouts (serial, origin, sequence, pc_time, device_time, computer,"
-            " user_name, tool_version, log_kind, held, added, corrected, link)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
+    if (!query.prepare(QStringLiteral("INSERT INTO readouts (serial, origin, sequence, %1, link)"
+                                      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                           .arg(rows::ReadOutColumns))) {
         return false;
     }
-    // Empty texts are bound as texts: a null would read back the same but is no stored byte.
-    const auto text = [](const QString& value) {
-        return value.isNull() ? QStringLiteral("") : value;
-    };
     query.addBindValue(serial);
     query.addBindValue(storedOrigin);
     query.addBindValue(sequence);
-    query.addBindValue(text(ReadOutPcTimeText(r.pcTime)));
-    query.addBindValue(text(ReadOutDeviceTimeText(r.deviceTime)));
-    query.addBindValue(text(r.computer));
-    query.addBindValue(text(r.user));
-    query.addBindValue(text(r.toolVersion));
-    query.addBindValue(ReadOutLogText(r.log));
-    query.addBindValue(r.held);
-    query.addBindValue(r.added);
-    query.addBindValue(r.corrected);
+    rows::BindReadOutFields(query, r);
     query.addBindValue(link);
     return query.exec();
-}
-
-bool SqliteArchive::AddToMachine(QSqlQuery& query, const QString& serial, const QString& first,
-                                 const QString& last, int castrations, int daily) {
-    if (!query.prepare(QStringLiteral(
-            "INSERT INTO machines (serial, first, last, castrations, daily) VALUES (?, ?, ?, ?, ?)"
-            " ON CONFLICT (serial) DO UPDATE SET first = CASE WHEN machines.first = '' OR"
-            " (excluded.first <> '' AND excluded.first < machines.first) THEN excluded.first"
-            " ELSE machines.first END, last = max(machines.last, excluded.last),"
-            " castrations = machines.castrations + excluded.castrations,"
-            " daily = machines.daily + excluded.daily"))) {
-        return false;
-    }
-    query.addBindValue(serial);
-    query.addBindValue(first.isNull() ? QStringLiteral("") : first);
-    query.addBindValue(last.isNull() ? QStringLiteral("") : last);
-    query.addBindValue(castrations);
-    query.addBindValue(daily);
-    return query.exec();
-}
-
-bool SqliteArchive::HeldCastrations(QSqlQuery& query, const QString& serial,
-                                    const QString& earliest, const QString& latest,
-                                    QSet<QString>& held) {
-    query.setForwardOnly(true);
-    if (!query.prepare(
-            QStringLiteral("SELECT datumzeit, nummer, kanal FROM castrations WHERE serial = ? AND"
-                           " (datumzeit = '' OR (datumzeit >= ? AND datumzeit <= ?))"))) {
-        return false;
-    }
-    query.addBindValue(serial);
-    query.addBindValue(earliest);
-    query.addBindValue(latest);
-    if (!query.exec()) {
-        return false;
-    }
-    while (query.next()) {
-        held.insert(
-            RecordKey(query.value(0).toString(), query.value(1).toInt(), query.value(2).toInt()));
-    }
-    query.finish();
-    return true;
 }
 
 bool SqliteArchive::InsertCastrations(QSqlQuery& query, const QString& serial,
                                       const QString& storedOrigin, int sequence,
                                       const std::vector<StoredCastration>& records) {
-    // Per day and channel, for the day counts.
-    std::map<QString, std::array<int, 4>> perDay;
-    QString first;
-    QString last;
     for (size_t start = 0; start < records.size(); start += RowsPerStatement) {
         const int rows = int(std::min<size_t>(RowsPerStatement, records.size() - start));
         if (!query.prepare(QStringLiteral("INSERT INTO castrations (serial, datumzeit, nummer,"
@@ -911,46 +853,16 @@ bool SqliteArchive::InsertCastrations(QSqlQuery& query, const QString& serial,
             query.addBindValue(c.body);
             query.addBindValue(storedOrigin);
             query.addBindValue(sequence);
-            if (!c.datumZeit.isEmpty()) {
-                std::array<int, 4>& day = perDay[c.datumZeit.left(10)];
-                ++day[0];
-                if (c.kanal >= 1 && c.kanal <= 3) {
-                    ++day[size_t(c.kanal)];
-                }
-                Widen(first, last, c.datumZeit);
-            }
         }
         if (!query.exec()) {
             return false;
         }
     }
-    std::vector<std::pair<QString, std::array<int, 4>>> days(perDay.begin(), perDay.end());
-    for (size_t start = 0; start < days.size(); start += RowsPerStatement) {
-        const int rows = int(std::min<size_t>(RowsPerStatement, days.size() - start));
-        if (!query.prepare(
-                QStringLiteral(
-                    "INSERT INTO castration_days (serial, datum, castrations, kanal1, kanal2,"
-                    " kanal3) VALUES ") +
-                ValueRows(rows, 6) +
-                QStringLiteral(
-                    " ON CONFLICT (serial, datum) DO UPDATE SET castrations ="
-                    " castrations + excluded.castrations, kanal1 = kanal1 + excluded.kanal1,"
-                    " kanal2 = kanal2 + excluded.kanal2, kanal3 = kanal3 + excluded.kanal3"))) {
-            return false;
-        }
-        for (int i = 0; i < rows; ++i) {
-            const auto& [date, counts] = days[start + size_t(i)];
-            query.addBindValue(serial);
-            query.addBindValue(date);
-            for (const int count : counts) {
-                query.addBindValue(count);
-            }
-        }
-        if (!query.exec()) {
-            return false;
-        }
-    }
-    return AddToMachine(query, serial, first, last, int(records.size()), 0);
+    // Per day and channel, for the day counts.
+    CastrationTally tally;
+    tally.Add(records);
+    return AddCastrationDays(query, serial, tally, RowsPerStatement) &&
+           AddToMachine(query, serial, tally.First(), tally.Last(), tally.Count(), 0);
 }
 
 bool SqliteArchive::HeldNumbers(QSqlQuery& query, const QString& serial, ReadOutLog log,
@@ -1028,82 +940,41 @@ ArchiveOutcome SqliteArchive::MergeCastrations(const QString& serial,
     if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
         return opened;
     }
-    struct Candidate {
-        const CastrationRecord* record;
-        QString key;
-    };
-    std::vector<Candidate> candidates;
-    candidates.reserve(records.size());
-    QString earliest;
-    QString latest;
-    for (const CastrationRecord& r : records) {
-        if (r.Nummer > 0) {
-            candidates.push_back({&r, DateTimeKey(r.DatumZeit)});
-            const QString& key = candidates.back().key;
-            if (!key.isEmpty() && (earliest.isEmpty() || key < earliest)) {
-                earliest = key;
-            }
-            latest = std::max(latest, key);
-        }
-    }
-    if (const QSqlError begun = BeginWrite(); begun.isValid()) {
-        return Fail(begun);
+    const CastrationMergePlan plan = PlanCastrationMerge(records);
+    sql::Transaction transaction(db_, BeginWrite);
+    if (!transaction.Begun()) {
+        return Fail(transaction.Failed().error);
     }
     QSqlQuery query(db_);
     // Most of a download is held already: those records are found in one read of the span
     // they cover and not written again.
     QSet<QString> held;
-    bool ok = HeldCastrations(query, serial, earliest, latest, held);
-    // A record the download lists twice is stored once.
-    std::vector<Candidate> archivable;
-    for (const Candidate& c : candidates) {
-        const QString key = RecordKey(c.key, c.record->Nummer, c.record->Kanal);
-        if (!held.contains(key)) {
-            held.insert(key);
-            archivable.push_back(c);
-        }
-    }
-    // The chain's order.
-    std::sort(archivable.begin(), archivable.end(), [](const Candidate& a, const Candidate& b) {
-        if (a.key != b.key) {
-            return a.key < b.key;
-        }
-        if (a.record->Nummer != b.record->Nummer) {
-            return a.record->Nummer < b.record->Nummer;
-        }
-        return a.record->Kanal < b.record->Kanal;
-    });
     QSet<int64_t> heldNumbers;
-    ok = ok && HeldNumbers(query, serial, ReadOutLog::Castrations, UnreadableNumbers(unreadable),
-                           heldNumbers);
-    const std::vector<StoredUnreadable> unreadableKept =
-        UnreadableToKeep(ReadOutLog::Castrations, unreadable, heldNumbers);
-    int sequence = 0;
+    int end = 0;
     QByteArray previous;
-    ok = ok && ChainEnd(query, serial, QStringLiteral(""), sequence, previous);
-    ++sequence;
+    if (!HeldCastrations(query, serial, plan.earliest, plan.latest, held) ||
+        !HeldNumbers(query, serial, ReadOutLog::Castrations, UnreadableNumbers(unreadable),
+                     heldNumbers) ||
+        !ChainEnd(query, serial, QStringLiteral(""), end, previous)) {
+        return Fail(query);
+    }
+    std::vector<StoredCastration> fresh = NewCastrations(plan, held);
+    std::vector<StoredUnreadable> kept =
+        UnreadableToKeep(ReadOutLog::Castrations, unreadable, heldNumbers);
     ReadOut readOut = origin;
-    readOut.added = int(archivable.size() + unreadableKept.size());
+    readOut.added = int(fresh.size() + kept.size());
     readOut.corrected = 0;
-    ReadOutDigest digest(previous, serial, sequence, readOut);
-    std::vector<StoredCastration> stored;
-    stored.reserve(archivable.size());
-    for (const Candidate& c : archivable) {
-        stored.push_back({c.key, c.record->Nummer, c.record->Kanal,
-                          BodyBytes(c.record->Body, sizeof c.record->Body)});
-        digest.AddCastration(stored.back());
+    const int sequence = end + 1;
+    const ReadOutEvidence evidence = MergedReadOut(serial, origin_, sequence, readOut, previous,
+                                                   std::move(fresh), {}, std::move(kept));
+    if (!InsertCastrations(query, serial, QStringLiteral(""), sequence, evidence.castrations) ||
+        !InsertUnreadable(query, serial, QStringLiteral(""), sequence, evidence.unreadable) ||
+        !InsertReadOut(query, serial, QStringLiteral(""), sequence, readOut,
+                       evidence.readOut.link)) {
+        return Fail(query);
     }
-    for (const StoredUnreadable& u : unreadableKept) {
-        digest.AddUnreadable(u);
-    }
-    ok = ok && InsertCastrations(query, serial, QStringLiteral(""), sequence, stored) &&
-         InsertUnreadable(query, serial, QStringLiteral(""), sequence, unreadableKept) &&
-         InsertReadOut(query, serial, QStringLiteral(""), sequence, readOut, digest.Link());
-    const QSqlError error = ok ? Commit() : QSqlError();
-    if (!ok || error.isValid()) {
-        const ArchiveOutcome failed = ok ? Fail(error) : Fail(query);
-        db_.rollback();
-        return failed;
+    if (!transaction.Commit()) {
+        return Fail(transaction.Failed().error);
     }
     Checkpoint();
     return {true, QString(), readOut.added, 0, sequence};
@@ -1116,137 +987,99 @@ ArchiveOutcome SqliteArchive::MergeDaily(const QString& serial,
     if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
         return opened;
     }
-    QString earliest;
-    QString latest;
-    std::vector<const DailyRecord*> archivable;
-    for (const DailyRecord& r : records) {
-        if (r.Nummer > 0 && r.Datum.isValid()) {
-            archivable.push_back(&r);
-            Widen(earliest, latest, DateKey(r.Datum));
-        }
+    const DailyMergePlan plan = PlanDailyMerge(records);
+    sql::Transaction transaction(db_, BeginWrite);
+    if (!transaction.Begun()) {
+        return Fail(transaction.Failed().error);
     }
-    if (const QSqlError begun = BeginWrite(); begun.isValid()) {
-        return Fail(begun);
+    std::map<QString, HeldDaily> held;
+    {
+        sql::Statement standing(
+            db_, QStringLiteral("SELECT d.datum, d.nummer, d.zstand, d.anzahl, d.anzahl_known,"
+                                " d.body, d.origin, d.readout, r.pc_time FROM daily AS d LEFT JOIN"
+                                " readouts AS r ON r.serial = d.serial AND r.origin = d.origin AND"
+                                " r.sequence = d.readout WHERE d.serial = ? AND d.datum >= ? AND"
+                                " d.datum <= ?"));
+        if (!standing.Bind(serial).BindText(plan.earliest).BindText(plan.latest).Exec()) {
+            return Fail(standing.Failed().error);
+        }
+        while (standing.Next()) {
+            const StoredDaily version = rows::Daily(standing);
+            held[version.datum] = {version,
+                                   {version.anzahlKnown,
+                                    ReadOutPcTimeFromText(standing.Text(8)),
+                                    {NamedOrigin(standing.Text(6)), standing.Int(7)}}};
+        }
+        if (standing.Failed().Failed()) {
+            return Fail(standing.Failed().error);
+        }
     }
     QSqlQuery query(db_);
-    struct Version {
-        StoredDaily stored;
-        bool held = false;     // the archive's version before this read-out
-        bool changed = false;  // this read-out's version, new or correcting
-        DailyVersionRank heldRank;
-    };
-    std::map<QString, Version> byDate;
-    bool ok = query.prepare(QStringLiteral(
-        "SELECT d.datum, d.nummer, d.zstand, d.anzahl, d.anzahl_known, d.body, d.origin,"
-        " d.readout, r.pc_time FROM daily AS d LEFT JOIN readouts AS r ON r.serial = d.serial"
-        " AND r.origin = d.origin AND r.sequence = d.readout"
-        " WHERE d.serial = ? AND d.datum >= ? AND d.datum <= ?"));
-    if (ok) {
-        query.setForwardOnly(true);
-        query.addBindValue(serial);
-        query.addBindValue(earliest);
-        query.addBindValue(latest);
-        ok = query.exec();
-        while (ok && query.next()) {
-            const QString date = query.value(0).toString();
-            const bool known = query.value(4).toInt() != 0;
-            byDate[date] = {{date, query.value(1).toLongLong(), query.value(2).toLongLong(),
-                             query.value(3).toLongLong(), known, query.value(5).toByteArray()},
-                            true,
-                            false,
-                            {known,
-                             ReadOutPcTimeFromText(query.value(8).toString()),
-                             {NamedOrigin(query.value(6).toString()), query.value(7).toInt()}}};
-        }
-        query.finish();
-    }
     QSet<int64_t> heldNumbers;
-    ok = ok &&
-         HeldNumbers(query, serial, ReadOutLog::Daily, UnreadableNumbers(unreadable), heldNumbers);
-    const std::vector<StoredUnreadable> unreadableKept =
-        UnreadableToKeep(ReadOutLog::Daily, unreadable, heldNumbers);
-    int sequence = 0;
+    int end = 0;
     QByteArray previous;
-    ok = ok && ChainEnd(query, serial, QStringLiteral(""), sequence, previous);
-    ++sequence;
-    // The time as it is stored, which is what the rule weighs later.
-    const DailyVersionRank incomingRank{
-        true, ReadOutPcTimeFromText(ReadOutPcTimeText(origin.pcTime)), {origin_, sequence}};
-    int added = 0;
-    int corrected = 0;
-    for (const DailyRecord* r : archivable) {
-        const StoredDaily incoming{DateKey(r->Datum), r->Nummer,
-                                   r->ZStand,         r->Anzahl,
-                                   r->AnzahlKnown,    BodyBytes(r->Body, sizeof r->Body)};
-        auto [at, isNew] = byDate.try_emplace(incoming.datum, Version{incoming, false, true, {}});
-        if (isNew) {
-            ++added;
-            continue;
-        }
-        // A count becomes known, or a later download corrects it; an unknown count never
-        // replaces a known one.
-        Version& v = at->second;
-        if (incoming.anzahlKnown && (!v.stored.anzahlKnown || v.stored.anzahl != incoming.anzahl ||
-                                     v.stored.zstand != incoming.zstand)) {
-            if (v.held && !v.changed && StandsOver(incomingRank, v.heldRank)) {
-                ++corrected;
-            }
-            v.stored = incoming;
-            v.stored.anzahlKnown = true;
-            v.changed = true;
-        }
+    if (!HeldNumbers(query, serial, ReadOutLog::Daily, UnreadableNumbers(unreadable),
+                     heldNumbers) ||
+        !ChainEnd(query, serial, QStringLiteral(""), end, previous)) {
+        return Fail(query);
     }
-    added += int(unreadableKept.size());
+    const int sequence = end + 1;
+    // The time as it is stored, which is what the rule weighs later.
+    const DailyMerge merge = MergeDailyVersions(
+        plan, held,
+        {true, ReadOutPcTimeFromText(ReadOutPcTimeText(origin.pcTime)), {origin_, sequence}});
+    std::vector<StoredUnreadable> kept =
+        UnreadableToKeep(ReadOutLog::Daily, unreadable, heldNumbers);
     ReadOut readOut = origin;
-    readOut.added = added;
-    readOut.corrected = corrected;
-    ReadOutDigest digest(previous, serial, sequence, readOut);
-    std::vector<const Version*> fresh;
+    readOut.added = merge.added + int(kept.size());
+    readOut.corrected = merge.corrected;
+    std::vector<StoredDaily> daily;
+    for (const DailyChange& change : merge.changes) {
+        daily.push_back(change.stored);
+    }
+    const ReadOutEvidence evidence = MergedReadOut(serial, origin_, sequence, readOut, previous, {},
+                                                   std::move(daily), std::move(kept));
+    std::vector<const StoredDaily*> fresh;
     QString first;
     QString last;
-    for (const auto& [date, v] : byDate) {
-        if (!v.changed) {
+    bool ok = true;
+    for (const DailyChange& change : merge.changes) {
+        const StoredDaily& d = change.stored;
+        if (!change.held) {
+            fresh.push_back(&d);
+            Widen(first, last, d.datum);
             continue;
         }
-        digest.AddDaily(v.stored);
-        if (!v.held) {
-            fresh.push_back(&v);
-            Widen(first, last, date);
-            continue;
-        }
-        const bool stands = StandsOver(incomingRank, v.heldRank);
         // The version a correction replaces stays, under the read-out that stored it. A version
         // that does not stand (another laptop read the machine later, by its clock) is kept
         // beside it.
-        if (stands) {
+        if (change.stands) {
             ok = ok &&
                  query.prepare(QStringLiteral(
                      "INSERT INTO daily_replaced (serial, datum, origin, readout, nummer, zstand,"
                      " anzahl, anzahl_known, body) SELECT serial, datum, origin, readout, nummer,"
                      " zstand, anzahl, anzahl_known, body FROM daily WHERE serial = ? AND"
                      " datum = ?")) &&
-                 (query.addBindValue(serial), query.addBindValue(date), query.exec());
+                 (query.addBindValue(serial), query.addBindValue(d.datum), query.exec());
         }
-        ok =
-            ok &&
-            query.prepare(
-                stands ? QStringLiteral("UPDATE daily SET nummer = ?, zstand = ?, anzahl = ?,"
-                                        " anzahl_known = ?, body = ?, origin = ?, readout = ? WHERE"
-                                        " serial = ? AND datum = ?")
-                       : QStringLiteral(
-                             "INSERT INTO daily_replaced (nummer, zstand, anzahl, anzahl_known,"
-                             " body, origin, readout, serial, datum)"
-                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        ok = ok && query.prepare(
+                       change.stands
+                           ? QStringLiteral("UPDATE daily SET nummer = ?, zstand = ?, anzahl = ?,"
+                                            " anzahl_known = ?, body = ?, origin = ?, readout = ?"
+                                            " WHERE serial = ? AND datum = ?")
+                           : QStringLiteral("INSERT INTO daily_replaced (nummer, zstand, anzahl,"
+                                            " anzahl_known, body, origin, readout, serial, datum)"
+                                            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         if (ok) {
-            query.addBindValue(qint64(v.stored.nummer));
-            query.addBindValue(qint64(v.stored.zstand));
-            query.addBindValue(qint64(v.stored.anzahl));
-            query.addBindValue(v.stored.anzahlKnown ? 1 : 0);
-            query.addBindValue(v.stored.body);
+            query.addBindValue(qint64(d.nummer));
+            query.addBindValue(qint64(d.zstand));
+            query.addBindValue(qint64(d.anzahl));
+            query.addBindValue(d.anzahlKnown ? 1 : 0);
+            query.addBindValue(d.body);
             query.addBindValue(QStringLiteral(""));
             query.addBindValue(sequence);
             query.addBindValue(serial);
-            query.addBindValue(date);
+            query.addBindValue(d.datum);
             ok = query.exec();
         }
     }
@@ -1257,7 +1090,7 @@ ArchiveOutcome SqliteArchive::MergeDaily(const QString& serial,
                                           " VALUES ") +
                            ValueRows(rows, 9));
         for (int i = 0; ok && i < rows; ++i) {
-            const StoredDaily& d = fresh[start + size_t(i)]->stored;
+            const StoredDaily& d = *fresh[start + size_t(i)];
             query.addBindValue(serial);
             query.addBindValue(d.datum);
             query.addBindValue(qint64(d.nummer));
@@ -1270,194 +1103,17 @@ ArchiveOutcome SqliteArchive::MergeDaily(const QString& serial,
         }
         ok = ok && query.exec();
     }
-    for (const StoredUnreadable& u : unreadableKept) {
-        digest.AddUnreadable(u);
-    }
     ok = ok && AddToMachine(query, serial, first, last, 0, int(fresh.size())) &&
-         InsertUnreadable(query, serial, QStringLiteral(""), sequence, unreadableKept) &&
-         InsertReadOut(query, serial, QStringLiteral(""), sequence, readOut, digest.Link());
-    const QSqlError error = ok ? Commit() : QSqlError();
-    if (!ok || error.isValid()) {
-        const ArchiveOutcome failed = ok ? Fail(error) : Fail(query);
-        db_.rollback();
-        return failed;
+         InsertUnreadable(query, serial, QStringLiteral(""), sequence, evidence.unreadable) &&
+         InsertReadOut(query, serial, QStringLiteral(""), sequence, readOut, evidence.readOut.link);
+    if (!ok) {
+        return Fail(query);
+    }
+    if (!transaction.Commit()) {
+        return Fail(transaction.Failed().error);
     }
     Checkpoint();
-    return {true, QString(), added, corrected, sequence};
-}
-
-std::vector<ArchivedMachine> SqliteArchive::Machines() {
-    std::vector<ArchivedMachine> machines;
-    if (!open_) {
-        return machines;
-    }
-    QSqlQuery query(db_);
-    if (!query.exec(QStringLiteral(
-            "SELECT serial, first, last, castrations, daily FROM machines ORDER BY serial"))) {
-        Fail(query);
-    }
-    while (query.next()) {
-        machines.push_back({query.value(0).toString(),
-                            QDate::fromString(query.value(1).toString(), DateFormat),
-                            QDate::fromString(query.value(2).toString(), DateFormat),
-                            query.value(3).toLongLong(), query.value(4).toLongLong()});
-    }
-    return machines;
-}
-
-std::vector<CastrationDay> SqliteArchive::CastrationDays(const QString& serial, QDate from,
-                                                         QDate to) {
-    std::vector<CastrationDay> days;
-    if (!open_ || !from.isValid() || !to.isValid()) {
-        return days;
-    }
-    QSqlQuery query(db_);
-    query.setForwardOnly(true);
-    query.prepare(
-        QStringLiteral("SELECT datum, castrations, kanal1, kanal2, kanal3 FROM castration_days"
-                       " WHERE serial = ? AND datum >= ? AND datum <= ? ORDER BY datum"));
-    query.addBindValue(serial);
-    query.addBindValue(DateKey(from));
-    query.addBindValue(DateKey(to));
-    if (!query.exec()) {
-        Fail(query);
-    }
-    while (query.next()) {
-        days.push_back({QDate::fromString(query.value(0).toString(), DateFormat),
-                        query.value(1).toInt(), query.value(2).toInt(), query.value(3).toInt(),
-                        query.value(4).toInt()});
-    }
-    return days;
-}
-
-std::vector<DailyCount> SqliteArchive::DailyCounts(const QString& serial, QDate from, QDate to) {
-    std::vector<DailyCount> days;
-    if (!open_ || !from.isValid() || !to.isValid()) {
-        return days;
-    }
-    QSqlQuery query(db_);
-    query.setForwardOnly(true);
-    query.prepare(
-        QStringLiteral("SELECT datum, anzahl, anzahl_known FROM daily"
-                       " WHERE serial = ? AND datum >= ? AND datum <= ? ORDER BY datum"));
-    query.addBindValue(serial);
-    query.addBindValue(DateKey(from));
-    query.addBindValue(DateKey(to));
-    query.exec();
-    while (query.next()) {
-        DailyCount day{QDate::fromString(query.value(0).toString(), DateFormat), std::nullopt};
-        if (query.value(2).toInt() != 0) {
-            day.count = query.value(1).toInt();
-        }
-        days.push_back(day);
-    }
-    return days;
-}
-
-std::vector<CastrationRecord> SqliteArchive::Castrations(const QString& serial, QDate from,
-                                                         QDate to) {
-    std::vector<CastrationRecord> records;
-    if (!open_ || !from.isValid() || !to.isValid()) {
-        return records;
-    }
-    QSqlQuery query(db_);
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral(
-        "SELECT body FROM castrations WHERE serial = ? AND datumzeit >= ? AND datumzeit < ?"
-        " ORDER BY datumzeit, nummer, kanal"));
-    query.addBindValue(serial);
-    query.addBindValue(DateKey(from));
-    query.addBindValue(PeriodEndKey(to));
-    query.exec();
-    while (query.next()) {
-        const QByteArray body = query.value(0).toByteArray();
-        CastrationRecord record;
-        std::memcpy(record.Body, body.constData(),
-                    std::min<size_t>(sizeof record.Body, size_t(body.size())));
-        DecodeAufzKBody(record);
-        records.push_back(record);
-    }
-    return records;
-}
-
-std::optional<DailyRecord> SqliteArchive::Daily(const QString& serial, QDate date) {
-    if (!open_) {
-        return std::nullopt;
-    }
-    QSqlQuery query(db_);
-    query.prepare(QStringLiteral(
-        "SELECT nummer, zstand, anzahl, anzahl_known FROM daily WHERE serial = ? AND datum = ?"));
-    query.addBindValue(serial);
-    query.addBindValue(DateKey(date));
-    if (!query.exec() || !query.next()) {
-        return std::nullopt;
-    }
-    DailyRecord record;
-    record.Datum = date;
-    record.Nummer = query.value(0).toInt();
-    record.ZStand = query.value(1).toInt();
-    record.Anzahl = query.value(2).toInt();
-    record.AnzahlKnown = query.value(3).toInt() != 0;
-    return record;
-}
-
-std::vector<ArchivedUnreadable> SqliteArchive::Unreadable(const QString& serial, QDate from,
-                                                          QDate to) {
-    std::vector<ArchivedUnreadable> records;
-    if (!open_ || !from.isValid() || !to.isValid()) {
-        return records;
-    }
-    QSqlQuery query(db_);
-    query.setForwardOnly(true);
-    // Read-outs of several chains may hold one record: it is listed once, on its earliest day.
-    query.prepare(QStringLiteral(
-        "SELECT log_kind, nummer, min(datum) AS day FROM unreadable WHERE serial = ? AND"
-        " datum >= ? AND datum <= ? GROUP BY log_kind, nummer ORDER BY day, log_kind, nummer"));
-    query.addBindValue(serial);
-    query.addBindValue(DateKey(from));
-    query.addBindValue(DateKey(to));
-    query.exec();
-    while (query.next()) {
-        records.push_back(ListedUnreadable({query.value(0).toString(), query.value(1).toLongLong(),
-                                            query.value(2).toString(), QByteArray()}));
-    }
-    return records;
-}
-
-std::vector<ArchivedReadOut> SqliteArchive::ReadOuts(const QString& serial) {
-    std::vector<ArchivedReadOut> readOuts;
-    if (!open_) {
-        return readOuts;
-    }
-    QSqlQuery query(db_);
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral(
-        "SELECT sequence, pc_time, device_time, computer, user_name, tool_version, log_kind,"
-        " held, added, corrected, link, origin FROM readouts WHERE serial = ?"
-        " ORDER BY origin, sequence"));
-    query.addBindValue(serial);
-    if (!query.exec()) {
-        Fail(query);
-    }
-    while (query.next()) {
-        ArchivedReadOut a;
-        a.serial = serial;
-        a.sequence = query.value(0).toInt();
-        a.origin = NamedOrigin(query.value(11).toString());
-        ReadOut& r = a.readOut;
-        r.pcTime = ReadOutPcTimeFromText(query.value(1).toString());
-        r.deviceTime = ReadOutDeviceTimeFromText(query.value(2).toString());
-        r.computer = query.value(3).toString();
-        r.user = query.value(4).toString();
-        r.toolVersion = query.value(5).toString();
-        r.log = ReadOutLogFromText(query.value(6).toString());
-        r.held = query.value(7).toInt();
-        r.added = query.value(8).toInt();
-        r.corrected = query.value(9).toInt();
-        a.link = query.value(10).toByteArray();
-        readOuts.push_back(a);
-    }
-    return readOuts;
+    return {true, QString(), readOut.added, readOut.corrected, sequence};
 }
 
 std::vector<ReadOutRef> SqliteArchive::ReadOutsOfPeriod(const QString& serial, QDate from,
@@ -1493,9 +1149,8 @@ ArchiveOutcome SqliteArchive::ReadEvidence(const QString& serial, EvidenceSink& 
             return opened;
         }
     }
-    QSqlQuery query(db_);
-    if (!StreamEvidence(serial, sink, query)) {
-        return Fail(query);
+    if (const sql::Failure failure = StreamEvidence(serial, sink); failure.Failed()) {
+        return Fail(failure.error);
     }
     return {};
 }
@@ -1529,57 +1184,15 @@ std::vector<DayNote> SqliteArchive::Notes(const QString& serial, QDate from, QDa
     if (!open_ || !from.isValid() || !to.isValid()) {
         return notes;
     }
-    QSqlQuery query(db_);
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral(
-        "SELECT datum, note, user_name, computer, written FROM notes AS n WHERE serial = ? AND"
-        " datum >= ? AND datum <= ? AND id = (SELECT id FROM notes WHERE serial = n.serial AND"
-        " datum = n.datum ORDER BY julianday(written) DESC, id DESC LIMIT 1) AND note <> ''"
-        " ORDER BY datum"));
-    query.addBindValue(serial);
-    query.addBindValue(DateKey(from));
-    query.addBindValue(DateKey(to));
-    query.exec();
-    while (query.next()) {
-        notes.push_back({QDate::fromString(query.value(0).toString(), DateFormat),
-                         query.value(1).toString(), query.value(2).toString(),
-                         query.value(3).toString(),
-                         ReadOutPcTimeFromText(query.value(4).toString())});
-    }
+    sql::Statement query(
+        db_, QStringLiteral("SELECT ") + rows::NoteColumns +
+                 QStringLiteral(" FROM notes AS n WHERE serial = ? AND datum >= ? AND datum <= ?"
+                                " AND id = (SELECT id FROM notes WHERE serial = n.serial AND"
+                                " datum = n.datum ORDER BY julianday(written) DESC, id DESC LIMIT"
+                                " 1) AND note <> '' ORDER BY datum"));
+    query.BindAll(serial, DateKey(from), DateKey(to));
+    ReadRows(query, [&](const sql::Statement& row) { notes.push_back(rows::Note(row)); });
     return notes;
-}
-
-bool SqliteArchive::ReadFarmEntries(QSqlQuery& query, const QString& serial,
-                                    std::vector<FarmEntry>& entries) {
-    query.setForwardOnly(true);
-    const bool ok =
-        query.prepare(serial.isNull()
-                          ? QStringLiteral("SELECT id, serial, farm, entered, origin, origin_number"
-                                           " FROM farm_entries ORDER BY serial, id")
-                          : QStringLiteral("SELECT id, serial, farm, entered, origin, origin_number"
-                                           " FROM farm_entries WHERE serial = ? ORDER BY id")) &&
-        (serial.isNull() || (query.addBindValue(serial), true)) && query.exec();
-    while (ok && query.next()) {
-        entries.push_back({query.value(1).toString(), query.value(2).toString(),
-                           FromUtcText(query.value(3).toString()),
-                           NamedOrigin(query.value(4).toString()), query.value(5).toLongLong(),
-                           query.value(0).toLongLong()});
-    }
-    query.finish();
-    return ok;
-}
-
-QString SqliteArchive::Farm(const QString& serial) {
-    if (!open_) {
-        return QString();
-    }
-    QSqlQuery query(db_);
-    std::vector<FarmEntry> entries;
-    if (!ReadFarmEntries(query, serial.isNull() ? QStringLiteral("") : serial, entries)) {
-        return QString();
-    }
-    const FarmEntry* standing = StandingFarm(entries, QDateTime::currentDateTimeUtc());
-    return standing ? standing->farm : QString();
 }
 
 bool SqliteArchive::InsertFarmEntry(QSqlQuery& query, const FarmEntry& entry) {
@@ -1594,33 +1207,17 @@ bool SqliteArchive::InsertFarmEntry(QSqlQuery& query, const FarmEntry& entry) {
 }
 
 ArchiveOutcome SqliteArchive::SetFarm(const QString& serial, const QString& farm) {
-    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
-        return opened;
-    }
-    if (const QSqlError begun = BeginWrite(); begun.isValid()) {
-        return Fail(begun);
-    }
-    QSqlQuery query(db_);
-    // This archive numbers the entries made in it.
-    const bool ok =
-        query.exec(QStringLiteral(
-            "SELECT coalesce(max(origin_number), 0) + 1 FROM farm_entries WHERE origin = ''")) &&
-        query.next();
-    const qint64 number = ok ? query.value(0).toLongLong() : 0;
-    query.finish();
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (!ok || !InsertFarmEntry(
-                   query, {serial, farm, now.addMSecs(-now.time().msec()), origin_, number, 0})) {
-        const ArchiveOutcome failed = Fail(query);
-        db_.rollback();
-        return failed;
-    }
-    if (const QSqlError error = Commit(); error.isValid()) {
-        const ArchiveOutcome failed = Fail(error);
-        db_.rollback();
-        return failed;
-    }
-    return {};
+    return InWriteTransaction([&](QSqlQuery& query) {
+        // This archive numbers the entries made in it.
+        const bool ok = query.exec(QStringLiteral("SELECT coalesce(max(origin_number), 0) + 1"
+                                                  " FROM farm_entries WHERE origin = ''")) &&
+                        query.next();
+        const qint64 number = ok ? query.value(0).toLongLong() : 0;
+        query.finish();
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        return ok && InsertFarmEntry(query, {serial, farm, now.addMSecs(-now.time().msec()),
+                                             origin_, number, 0});
+    });
 }
 
 ArchiveOutcome SqliteArchive::AddHandover(const Handover& h) {
@@ -1656,80 +1253,56 @@ std::optional<Handover> SqliteArchive::LastHandover(const QString& serial, const
     if (!open_) {
         return std::nullopt;
     }
-    QSqlQuery query(db_);
-    query.prepare(QStringLiteral(
-        "SELECT date_from, date_to, created, user_name, computer, readout, link, readout_origin"
-        " FROM handovers WHERE serial = ? AND farm = ? ORDER BY julianday(created) DESC, id DESC"
-        " LIMIT 1"));
-    query.addBindValue(serial);
-    query.addBindValue(farm);
-    if (!query.exec() || !query.next()) {
+    sql::Statement query(db_, QStringLiteral("SELECT ") + rows::HandoverColumns +
+                                  QStringLiteral(" FROM handovers WHERE serial = ? AND farm = ?"
+                                                 " ORDER BY julianday(created) DESC, id DESC"
+                                                 " LIMIT 1"));
+    if (!query.BindAll(serial, farm).Exec() || !query.Next()) {
         return std::nullopt;
     }
-    return Handover{serial,
-                    farm,
-                    QDate::fromString(query.value(0).toString(), DateFormat),
-                    QDate::fromString(query.value(1).toString(), DateFormat),
-                    ReadOutPcTimeFromText(query.value(2).toString()),
-                    query.value(3).toString(),
-                    query.value(4).toString(),
-                    query.value(5).toInt(),
-                    query.value(6).toByteArray(),
-                    NamedOrigin(query.value(7).toString())};
+    Handover handover = rows::HandoverRow(query, serial);
+    handover.farm = farm;
+    handover.readOutOrigin = NamedOrigin(handover.readOutOrigin);
+    return handover;
 }
 
 // --- the service history ----------------------------------------------------------------------
 
 ArchiveOutcome SqliteArchive::AddParamSnapshot(const ParamSnapshot& snapshot) {
-    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
-        return opened;
-    }
-    if (const QSqlError begun = BeginWrite(); begun.isValid()) {
-        return Fail(begun);
-    }
-    QSqlQuery query(db_);
     const auto text = [](const QString& value) {
         return value.isNull() ? QStringLiteral("") : value;
     };
-    bool ok =
-        query.prepare(QStringLiteral("INSERT INTO param_snapshots (serial, pc_time, computer,"
-                                     " user_name) VALUES (?, ?, ?, ?)"));
-    if (ok) {
-        query.addBindValue(snapshot.serial);
-        query.addBindValue(text(HistoryTimeText(snapshot.taken.pcTime)));
-        query.addBindValue(text(snapshot.taken.computer));
-        query.addBindValue(text(snapshot.taken.user));
-        ok = query.exec();
-    }
-    const qlonglong id = ok ? query.lastInsertId().toLongLong() : 0;
-    int valid = 0;
-    for (const bool v : snapshot.valid) {
-        valid += v ? 1 : 0;
-    }
-    if (ok && valid > 0) {
-        ok = query.prepare(
-            QStringLiteral("INSERT INTO param_values (snapshot, param, raw) VALUES ") +
-            ValueRows(valid, 3));
-        for (int i = 0; ok && i < ParamCount; ++i) {
-            if (snapshot.valid[size_t(i)]) {
-                query.addBindValue(id);
-                query.addBindValue(i);
-                query.addBindValue(snapshot.raw[size_t(i)]);
-            }
+    return InWriteTransaction([&](QSqlQuery& query) {
+        bool ok =
+            query.prepare(QStringLiteral("INSERT INTO param_snapshots (serial, pc_time,"
+                                         " computer, user_name) VALUES (?, ?, ?, ?)"));
+        if (ok) {
+            query.addBindValue(snapshot.serial);
+            query.addBindValue(text(HistoryTimeText(snapshot.taken.pcTime)));
+            query.addBindValue(text(snapshot.taken.computer));
+            query.addBindValue(text(snapshot.taken.user));
+            ok = query.exec();
         }
-        ok = ok && query.exec();
-    }
-    if (!ok) {
-        const ArchiveOutcome failed = Fail(query);
-        db_.rollback();
-        return failed;
-    }
-    if (const QSqlError committed = Commit(); committed.isValid()) {
-        const ArchiveOutcome failed = Fail(committed);
-        db_.rollback();
-        return failed;
-    }
-    return {};
+        const qlonglong id = ok ? query.lastInsertId().toLongLong() : 0;
+        int valid = 0;
+        for (const bool v : snapshot.valid) {
+            valid += v ? 1 : 0;
+        }
+        if (ok && valid > 0) {
+            ok = query.prepare(
+                QStringLiteral("INSERT INTO param_values (snapshot, param, raw) VALUES ") +
+                ValueRows(valid, 3));
+            for (int i = 0; ok && i < ParamCount; ++i) {
+                if (snapshot.valid[size_t(i)]) {
+                    query.addBindValue(id);
+                    query.addBindValue(i);
+                    query.addBindValue(snapshot.raw[size_t(i)]);
+                }
+            }
+            ok = ok && query.exec();
+        }
+        return ok;
+    });
 }
 
 ArchiveOutcome SqliteArchive::AddParamWrite(const ParamWrite& write) {
@@ -1775,47 +1348,36 @@ std::vector<ParamSnapshot> SqliteArchive::ReadSnapshots(const QString& ids,
     if (!open_) {
         return snapshots;
     }
-    QSqlQuery query(db_);
-    query.setForwardOnly(true);
     // Snapshots of several archives in the order they were taken.
-    query.prepare(QStringLiteral("SELECT id, serial, pc_time, computer, user_name, %2 FROM"
-                                 " param_snapshots WHERE id IN (%1) ORDER BY serial,"
-                                 " julianday(pc_time), id")
-                      .arg(ids, HistoryNumber));
+    sql::Statement taken(db_, QStringLiteral("SELECT id, %1, %2 FROM param_snapshots WHERE id IN"
+                                             " (%3) ORDER BY serial, julianday(pc_time), id")
+                                  .arg(HistoryNumber, rows::SnapshotColumns, ids));
     for (const QVariant& bind : binds) {
-        query.addBindValue(bind);
+        taken.Bind(bind);
     }
-    query.exec();
-    std::map<qlonglong, size_t> byId;
-    while (query.next()) {
-        ParamSnapshot s;
-        s.serial = query.value(1).toString();
-        s.taken = {HistoryTimeFromText(query.value(2).toString()), query.value(3).toString(),
-                   query.value(4).toString()};
-        byId.emplace(query.value(0).toLongLong(), snapshots.size());
-        snapshots.push_back(s);
+    std::map<int64_t, size_t> byId;
+    ReadRows(taken, [&](const sql::Statement& row) {
+        byId.emplace(row.Int64(0), snapshots.size());
+        snapshots.push_back(rows::Snapshot(row, 2));
         if (numbers) {
-            numbers->push_back(query.value(5).toLongLong());
+            numbers->push_back(row.Int64(1));
         }
-    }
-    query.finish();
-    query.prepare(
-        QStringLiteral("SELECT snapshot, param, raw FROM param_values WHERE snapshot IN (%1)")
-            .arg(ids));
+    });
+    taken.Finish();
+    sql::Statement values(
+        db_, QStringLiteral("SELECT snapshot, param, raw FROM param_values WHERE snapshot IN (%1)")
+                 .arg(ids));
     for (const QVariant& bind : binds) {
-        query.addBindValue(bind);
+        values.Bind(bind);
     }
-    query.exec();
-    while (query.next()) {
-        const auto at = byId.find(query.value(0).toLongLong());
-        const int param = query.value(1).toInt();
-        if (at == byId.end() || param < 0 || param >= ParamCount) {
-            continue;
+    ReadRows(values, [&](const sql::Statement& row) {
+        const auto at = byId.find(row.Int64(0));
+        const int param = row.Int(1);
+        if (at != byId.end() && param >= 0 && param < ParamCount) {
+            snapshots[at->second].raw[size_t(param)] = row.Int(2);
+            snapshots[at->second].valid[size_t(param)] = true;
         }
-        ParamSnapshot& s = snapshots[at->second];
-        s.raw[size_t(param)] = query.value(2).toInt();
-        s.valid[size_t(param)] = true;
-    }
+    });
     return snapshots;
 }
 
@@ -1838,35 +1400,18 @@ std::vector<ParamWrite> SqliteArchive::ReadWrites(const QString& where, const QV
     if (!open_) {
         return writes;
     }
-    QSqlQuery query(db_);
-    query.setForwardOnly(true);
-    query.prepare(
-        QStringLiteral("SELECT serial, pc_time, computer, user_name, origin, param, value_before,"
-                       " value_written, value_read_back, %2 FROM param_writes WHERE %1 ORDER BY"
-                       " julianday(pc_time), id")
-            .arg(where, HistoryNumber));
+    sql::Statement query(db_, QStringLiteral("SELECT %1, %2 FROM param_writes WHERE %3 ORDER BY"
+                                             " julianday(pc_time), id")
+                                  .arg(HistoryNumber, rows::WriteColumns, where));
     for (const QVariant& bind : binds) {
-        query.addBindValue(bind);
+        query.Bind(bind);
     }
-    query.exec();
-    const auto optional = [](const QVariant& value) {
-        return value.isNull() ? std::nullopt : std::optional<int32_t>(value.toInt());
-    };
-    while (query.next()) {
-        ParamWrite w;
-        w.serial = query.value(0).toString();
-        w.written = {HistoryTimeFromText(query.value(1).toString()), query.value(2).toString(),
-                     query.value(3).toString()};
-        w.origin = WriteOriginFromText(query.value(4).toString());
-        w.index = query.value(5).toInt();
-        w.before = optional(query.value(6));
-        w.value = query.value(7).toInt();
-        w.readBack = optional(query.value(8));
-        writes.push_back(w);
+    ReadRows(query, [&](const sql::Statement& row) {
+        writes.push_back(rows::Write(row, 1));
         if (numbers) {
-            numbers->push_back(query.value(9).toLongLong());
+            numbers->push_back(row.Int64(0));
         }
-    }
+    });
     return writes;
 }
 

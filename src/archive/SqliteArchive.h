@@ -5,10 +5,11 @@
 #include <QSqlError>
 #include <QStringList>
 #include <chrono>
+#include <functional>
 #include <utility>
 
+#include "archive/ArchiveEngine.h"
 #include "archive/ArchiveReplica.h"
-#include "archive/ArchiveStore.h"
 
 class QSqlQuery;
 
@@ -18,7 +19,7 @@ namespace kv4100 {
 // archive page reads while a merge writes; the schema version in user_version. Its own read-outs,
 // notes and handovers are stored with an empty origin and named by the archive's origin id
 // outside; those of other archives (brought from a server) keep theirs.
-class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public ServerLedger {
+class SqliteArchive final : public ArchiveEngine, public ServerLedger {
   public:
     static constexpr int SchemaVersion = 5;
     // PRAGMA application_id of our archives ("KV41"), set by version 5 and kept by every later
@@ -48,19 +49,10 @@ class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public S
     ArchiveOutcome MergeDaily(const QString& serial, const std::vector<DailyRecord>& records,
                               const ReadOut& origin,
                               const std::vector<UnreadableRecord>& unreadable = {}) override;
-    std::vector<ArchivedMachine> Machines() override;
-    std::vector<CastrationDay> CastrationDays(const QString& serial, QDate from, QDate to) override;
-    std::vector<DailyCount> DailyCounts(const QString& serial, QDate from, QDate to) override;
-    std::vector<CastrationRecord> Castrations(const QString& serial, QDate from, QDate to) override;
-    std::optional<DailyRecord> Daily(const QString& serial, QDate date) override;
-    std::vector<ArchivedUnreadable> Unreadable(const QString& serial, QDate from,
-                                               QDate to) override;
-    std::vector<ArchivedReadOut> ReadOuts(const QString& serial) override;
     std::vector<ReadOutRef> ReadOutsOfPeriod(const QString& serial, QDate from, QDate to) override;
     ArchiveOutcome ReadEvidence(const QString& serial, EvidenceSink& sink) override;
     ArchiveOutcome AddNote(const QString& serial, const DayNote& note) override;
     std::vector<DayNote> Notes(const QString& serial, QDate from, QDate to) override;
-    QString Farm(const QString& serial) override;
     ArchiveOutcome SetFarm(const QString& serial, const QString& farm) override;
     ArchiveOutcome AddHandover(const Handover& handover) override;
     std::optional<Handover> LastHandover(const QString& serial, const QString& farm) override;
@@ -74,7 +66,6 @@ class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public S
     // ArchiveReplica (SqliteReplica.cpp)
     QString Origin() const override { return origin_; }
     QString SubjectName() const override;
-    ArchiveOutcome Ends(ExchangeKind kind, std::vector<ExchangeEnd>& ends) override;
     ArchiveOutcome Evidence(const QString& serial, const ReadOutRef& readOut,
                             ReadOutEvidence& evidence) override;
     ArchiveOutcome Receive(const ReadOutEvidence& evidence) override;
@@ -90,9 +81,6 @@ class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public S
     ArchiveOutcome WritesAfter(const QString& serial, const QString& origin, int64_t after,
                                std::vector<WriteEntry>& writes) override;
     ArchiveOutcome ReceiveWrites(const std::vector<WriteEntry>& writes) override;
-    ArchiveOutcome FarmsAfter(const QString& serial, const QString& origin, int64_t after,
-                              std::vector<FarmEntry>& farms) override;
-    ArchiveOutcome Farms(std::vector<FarmEntry>& farms) override;
     ArchiveOutcome ReceiveFarms(const std::vector<FarmEntry>& farms, QStringList& refused) override;
 
     // ServerLedger (SqliteReplica.cpp)
@@ -101,6 +89,24 @@ class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public S
     ArchiveOutcome NoteExchange(const QString& server, const QString& identity,
                                 bool whole) override;
     ArchiveOutcome Pending(PendingCount& pending, const QString& identity = QString()) override;
+
+  protected:
+    const QSqlDatabase& Database() const override { return db_; }
+    bool ReadyToRead() override { return open_; }
+    void ReadFailed(const sql::Failure& failure) override { Fail(failure.error); }
+    QString Greatest() const override { return QStringLiteral("max"); }
+    ArchiveOutcome OpenToWrite() override { return EnsureOpen(); }
+    ArchiveOutcome StatementFailed(const QSqlError& error) override { return Fail(error); }
+    // SQLite takes the bare column from the row with the greatest sequence.
+    QString ChainEndsStatement() const override {
+        return QStringLiteral(
+            "SELECT serial, origin, max(sequence), link FROM readouts GROUP BY serial, origin");
+    }
+    // The archive's own entries are numbered by their row.
+    QString EntryNumber(const QString& originColumn) const override {
+        return QStringLiteral("CASE WHEN %1 = '' THEN id ELSE origin_number END").arg(originColumn);
+    }
+    QString NamedOrigin(const QString& stored) const override;
 
   private:
     ArchiveOutcome Fail(const QString& nativeCode, const QString& detail);
@@ -111,11 +117,8 @@ class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public S
     // The file's schema version, application id and number of schema entries, and whether it is
     // an archive of ours (of any version) or a file without tables that becomes one.
     bool ReadIdentity(QSqlQuery& query, int& version, int& application, int& tables, bool& ours);
-    // Every write transaction starts as a writer: one that started as a reader and wanted to
-    // write later would be refused at once while another program writes, without waiting.
-    QSqlError BeginWrite();
-    // The commit's own error, with its result code (QSqlDatabase::commit() drops it).
-    QSqlError Commit();
+    // Runs `work` in a write transaction of its own; a false from it rolls back with its error.
+    ArchiveOutcome InWriteTransaction(const std::function<bool(QSqlQuery&)>& work);
     // The step from `version` to the next, inside the migration's transaction.
     bool StepUpFrom(int version, QSqlQuery& query);
     bool CreateVersion1(QSqlQuery& query);
@@ -128,7 +131,6 @@ class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public S
     bool ReadOrigin(QSqlQuery& query);
     // The origin as the tables keep it (empty for this archive's own) and as others name it.
     QString StoredOrigin(const QString& origin) const;
-    QString NamedOrigin(const QString& stored) const;
     // The snapshots whose ids the statement `ids` selects with `binds`, by serial number and in
     // the order they were taken, with their values.
     // `numbers`: the number each has in the archive that made it.
@@ -137,7 +139,7 @@ class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public S
     // The writes the condition `where` selects with `binds`, in the order they were sent.
     std::vector<ParamWrite> ReadWrites(const QString& where, const QVariantList& binds,
                                        std::vector<int64_t>* numbers = nullptr);
-    bool StreamEvidence(const QString& serial, EvidenceSink& sink, QSqlQuery& query);
+    sql::Failure StreamEvidence(const QString& serial, EvidenceSink& sink);
     // The newest read-out's sequence number and link in the chain of `storedOrigin`; 0 and the
     // first previous link for none.
     bool ChainEnd(QSqlQuery& query, const QString& serial, const QString& storedOrigin,
@@ -148,11 +150,6 @@ class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public S
     // and the machine's span and count.
     bool InsertCastrations(QSqlQuery& query, const QString& serial, const QString& storedOrigin,
                            int sequence, const std::vector<StoredCastration>& records);
-    bool AddToMachine(QSqlQuery& query, const QString& serial, const QString& first,
-                      const QString& last, int castrations, int daily);
-    // The keys of the castrations held between two date-time keys (and those without a time).
-    bool HeldCastrations(QSqlQuery& query, const QString& serial, const QString& earliest,
-                         const QString& latest, QSet<QString>& held);
     // Which of `numbers` the archive holds among the records of `log`, readable or not.
     bool HeldNumbers(QSqlQuery& query, const QString& serial, ReadOutLog log,
                      const QSet<int64_t>& numbers, QSet<int64_t>& held);
@@ -160,8 +157,6 @@ class SqliteArchive final : public ArchiveStore, public ArchiveReplica, public S
                           int sequence, const std::vector<StoredUnreadable>& records);
     // Copies the write-ahead journal into the file after a merge, without waiting for readers.
     void Checkpoint();
-    // The farm entries of a machine (of every machine for a null serial), in the order taken.
-    bool ReadFarmEntries(QSqlQuery& query, const QString& serial, std::vector<FarmEntry>& entries);
     // Takes an entry, which then stands: the row's id is this archive's order.
     bool InsertFarmEntry(QSqlQuery& query, const FarmEntry& entry);
 

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <map>
 
+#include "archive/ArchiveRows.h"
 #include "archive/DailyVersions.h"
+#include "archive/MergeRules.h"
 #include "archive/SqliteArchive.h"
 #include "archive/StoreKeys.h"
 
@@ -31,52 +33,6 @@ QString SqliteArchive::SubjectName() const {
         .arg(QDir::toNativeSeparators(path_));
 }
 
-ArchiveOutcome SqliteArchive::Ends(ExchangeKind kind, std::vector<ExchangeEnd>& ends) {
-    ends.clear();
-    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
-        return opened;
-    }
-    QSqlQuery query(db_);
-    QString sql;
-    switch (kind) {
-        case ExchangeKind::ReadOuts:
-            // SQLite takes the bare column from the row with the greatest sequence.
-            sql = QStringLiteral(
-                "SELECT serial, origin, max(sequence), link FROM readouts GROUP BY serial, origin");
-            break;
-        case ExchangeKind::Notes:
-        case ExchangeKind::Handovers:
-            sql = QStringLiteral(
-                      "SELECT serial, origin, max(CASE WHEN origin = '' THEN id ELSE origin_number"
-                      " END), NULL FROM %1 GROUP BY serial, origin")
-                      .arg(kind == ExchangeKind::Notes ? QStringLiteral("notes")
-                                                       : QStringLiteral("handovers"));
-            break;
-        case ExchangeKind::Farms:
-            sql = QStringLiteral(
-                "SELECT serial, origin, max(origin_number), NULL FROM farm_entries"
-                " GROUP BY serial, origin");
-            break;
-        case ExchangeKind::Snapshots:
-        case ExchangeKind::Writes:
-            sql = QStringLiteral(
-                      "SELECT serial, archive_origin, max(CASE WHEN archive_origin = ''"
-                      " THEN id ELSE origin_number END), NULL FROM %1"
-                      " GROUP BY serial, archive_origin")
-                      .arg(kind == ExchangeKind::Snapshots ? QStringLiteral("param_snapshots")
-                                                           : QStringLiteral("param_writes"));
-            break;
-    }
-    if (!query.exec(sql)) {
-        return Fail(query);
-    }
-    while (query.next()) {
-        ends.push_back({query.value(0).toString(), NamedOrigin(query.value(1).toString()),
-                        query.value(2).toLongLong(), query.value(3).toByteArray()});
-    }
-    return {};
-}
-
 ArchiveOutcome SqliteArchive::Evidence(const QString& serial, const ReadOutRef& ref,
                                        ReadOutEvidence& evidence) {
     evidence = {};
@@ -84,20 +40,13 @@ ArchiveOutcome SqliteArchive::Evidence(const QString& serial, const ReadOutRef& 
         return opened;
     }
     const QString origin = StoredOrigin(ref.origin);
-    QSqlQuery query(db_);
-    bool ok = query.prepare(QStringLiteral(
-        "SELECT pc_time, device_time, computer, user_name, tool_version, log_kind, held, added,"
-        " corrected, link FROM readouts WHERE serial = ? AND origin = ? AND sequence = ?"));
-    if (ok) {
-        query.addBindValue(serial);
-        query.addBindValue(origin);
-        query.addBindValue(ref.sequence);
-        ok = query.exec();
+    sql::Statement readOut(db_, QStringLiteral("SELECT link, ") + rows::ReadOutColumns +
+                                    QStringLiteral(" FROM readouts WHERE serial = ? AND"
+                                                   " origin = ? AND sequence = ?"));
+    if (!readOut.BindAll(serial, origin, ref.sequence).Exec()) {
+        return Fail(readOut.Failed().error);
     }
-    if (!ok) {
-        return Fail(query);
-    }
-    if (!query.next()) {
+    if (!readOut.Next()) {
         return Fail(QString(), QCoreApplication::translate(
                                    "SqliteArchive", "Auslesung Nr. %1 von Gerät %2 fehlt im Archiv")
                                    .arg(QString::number(ref.sequence), serial));
@@ -106,74 +55,57 @@ ArchiveOutcome SqliteArchive::Evidence(const QString& serial, const ReadOutRef& 
     a.serial = serial;
     a.origin = ref.origin;
     a.sequence = ref.sequence;
-    a.readOut.pcTime = ReadOutPcTimeFromText(query.value(0).toString());
-    a.readOut.deviceTime = ReadOutDeviceTimeFromText(query.value(1).toString());
-    a.readOut.computer = query.value(2).toString();
-    a.readOut.user = query.value(3).toString();
-    a.readOut.toolVersion = query.value(4).toString();
-    a.readOut.log = ReadOutLogFromText(query.value(5).toString());
-    a.readOut.held = query.value(6).toInt();
-    a.readOut.added = query.value(7).toInt();
-    a.readOut.corrected = query.value(8).toInt();
-    a.link = query.value(9).toByteArray();
-    query.finish();
-    if (ref.sequence <= 1) {
-        evidence.previousLink = FirstPreviousLink();
-    } else if (query.prepare(QStringLiteral("SELECT link FROM readouts WHERE serial = ? AND"
-                                            " origin = ? AND sequence = ?")) &&
-               (query.addBindValue(serial), query.addBindValue(origin),
-                query.addBindValue(ref.sequence - 1), query.exec()) &&
-               query.next()) {
-        evidence.previousLink = query.value(0).toByteArray();
-        query.finish();
+    a.link = readOut.Bytes(0);
+    a.readOut = rows::ReadOutFields(readOut, 1);
+    readOut.Finish();
+    evidence.previousLink = FirstPreviousLink();
+    if (ref.sequence > 1) {
+        sql::Statement previous(db_, QStringLiteral("SELECT link FROM readouts WHERE serial = ?"
+                                                    " AND origin = ? AND sequence = ?"));
+        if (previous.BindAll(serial, origin, ref.sequence - 1).Exec() && previous.Next()) {
+            evidence.previousLink = previous.Bytes(0);
+        }
     }
-
-    query.setForwardOnly(true);
-    ok = query.prepare(QStringLiteral(
-        "SELECT datumzeit, nummer, kanal, body FROM castrations WHERE serial = ? AND origin = ?"
-        " AND readout = ? UNION ALL SELECT datumzeit, nummer, kanal, body FROM castration_claims"
-        " WHERE serial = ? AND origin = ? AND readout = ? ORDER BY datumzeit, nummer, kanal"));
-    for (int i = 0; ok && i < 2; ++i) {
-        query.addBindValue(serial);
-        query.addBindValue(origin);
-        query.addBindValue(ref.sequence);
+    // The records of the read-out, from the tables that hold them, in the link's order.
+    const auto read = [&](const QString& columns, const QStringList& tables, const QString& order,
+                          const auto& take) {
+        QStringList selects;
+        for (const QString& table : tables) {
+            selects << QStringLiteral(
+                           "SELECT %1 FROM %2 WHERE serial = ? AND origin = ? AND"
+                           " readout = ?")
+                           .arg(columns, table);
+        }
+        sql::Statement records(db_, selects.join(QStringLiteral(" UNION ALL ")) +
+                                        QStringLiteral(" ORDER BY ") + order);
+        for (qsizetype i = 0; i < tables.size(); ++i) {
+            records.BindAll(serial, origin, ref.sequence);
+        }
+        bool ok = records.Exec();
+        while (ok && records.Next()) {
+            take(records);
+        }
+        return ok && !records.Failed().Failed() ? sql::Failure() : records.Failed();
+    };
+    for (const sql::Failure& failure :
+         {read(rows::CastrationColumns,
+               {QStringLiteral("castrations"), QStringLiteral("castration_claims")},
+               QStringLiteral("datumzeit, nummer, kanal"),
+               [&](const sql::Statement& row) {
+                   evidence.castrations.push_back(rows::Castration(row));
+               }),
+          read(rows::DailyColumns, {QStringLiteral("daily"), QStringLiteral("daily_replaced")},
+               QStringLiteral("datum"),
+               [&](const sql::Statement& row) { evidence.daily.push_back(rows::Daily(row)); }),
+          read(rows::UnreadableColumns, {QStringLiteral("unreadable")},
+               QStringLiteral("log_kind, nummer"), [&](const sql::Statement& row) {
+                   evidence.unreadable.push_back(rows::Unreadable(row));
+               })}) {
+        if (failure.Failed()) {
+            return Fail(failure.error);
+        }
     }
-    ok = ok && query.exec();
-    while (ok && query.next()) {
-        evidence.castrations.push_back({query.value(0).toString(), query.value(1).toLongLong(),
-                                        query.value(2).toLongLong(), query.value(3).toByteArray()});
-    }
-    query.finish();
-    ok =
-        ok && query.prepare(QStringLiteral(
-                  "SELECT datum, nummer, zstand, anzahl, anzahl_known, body FROM daily"
-                  " WHERE serial = ? AND origin = ? AND readout = ? UNION ALL SELECT datum, nummer,"
-                  " zstand, anzahl, anzahl_known, body FROM daily_replaced WHERE serial = ? AND"
-                  " origin = ? AND readout = ? ORDER BY datum"));
-    for (int i = 0; ok && i < 2; ++i) {
-        query.addBindValue(serial);
-        query.addBindValue(origin);
-        query.addBindValue(ref.sequence);
-    }
-    ok = ok && query.exec();
-    while (ok && query.next()) {
-        evidence.daily.push_back({query.value(0).toString(), query.value(1).toLongLong(),
-                                  query.value(2).toLongLong(), query.value(3).toLongLong(),
-                                  query.value(4).toInt() != 0, query.value(5).toByteArray()});
-    }
-    query.finish();
-    ok = ok &&
-         query.prepare(QStringLiteral(
-             "SELECT log_kind, nummer, datum, body FROM unreadable WHERE serial = ? AND"
-             " origin = ? AND readout = ? ORDER BY log_kind, nummer")) &&
-         (query.addBindValue(serial), query.addBindValue(origin), query.addBindValue(ref.sequence),
-          query.exec());
-    while (ok && query.next()) {
-        evidence.unreadable.push_back({query.value(0).toString(), query.value(1).toLongLong(),
-                                       query.value(2).toString(), query.value(3).toByteArray()});
-    }
-    query.finish();
-    return ok ? ArchiveOutcome{} : Fail(query);
+    return {};
 }
 
 ArchiveOutcome SqliteArchive::Receive(const ReadOutEvidence& evidence) {
@@ -182,129 +114,81 @@ ArchiveOutcome SqliteArchive::Receive(const ReadOutEvidence& evidence) {
     }
     const ArchivedReadOut& r = evidence.readOut;
     const QString origin = StoredOrigin(r.origin);
-    const QString self = SubjectName();
-    if (const QSqlError begun = BeginWrite(); begun.isValid()) {
-        return Fail(begun);
+    sql::Transaction transaction(db_, QStringLiteral("BEGIN IMMEDIATE"));
+    if (!transaction.Begun()) {
+        return Fail(transaction.Failed().error);
     }
     QSqlQuery query(db_);
-    const auto failed = [&] {
-        const ArchiveOutcome outcome = Fail(query);
-        db_.rollback();
-        return outcome;
-    };
     int end = 0;
     QByteArray endLink;
     if (!ChainEnd(query, r.serial, origin, end, endLink)) {
-        return failed();
+        return Fail(query);
     }
-    if (r.sequence <= end) {
-        QByteArray held;
-        if (!query.prepare(QStringLiteral("SELECT link FROM readouts WHERE serial = ? AND"
-                                          " origin = ? AND sequence = ?"))) {
-            return failed();
+    std::optional<QByteArray> heldLink;
+    if (NeedsHeldLink(evidence, end)) {
+        sql::Statement held(db_, QStringLiteral("SELECT link FROM readouts WHERE serial = ? AND"
+                                                " origin = ? AND sequence = ?"));
+        if (!held.BindAll(r.serial, origin, r.sequence).Exec()) {
+            return Fail(held.Failed().error);
         }
-        query.addBindValue(r.serial);
-        query.addBindValue(origin);
-        query.addBindValue(r.sequence);
-        if (!query.exec()) {
-            return failed();
+        if (held.Next()) {
+            heldLink = held.Bytes(0);
         }
-        const bool found = query.next();
-        held = found ? query.value(0).toByteArray() : QByteArray();
-        query.finish();
-        db_.rollback();
-        if (found && held == r.link) {
-            return {};
-        }
-        return Refused(found ? Refusal::Conflict : Refusal::Gap, r, self);
     }
-    if (r.sequence != end + 1) {
-        db_.rollback();
-        return Refused(Refusal::Gap, r, self);
+    const ReceiveVerdict verdict = JudgeReceived(evidence, end, endLink, heldLink);
+    if (verdict == ReceiveVerdict::Held) {
+        return {};
     }
-    if (evidence.previousLink != endLink) {
-        db_.rollback();
-        return Refused(Refusal::Conflict, r, self);
-    }
-    if (EvidenceLink(endLink, evidence) != r.link) {
-        db_.rollback();
-        return Refused(Refusal::Mismatch, r, self);
+    if (const std::optional<Refusal> refusal = RefusalOf(verdict)) {
+        return Refused(*refusal, r, SubjectName());
     }
 
     // Castrations this archive holds already are the read-out's claims; the others it stores.
-    QString earliest;
-    QString latest;
-    for (const StoredCastration& c : evidence.castrations) {
-        if (!c.datumZeit.isEmpty() && (earliest.isEmpty() || c.datumZeit < earliest)) {
-            earliest = c.datumZeit;
-        }
-        latest = std::max(latest, c.datumZeit);
-    }
+    const auto [earliest, latest] = CastrationSpan(evidence.castrations);
     QSet<QString> held;
     if (!HeldCastrations(query, r.serial, earliest, latest, held)) {
-        return failed();
+        return Fail(query);
     }
-    std::vector<StoredCastration> fresh;
-    std::vector<const StoredCastration*> claims;
-    for (const StoredCastration& c : evidence.castrations) {
-        const QString key = RecordKey(c.datumZeit, c.nummer, c.kanal);
-        if (held.contains(key)) {
-            claims.push_back(&c);
-        } else {
-            held.insert(key);
-            fresh.push_back(c);
-        }
+    const ReceivedCastrations castrations = SplitReceivedCastrations(evidence.castrations, held);
+    if (!InsertCastrations(query, r.serial, origin, r.sequence, castrations.fresh)) {
+        return Fail(query);
     }
-    if (!InsertCastrations(query, r.serial, origin, r.sequence, fresh)) {
-        return failed();
-    }
-    for (const StoredCastration* c : claims) {
+    for (const StoredCastration& c : castrations.claims) {
         if (!query.prepare(QStringLiteral(
                 "INSERT INTO castration_claims (serial, origin, readout, datumzeit, nummer, kanal,"
-                " body) VALUES (?, ?, ?, ?, ?, ?, ?)"))) {
-            return failed();
-        }
-        query.addBindValue(r.serial);
-        query.addBindValue(origin);
-        query.addBindValue(r.sequence);
-        query.addBindValue(Text(c->datumZeit));
-        query.addBindValue(qint64(c->nummer));
-        query.addBindValue(qint64(c->kanal));
-        query.addBindValue(c->body);
-        if (!query.exec()) {
-            return failed();
+                " body) VALUES (?, ?, ?, ?, ?, ?, ?)")) ||
+            (query.addBindValue(r.serial), query.addBindValue(origin),
+             query.addBindValue(r.sequence), query.addBindValue(Text(c.datumZeit)),
+             query.addBindValue(qint64(c.nummer)), query.addBindValue(qint64(c.kanal)),
+             query.addBindValue(c.body), !query.exec())) {
+            return Fail(query);
         }
     }
 
     // Each daily version stands or stays beside the one that does.
-    const DailyVersionRank incomingKnown{true, r.readOut.pcTime, r.Ref()};
     QString newFirst;
     QString newLast;
     int newDays = 0;
     for (const StoredDaily& d : evidence.daily) {
-        if (!query.prepare(QStringLiteral(
-                "SELECT d.anzahl_known, d.origin, d.readout, r.pc_time FROM daily AS d LEFT JOIN"
-                " readouts AS r ON r.serial = d.serial AND r.origin = d.origin AND"
-                " r.sequence = d.readout WHERE d.serial = ? AND d.datum = ?"))) {
-            return failed();
+        std::optional<DailyVersionRank> standing;
+        {
+            sql::Statement current(
+                db_, QStringLiteral("SELECT d.anzahl_known, d.origin, d.readout, r.pc_time FROM"
+                                    " daily AS d LEFT JOIN readouts AS r ON r.serial = d.serial"
+                                    " AND r.origin = d.origin AND r.sequence = d.readout WHERE"
+                                    " d.serial = ? AND d.datum = ?"));
+            if (!current.BindAll(r.serial, d.datum).Exec()) {
+                return Fail(current.Failed().error);
+            }
+            if (current.Next()) {
+                standing = DailyVersionRank{current.Bool(0),
+                                            ReadOutPcTimeFromText(current.Text(3)),
+                                            {NamedOrigin(current.Text(1)), current.Int(2)}};
+            }
         }
-        query.addBindValue(r.serial);
-        query.addBindValue(d.datum);
-        if (!query.exec()) {
-            return failed();
-        }
-        const bool current = query.next();
-        DailyVersionRank standing;
-        if (current) {
-            standing = {query.value(0).toInt() != 0,
-                        ReadOutPcTimeFromText(query.value(3).toString()),
-                        {NamedOrigin(query.value(1).toString()), query.value(2).toInt()}};
-        }
-        query.finish();
-        DailyVersionRank incoming = incomingKnown;
-        incoming.known = d.anzahlKnown;
-        const bool stands = !current || StandsOver(incoming, standing);
-        if (current && stands &&
+        const DailyPlacement placement =
+            PlaceDaily({d.anzahlKnown, r.readOut.pcTime, r.Ref()}, standing);
+        if (placement == DailyPlacement::Stands &&
             !(query.prepare(QStringLiteral(
                   "INSERT INTO daily_replaced (serial, datum, origin, readout, nummer, zstand,"
                   " anzahl, anzahl_known, body) SELECT serial, datum, origin, readout, nummer,"
@@ -313,16 +197,15 @@ ArchiveOutcome SqliteArchive::Receive(const ReadOutEvidence& evidence) {
               (query.addBindValue(r.serial), query.addBindValue(d.datum), query.exec()) &&
               query.prepare(QStringLiteral("DELETE FROM daily WHERE serial = ? AND datum = ?")) &&
               (query.addBindValue(r.serial), query.addBindValue(d.datum), query.exec()))) {
-            return failed();
+            return Fail(query);
         }
-        if (!query.prepare(
-                stands ? QStringLiteral("INSERT INTO daily (serial, datum, nummer, zstand, anzahl,"
-                                        " anzahl_known, body, origin, readout)"
-                                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                       : QStringLiteral("INSERT INTO daily_replaced (serial, datum, nummer, zstand,"
-                                        " anzahl, anzahl_known, body, origin, readout)"
-                                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
-            return failed();
+        if (!query.prepare(QStringLiteral("INSERT INTO %1 (serial, datum, nummer, zstand, anzahl,"
+                                          " anzahl_known, body, origin, readout)"
+                                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                               .arg(placement == DailyPlacement::Beside
+                                        ? QStringLiteral("daily_replaced")
+                                        : QStringLiteral("daily")))) {
+            return Fail(query);
         }
         query.addBindValue(r.serial);
         query.addBindValue(d.datum);
@@ -334,9 +217,9 @@ ArchiveOutcome SqliteArchive::Receive(const ReadOutEvidence& evidence) {
         query.addBindValue(origin);
         query.addBindValue(r.sequence);
         if (!query.exec()) {
-            return failed();
+            return Fail(query);
         }
-        if (!current) {
+        if (placement == DailyPlacement::New) {
             ++newDays;
             Widen(newFirst, newLast, d.datum);
         }
@@ -344,16 +227,14 @@ ArchiveOutcome SqliteArchive::Receive(const ReadOutEvidence& evidence) {
     if (!AddToMachine(query, r.serial, newFirst, newLast, 0, newDays) ||
         !InsertUnreadable(query, r.serial, origin, r.sequence, evidence.unreadable) ||
         !InsertReadOut(query, r.serial, origin, r.sequence, r.readOut, r.link)) {
-        return failed();
+        return Fail(query);
     }
-    if (const QSqlError error = Commit(); error.isValid()) {
-        const ArchiveOutcome outcome = Fail(error);
-        db_.rollback();
-        return outcome;
+    if (!transaction.Commit()) {
+        return Fail(transaction.Failed().error);
     }
     Checkpoint();
     ArchiveOutcome outcome;
-    outcome.added = int(fresh.size()) + newDays;
+    outcome.added = int(castrations.fresh.size()) + newDays;
     outcome.readOut = r.sequence;
     return outcome;
 }
@@ -395,39 +276,28 @@ ArchiveOutcome SqliteArchive::ReceiveNotes(const std::vector<NoteEntry>& notes) 
     if (notes.empty()) {
         return {};
     }
-    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
-        return opened;
-    }
-    if (const QSqlError begun = BeginWrite(); begun.isValid()) {
-        return Fail(begun);
-    }
-    QSqlQuery query(db_);
-    for (const NoteEntry& n : notes) {
-        // The own notes are numbered by their id here and were written here.
-        if (n.origin == origin_) {
-            continue;
+    return InWriteTransaction([&](QSqlQuery& query) {
+        for (const NoteEntry& n : notes) {
+            // The own notes are numbered by their id here and were written here.
+            if (n.origin == origin_) {
+                continue;
+            }
+            const bool ok =
+                query.prepare(
+                    QStringLiteral("INSERT OR IGNORE INTO notes (serial, datum, note, user_name, "
+                                   "computer, written,"
+                                   " origin, origin_number) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")) &&
+                (query.addBindValue(n.serial), query.addBindValue(DateKey(n.note.date)),
+                 query.addBindValue(Text(n.note.text)), query.addBindValue(Text(n.note.user)),
+                 query.addBindValue(Text(n.note.computer)),
+                 query.addBindValue(Text(ReadOutPcTimeText(n.note.written))),
+                 query.addBindValue(n.origin), query.addBindValue(qint64(n.number)), query.exec());
+            if (!ok) {
+                return false;
+            }
         }
-        const bool ok =
-            query.prepare(QStringLiteral(
-                "INSERT OR IGNORE INTO notes (serial, datum, note, user_name, computer, written,"
-                " origin, origin_number) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")) &&
-            (query.addBindValue(n.serial), query.addBindValue(DateKey(n.note.date)),
-             query.addBindValue(Text(n.note.text)), query.addBindValue(Text(n.note.user)),
-             query.addBindValue(Text(n.note.computer)),
-             query.addBindValue(Text(ReadOutPcTimeText(n.note.written))),
-             query.addBindValue(n.origin), query.addBindValue(qint64(n.number)), query.exec());
-        if (!ok) {
-            const ArchiveOutcome outcome = Fail(query);
-            db_.rollback();
-            return outcome;
-        }
-    }
-    if (const QSqlError error = Commit(); error.isValid()) {
-        const ArchiveOutcome outcome = Fail(error);
-        db_.rollback();
-        return outcome;
-    }
-    return {};
+        return true;
+    });
 }
 
 ArchiveOutcome SqliteArchive::HandoversAfter(const QString& serial, const QString& origin,
@@ -468,44 +338,32 @@ ArchiveOutcome SqliteArchive::ReceiveHandovers(const std::vector<HandoverEntry>&
     if (handovers.empty()) {
         return {};
     }
-    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
-        return opened;
-    }
-    if (const QSqlError begun = BeginWrite(); begun.isValid()) {
-        return Fail(begun);
-    }
-    QSqlQuery query(db_);
-    for (const HandoverEntry& e : handovers) {
-        // The own handovers are numbered by their id here and were written here.
-        if (e.origin == origin_) {
-            continue;
+    return InWriteTransaction([&](QSqlQuery& query) {
+        for (const HandoverEntry& e : handovers) {
+            // The own handovers are numbered by their id here and were written here.
+            if (e.origin == origin_) {
+                continue;
+            }
+            const Handover& h = e.handover;
+            const bool ok =
+                query.prepare(QStringLiteral(
+                    "INSERT OR IGNORE INTO handovers (serial, farm, date_from, date_to, created,"
+                    " user_name, computer, readout, link, readout_origin, origin, origin_number)"
+                    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")) &&
+                (query.addBindValue(h.serial), query.addBindValue(Text(h.farm)),
+                 query.addBindValue(DateKey(h.from)), query.addBindValue(DateKey(h.to)),
+                 query.addBindValue(Text(ReadOutPcTimeText(h.created))),
+                 query.addBindValue(Text(h.user)), query.addBindValue(Text(h.computer)),
+                 query.addBindValue(h.readOut),
+                 query.addBindValue(h.link.isNull() ? QByteArray("") : h.link),
+                 query.addBindValue(StoredOrigin(h.readOutOrigin)), query.addBindValue(e.origin),
+                 query.addBindValue(qint64(e.number)), query.exec());
+            if (!ok) {
+                return false;
+            }
         }
-        const Handover& h = e.handover;
-        const bool ok =
-            query.prepare(QStringLiteral(
-                "INSERT OR IGNORE INTO handovers (serial, farm, date_from, date_to, created,"
-                " user_name, computer, readout, link, readout_origin, origin, origin_number)"
-                " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")) &&
-            (query.addBindValue(h.serial), query.addBindValue(Text(h.farm)),
-             query.addBindValue(DateKey(h.from)), query.addBindValue(DateKey(h.to)),
-             query.addBindValue(Text(ReadOutPcTimeText(h.created))),
-             query.addBindValue(Text(h.user)), query.addBindValue(Text(h.computer)),
-             query.addBindValue(h.readOut),
-             query.addBindValue(h.link.isNull() ? QByteArray("") : h.link),
-             query.addBindValue(StoredOrigin(h.readOutOrigin)), query.addBindValue(e.origin),
-             query.addBindValue(qint64(e.number)), query.exec());
-        if (!ok) {
-            const ArchiveOutcome outcome = Fail(query);
-            db_.rollback();
-            return outcome;
-        }
-    }
-    if (const QSqlError error = Commit(); error.isValid()) {
-        const ArchiveOutcome outcome = Fail(error);
-        db_.rollback();
-        return outcome;
-    }
-    return {};
+        return true;
+    });
 }
 
 ArchiveOutcome SqliteArchive::SnapshotsAfter(const QString& serial, const QString& origin,
@@ -530,53 +388,41 @@ ArchiveOutcome SqliteArchive::ReceiveSnapshots(const std::vector<SnapshotEntry>&
     if (snapshots.empty()) {
         return {};
     }
-    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
-        return opened;
-    }
-    if (const QSqlError begun = BeginWrite(); begun.isValid()) {
-        return Fail(begun);
-    }
-    QSqlQuery query(db_);
-    for (const SnapshotEntry& e : snapshots) {
-        // The own snapshots are numbered by their id here and were taken here.
-        if (e.origin == origin_) {
-            continue;
-        }
-        const ParamSnapshot& p = e.snapshot;
-        bool ok =
-            query.prepare(QStringLiteral(
-                "INSERT OR IGNORE INTO param_snapshots (serial, pc_time, computer, user_name,"
-                " archive_origin, origin_number) VALUES (?, ?, ?, ?, ?, ?)")) &&
-            (query.addBindValue(p.serial),
-             query.addBindValue(Text(store::HistoryTimeText(p.taken.pcTime))),
-             query.addBindValue(Text(p.taken.computer)), query.addBindValue(Text(p.taken.user)),
-             query.addBindValue(e.origin), query.addBindValue(qint64(e.number)), query.exec());
-        // Held already: its values came with it.
-        if (ok && query.numRowsAffected() == 1) {
-            const qlonglong id = query.lastInsertId().toLongLong();
-            ok = query.prepare(
-                QStringLiteral("INSERT INTO param_values (snapshot, param, raw) VALUES (?, ?, ?)"));
-            for (int i = 0; ok && i < ParamCount; ++i) {
-                if (p.valid[size_t(i)]) {
-                    query.addBindValue(id);
-                    query.addBindValue(i);
-                    query.addBindValue(p.raw[size_t(i)]);
-                    ok = query.exec();
+    return InWriteTransaction([&](QSqlQuery& query) {
+        for (const SnapshotEntry& e : snapshots) {
+            // The own snapshots are numbered by their id here and were taken here.
+            if (e.origin == origin_) {
+                continue;
+            }
+            const ParamSnapshot& p = e.snapshot;
+            bool ok =
+                query.prepare(QStringLiteral(
+                    "INSERT OR IGNORE INTO param_snapshots (serial, pc_time, computer, user_name,"
+                    " archive_origin, origin_number) VALUES (?, ?, ?, ?, ?, ?)")) &&
+                (query.addBindValue(p.serial),
+                 query.addBindValue(Text(store::HistoryTimeText(p.taken.pcTime))),
+                 query.addBindValue(Text(p.taken.computer)), query.addBindValue(Text(p.taken.user)),
+                 query.addBindValue(e.origin), query.addBindValue(qint64(e.number)), query.exec());
+            // Held already: its values came with it.
+            if (ok && query.numRowsAffected() == 1) {
+                const qlonglong id = query.lastInsertId().toLongLong();
+                ok = query.prepare(QStringLiteral(
+                    "INSERT INTO param_values (snapshot, param, raw) VALUES (?, ?, ?)"));
+                for (int i = 0; ok && i < ParamCount; ++i) {
+                    if (p.valid[size_t(i)]) {
+                        query.addBindValue(id);
+                        query.addBindValue(i);
+                        query.addBindValue(p.raw[size_t(i)]);
+                        ok = query.exec();
+                    }
                 }
             }
+            if (!ok) {
+                return false;
+            }
         }
-        if (!ok) {
-            const ArchiveOutcome outcome = Fail(query);
-            db_.rollback();
-            return outcome;
-        }
-    }
-    if (const QSqlError error = Commit(); error.isValid()) {
-        const ArchiveOutcome outcome = Fail(error);
-        db_.rollback();
-        return outcome;
-    }
-    return {};
+        return true;
+    });
 }
 
 ArchiveOutcome SqliteArchive::WritesAfter(const QString& serial, const QString& origin,
@@ -600,75 +446,36 @@ ArchiveOutcome SqliteArchive::ReceiveWrites(const std::vector<WriteEntry>& write
     if (writes.empty()) {
         return {};
     }
-    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
-        return opened;
-    }
-    if (const QSqlError begun = BeginWrite(); begun.isValid()) {
-        return Fail(begun);
-    }
-    QSqlQuery query(db_);
-    const auto optional = [](const std::optional<int32_t>& value) {
-        return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Int));
-    };
-    for (const WriteEntry& e : writes) {
-        // The own writes are numbered by their id here and were sent from here.
-        if (e.origin == origin_) {
-            continue;
+    return InWriteTransaction([&](QSqlQuery& query) {
+        const auto optional = [](const std::optional<int32_t>& value) {
+            return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Int));
+        };
+        for (const WriteEntry& e : writes) {
+            // The own writes are numbered by their id here and were sent from here.
+            if (e.origin == origin_) {
+                continue;
+            }
+            const ParamWrite& w = e.write;
+            const bool ok =
+                query.prepare(QStringLiteral(
+                    "INSERT OR IGNORE INTO param_writes (serial, pc_time, computer, user_name, "
+                    "origin,"
+                    " param, value_before, value_written, value_read_back, archive_origin,"
+                    " origin_number) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")) &&
+                (query.addBindValue(w.serial),
+                 query.addBindValue(Text(store::HistoryTimeText(w.written.pcTime))),
+                 query.addBindValue(Text(w.written.computer)),
+                 query.addBindValue(Text(w.written.user)),
+                 query.addBindValue(WriteOriginText(w.origin)), query.addBindValue(w.index),
+                 query.addBindValue(optional(w.before)), query.addBindValue(w.value),
+                 query.addBindValue(optional(w.readBack)), query.addBindValue(e.origin),
+                 query.addBindValue(qint64(e.number)), query.exec());
+            if (!ok) {
+                return false;
+            }
         }
-        const ParamWrite& w = e.write;
-        const bool ok =
-            query.prepare(QStringLiteral(
-                "INSERT OR IGNORE INTO param_writes (serial, pc_time, computer, user_name, origin,"
-                " param, value_before, value_written, value_read_back, archive_origin,"
-                " origin_number) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")) &&
-            (query.addBindValue(w.serial),
-             query.addBindValue(Text(store::HistoryTimeText(w.written.pcTime))),
-             query.addBindValue(Text(w.written.computer)), query.addBindValue(Text(w.written.user)),
-             query.addBindValue(WriteOriginText(w.origin)), query.addBindValue(w.index),
-             query.addBindValue(optional(w.before)), query.addBindValue(w.value),
-             query.addBindValue(optional(w.readBack)), query.addBindValue(e.origin),
-             query.addBindValue(qint64(e.number)), query.exec());
-        if (!ok) {
-            const ArchiveOutcome outcome = Fail(query);
-            db_.rollback();
-            return outcome;
-        }
-    }
-    if (const QSqlError error = Commit(); error.isValid()) {
-        const ArchiveOutcome outcome = Fail(error);
-        db_.rollback();
-        return outcome;
-    }
-    return {};
-}
-
-ArchiveOutcome SqliteArchive::FarmsAfter(const QString& serial, const QString& origin,
-                                         int64_t after, std::vector<FarmEntry>& farms) {
-    farms.clear();
-    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
-        return opened;
-    }
-    QSqlQuery query(db_);
-    std::vector<FarmEntry> all;
-    if (!ReadFarmEntries(query, serial, all)) {
-        return Fail(query);
-    }
-    farms = FarmEntriesAfter(all, origin, after);
-    return {};
-}
-
-ArchiveOutcome SqliteArchive::Farms(std::vector<FarmEntry>& farms) {
-    farms.clear();
-    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
-        return opened;
-    }
-    QSqlQuery query(db_);
-    std::vector<FarmEntry> all;
-    if (!ReadFarmEntries(query, QString(), all)) {
-        return Fail(query);
-    }
-    farms = StandingFarms(all, QDateTime::currentDateTimeUtc());
-    return {};
+        return true;
+    });
 }
 
 ArchiveOutcome SqliteArchive::ReceiveFarms(const std::vector<FarmEntry>& farms,
@@ -676,35 +483,23 @@ ArchiveOutcome SqliteArchive::ReceiveFarms(const std::vector<FarmEntry>& farms,
     if (farms.empty()) {
         return {};
     }
-    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
-        return opened;
-    }
-    if (const QSqlError begun = BeginWrite(); begun.isValid()) {
-        return Fail(begun);
-    }
-    QSqlQuery query(db_);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (const FarmEntry& f : farms) {
-        std::vector<FarmEntry> held;
-        bool ok = ReadFarmEntries(query, f.serial, held);
-        const FarmTaking taking = TakeFarmEntry(held, f, now);
-        if (ok && taking == FarmTaking::Refuse) {
-            refused << FarmEntryRefusedMessage(f, SubjectName());
-        } else if (ok && taking == FarmTaking::Take) {
-            ok = InsertFarmEntry(query, f);
+    return InWriteTransaction([&](QSqlQuery& query) {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (const FarmEntry& f : farms) {
+            std::vector<FarmEntry> held;
+            bool ok = ReadFarmEntries(query, f.serial, held);
+            const FarmTaking taking = TakeFarmEntry(held, f, now);
+            if (ok && taking == FarmTaking::Refuse) {
+                refused << FarmEntryRefusedMessage(f, SubjectName());
+            } else if (ok && taking == FarmTaking::Take) {
+                ok = InsertFarmEntry(query, f);
+            }
+            if (!ok) {
+                return false;
+            }
         }
-        if (!ok) {
-            const ArchiveOutcome outcome = Fail(query);
-            db_.rollback();
-            return outcome;
-        }
-    }
-    if (const QSqlError error = Commit(); error.isValid()) {
-        const ArchiveOutcome outcome = Fail(error);
-        db_.rollback();
-        return outcome;
-    }
-    return {};
+        return true;
+    });
 }
 
 ArchiveOutcome SqliteArchive::NoteServerHolds(const QString& server, ExchangeKind kind,
