@@ -200,6 +200,34 @@ bool ArchiveEngine::ReadFarmEntries(QSqlQuery& query, const QString& serial,
     return ok;
 }
 
+sql::Failure ArchiveEngine::PreviousLink(const QString& serial, const QString& storedOrigin,
+                                         int sequence, QByteArray& link) {
+    link = FirstPreviousLink();
+    if (sequence <= 1) {
+        return {};
+    }
+    sql::Statement previous(Database(), QStringLiteral("SELECT link FROM readouts WHERE serial ="
+                                                       " ? AND origin = ? AND sequence = ?"));
+    if (!previous.BindAll(serial, storedOrigin, sequence - 1).Exec()) {
+        return previous.Failed();
+    }
+    if (previous.Next()) {
+        link = previous.Bytes(0);
+    }
+    return previous.Failed();
+}
+
+ArchivedReadOut ArchiveEngine::ReadOutRow(const sql::Statement& row, const QString& serial,
+                                          const ReadOutRef& ref, int linkColumn) {
+    ArchivedReadOut a;
+    a.serial = serial;
+    a.origin = ref.origin;
+    a.sequence = ref.sequence;
+    a.link = row.Bytes(linkColumn);
+    a.readOut = rows::ReadOutFields(row, linkColumn + 1);
+    return a;
+}
+
 ArchiveOutcome ArchiveEngine::StatementFailed(const QSqlQuery& query) {
     return StatementFailed(query.lastError().isValid() ? query.lastError()
                                                        : Database().lastError());

@@ -70,6 +70,13 @@ class ArchiveEngine : public ArchiveStore, public ArchiveReplica {
                       const QString& last, int64_t castrations, int64_t daily);
     // The farm entries of a machine (of every machine for a null serial), in the order taken.
     bool ReadFarmEntries(QSqlQuery& query, const QString& serial, std::vector<FarmEntry>& entries);
+    // The link of the read-out before `sequence` in the chain the store keeps as `storedOrigin`;
+    // the first previous link for a chain's first read-out.
+    sql::Failure PreviousLink(const QString& serial, const QString& storedOrigin, int sequence,
+                              QByteArray& link);
+    // The read-out `ref` of the machine from a row of its link and then its ReadOutColumns.
+    static ArchivedReadOut ReadOutRow(const sql::Statement& row, const QString& serial,
+                                      const ReadOutRef& ref, int linkColumn);
     // Adds the castrations of `tally` to the machine's day counts, `rowsPerStatement` days an
     // INSERT.
     bool AddCastrationDays(QSqlQuery& query, const QString& serial, const CastrationTally& tally,

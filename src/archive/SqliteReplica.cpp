@@ -51,20 +51,12 @@ ArchiveOutcome SqliteArchive::Evidence(const QString& serial, const ReadOutRef& 
                                    "SqliteArchive", "Auslesung Nr. %1 von Gerät %2 fehlt im Archiv")
                                    .arg(QString::number(ref.sequence), serial));
     }
-    ArchivedReadOut& a = evidence.readOut;
-    a.serial = serial;
-    a.origin = ref.origin;
-    a.sequence = ref.sequence;
-    a.link = readOut.Bytes(0);
-    a.readOut = rows::ReadOutFields(readOut, 1);
+    evidence.readOut = ReadOutRow(readOut, serial, ref, 0);
     readOut.Finish();
-    evidence.previousLink = FirstPreviousLink();
-    if (ref.sequence > 1) {
-        sql::Statement previous(db_, QStringLiteral("SELECT link FROM readouts WHERE serial = ?"
-                                                    " AND origin = ? AND sequence = ?"));
-        if (previous.BindAll(serial, origin, ref.sequence - 1).Exec() && previous.Next()) {
-            evidence.previousLink = previous.Bytes(0);
-        }
+    if (const sql::Failure failure =
+            PreviousLink(serial, origin, ref.sequence, evidence.previousLink);
+        failure.Failed()) {
+        return Fail(failure.error);
     }
     // The records of the read-out, from the tables that hold them, in the link's order.
     const auto read = [&](const QString& columns, const QStringList& tables, const QString& order,

@@ -395,23 +395,12 @@ ArchiveOutcome PgArchive::Evidence(const QString& serial, const ReadOutRef& ref,
                         .arg(QString::number(ref.sequence), serial));
     }
     const qint64 id = readOut.Int64(0);
-    ArchivedReadOut& a = evidence.readOut;
-    a.serial = serial;
-    a.origin = ref.origin;
-    a.sequence = ref.sequence;
-    a.link = readOut.Bytes(1);
-    a.readOut = rows::ReadOutFields(readOut, 2);
+    evidence.readOut = ReadOutRow(readOut, serial, ref, 1);
     readOut.Finish();
-    evidence.previousLink = FirstPreviousLink();
-    if (ref.sequence > 1) {
-        sql::Statement previous(db_, QStringLiteral("SELECT link FROM readouts WHERE serial = ?"
-                                                    " AND origin = ? AND sequence = ?"));
-        if (!previous.BindAll(serial, ref.origin, ref.sequence - 1).Exec()) {
-            return Fail(previous.Failed());
-        }
-        if (previous.Next()) {
-            evidence.previousLink = previous.Bytes(0);
-        }
+    if (const sql::Failure failure =
+            PreviousLink(serial, ref.origin, ref.sequence, evidence.previousLink);
+        failure.Failed()) {
+        return Fail(failure);
     }
     sql::Statement castrations(
         db_, QStringLiteral("SELECT %1 FROM castrations WHERE readout = ? UNION ALL SELECT %1 FROM"
