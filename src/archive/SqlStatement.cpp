@@ -9,7 +9,7 @@ QString Failure::Describe() const {
     if (!error.nativeErrorCode().isEmpty()) {
         text += QStringLiteral(" [") + error.nativeErrorCode() + u']';
     }
-    return statement.isEmpty() ? text : text + QStringLiteral(" in: ") + statement;
+    return statement.isEmpty() ? text : text + QStringLiteral(" <- ") + statement;
 }
 
 Statement::Statement(const QSqlDatabase& db, const QString& sql) : db_(db), query_(db), sql_(sql) {

@@ -23,7 +23,7 @@ struct Failure {
     QString statement;
 
     bool Failed() const { return error.isValid(); }
-    // "<the driver's words> [<native code>] in: <statement>"
+    // "<the driver's words> [<native code>] <- <statement>"
     QString Describe() const;
 };
 

@@ -28,15 +28,9 @@
 namespace kv4100 {
 namespace {
 
-using store::BodyBytes;
-using store::DateFormat;
 using store::DateKey;
-using store::DateTimeKey;
-using store::FromUtcText;
-using store::HistoryTimeFromText;
 using store::HistoryTimeText;
 using store::PeriodEndKey;
-using store::RecordKey;
 // Qt's SQLite driver asks SQLite for the name of every placeholder it binds, which SQLite finds
 // by walking the statement's list of them: binding a statement costs the square of its
 // placeholders. Rows of a few dozen records keep that small and still save most statements: an

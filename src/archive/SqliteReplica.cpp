@@ -19,7 +19,6 @@ namespace kv4100 {
 namespace {
 
 using store::DateKey;
-using store::RecordKey;
 using store::Widen;
 
 QString Text(const QString& value) {

@@ -15,15 +15,9 @@
 namespace kv4100 {
 namespace {
 
-using store::BodyBytes;
-using store::DateFormat;
 using store::DateKey;
-using store::DateTimeKey;
-using store::FromUtcText;
 using store::PeriodEndKey;
-using store::RecordKey;
 using store::UtcText;
-using store::Widen;
 
 QString NextConnectionName() {
     static QAtomicInt counter;
