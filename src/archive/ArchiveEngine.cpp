@@ -341,6 +341,46 @@ ArchiveOutcome ArchiveEngine::Ends(ExchangeKind kind, std::vector<ExchangeEnd>& 
     return query.Failed().Failed() ? StatementFailed(query.Failed().error) : ArchiveOutcome{};
 }
 
+ArchiveOutcome ArchiveEngine::NotesAfter(const QString& serial, const QString& origin,
+                                         int64_t after, std::vector<NoteEntry>& notes) {
+    notes.clear();
+    if (const ArchiveOutcome opened = OpenToWrite(); !opened.ok) {
+        return opened;
+    }
+    const QString number = EntryNumber(QStringLiteral("origin"));
+    sql::Statement query(Database(), QStringLiteral("SELECT %1, %2 FROM notes WHERE serial = ? AND"
+                                                    " origin = ? AND %1 > ? ORDER BY %1")
+                                         .arg(number, rows::NoteColumns));
+    if (!query.BindAll(serial, StoredOrigin(origin), after).Exec()) {
+        return StatementFailed(query.Failed().error);
+    }
+    while (query.Next()) {
+        notes.push_back({serial, origin, query.Int64(0), rows::Note(query, 1)});
+    }
+    return query.Failed().Failed() ? StatementFailed(query.Failed().error) : ArchiveOutcome{};
+}
+
+ArchiveOutcome ArchiveEngine::HandoversAfter(const QString& serial, const QString& origin,
+                                             int64_t after, std::vector<HandoverEntry>& handovers) {
+    handovers.clear();
+    if (const ArchiveOutcome opened = OpenToWrite(); !opened.ok) {
+        return opened;
+    }
+    const QString number = EntryNumber(QStringLiteral("origin"));
+    sql::Statement query(Database(), QStringLiteral("SELECT %1, %2 FROM handovers WHERE serial = ?"
+                                                    " AND origin = ? AND %1 > ? ORDER BY %1")
+                                         .arg(number, rows::HandoverColumns));
+    if (!query.BindAll(serial, StoredOrigin(origin), after).Exec()) {
+        return StatementFailed(query.Failed().error);
+    }
+    while (query.Next()) {
+        Handover handover = rows::HandoverRow(query, serial, 1);
+        handover.readOutOrigin = NamedOrigin(handover.readOutOrigin);
+        handovers.push_back({origin, query.Int64(0), handover});
+    }
+    return query.Failed().Failed() ? StatementFailed(query.Failed().error) : ArchiveOutcome{};
+}
+
 ArchiveOutcome ArchiveEngine::Farms(std::vector<FarmEntry>& farms) {
     farms.clear();
     if (const ArchiveOutcome opened = OpenToWrite(); !opened.ok) {

@@ -33,6 +33,10 @@ class ArchiveEngine : public ArchiveStore, public ArchiveReplica {
                               std::vector<FarmEntry>& farms) override;
     ArchiveOutcome Farms(std::vector<FarmEntry>& farms) override;
     ArchiveOutcome Ends(ExchangeKind kind, std::vector<ExchangeEnd>& ends) override;
+    ArchiveOutcome NotesAfter(const QString& serial, const QString& origin, int64_t after,
+                              std::vector<NoteEntry>& notes) override;
+    ArchiveOutcome HandoversAfter(const QString& serial, const QString& origin, int64_t after,
+                                  std::vector<HandoverEntry>& handovers) override;
 
   protected:
     // The store's connection, open when ReadyToRead() says so.
@@ -41,8 +45,9 @@ class ArchiveEngine : public ArchiveStore, public ArchiveReplica {
     virtual bool ReadyToRead() = 0;
     // A read that failed: the store keeps the failure for TakeReadFailure().
     virtual void ReadFailed(const sql::Failure& failure) = 0;
-    // An origin as others name it, from the origin as the store keeps it.
+    // An origin as others name it, from the origin as the store keeps it, and back.
     virtual QString NamedOrigin(const QString& stored) const { return stored; }
+    virtual QString StoredOrigin(const QString& origin) const { return origin; }
 
     // The dialect's function for the greater of two values: "max" (SQLite), "greatest".
     virtual QString Greatest() const = 0;

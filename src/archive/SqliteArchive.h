@@ -69,11 +69,7 @@ class SqliteArchive final : public ArchiveEngine, public ServerLedger {
     ArchiveOutcome Evidence(const QString& serial, const ReadOutRef& readOut,
                             ReadOutEvidence& evidence) override;
     ArchiveOutcome Receive(const ReadOutEvidence& evidence) override;
-    ArchiveOutcome NotesAfter(const QString& serial, const QString& origin, int64_t after,
-                              std::vector<NoteEntry>& notes) override;
     ArchiveOutcome ReceiveNotes(const std::vector<NoteEntry>& notes) override;
-    ArchiveOutcome HandoversAfter(const QString& serial, const QString& origin, int64_t after,
-                                  std::vector<HandoverEntry>& handovers) override;
     ArchiveOutcome ReceiveHandovers(const std::vector<HandoverEntry>& handovers) override;
     ArchiveOutcome SnapshotsAfter(const QString& serial, const QString& origin, int64_t after,
                                   std::vector<SnapshotEntry>& snapshots) override;
@@ -106,7 +102,9 @@ class SqliteArchive final : public ArchiveEngine, public ServerLedger {
     QString EntryNumber(const QString& originColumn) const override {
         return QStringLiteral("CASE WHEN %1 = '' THEN id ELSE origin_number END").arg(originColumn);
     }
+    // The origin as others name it and as the tables keep it (empty for this archive's own).
     QString NamedOrigin(const QString& stored) const override;
+    QString StoredOrigin(const QString& origin) const override;
 
   private:
     ArchiveOutcome Fail(const QString& nativeCode, const QString& detail);
@@ -129,8 +127,6 @@ class SqliteArchive final : public ArchiveEngine, public ServerLedger {
     // Lets the version the rule names stand on each day that has several (StandingVersion).
     bool SettleDailyVersions(QSqlQuery& query);
     bool ReadOrigin(QSqlQuery& query);
-    // The origin as the tables keep it (empty for this archive's own) and as others name it.
-    QString StoredOrigin(const QString& origin) const;
     // The snapshots whose ids the statement `ids` selects with `binds`, by serial number and in
     // the order they were taken, with their values.
     // `numbers`: the number each has in the archive that made it.

@@ -230,39 +230,6 @@ ArchiveOutcome SqliteArchive::Receive(const ReadOutEvidence& evidence) {
     return outcome;
 }
 
-ArchiveOutcome SqliteArchive::NotesAfter(const QString& serial, const QString& origin,
-                                         int64_t after, std::vector<NoteEntry>& notes) {
-    notes.clear();
-    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
-        return opened;
-    }
-    const QString stored = StoredOrigin(origin);
-    QSqlQuery query(db_);
-    const bool ok =
-        query.prepare(stored.isEmpty()
-                          ? QStringLiteral("SELECT id, datum, note, user_name, computer, written"
-                                           " FROM notes WHERE serial = ? AND origin = ? AND id > ?"
-                                           " ORDER BY id")
-                          : QStringLiteral("SELECT origin_number, datum, note, user_name, computer,"
-                                           " written FROM notes WHERE serial = ? AND origin = ? AND"
-                                           " origin_number > ? ORDER BY origin_number")) &&
-        (query.addBindValue(serial), query.addBindValue(stored), query.addBindValue(qint64(after)),
-         query.exec());
-    if (!ok) {
-        return Fail(query);
-    }
-    while (query.next()) {
-        notes.push_back(
-            {serial,
-             origin,
-             query.value(0).toLongLong(),
-             {QDate::fromString(query.value(1).toString(), store::DateFormat),
-              query.value(2).toString(), query.value(3).toString(), query.value(4).toString(),
-              ReadOutPcTimeFromText(query.value(5).toString())}});
-    }
-    return {};
-}
-
 ArchiveOutcome SqliteArchive::ReceiveNotes(const std::vector<NoteEntry>& notes) {
     if (notes.empty()) {
         return {};
@@ -289,40 +256,6 @@ ArchiveOutcome SqliteArchive::ReceiveNotes(const std::vector<NoteEntry>& notes) 
         }
         return true;
     });
-}
-
-ArchiveOutcome SqliteArchive::HandoversAfter(const QString& serial, const QString& origin,
-                                             int64_t after, std::vector<HandoverEntry>& handovers) {
-    handovers.clear();
-    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
-        return opened;
-    }
-    const QString stored = StoredOrigin(origin);
-    const QString number =
-        stored.isEmpty() ? QStringLiteral("id") : QStringLiteral("origin_number");
-    QSqlQuery query(db_);
-    const bool ok =
-        query.prepare(QStringLiteral("SELECT %1, farm, date_from, date_to, created, user_name,"
-                                     " computer, readout, link, readout_origin FROM handovers"
-                                     " WHERE serial = ? AND origin = ? AND %1 > ? ORDER BY %1")
-                          .arg(number)) &&
-        (query.addBindValue(serial), query.addBindValue(stored), query.addBindValue(qint64(after)),
-         query.exec());
-    if (!ok) {
-        return Fail(query);
-    }
-    while (query.next()) {
-        handovers.push_back(
-            {origin,
-             query.value(0).toLongLong(),
-             {serial, query.value(1).toString(),
-              QDate::fromString(query.value(2).toString(), store::DateFormat),
-              QDate::fromString(query.value(3).toString(), store::DateFormat),
-              ReadOutPcTimeFromText(query.value(4).toString()), query.value(5).toString(),
-              query.value(6).toString(), query.value(7).toInt(), query.value(8).toByteArray(),
-              NamedOrigin(query.value(9).toString())}});
-    }
-    return {};
 }
 
 ArchiveOutcome SqliteArchive::ReceiveHandovers(const std::vector<HandoverEntry>& handovers) {

@@ -70,11 +70,7 @@ class PgArchive final : public ArchiveEngine {
     ArchiveOutcome Evidence(const QString& serial, const ReadOutRef& readOut,
                             ReadOutEvidence& evidence) override;
     ArchiveOutcome Receive(const ReadOutEvidence& evidence) override;
-    ArchiveOutcome NotesAfter(const QString& serial, const QString& origin, int64_t after,
-                              std::vector<NoteEntry>& notes) override;
     ArchiveOutcome ReceiveNotes(const std::vector<NoteEntry>& notes) override;
-    ArchiveOutcome HandoversAfter(const QString& serial, const QString& origin, int64_t after,
-                                  std::vector<HandoverEntry>& handovers) override;
     ArchiveOutcome ReceiveHandovers(const std::vector<HandoverEntry>& handovers) override;
     ArchiveOutcome SnapshotsAfter(const QString& serial, const QString& origin, int64_t after,
                                   std::vector<SnapshotEntry>& snapshots) override;

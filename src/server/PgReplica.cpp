@@ -485,24 +485,6 @@ ArchiveOutcome PgArchive::Receive(const ReadOutEvidence& evidence) {
     });
 }
 
-ArchiveOutcome PgArchive::NotesAfter(const QString& serial, const QString& origin, int64_t after,
-                                     std::vector<NoteEntry>& notes) {
-    notes.clear();
-    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
-        return opened;
-    }
-    sql::Statement query(db_, QStringLiteral("SELECT origin_number, ") + rows::NoteColumns +
-                                  QStringLiteral(" FROM notes WHERE serial = ? AND origin = ? AND"
-                                                 " origin_number > ? ORDER BY origin_number"));
-    if (!query.BindAll(serial, origin, after).Exec()) {
-        return Fail(query.Failed());
-    }
-    while (query.Next()) {
-        notes.push_back({serial, origin, query.Int64(0), rows::Note(query, 1)});
-    }
-    return query.Failed().Failed() ? Fail(query.Failed()) : ArchiveOutcome{};
-}
-
 ArchiveOutcome PgArchive::ReceiveNotes(const std::vector<NoteEntry>& notes) {
     if (notes.empty()) {
         return {};
@@ -534,24 +516,6 @@ bool PgArchive::InsertNotes(QSqlQuery& query, const std::vector<NoteEntry>& note
         stored += query.numRowsAffected();
     }
     return true;
-}
-
-ArchiveOutcome PgArchive::HandoversAfter(const QString& serial, const QString& origin,
-                                         int64_t after, std::vector<HandoverEntry>& handovers) {
-    handovers.clear();
-    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
-        return opened;
-    }
-    sql::Statement query(db_, QStringLiteral("SELECT origin_number, ") + rows::HandoverColumns +
-                                  QStringLiteral(" FROM handovers WHERE serial = ? AND origin = ?"
-                                                 " AND origin_number > ? ORDER BY origin_number"));
-    if (!query.BindAll(serial, origin, after).Exec()) {
-        return Fail(query.Failed());
-    }
-    while (query.Next()) {
-        handovers.push_back({origin, query.Int64(0), rows::HandoverRow(query, serial, 1)});
-    }
-    return query.Failed().Failed() ? Fail(query.Failed()) : ArchiveOutcome{};
 }
 
 ArchiveOutcome PgArchive::ReceiveHandovers(const std::vector<HandoverEntry>& handovers) {
