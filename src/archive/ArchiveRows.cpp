@@ -6,6 +6,18 @@
 #include "archive/StoreKeys.h"
 
 namespace kv4100::rows {
+namespace {
+
+// Empty texts are bound as texts: a null would read back the same but is no stored byte.
+QString Text(const QString& value) {
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+QVariant Optional(const std::optional<int32_t>& value) {
+    return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Int));
+}
+
+}  // namespace
 
 StoredCastration Castration(const sql::Statement& row, int first) {
     return {row.Text(first), row.Int64(first + 1), row.Int64(first + 2), row.Bytes(first + 3)};
@@ -35,14 +47,11 @@ ReadOut ReadOutFields(const sql::Statement& row, int first) {
 }
 
 void BindReadOutFields(QSqlQuery& query, const ReadOut& r) {
-    const auto text = [](const QString& value) {
-        return value.isNull() ? QStringLiteral("") : value;
-    };
-    query.addBindValue(text(ReadOutPcTimeText(r.pcTime)));
-    query.addBindValue(text(ReadOutDeviceTimeText(r.deviceTime)));
-    query.addBindValue(text(r.computer));
-    query.addBindValue(text(r.user));
-    query.addBindValue(text(r.toolVersion));
+    query.addBindValue(Text(ReadOutPcTimeText(r.pcTime)));
+    query.addBindValue(Text(ReadOutDeviceTimeText(r.deviceTime)));
+    query.addBindValue(Text(r.computer));
+    query.addBindValue(Text(r.user));
+    query.addBindValue(Text(r.toolVersion));
     query.addBindValue(ReadOutLogText(r.log));
     query.addBindValue(r.held);
     query.addBindValue(r.added);
@@ -52,6 +61,26 @@ void BindReadOutFields(QSqlQuery& query, const ReadOut& r) {
 DayNote Note(const sql::Statement& row, int first) {
     return {row.Date(first), row.Text(first + 1), row.Text(first + 2), row.Text(first + 3),
             ReadOutPcTimeFromText(row.Text(first + 4))};
+}
+
+void BindNote(QSqlQuery& query, const DayNote& note) {
+    query.addBindValue(store::DateKey(note.date));
+    query.addBindValue(Text(note.text));
+    query.addBindValue(Text(note.user));
+    query.addBindValue(Text(note.computer));
+    query.addBindValue(Text(ReadOutPcTimeText(note.written)));
+}
+
+void BindHandover(QSqlQuery& query, const Handover& h, const QString& readOutOrigin) {
+    query.addBindValue(Text(h.farm));
+    query.addBindValue(store::DateKey(h.from));
+    query.addBindValue(store::DateKey(h.to));
+    query.addBindValue(Text(ReadOutPcTimeText(h.created)));
+    query.addBindValue(Text(h.user));
+    query.addBindValue(Text(h.computer));
+    query.addBindValue(h.readOut);
+    query.addBindValue(h.link.isNull() ? QByteArray("") : h.link);
+    query.addBindValue(Text(readOutOrigin));
 }
 
 Handover HandoverRow(const sql::Statement& row, const QString& serial, int first) {
@@ -86,6 +115,18 @@ ParamWrite Write(const sql::Statement& row, int first) {
     w.value = row.Int(first + 7);
     w.readBack = row.OptionalInt(first + 8);
     return w;
+}
+
+void BindWrite(QSqlQuery& query, const ParamWrite& w) {
+    query.addBindValue(w.serial);
+    query.addBindValue(Text(store::HistoryTimeText(w.written.pcTime)));
+    query.addBindValue(Text(w.written.computer));
+    query.addBindValue(Text(w.written.user));
+    query.addBindValue(WriteOriginText(w.origin));
+    query.addBindValue(w.index);
+    query.addBindValue(Optional(w.before));
+    query.addBindValue(w.value);
+    query.addBindValue(Optional(w.readBack));
 }
 
 CastrationRecord DecodedCastration(const QByteArray& body) {

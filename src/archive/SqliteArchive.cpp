@@ -1154,23 +1154,13 @@ ArchiveOutcome SqliteArchive::AddNote(const QString& serial, const DayNote& note
         return opened;
     }
     QSqlQuery query(db_);
-    if (!query.prepare(QStringLiteral("INSERT INTO notes (serial, datum, note, user_name,"
-                                      " computer, written) VALUES (?, ?, ?, ?, ?, ?)"))) {
+    if (!query.prepare(QStringLiteral("INSERT INTO notes (serial, %1) VALUES (?, ?, ?, ?, ?, ?)")
+                           .arg(rows::NoteColumns))) {
         return Fail(query);
     }
-    const auto text = [](const QString& value) {
-        return value.isNull() ? QStringLiteral("") : value;
-    };
     query.addBindValue(serial);
-    query.addBindValue(DateKey(note.date));
-    query.addBindValue(text(note.text));
-    query.addBindValue(text(note.user));
-    query.addBindValue(text(note.computer));
-    query.addBindValue(text(ReadOutPcTimeText(note.written)));
-    if (!query.exec()) {
-        return Fail(query);
-    }
-    return {};
+    rows::BindNote(query, note);
+    return query.exec() ? ArchiveOutcome{} : Fail(query);
 }
 
 std::vector<DayNote> SqliteArchive::Notes(const QString& serial, QDate from, QDate to) {
@@ -1219,28 +1209,15 @@ ArchiveOutcome SqliteArchive::AddHandover(const Handover& h) {
         return opened;
     }
     QSqlQuery query(db_);
-    if (!query.prepare(QStringLiteral(
-            "INSERT INTO handovers (serial, farm, date_from, date_to, created, user_name, computer,"
-            " readout, link, readout_origin) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
+    if (!query.prepare(QStringLiteral("INSERT INTO handovers (serial, %1) VALUES ")
+                           .arg(rows::HandoverColumns) +
+                       ValueRows(1, 10))) {
         return Fail(query);
     }
-    const auto text = [](const QString& value) {
-        return value.isNull() ? QStringLiteral("") : value;
-    };
     query.addBindValue(h.serial);
-    query.addBindValue(text(h.farm));
-    query.addBindValue(DateKey(h.from));
-    query.addBindValue(DateKey(h.to));
-    query.addBindValue(text(ReadOutPcTimeText(h.created)));
-    query.addBindValue(text(h.user));
-    query.addBindValue(text(h.computer));
-    query.addBindValue(h.readOut);
-    query.addBindValue(h.link.isNull() ? QByteArray("") : h.link);
-    query.addBindValue(StoredOrigin(h.readOutOrigin.isNull() ? origin_ : h.readOutOrigin));
-    if (!query.exec()) {
-        return Fail(query);
-    }
-    return {};
+    rows::BindHandover(query, h,
+                       StoredOrigin(h.readOutOrigin.isNull() ? origin_ : h.readOutOrigin));
+    return query.exec() ? ArchiveOutcome{} : Fail(query);
 }
 
 std::optional<Handover> SqliteArchive::LastHandover(const QString& serial, const QString& farm) {
@@ -1304,30 +1281,13 @@ ArchiveOutcome SqliteArchive::AddParamWrite(const ParamWrite& write) {
         return opened;
     }
     QSqlQuery query(db_);
-    if (!query.prepare(QStringLiteral(
-            "INSERT INTO param_writes (serial, pc_time, computer, user_name, origin, param,"
-            " value_before, value_written, value_read_back) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
+    if (!query.prepare(
+            QStringLiteral("INSERT INTO param_writes (%1) VALUES ").arg(rows::WriteColumns) +
+            ValueRows(1, 9))) {
         return Fail(query);
     }
-    const auto text = [](const QString& value) {
-        return value.isNull() ? QStringLiteral("") : value;
-    };
-    const auto optional = [](const std::optional<int32_t>& value) {
-        return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Int));
-    };
-    query.addBindValue(write.serial);
-    query.addBindValue(text(HistoryTimeText(write.written.pcTime)));
-    query.addBindValue(text(write.written.computer));
-    query.addBindValue(text(write.written.user));
-    query.addBindValue(WriteOriginText(write.origin));
-    query.addBindValue(write.index);
-    query.addBindValue(optional(write.before));
-    query.addBindValue(write.value);
-    query.addBindValue(optional(write.readBack));
-    if (!query.exec()) {
-        return Fail(query);
-    }
-    return {};
+    rows::BindWrite(query, write);
+    return query.exec() ? ArchiveOutcome{} : Fail(query);
 }
 
 // The number an archive gives its own snapshots and writes is their id here; those of other

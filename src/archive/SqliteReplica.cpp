@@ -240,17 +240,17 @@ ArchiveOutcome SqliteArchive::ReceiveNotes(const std::vector<NoteEntry>& notes) 
             if (n.origin == origin_) {
                 continue;
             }
-            const bool ok =
-                query.prepare(
-                    QStringLiteral("INSERT OR IGNORE INTO notes (serial, datum, note, user_name, "
-                                   "computer, written,"
-                                   " origin, origin_number) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")) &&
-                (query.addBindValue(n.serial), query.addBindValue(DateKey(n.note.date)),
-                 query.addBindValue(Text(n.note.text)), query.addBindValue(Text(n.note.user)),
-                 query.addBindValue(Text(n.note.computer)),
-                 query.addBindValue(Text(ReadOutPcTimeText(n.note.written))),
-                 query.addBindValue(n.origin), query.addBindValue(qint64(n.number)), query.exec());
-            if (!ok) {
+            if (!query.prepare(QStringLiteral("INSERT OR IGNORE INTO notes (serial, %1, origin,"
+                                              " origin_number) VALUES ")
+                                   .arg(rows::NoteColumns) +
+                               store::ValueRows(1, 8))) {
+                return false;
+            }
+            query.addBindValue(n.serial);
+            rows::BindNote(query, n.note);
+            query.addBindValue(n.origin);
+            query.addBindValue(qint64(n.number));
+            if (!query.exec()) {
                 return false;
             }
         }
@@ -268,21 +268,17 @@ ArchiveOutcome SqliteArchive::ReceiveHandovers(const std::vector<HandoverEntry>&
             if (e.origin == origin_) {
                 continue;
             }
-            const Handover& h = e.handover;
-            const bool ok =
-                query.prepare(QStringLiteral(
-                    "INSERT OR IGNORE INTO handovers (serial, farm, date_from, date_to, created,"
-                    " user_name, computer, readout, link, readout_origin, origin, origin_number)"
-                    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")) &&
-                (query.addBindValue(h.serial), query.addBindValue(Text(h.farm)),
-                 query.addBindValue(DateKey(h.from)), query.addBindValue(DateKey(h.to)),
-                 query.addBindValue(Text(ReadOutPcTimeText(h.created))),
-                 query.addBindValue(Text(h.user)), query.addBindValue(Text(h.computer)),
-                 query.addBindValue(h.readOut),
-                 query.addBindValue(h.link.isNull() ? QByteArray("") : h.link),
-                 query.addBindValue(StoredOrigin(h.readOutOrigin)), query.addBindValue(e.origin),
-                 query.addBindValue(qint64(e.number)), query.exec());
-            if (!ok) {
+            if (!query.prepare(QStringLiteral("INSERT OR IGNORE INTO handovers (serial, %1, origin,"
+                                              " origin_number) VALUES ")
+                                   .arg(rows::HandoverColumns) +
+                               store::ValueRows(1, 12))) {
+                return false;
+            }
+            query.addBindValue(e.handover.serial);
+            rows::BindHandover(query, e.handover, StoredOrigin(e.handover.readOutOrigin));
+            query.addBindValue(e.origin);
+            query.addBindValue(qint64(e.number));
+            if (!query.exec()) {
                 return false;
             }
         }
@@ -371,30 +367,21 @@ ArchiveOutcome SqliteArchive::ReceiveWrites(const std::vector<WriteEntry>& write
         return {};
     }
     return InWriteTransaction([&](QSqlQuery& query) {
-        const auto optional = [](const std::optional<int32_t>& value) {
-            return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Int));
-        };
         for (const WriteEntry& e : writes) {
             // The own writes are numbered by their id here and were sent from here.
             if (e.origin == origin_) {
                 continue;
             }
-            const ParamWrite& w = e.write;
-            const bool ok =
-                query.prepare(QStringLiteral(
-                    "INSERT OR IGNORE INTO param_writes (serial, pc_time, computer, user_name, "
-                    "origin,"
-                    " param, value_before, value_written, value_read_back, archive_origin,"
-                    " origin_number) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")) &&
-                (query.addBindValue(w.serial),
-                 query.addBindValue(Text(store::HistoryTimeText(w.written.pcTime))),
-                 query.addBindValue(Text(w.written.computer)),
-                 query.addBindValue(Text(w.written.user)),
-                 query.addBindValue(WriteOriginText(w.origin)), query.addBindValue(w.index),
-                 query.addBindValue(optional(w.before)), query.addBindValue(w.value),
-                 query.addBindValue(optional(w.readBack)), query.addBindValue(e.origin),
-                 query.addBindValue(qint64(e.number)), query.exec());
-            if (!ok) {
+            if (!query.prepare(QStringLiteral("INSERT OR IGNORE INTO param_writes (%1,"
+                                              " archive_origin, origin_number) VALUES ")
+                                   .arg(rows::WriteColumns) +
+                               store::ValueRows(1, 11))) {
+                return false;
+            }
+            rows::BindWrite(query, e.write);
+            query.addBindValue(e.origin);
+            query.addBindValue(qint64(e.number));
+            if (!query.exec()) {
                 return false;
             }
         }

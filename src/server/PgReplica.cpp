@@ -494,20 +494,17 @@ ArchiveOutcome PgArchive::ReceiveNotes(const std::vector<NoteEntry>& notes) {
 }
 
 bool PgArchive::InsertNotes(QSqlQuery& query, const std::vector<NoteEntry>& notes, int& stored) {
-    if (!query.prepare(QStringLiteral(
-            "INSERT INTO notes (serial, datum, note, user_name, computer, written, written_at,"
-            " origin, origin_number) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"
-            " ON CONFLICT (origin, origin_number) DO NOTHING"))) {
+    if (!query.prepare(QStringLiteral("INSERT INTO notes (serial, written_at, %1, origin,"
+                                      " origin_number) VALUES ")
+                           .arg(rows::NoteColumns) +
+                       ValueRows(1, 9) +
+                       QStringLiteral(" ON CONFLICT (origin, origin_number) DO NOTHING"))) {
         return false;
     }
     for (const NoteEntry& n : notes) {
         query.addBindValue(n.serial);
-        query.addBindValue(DateKey(n.note.date));
-        query.addBindValue(Text(n.note.text));
-        query.addBindValue(Text(n.note.user));
-        query.addBindValue(Text(n.note.computer));
-        query.addBindValue(Text(ReadOutPcTimeText(n.note.written)));
         query.addBindValue(n.note.written.isValid() ? QVariant(n.note.written) : QVariant());
+        rows::BindNote(query, n.note);
         query.addBindValue(n.origin);
         query.addBindValue(qint64(n.number));
         if (!query.exec()) {
@@ -529,26 +526,18 @@ ArchiveOutcome PgArchive::ReceiveHandovers(const std::vector<HandoverEntry>& han
 
 bool PgArchive::InsertHandovers(QSqlQuery& query, const std::vector<HandoverEntry>& handovers,
                                 int& stored) {
-    if (!query.prepare(QStringLiteral(
-            "INSERT INTO handovers (serial, farm, date_from, date_to, created, created_at,"
-            " user_name, computer, readout, link, readout_origin, origin, origin_number)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
-            " ON CONFLICT (origin, origin_number) DO NOTHING"))) {
+    if (!query.prepare(QStringLiteral("INSERT INTO handovers (serial, created_at, %1, origin,"
+                                      " origin_number) VALUES ")
+                           .arg(rows::HandoverColumns) +
+                       ValueRows(1, 13) +
+                       QStringLiteral(" ON CONFLICT (origin, origin_number) DO NOTHING"))) {
         return false;
     }
     for (const HandoverEntry& e : handovers) {
         const Handover& h = e.handover;
         query.addBindValue(h.serial);
-        query.addBindValue(Text(h.farm));
-        query.addBindValue(DateKey(h.from));
-        query.addBindValue(DateKey(h.to));
-        query.addBindValue(Text(ReadOutPcTimeText(h.created)));
         query.addBindValue(h.created.isValid() ? QVariant(h.created) : QVariant());
-        query.addBindValue(Text(h.user));
-        query.addBindValue(Text(h.computer));
-        query.addBindValue(h.readOut);
-        query.addBindValue(h.link.isNull() ? QByteArray("") : h.link);
-        query.addBindValue(Text(h.readOutOrigin));
+        rows::BindHandover(query, h, h.readOutOrigin);
         query.addBindValue(e.origin);
         query.addBindValue(qint64(e.number));
         if (!query.exec()) {

@@ -21,10 +21,6 @@ QVariant Instant(const QDateTime& time) {
     return time.isValid() ? QVariant(time) : QVariant(QMetaType(QMetaType::QDateTime));
 }
 
-QVariant Optional(const std::optional<int32_t>& value) {
-    return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Int));
-}
-
 }  // namespace
 
 ArchiveOutcome PgArchive::AddParamSnapshot(const ParamSnapshot& snapshot) {
@@ -225,25 +221,16 @@ ArchiveOutcome PgArchive::ReceiveWrites(const std::vector<WriteEntry>& writes) {
 }
 
 bool PgArchive::InsertWrites(QSqlQuery& query, const std::vector<WriteEntry>& writes, int& stored) {
-    if (!query.prepare(QStringLiteral(
-            "INSERT INTO param_writes (serial, pc_time, pc_instant, computer, user_name, origin,"
-            " param, value_before, value_written, value_read_back, archive_origin, origin_number)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
-            " ON CONFLICT (archive_origin, origin_number) DO NOTHING"))) {
+    if (!query.prepare(QStringLiteral("INSERT INTO param_writes (pc_instant, %1, archive_origin,"
+                                      " origin_number) VALUES ")
+                           .arg(rows::WriteColumns) +
+                       store::ValueRows(1, 12) +
+                       QStringLiteral(" ON CONFLICT (archive_origin, origin_number) DO NOTHING"))) {
         return false;
     }
     for (const WriteEntry& e : writes) {
-        const ParamWrite& w = e.write;
-        query.addBindValue(w.serial);
-        query.addBindValue(Text(HistoryTimeText(w.written.pcTime)));
-        query.addBindValue(Instant(w.written.pcTime));
-        query.addBindValue(Text(w.written.computer));
-        query.addBindValue(Text(w.written.user));
-        query.addBindValue(WriteOriginText(w.origin));
-        query.addBindValue(w.index);
-        query.addBindValue(Optional(w.before));
-        query.addBindValue(w.value);
-        query.addBindValue(Optional(w.readBack));
+        query.addBindValue(Instant(e.write.written.pcTime));
+        rows::BindWrite(query, e.write);
         query.addBindValue(e.origin);
         query.addBindValue(qint64(e.number));
         if (!query.exec()) {
