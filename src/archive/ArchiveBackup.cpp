@@ -127,7 +127,7 @@ ArchiveFileOutcome PendingArchiveFile::CheckAndPlace(
         holds = Holdings(copy.Machines());
     }
     SyncFileToDisk(path_);
-    if (!ReplaceFile(path_, target_)) {
+    if (!MoveOverFile(path_, target_)) {
         return Failed(Text::tr("Die Datei kann dort nicht an ihren Platz gelegt werden."));
     }
     placed_ = true;

@@ -97,7 +97,7 @@ QStringList ArchiveFileSet(const QString& archivePath) {
             archivePath + QStringLiteral("-journal")};
 }
 
-bool ReplaceFile(const QString& from, const QString& to) {
+bool MoveOverFile(const QString& from, const QString& to) {
 #ifdef Q_OS_WIN
     return MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
                        reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),

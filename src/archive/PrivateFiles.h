@@ -25,7 +25,7 @@ QStringList ArchiveFileSet(const QString& archivePath);
 
 // Puts `from` in the place of `to` in one step, replacing a file there: whoever reads `to`
 // finds the old file or the new one, never a part. Both must be on one file system.
-bool ReplaceFile(const QString& from, const QString& to);
+bool MoveOverFile(const QString& from, const QString& to);
 // Asks the system to put the file's bytes on the disk before it is put in place.
 void SyncFileToDisk(const QString& path);
 

@@ -136,7 +136,9 @@ class ExportSource final : public ArchiveReplica {
         if (const QString failure = source_.TakeReadFailure(); !failure.isEmpty()) {
             return {false, failure, 0, 0, 0};
         }
-        for (const auto& [origin, last] : ChainEndsToExport(chosen)) {
+        for (const auto& end : ChainEndsToExport(chosen)) {
+            const auto& origin = end.first;
+            const auto& last = end.second;
             const auto at = std::find_if(
                 readOuts.begin(), readOuts.end(),
                 [&](const ArchivedReadOut& r) { return r.origin == origin && r.sequence == last; });

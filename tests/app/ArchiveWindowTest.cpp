@@ -39,13 +39,18 @@ TEST(ArchiveWindow, FileChosenOverTheArchiveIsRefused) {
     SimWindowFixture fx(QStringLiteral("fullspeed,activity=0,castrations=200"), {},
                         QLocale(QLocale::German), {}, archive);
     DownloadCastrations(fx);
+    QStringList names = {archive, archive + "-wal"};
+#ifndef Q_OS_WIN
+    // A Windows link is a shortcut file of its own, which a write replaces, not follows.
     const QString link = dir.filePath("Kastrationen.csv");
     ASSERT_TRUE(QFile::link(archive, link));
+    names.append(link);
+#endif
     QFile file(archive);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
     file.close();
-    for (const QString& chosen : {archive, archive + "-wal", link}) {
+    for (const QString& chosen : names) {
         SCOPED_TRACE(chosen.toStdString());
         fx.dialogs.errors.clear();
         fx.dialogs.files.push_back(chosen);

@@ -16,6 +16,8 @@ namespace {
 QProcessEnvironment PrivateEnvironment(const QString& tmp) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), tmp);
+    env.insert(QStringLiteral("TMP"), tmp);  // Windows takes its temporary folder from these
+    env.insert(QStringLiteral("TEMP"), tmp);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), tmp);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("KV4100_CAN"), QStringLiteral("sim"));

@@ -68,11 +68,14 @@ TEST_F(CliArchiveFile, BackupIsCheckedRememberedAndVerifiesOnItsOwn) {
 #ifndef Q_OS_WIN
     EXPECT_EQ(QFileInfo(backup).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
 #endif
-    // The window's reminder of a backup that is due counts this one too.
+#ifndef Q_OS_WIN
+    // The window's reminder of a backup that is due counts this one too. (Windows keeps the
+    // settings in the registry, outside the test's own folder.)
     QSettings settings(QDir(CliTestConfigHome()).filePath("kv4100/kv4100.conf"),
                        QSettings::IniFormat);
     EXPECT_TRUE(settings.allKeys().join(u' ').contains("archiveBackups/"))
         << settings.allKeys().join(u' ').toStdString();
+#endif
 
     const CliResult self = Run({"archive", "backup", path_ + "-wal"});
     EXPECT_EQ(self.exitCode, 2);

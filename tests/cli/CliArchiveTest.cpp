@@ -325,16 +325,19 @@ void ExecuteOn(const QString& path, const QStringList& statements) {
 // No command writes its file over the archive or a file beside it, whatever the name it is
 // given by: the command ends with 2 before any work, and the archive stays as it was.
 TEST_F(CliArchive, OutputThatIsTheArchiveIsRefused) {
-    const QString link = dir_.filePath("verweis.sqlite");
-    ASSERT_TRUE(QFile::link(path_, link));
     const QByteArray before = Bytes(path_);
-    const QList<QStringList> commands = {
+    QList<QStringList> commands = {
         {"records", "castrations", "-o", path_},
         {"records", "daily", "-o", path_ + "-wal"},
-        {"archive", "report", "41007", "-o", link},
         {"archive", "csv", "41007", "-o", dir_.filePath("./archive.sqlite")},
         {"params", "read", "-o", path_ + "-shm"},
     };
+#ifndef Q_OS_WIN
+    // A Windows link is a shortcut file of its own, which a write replaces, not follows.
+    const QString link = dir_.filePath("verweis.sqlite");
+    ASSERT_TRUE(QFile::link(path_, link));
+    commands.append({"archive", "report", "41007", "-o", link});
+#endif
     for (const QStringList& command : commands) {
         SCOPED_TRACE(command.join(u' ').toStdString());
         const CliResult r = Run(command);
