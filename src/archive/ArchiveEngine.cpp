@@ -1,5 +1,7 @@
 #include "archive/ArchiveEngine.h"
 
+#include <algorithm>
+
 #include "archive/ArchiveRows.h"
 #include "archive/StoreKeys.h"
 #include "archive/UnreadableRecords.h"
@@ -145,27 +147,23 @@ std::vector<ArchivedReadOut> ArchiveEngine::ReadOuts(const QString& serial) {
     return readOuts;
 }
 
-bool ArchiveEngine::HeldCastrations(QSqlQuery& query, const QString& serial,
+bool ArchiveEngine::HeldCastrations(sql::Failure& failure, const QString& serial,
                                     const QString& earliest, const QString& latest,
                                     QSet<QString>& held) {
-    query.setForwardOnly(true);
-    const bool ok =
-        query.prepare(QStringLiteral("SELECT datumzeit, nummer, kanal FROM castrations WHERE"
-                                     " serial = ? AND (datumzeit = '' OR (datumzeit >= ? AND"
-                                     " datumzeit <= ?))")) &&
-        (query.addBindValue(serial), query.addBindValue(Text(earliest)),
-         query.addBindValue(Text(latest)), query.exec());
-    while (ok && query.next()) {
-        held.insert(store::RecordKey(query.value(0).toString(), query.value(1).toLongLong(),
-                                     query.value(2).toLongLong()));
+    sql::Statement query(Database(),
+                         QStringLiteral("SELECT datumzeit, nummer, kanal FROM"
+                                        " castrations WHERE serial = ? AND (datumzeit"
+                                        " = '' OR (datumzeit >= ? AND datumzeit <= ?))"));
+    bool ok = query.Bind(serial).BindText(earliest).BindText(latest).Exec();
+    while (ok && query.Next()) {
+        held.insert(store::RecordKey(query.Text(0), query.Int64(1), query.Int64(2)));
     }
-    query.finish();
-    return ok;
+    return query.Passed(failure);
 }
 
-bool ArchiveEngine::AddToMachine(QSqlQuery& query, const QString& serial, const QString& first,
+bool ArchiveEngine::AddToMachine(sql::Failure& failure, const QString& serial, const QString& first,
                                  const QString& last, int64_t castrations, int64_t daily) {
-    return query.prepare(
+    return Run(failure,
                QStringLiteral(
                    "INSERT INTO machines (serial, first, last, castrations, daily) VALUES (?, ?,"
                    " ?, ?, ?) ON CONFLICT (serial) DO UPDATE SET first = CASE WHEN machines.first"
@@ -173,31 +171,36 @@ bool ArchiveEngine::AddToMachine(QSqlQuery& query, const QString& serial, const 
                    " excluded.first ELSE machines.first END, last = %1(machines.last,"
                    " excluded.last), castrations = machines.castrations + excluded.castrations,"
                    " daily = machines.daily + excluded.daily")
-                   .arg(Greatest())) &&
-           (query.addBindValue(serial), query.addBindValue(Text(first)),
-            query.addBindValue(Text(last)), query.addBindValue(qint64(castrations)),
-            query.addBindValue(qint64(daily)), query.exec());
+                   .arg(Greatest()),
+               serial, Text(first), Text(last), castrations, daily);
 }
 
-bool ArchiveEngine::ReadFarmEntries(QSqlQuery& query, const QString& serial,
+bool ArchiveEngine::ReadFarmEntries(sql::Failure& failure, const QString& serial,
                                     std::vector<FarmEntry>& entries) {
-    query.setForwardOnly(true);
     const QString columns = QStringLiteral(
         "SELECT id, serial, farm, entered, origin, origin_number"
         " FROM farm_entries");
-    const bool ok =
-        query.prepare(serial.isNull()
-                          ? columns + QStringLiteral(" ORDER BY serial, id")
-                          : columns + QStringLiteral(" WHERE serial = ? ORDER BY id")) &&
-        (serial.isNull() || (query.addBindValue(serial), true)) && query.exec();
-    while (ok && query.next()) {
-        entries.push_back({query.value(1).toString(), query.value(2).toString(),
-                           store::FromUtcText(query.value(3).toString()),
-                           NamedOrigin(query.value(4).toString()), query.value(5).toLongLong(),
-                           query.value(0).toLongLong()});
+    sql::Statement query(
+        Database(), serial.isNull() ? columns + QStringLiteral(" ORDER BY serial, id")
+                                    : columns + QStringLiteral(" WHERE serial = ? ORDER BY id"));
+    if (!serial.isNull()) {
+        query.Bind(serial);
     }
-    query.finish();
-    return ok;
+    bool ok = query.Exec();
+    while (ok && query.Next()) {
+        entries.push_back({query.Text(1), query.Text(2), store::FromUtcText(query.Text(3)),
+                           NamedOrigin(query.Text(4)), query.Int64(5), query.Int64(0)});
+    }
+    return query.Passed(failure);
+}
+
+bool ArchiveEngine::InsertFarmEntry(sql::Failure& failure, const FarmEntry& entry) {
+    sql::Statement insert(Database(), QStringLiteral("INSERT INTO farm_entries (serial, farm,"
+                                                     " entered, origin, origin_number) VALUES (?,"
+                                                     " ?, ?, ?, ?)"));
+    insert.Bind(entry.serial).BindText(entry.farm);
+    insert.BindAll(store::UtcText(entry.entered), StoredOrigin(entry.origin), entry.number).Exec();
+    return insert.Passed(failure);
 }
 
 sql::Failure ArchiveEngine::PreviousLink(const QString& serial, const QString& storedOrigin,
@@ -228,54 +231,63 @@ ArchivedReadOut ArchiveEngine::ReadOutRow(const sql::Statement& row, const QStri
     return a;
 }
 
-ArchiveOutcome ArchiveEngine::StatementFailed(const QSqlQuery& query) {
-    return StatementFailed(query.lastError().isValid() ? query.lastError()
-                                                       : Database().lastError());
-}
-
-bool ArchiveEngine::Now(QSqlQuery&, QDateTime& now) {
+bool ArchiveEngine::Now(sql::Failure&, QDateTime& now) {
     now = QDateTime::currentDateTimeUtc();
     return true;
 }
 
-bool ArchiveEngine::AddCastrationDays(QSqlQuery& query, const QString& serial,
+bool ArchiveEngine::AddCastrationDays(sql::Failure& failure, const QString& serial,
                                       const CastrationTally& tally, int rowsPerStatement) {
     const std::vector<std::pair<QString, std::array<int, 4>>> days = tally.DayRows();
     for (size_t start = 0; start < days.size(); start += size_t(rowsPerStatement)) {
         const int rows = int(std::min<size_t>(size_t(rowsPerStatement), days.size() - start));
-        if (!query.prepare(
-                QStringLiteral("INSERT INTO castration_days AS d (serial, datum, castrations,"
-                               " kanal1, kanal2, kanal3) VALUES ") +
+        sql::Statement add(
+            Database(),
+            QStringLiteral("INSERT INTO castration_days AS d (serial, datum, castrations, kanal1,"
+                           " kanal2, kanal3) VALUES ") +
                 store::ValueRows(rows, 6) +
                 QStringLiteral(
                     " ON CONFLICT (serial, datum) DO UPDATE SET castrations = d.castrations +"
                     " excluded.castrations, kanal1 = d.kanal1 + excluded.kanal1, kanal2 ="
-                    " d.kanal2 + excluded.kanal2, kanal3 = d.kanal3 + excluded.kanal3"))) {
-            return false;
-        }
+                    " d.kanal2 + excluded.kanal2, kanal3 = d.kanal3 + excluded.kanal3"));
         for (int i = 0; i < rows; ++i) {
             const auto& day = days[start + size_t(i)];
-            query.addBindValue(serial);
-            query.addBindValue(day.first);
-            for (const int count : day.second) {
-                query.addBindValue(count);
-            }
+            add.BindAll(serial, day.first, day.second[0], day.second[1], day.second[2],
+                        day.second[3]);
         }
-        if (!query.exec()) {
-            return false;
+        if (!add.Exec()) {
+            return add.Passed(failure);
         }
     }
     return true;
+}
+
+bool ArchiveEngine::InsertParamValues(sql::Failure& failure, int64_t snapshotId,
+                                      const ParamSnapshot& snapshot) {
+    const int valid = int(std::count(snapshot.valid.begin(), snapshot.valid.end(), true));
+    if (valid == 0) {
+        return true;
+    }
+    sql::Statement insert(
+        Database(), QStringLiteral("INSERT INTO param_values (snapshot, param, raw) VALUES ") +
+                        store::ValueRows(valid, 3));
+    for (int i = 0; i < ParamCount; ++i) {
+        if (snapshot.valid[size_t(i)]) {
+            insert.BindAll(snapshotId, i, snapshot.raw[size_t(i)]);
+        }
+    }
+    insert.Exec();
+    return insert.Passed(failure);
 }
 
 QString ArchiveEngine::Farm(const QString& serial) {
     if (!ReadyToRead()) {
         return QString();
     }
-    QSqlQuery query(Database());
+    sql::Failure failure;
     std::vector<FarmEntry> entries;
     QDateTime now;
-    if (!Now(query, now) || !ReadFarmEntries(query, Text(serial), entries)) {
+    if (!Now(failure, now) || !ReadFarmEntries(failure, Text(serial), entries)) {
         return QString();
     }
     const FarmEntry* standing = StandingFarm(entries, now);
@@ -288,10 +300,10 @@ ArchiveOutcome ArchiveEngine::FarmsAfter(const QString& serial, const QString& o
     if (const ArchiveOutcome opened = OpenToWrite(); !opened.ok) {
         return opened;
     }
-    QSqlQuery query(Database());
+    sql::Failure failure;
     std::vector<FarmEntry> all;
-    if (!ReadFarmEntries(query, Text(serial), all)) {
-        return StatementFailed(query);
+    if (!ReadFarmEntries(failure, Text(serial), all)) {
+        return StatementFailed(failure.error);
     }
     farms = FarmEntriesAfter(all, origin, after);
     return {};
@@ -386,11 +398,11 @@ ArchiveOutcome ArchiveEngine::Farms(std::vector<FarmEntry>& farms) {
     if (const ArchiveOutcome opened = OpenToWrite(); !opened.ok) {
         return opened;
     }
-    QSqlQuery query(Database());
+    sql::Failure failure;
     std::vector<FarmEntry> all;
     QDateTime now;
-    if (!Now(query, now) || !ReadFarmEntries(query, QString(), all)) {
-        return StatementFailed(query);
+    if (!Now(failure, now) || !ReadFarmEntries(failure, QString(), all)) {
+        return StatementFailed(failure.error);
     }
     farms = StandingFarms(all, now);
     return {};

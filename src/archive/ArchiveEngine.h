@@ -3,7 +3,6 @@
 #include <QSqlDatabase>
 
 #include <QSet>
-#include <QSqlQuery>
 
 #include "archive/ArchiveReplica.h"
 #include "archive/ArchiveStore.h"
@@ -55,26 +54,36 @@ class ArchiveEngine : public ArchiveStore, public ArchiveReplica {
     virtual ArchiveOutcome OpenToWrite() = 0;
     // A statement that failed, as the store reports it.
     virtual ArchiveOutcome StatementFailed(const QSqlError& error) = 0;
-    ArchiveOutcome StatementFailed(const QSqlQuery& query);
     // How far the store holds each chain of read-outs: serial, origin, sequence and link.
     virtual QString ChainEndsStatement() const = 0;
     // The number of an entry of the table whose archive `originColumn` names, as the archive
     // that made it numbered it.
     virtual QString EntryNumber(const QString& originColumn) const = 0;
     // The clock that decides which farm entry stands: the computer's, or the server's.
-    virtual bool Now(QSqlQuery& query, QDateTime& now);
+    virtual bool Now(sql::Failure& failure, QDateTime& now);
 
-    // Steps of a merge both stores take alike, on the caller's query inside its transaction; a
-    // false leaves the error with `query`.
+    // Runs `statement` once with `values`; a false hands its failure to `failure`.
+    template <typename... Values>
+    bool Run(sql::Failure& failure, const QString& statement, const Values&... values) {
+        sql::Statement run(Database(), statement);
+        run.BindAll(values...).Exec();
+        return run.Passed(failure);
+    }
+
+    // Steps of a merge both stores take alike, inside the caller's transaction; a false hands
+    // the statement's failure to `failure`.
     //
     // The keys of the machine's castrations between two date-time keys, and those without a time.
-    bool HeldCastrations(QSqlQuery& query, const QString& serial, const QString& earliest,
+    bool HeldCastrations(sql::Failure& failure, const QString& serial, const QString& earliest,
                          const QString& latest, QSet<QString>& held);
     // Widens the machine's span and adds to its counts, making its row where it has none.
-    bool AddToMachine(QSqlQuery& query, const QString& serial, const QString& first,
+    bool AddToMachine(sql::Failure& failure, const QString& serial, const QString& first,
                       const QString& last, int64_t castrations, int64_t daily);
     // The farm entries of a machine (of every machine for a null serial), in the order taken.
-    bool ReadFarmEntries(QSqlQuery& query, const QString& serial, std::vector<FarmEntry>& entries);
+    bool ReadFarmEntries(sql::Failure& failure, const QString& serial,
+                         std::vector<FarmEntry>& entries);
+    // Takes a farm entry, which then stands: the row's id is this store's order.
+    bool InsertFarmEntry(sql::Failure& failure, const FarmEntry& entry);
     // The link of the read-out before `sequence` in the chain the store keeps as `storedOrigin`;
     // the first previous link for a chain's first read-out.
     sql::Failure PreviousLink(const QString& serial, const QString& storedOrigin, int sequence,
@@ -84,8 +93,12 @@ class ArchiveEngine : public ArchiveStore, public ArchiveReplica {
                                       const ReadOutRef& ref, int linkColumn);
     // Adds the castrations of `tally` to the machine's day counts, `rowsPerStatement` days an
     // INSERT.
-    bool AddCastrationDays(QSqlQuery& query, const QString& serial, const CastrationTally& tally,
-                           int rowsPerStatement);
+    bool AddCastrationDays(sql::Failure& failure, const QString& serial,
+                           const CastrationTally& tally, int rowsPerStatement);
+
+    // The values of a snapshot just stored under `snapshotId`, those the main board answered.
+    bool InsertParamValues(sql::Failure& failure, int64_t snapshotId,
+                           const ParamSnapshot& snapshot);
 
     // Runs `statement` (bound already) and hands each row to `take`; a failure goes to
     // ReadFailed().

@@ -8,11 +8,6 @@
 namespace kv4100::rows {
 namespace {
 
-// Empty texts are bound as texts: a null would read back the same but is no stored byte.
-QString Text(const QString& value) {
-    return value.isNull() ? QStringLiteral("") : value;
-}
-
 QVariant Optional(const std::optional<int32_t>& value) {
     return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Int));
 }
@@ -46,16 +41,10 @@ ReadOut ReadOutFields(const sql::Statement& row, int first) {
     return r;
 }
 
-void BindReadOutFields(QSqlQuery& query, const ReadOut& r) {
-    query.addBindValue(Text(ReadOutPcTimeText(r.pcTime)));
-    query.addBindValue(Text(ReadOutDeviceTimeText(r.deviceTime)));
-    query.addBindValue(Text(r.computer));
-    query.addBindValue(Text(r.user));
-    query.addBindValue(Text(r.toolVersion));
-    query.addBindValue(ReadOutLogText(r.log));
-    query.addBindValue(r.held);
-    query.addBindValue(r.added);
-    query.addBindValue(r.corrected);
+void BindReadOutFields(sql::Statement& statement, const ReadOut& r) {
+    statement.BindText(ReadOutPcTimeText(r.pcTime)).BindText(ReadOutDeviceTimeText(r.deviceTime));
+    statement.BindText(r.computer).BindText(r.user).BindText(r.toolVersion);
+    statement.BindAll(ReadOutLogText(r.log), r.held, r.added, r.corrected);
 }
 
 DayNote Note(const sql::Statement& row, int first) {
@@ -63,24 +52,15 @@ DayNote Note(const sql::Statement& row, int first) {
             ReadOutPcTimeFromText(row.Text(first + 4))};
 }
 
-void BindNote(QSqlQuery& query, const DayNote& note) {
-    query.addBindValue(store::DateKey(note.date));
-    query.addBindValue(Text(note.text));
-    query.addBindValue(Text(note.user));
-    query.addBindValue(Text(note.computer));
-    query.addBindValue(Text(ReadOutPcTimeText(note.written)));
+void BindNote(sql::Statement& statement, const DayNote& note) {
+    statement.Bind(store::DateKey(note.date)).BindText(note.text).BindText(note.user);
+    statement.BindText(note.computer).BindText(ReadOutPcTimeText(note.written));
 }
 
-void BindHandover(QSqlQuery& query, const Handover& h, const QString& readOutOrigin) {
-    query.addBindValue(Text(h.farm));
-    query.addBindValue(store::DateKey(h.from));
-    query.addBindValue(store::DateKey(h.to));
-    query.addBindValue(Text(ReadOutPcTimeText(h.created)));
-    query.addBindValue(Text(h.user));
-    query.addBindValue(Text(h.computer));
-    query.addBindValue(h.readOut);
-    query.addBindValue(h.link.isNull() ? QByteArray("") : h.link);
-    query.addBindValue(Text(readOutOrigin));
+void BindHandover(sql::Statement& statement, const Handover& h, const QString& readOutOrigin) {
+    statement.BindText(h.farm).BindAll(store::DateKey(h.from), store::DateKey(h.to));
+    statement.BindText(ReadOutPcTimeText(h.created)).BindText(h.user).BindText(h.computer);
+    statement.BindAll(h.readOut, h.link.isNull() ? QByteArray("") : h.link).BindText(readOutOrigin);
 }
 
 Handover HandoverRow(const sql::Statement& row, const QString& serial, int first) {
@@ -117,16 +97,11 @@ ParamWrite Write(const sql::Statement& row, int first) {
     return w;
 }
 
-void BindWrite(QSqlQuery& query, const ParamWrite& w) {
-    query.addBindValue(w.serial);
-    query.addBindValue(Text(store::HistoryTimeText(w.written.pcTime)));
-    query.addBindValue(Text(w.written.computer));
-    query.addBindValue(Text(w.written.user));
-    query.addBindValue(WriteOriginText(w.origin));
-    query.addBindValue(w.index);
-    query.addBindValue(Optional(w.before));
-    query.addBindValue(w.value);
-    query.addBindValue(Optional(w.readBack));
+void BindWrite(sql::Statement& statement, const ParamWrite& w) {
+    statement.Bind(w.serial).BindText(store::HistoryTimeText(w.written.pcTime));
+    statement.BindText(w.written.computer).BindText(w.written.user);
+    statement.BindAll(WriteOriginText(w.origin), w.index, Optional(w.before), w.value,
+                      Optional(w.readBack));
 }
 
 CastrationRecord DecodedCastration(const QByteArray& body) {

@@ -32,12 +32,12 @@ inline const QString ReadOutColumns = QStringLiteral(
     " added, corrected");
 ReadOut ReadOutFields(const sql::Statement& row, int first = 0);
 // Binds the read-out's fields in the order of ReadOutColumns, empty texts as texts.
-void BindReadOutFields(QSqlQuery& query, const ReadOut& readOut);
+void BindReadOutFields(sql::Statement& statement, const ReadOut& readOut);
 
 // datum, note, user_name, computer, written
 inline const QString NoteColumns = QStringLiteral("datum, note, user_name, computer, written");
 DayNote Note(const sql::Statement& row, int first = 0);
-void BindNote(QSqlQuery& query, const DayNote& note);
+void BindNote(sql::Statement& statement, const DayNote& note);
 
 // farm, date_from, date_to, created, user_name, computer, readout, link, readout_origin; the
 // origin of the read-out as the store keeps it.
@@ -46,7 +46,8 @@ inline const QString HandoverColumns = QStringLiteral(
     " readout_origin");
 Handover HandoverRow(const sql::Statement& row, const QString& serial, int first = 0);
 // `readOutOrigin`: the chain of the read-out it rests on, as the store keeps it.
-void BindHandover(QSqlQuery& query, const Handover& handover, const QString& readOutOrigin);
+void BindHandover(sql::Statement& statement, const Handover& handover,
+                  const QString& readOutOrigin);
 
 // serial, pc_time, computer, user_name: a snapshot without its values
 inline const QString SnapshotColumns = QStringLiteral("serial, pc_time, computer, user_name");
@@ -58,7 +59,7 @@ inline const QString WriteColumns = QStringLiteral(
     "serial, pc_time, computer, user_name, origin, param, value_before,"
     " value_written, value_read_back");
 ParamWrite Write(const sql::Statement& row, int first = 0);
-void BindWrite(QSqlQuery& query, const ParamWrite& write);
+void BindWrite(sql::Statement& statement, const ParamWrite& write);
 
 // A castration record decoded from its stored body.
 CastrationRecord DecodedCastration(const QByteArray& body);

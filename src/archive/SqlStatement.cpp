@@ -52,6 +52,14 @@ bool Statement::Next() {
     return false;
 }
 
+bool Statement::Passed(Failure& failure) const {
+    if (failure_.Failed()) {
+        failure = failure_;
+        return false;
+    }
+    return true;
+}
+
 void Statement::Finish() {
     query_.finish();
 }

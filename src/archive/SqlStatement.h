@@ -74,6 +74,8 @@ class Statement {
     QVariant LastInsertId() const { return query_.lastInsertId(); }
     const QString& Sql() const { return sql_; }
     const Failure& Failed() const { return failure_; }
+    // True where nothing failed; otherwise false with the failure handed to `failure`.
+    bool Passed(Failure& failure) const;
 
   private:
     Statement& BindValue(const QVariant& value);

@@ -142,7 +142,7 @@ ArchiveOutcome SqliteArchive::EnsureOpen() {
     return open_ ? ArchiveOutcome{} : Open();
 }
 
-ArchiveOutcome SqliteArchive::InWriteTransaction(const std::function<bool(QSqlQuery&)>& work) {
+ArchiveOutcome SqliteArchive::InWriteTransaction(const std::function<bool(sql::Failure&)>& work) {
     if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
         return opened;
     }
@@ -150,9 +150,9 @@ ArchiveOutcome SqliteArchive::InWriteTransaction(const std::function<bool(QSqlQu
     if (!transaction.Begun()) {
         return Fail(transaction.Failed().error);
     }
-    QSqlQuery query(db_);
-    if (!work(query)) {
-        return Fail(query);
+    sql::Failure failure;
+    if (!work(failure)) {
+        return Fail(failure.error);
     }
     return transaction.Commit() ? ArchiveOutcome{} : Fail(transaction.Failed().error);
 }
@@ -790,76 +790,58 @@ sql::Failure SqliteArchive::StreamEvidence(const QString& serial, EvidenceSink& 
     return {};
 }
 
-bool SqliteArchive::ChainEnd(QSqlQuery& query, const QString& serial, const QString& storedOrigin,
-                             int& sequence, QByteArray& link) {
-    if (!query.prepare(QStringLiteral("SELECT sequence, link FROM readouts WHERE serial = ? AND"
-                                      " origin = ? ORDER BY sequence DESC LIMIT 1"))) {
-        return false;
+bool SqliteArchive::ChainEnd(sql::Failure& failure, const QString& serial,
+                             const QString& storedOrigin, int& sequence, QByteArray& link) {
+    sql::Statement end(db_, QStringLiteral("SELECT sequence, link FROM readouts WHERE serial = ?"
+                                           " AND origin = ? ORDER BY sequence DESC LIMIT 1"));
+    sequence = 0;
+    link = FirstPreviousLink();
+    if (end.BindAll(serial, storedOrigin).Exec() && end.Next()) {
+        sequence = end.Int(0);
+        link = end.Bytes(1);
     }
-    query.addBindValue(serial);
-    query.addBindValue(storedOrigin);
-    if (!query.exec()) {
-        return false;
-    }
-    if (query.next()) {
-        sequence = query.value(0).toInt();
-        link = query.value(1).toByteArray();
-    } else {
-        sequence = 0;
-        link = FirstPreviousLink();
-    }
-    query.finish();
-    return true;
+    return end.Passed(failure);
 }
 
-bool SqliteArchive::InsertReadOut(QSqlQuery& query, const QString& serial,
+bool SqliteArchive::InsertReadOut(sql::Failure& failure, const QString& serial,
                                   const QString& storedOrigin, int sequence, const ReadOut& r,
                                   const QByteArray& link) {
-    if (!query.prepare(QStringLiteral("INSERT INTO readouts (serial, origin, sequence, %1, link)"
-                                      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                           .arg(rows::ReadOutColumns))) {
-        return false;
-    }
-    query.addBindValue(serial);
-    query.addBindValue(storedOrigin);
-    query.addBindValue(sequence);
-    rows::BindReadOutFields(query, r);
-    query.addBindValue(link);
-    return query.exec();
+    sql::Statement insert(db_, QStringLiteral("INSERT INTO readouts (serial, origin, sequence, %1,"
+                                              " link) VALUES ")
+                                       .arg(rows::ReadOutColumns) +
+                                   ValueRows(1, 13));
+    insert.BindAll(serial, storedOrigin, sequence);
+    rows::BindReadOutFields(insert, r);
+    insert.Bind(link).Exec();
+    return insert.Passed(failure);
 }
 
-bool SqliteArchive::InsertCastrations(QSqlQuery& query, const QString& serial,
+bool SqliteArchive::InsertCastrations(sql::Failure& failure, const QString& serial,
                                       const QString& storedOrigin, int sequence,
                                       const std::vector<StoredCastration>& records) {
     for (size_t start = 0; start < records.size(); start += RowsPerStatement) {
         const int rows = int(std::min<size_t>(RowsPerStatement, records.size() - start));
-        if (!query.prepare(QStringLiteral("INSERT INTO castrations (serial, datumzeit, nummer,"
-                                          " kanal, body, origin, readout) VALUES ") +
-                           ValueRows(rows, 7))) {
-            return false;
-        }
+        sql::Statement insert(db_,
+                              QStringLiteral("INSERT INTO castrations (serial, datumzeit,"
+                                             " nummer, kanal, body, origin, readout) VALUES ") +
+                                  ValueRows(rows, 7));
         for (int i = 0; i < rows; ++i) {
             const StoredCastration& c = records[start + size_t(i)];
-            query.addBindValue(serial);
-            query.addBindValue(c.datumZeit.isNull() ? QStringLiteral("") : c.datumZeit);
-            query.addBindValue(qint64(c.nummer));
-            query.addBindValue(qint64(c.kanal));
-            query.addBindValue(c.body);
-            query.addBindValue(storedOrigin);
-            query.addBindValue(sequence);
+            insert.Bind(serial).BindText(c.datumZeit);
+            insert.BindAll(c.nummer, c.kanal, c.body, storedOrigin, sequence);
         }
-        if (!query.exec()) {
-            return false;
+        if (!insert.Exec()) {
+            return insert.Passed(failure);
         }
     }
     // Per day and channel, for the day counts.
     CastrationTally tally;
     tally.Add(records);
-    return AddCastrationDays(query, serial, tally, RowsPerStatement) &&
-           AddToMachine(query, serial, tally.First(), tally.Last(), tally.Count(), 0);
+    return AddCastrationDays(failure, serial, tally, RowsPerStatement) &&
+           AddToMachine(failure, serial, tally.First(), tally.Last(), tally.Count(), 0);
 }
 
-bool SqliteArchive::HeldNumbers(QSqlQuery& query, const QString& serial, ReadOutLog log,
+bool SqliteArchive::HeldNumbers(sql::Failure& failure, const QString& serial, ReadOutLog log,
                                 const QSet<int64_t>& numbers, QSet<int64_t>& held) {
     const QList<int64_t> all(numbers.begin(), numbers.end());
     const QString records =
@@ -867,50 +849,40 @@ bool SqliteArchive::HeldNumbers(QSqlQuery& query, const QString& serial, ReadOut
     for (qsizetype start = 0; start < all.size(); start += RowsPerStatement) {
         const QList<int64_t> some = all.mid(start, RowsPerStatement);
         const QString in = ValueRows(1, int(some.size())).mid(1).chopped(1);
-        if (!query.prepare(QStringLiteral("SELECT nummer FROM %1 WHERE serial = ? AND nummer IN"
-                                          " (%2) UNION SELECT nummer FROM unreadable WHERE"
-                                          " serial = ? AND log_kind = ? AND nummer IN (%2)")
-                               .arg(records, in))) {
+        sql::Statement query(db_, QStringLiteral("SELECT nummer FROM %1 WHERE serial = ? AND"
+                                                 " nummer IN (%2) UNION SELECT nummer FROM"
+                                                 " unreadable WHERE serial = ? AND log_kind = ?"
+                                                 " AND nummer IN (%2)")
+                                      .arg(records, in));
+        query.Bind(serial);
+        for (const int64_t n : some) {
+            query.Bind(n);
+        }
+        query.BindAll(serial, ReadOutLogText(log));
+        for (const int64_t n : some) {
+            query.Bind(n);
+        }
+        bool ok = query.Exec();
+        while (ok && query.Next()) {
+            held.insert(query.Int64(0));
+        }
+        if (!query.Passed(failure)) {
             return false;
         }
-        query.addBindValue(serial);
-        for (const int64_t n : some) {
-            query.addBindValue(qint64(n));
-        }
-        query.addBindValue(serial);
-        query.addBindValue(ReadOutLogText(log));
-        for (const int64_t n : some) {
-            query.addBindValue(qint64(n));
-        }
-        if (!query.exec()) {
-            return false;
-        }
-        while (query.next()) {
-            held.insert(query.value(0).toLongLong());
-        }
-        query.finish();
     }
     return true;
 }
 
-bool SqliteArchive::InsertUnreadable(QSqlQuery& query, const QString& serial,
+bool SqliteArchive::InsertUnreadable(sql::Failure& failure, const QString& serial,
                                      const QString& storedOrigin, int sequence,
                                      const std::vector<StoredUnreadable>& records) {
+    sql::Statement insert(db_, QStringLiteral("INSERT OR IGNORE INTO unreadable (serial, log_kind,"
+                                              " nummer, origin, readout, datum, body) VALUES ") +
+                                   ValueRows(1, 7));
     for (const StoredUnreadable& u : records) {
-        if (!query.prepare(QStringLiteral(
-                "INSERT OR IGNORE INTO unreadable (serial, log_kind, nummer, origin, readout,"
-                " datum, body) VALUES (?, ?, ?, ?, ?, ?, ?)"))) {
-            return false;
-        }
-        query.addBindValue(serial);
-        query.addBindValue(u.log);
-        query.addBindValue(qint64(u.nummer));
-        query.addBindValue(storedOrigin);
-        query.addBindValue(sequence);
-        query.addBindValue(u.datum.isNull() ? QStringLiteral("") : u.datum);
-        query.addBindValue(u.body);
-        if (!query.exec()) {
-            return false;
+        insert.BindAll(serial, u.log, u.nummer, storedOrigin, sequence).BindText(u.datum);
+        if (!insert.Bind(u.body).Exec()) {
+            return insert.Passed(failure);
         }
     }
     return true;
@@ -939,18 +911,18 @@ ArchiveOutcome SqliteArchive::MergeCastrations(const QString& serial,
     if (!transaction.Begun()) {
         return Fail(transaction.Failed().error);
     }
-    QSqlQuery query(db_);
+    sql::Failure failure;
     // Most of a download is held already: those records are found in one read of the span
     // they cover and not written again.
     QSet<QString> held;
     QSet<int64_t> heldNumbers;
     int end = 0;
     QByteArray previous;
-    if (!HeldCastrations(query, serial, plan.earliest, plan.latest, held) ||
-        !HeldNumbers(query, serial, ReadOutLog::Castrations, UnreadableNumbers(unreadable),
+    if (!HeldCastrations(failure, serial, plan.earliest, plan.latest, held) ||
+        !HeldNumbers(failure, serial, ReadOutLog::Castrations, UnreadableNumbers(unreadable),
                      heldNumbers) ||
-        !ChainEnd(query, serial, QStringLiteral(""), end, previous)) {
-        return Fail(query);
+        !ChainEnd(failure, serial, QStringLiteral(""), end, previous)) {
+        return Fail(failure.error);
     }
     std::vector<StoredCastration> fresh = NewCastrations(plan, held);
     std::vector<StoredUnreadable> kept =
@@ -961,11 +933,11 @@ ArchiveOutcome SqliteArchive::MergeCastrations(const QString& serial,
     const int sequence = end + 1;
     const ReadOutEvidence evidence = MergedReadOut(serial, origin_, sequence, readOut, previous,
                                                    std::move(fresh), {}, std::move(kept));
-    if (!InsertCastrations(query, serial, QStringLiteral(""), sequence, evidence.castrations) ||
-        !InsertUnreadable(query, serial, QStringLiteral(""), sequence, evidence.unreadable) ||
-        !InsertReadOut(query, serial, QStringLiteral(""), sequence, readOut,
+    if (!InsertCastrations(failure, serial, QStringLiteral(""), sequence, evidence.castrations) ||
+        !InsertUnreadable(failure, serial, QStringLiteral(""), sequence, evidence.unreadable) ||
+        !InsertReadOut(failure, serial, QStringLiteral(""), sequence, readOut,
                        evidence.readOut.link)) {
-        return Fail(query);
+        return Fail(failure.error);
     }
     if (!transaction.Commit()) {
         return Fail(transaction.Failed().error);
@@ -1008,14 +980,14 @@ ArchiveOutcome SqliteArchive::MergeDaily(const QString& serial,
             return Fail(standing.Failed().error);
         }
     }
-    QSqlQuery query(db_);
+    sql::Failure failure;
     QSet<int64_t> heldNumbers;
     int end = 0;
     QByteArray previous;
-    if (!HeldNumbers(query, serial, ReadOutLog::Daily, UnreadableNumbers(unreadable),
+    if (!HeldNumbers(failure, serial, ReadOutLog::Daily, UnreadableNumbers(unreadable),
                      heldNumbers) ||
-        !ChainEnd(query, serial, QStringLiteral(""), end, previous)) {
-        return Fail(query);
+        !ChainEnd(failure, serial, QStringLiteral(""), end, previous)) {
+        return Fail(failure.error);
     }
     const int sequence = end + 1;
     // The time as it is stored, which is what the rule weighs later.
@@ -1048,60 +1020,44 @@ ArchiveOutcome SqliteArchive::MergeDaily(const QString& serial,
         // that does not stand (another laptop read the machine later, by its clock) is kept
         // beside it.
         if (change.stands) {
-            ok = ok &&
-                 query.prepare(QStringLiteral(
-                     "INSERT INTO daily_replaced (serial, datum, origin, readout, nummer, zstand,"
-                     " anzahl, anzahl_known, body) SELECT serial, datum, origin, readout, nummer,"
-                     " zstand, anzahl, anzahl_known, body FROM daily WHERE serial = ? AND"
-                     " datum = ?")) &&
-                 (query.addBindValue(serial), query.addBindValue(d.datum), query.exec());
+            ok = ok && Run(failure,
+                           QStringLiteral("INSERT INTO daily_replaced (serial, datum, origin,"
+                                          " readout, nummer, zstand, anzahl, anzahl_known, body)"
+                                          " SELECT serial, datum, origin, readout, nummer, zstand,"
+                                          " anzahl, anzahl_known, body FROM daily WHERE serial = ?"
+                                          " AND datum = ?"),
+                           serial, d.datum);
         }
-        ok = ok && query.prepare(
+        ok = ok && Run(failure,
                        change.stands
                            ? QStringLiteral("UPDATE daily SET nummer = ?, zstand = ?, anzahl = ?,"
                                             " anzahl_known = ?, body = ?, origin = ?, readout = ?"
                                             " WHERE serial = ? AND datum = ?")
                            : QStringLiteral("INSERT INTO daily_replaced (nummer, zstand, anzahl,"
                                             " anzahl_known, body, origin, readout, serial, datum)"
-                                            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        if (ok) {
-            query.addBindValue(qint64(d.nummer));
-            query.addBindValue(qint64(d.zstand));
-            query.addBindValue(qint64(d.anzahl));
-            query.addBindValue(d.anzahlKnown ? 1 : 0);
-            query.addBindValue(d.body);
-            query.addBindValue(QStringLiteral(""));
-            query.addBindValue(sequence);
-            query.addBindValue(serial);
-            query.addBindValue(d.datum);
-            ok = query.exec();
-        }
+                                            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       d.nummer, d.zstand, d.anzahl, d.anzahlKnown ? 1 : 0, d.body,
+                       QStringLiteral(""), sequence, serial, d.datum);
     }
     for (size_t start = 0; ok && start < fresh.size(); start += RowsPerStatement) {
         const int rows = int(std::min<size_t>(RowsPerStatement, fresh.size() - start));
-        ok = query.prepare(QStringLiteral("INSERT INTO daily (serial, datum, nummer, zstand,"
-                                          " anzahl, anzahl_known, body, origin, readout)"
-                                          " VALUES ") +
-                           ValueRows(rows, 9));
-        for (int i = 0; ok && i < rows; ++i) {
+        sql::Statement insert(db_, QStringLiteral("INSERT INTO daily (serial, datum, nummer,"
+                                                  " zstand, anzahl, anzahl_known, body, origin,"
+                                                  " readout) VALUES ") +
+                                       ValueRows(rows, 9));
+        for (int i = 0; i < rows; ++i) {
             const StoredDaily& d = *fresh[start + size_t(i)];
-            query.addBindValue(serial);
-            query.addBindValue(d.datum);
-            query.addBindValue(qint64(d.nummer));
-            query.addBindValue(qint64(d.zstand));
-            query.addBindValue(qint64(d.anzahl));
-            query.addBindValue(d.anzahlKnown ? 1 : 0);
-            query.addBindValue(d.body);
-            query.addBindValue(QStringLiteral(""));
-            query.addBindValue(sequence);
+            insert.BindAll(serial, d.datum, d.nummer, d.zstand, d.anzahl, d.anzahlKnown ? 1 : 0,
+                           d.body, QStringLiteral(""), sequence);
         }
-        ok = ok && query.exec();
+        ok = insert.Exec() || insert.Passed(failure);
     }
-    ok = ok && AddToMachine(query, serial, first, last, 0, int(fresh.size())) &&
-         InsertUnreadable(query, serial, QStringLiteral(""), sequence, evidence.unreadable) &&
-         InsertReadOut(query, serial, QStringLiteral(""), sequence, readOut, evidence.readOut.link);
+    ok = ok && AddToMachine(failure, serial, first, last, 0, int(fresh.size())) &&
+         InsertUnreadable(failure, serial, QStringLiteral(""), sequence, evidence.unreadable) &&
+         InsertReadOut(failure, serial, QStringLiteral(""), sequence, readOut,
+                       evidence.readOut.link);
     if (!ok) {
-        return Fail(query);
+        return Fail(failure.error);
     }
     if (!transaction.Commit()) {
         return Fail(transaction.Failed().error);
@@ -1116,22 +1072,15 @@ std::vector<ReadOutRef> SqliteArchive::ReadOutsOfPeriod(const QString& serial, Q
     if (!open_ || !from.isValid() || !to.isValid()) {
         return readOuts;
     }
-    QSqlQuery query(db_);
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral(
-        "SELECT DISTINCT origin, readout FROM castrations WHERE serial = ? AND datumzeit >= ? AND"
-        " datumzeit < ? UNION SELECT DISTINCT origin, readout FROM daily WHERE serial = ? AND"
-        " datum >= ? AND datum <= ? ORDER BY 1, 2"));
-    query.addBindValue(serial);
-    query.addBindValue(DateKey(from));
-    query.addBindValue(PeriodEndKey(to));
-    query.addBindValue(serial);
-    query.addBindValue(DateKey(from));
-    query.addBindValue(DateKey(to));
-    query.exec();
-    while (query.next()) {
-        readOuts.push_back({NamedOrigin(query.value(0).toString()), query.value(1).toInt()});
-    }
+    sql::Statement query(
+        db_, QStringLiteral("SELECT DISTINCT origin, readout FROM castrations WHERE serial = ? AND"
+                            " datumzeit >= ? AND datumzeit < ? UNION SELECT DISTINCT origin,"
+                            " readout FROM daily WHERE serial = ? AND datum >= ? AND datum <= ?"
+                            " ORDER BY 1, 2"));
+    query.BindAll(serial, DateKey(from), PeriodEndKey(to), serial, DateKey(from), DateKey(to));
+    ReadRows(query, [&](const sql::Statement& row) {
+        readOuts.push_back({NamedOrigin(row.Text(0)), row.Int(1)});
+    });
     std::sort(readOuts.begin(), readOuts.end());
     return readOuts;
 }
@@ -1153,14 +1102,11 @@ ArchiveOutcome SqliteArchive::AddNote(const QString& serial, const DayNote& note
     if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
         return opened;
     }
-    QSqlQuery query(db_);
-    if (!query.prepare(QStringLiteral("INSERT INTO notes (serial, %1) VALUES (?, ?, ?, ?, ?, ?)")
-                           .arg(rows::NoteColumns))) {
-        return Fail(query);
-    }
-    query.addBindValue(serial);
-    rows::BindNote(query, note);
-    return query.exec() ? ArchiveOutcome{} : Fail(query);
+    sql::Statement insert(
+        db_, QStringLiteral("INSERT INTO notes (serial, %1) VALUES ").arg(rows::NoteColumns) +
+                 ValueRows(1, 6));
+    rows::BindNote(insert.Bind(serial), note);
+    return insert.Exec() ? ArchiveOutcome{} : Fail(insert.Failed().error);
 }
 
 std::vector<DayNote> SqliteArchive::Notes(const QString& serial, QDate from, QDate to) {
@@ -1179,28 +1125,18 @@ std::vector<DayNote> SqliteArchive::Notes(const QString& serial, QDate from, QDa
     return notes;
 }
 
-bool SqliteArchive::InsertFarmEntry(QSqlQuery& query, const FarmEntry& entry) {
-    return query.prepare(QStringLiteral(
-               "INSERT INTO farm_entries (serial, farm, entered, origin, origin_number)"
-               " VALUES (?, ?, ?, ?, ?)")) &&
-           (query.addBindValue(entry.serial),
-            query.addBindValue(entry.farm.isNull() ? QStringLiteral("") : entry.farm),
-            query.addBindValue(UtcText(entry.entered)),
-            query.addBindValue(StoredOrigin(entry.origin)),
-            query.addBindValue(qint64(entry.number)), query.exec());
-}
-
 ArchiveOutcome SqliteArchive::SetFarm(const QString& serial, const QString& farm) {
-    return InWriteTransaction([&](QSqlQuery& query) {
+    return InWriteTransaction([&](sql::Failure& failure) {
         // This archive numbers the entries made in it.
-        const bool ok = query.exec(QStringLiteral("SELECT coalesce(max(origin_number), 0) + 1"
-                                                  " FROM farm_entries WHERE origin = ''")) &&
-                        query.next();
-        const qint64 number = ok ? query.value(0).toLongLong() : 0;
-        query.finish();
+        sql::Statement next(db_, QStringLiteral("SELECT coalesce(max(origin_number), 0) + 1"
+                                                " FROM farm_entries WHERE origin = ''"));
+        const bool ok = next.Exec() && next.Next();
+        const int64_t number = ok ? next.Int64(0) : 0;
+        next.Finish();
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        return ok && InsertFarmEntry(query, {serial, farm, now.addMSecs(-now.time().msec()),
-                                             origin_, number, 0});
+        return next.Passed(failure) && ok &&
+               InsertFarmEntry(
+                   failure, {serial, farm, now.addMSecs(-now.time().msec()), origin_, number, 0});
     });
 }
 
@@ -1208,16 +1144,13 @@ ArchiveOutcome SqliteArchive::AddHandover(const Handover& h) {
     if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
         return opened;
     }
-    QSqlQuery query(db_);
-    if (!query.prepare(QStringLiteral("INSERT INTO handovers (serial, %1) VALUES ")
-                           .arg(rows::HandoverColumns) +
-                       ValueRows(1, 10))) {
-        return Fail(query);
-    }
-    query.addBindValue(h.serial);
-    rows::BindHandover(query, h,
+    sql::Statement insert(
+        db_,
+        QStringLiteral("INSERT INTO handovers (serial, %1) VALUES ").arg(rows::HandoverColumns) +
+            ValueRows(1, 10));
+    rows::BindHandover(insert.Bind(h.serial), h,
                        StoredOrigin(h.readOutOrigin.isNull() ? origin_ : h.readOutOrigin));
-    return query.exec() ? ArchiveOutcome{} : Fail(query);
+    return insert.Exec() ? ArchiveOutcome{} : Fail(insert.Failed().error);
 }
 
 std::optional<Handover> SqliteArchive::LastHandover(const QString& serial, const QString& farm) {
@@ -1240,39 +1173,13 @@ std::optional<Handover> SqliteArchive::LastHandover(const QString& serial, const
 // --- the service history ----------------------------------------------------------------------
 
 ArchiveOutcome SqliteArchive::AddParamSnapshot(const ParamSnapshot& snapshot) {
-    const auto text = [](const QString& value) {
-        return value.isNull() ? QStringLiteral("") : value;
-    };
-    return InWriteTransaction([&](QSqlQuery& query) {
-        bool ok =
-            query.prepare(QStringLiteral("INSERT INTO param_snapshots (serial, pc_time,"
-                                         " computer, user_name) VALUES (?, ?, ?, ?)"));
-        if (ok) {
-            query.addBindValue(snapshot.serial);
-            query.addBindValue(text(HistoryTimeText(snapshot.taken.pcTime)));
-            query.addBindValue(text(snapshot.taken.computer));
-            query.addBindValue(text(snapshot.taken.user));
-            ok = query.exec();
-        }
-        const qlonglong id = ok ? query.lastInsertId().toLongLong() : 0;
-        int valid = 0;
-        for (const bool v : snapshot.valid) {
-            valid += v ? 1 : 0;
-        }
-        if (ok && valid > 0) {
-            ok = query.prepare(
-                QStringLiteral("INSERT INTO param_values (snapshot, param, raw) VALUES ") +
-                ValueRows(valid, 3));
-            for (int i = 0; ok && i < ParamCount; ++i) {
-                if (snapshot.valid[size_t(i)]) {
-                    query.addBindValue(id);
-                    query.addBindValue(i);
-                    query.addBindValue(snapshot.raw[size_t(i)]);
-                }
-            }
-            ok = ok && query.exec();
-        }
-        return ok;
+    return InWriteTransaction([&](sql::Failure& failure) {
+        sql::Statement insert(db_, QStringLiteral("INSERT INTO param_snapshots (serial, pc_time,"
+                                                  " computer, user_name) VALUES (?, ?, ?, ?)"));
+        insert.Bind(snapshot.serial).BindText(HistoryTimeText(snapshot.taken.pcTime));
+        insert.BindText(snapshot.taken.computer).BindText(snapshot.taken.user);
+        return (insert.Exec() || insert.Passed(failure)) &&
+               InsertParamValues(failure, insert.LastInsertId().toLongLong(), snapshot);
     });
 }
 
@@ -1280,14 +1187,11 @@ ArchiveOutcome SqliteArchive::AddParamWrite(const ParamWrite& write) {
     if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
         return opened;
     }
-    QSqlQuery query(db_);
-    if (!query.prepare(
-            QStringLiteral("INSERT INTO param_writes (%1) VALUES ").arg(rows::WriteColumns) +
-            ValueRows(1, 9))) {
-        return Fail(query);
-    }
-    rows::BindWrite(query, write);
-    return query.exec() ? ArchiveOutcome{} : Fail(query);
+    sql::Statement insert(
+        db_, QStringLiteral("INSERT INTO param_writes (%1) VALUES ").arg(rows::WriteColumns) +
+                 ValueRows(1, 9));
+    rows::BindWrite(insert, write);
+    return insert.Exec() ? ArchiveOutcome{} : Fail(insert.Failed().error);
 }
 
 // The number an archive gives its own snapshots and writes is their id here; those of other

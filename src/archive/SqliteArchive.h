@@ -116,7 +116,7 @@ class SqliteArchive final : public ArchiveEngine, public ServerLedger {
     // an archive of ours (of any version) or a file without tables that becomes one.
     bool ReadIdentity(QSqlQuery& query, int& version, int& application, int& tables, bool& ours);
     // Runs `work` in a write transaction of its own; a false from it rolls back with its error.
-    ArchiveOutcome InWriteTransaction(const std::function<bool(QSqlQuery&)>& work);
+    ArchiveOutcome InWriteTransaction(const std::function<bool(sql::Failure&)>& work);
     // The step from `version` to the next, inside the migration's transaction.
     bool StepUpFrom(int version, QSqlQuery& query);
     bool CreateVersion1(QSqlQuery& query);
@@ -138,23 +138,22 @@ class SqliteArchive final : public ArchiveEngine, public ServerLedger {
     sql::Failure StreamEvidence(const QString& serial, EvidenceSink& sink);
     // The newest read-out's sequence number and link in the chain of `storedOrigin`; 0 and the
     // first previous link for none.
-    bool ChainEnd(QSqlQuery& query, const QString& serial, const QString& storedOrigin,
+    bool ChainEnd(sql::Failure& failure, const QString& serial, const QString& storedOrigin,
                   int& sequence, QByteArray& link);
-    bool InsertReadOut(QSqlQuery& query, const QString& serial, const QString& storedOrigin,
+    bool InsertReadOut(sql::Failure& failure, const QString& serial, const QString& storedOrigin,
                        int sequence, const ReadOut& readOut, const QByteArray& link);
     // Stores castrations the archive does not hold yet under a read-out, with their day counts
     // and the machine's span and count.
-    bool InsertCastrations(QSqlQuery& query, const QString& serial, const QString& storedOrigin,
-                           int sequence, const std::vector<StoredCastration>& records);
+    bool InsertCastrations(sql::Failure& failure, const QString& serial,
+                           const QString& storedOrigin, int sequence,
+                           const std::vector<StoredCastration>& records);
     // Which of `numbers` the archive holds among the records of `log`, readable or not.
-    bool HeldNumbers(QSqlQuery& query, const QString& serial, ReadOutLog log,
+    bool HeldNumbers(sql::Failure& failure, const QString& serial, ReadOutLog log,
                      const QSet<int64_t>& numbers, QSet<int64_t>& held);
-    bool InsertUnreadable(QSqlQuery& query, const QString& serial, const QString& storedOrigin,
+    bool InsertUnreadable(sql::Failure& failure, const QString& serial, const QString& storedOrigin,
                           int sequence, const std::vector<StoredUnreadable>& records);
     // Copies the write-ahead journal into the file after a merge, without waiting for readers.
     void Checkpoint();
-    // Takes an entry, which then stands: the row's id is this archive's order.
-    bool InsertFarmEntry(QSqlQuery& query, const FarmEntry& entry);
 
     QString path_;
     std::chrono::milliseconds busyTimeout_;

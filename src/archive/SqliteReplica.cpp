@@ -109,11 +109,11 @@ ArchiveOutcome SqliteArchive::Receive(const ReadOutEvidence& evidence) {
     if (!transaction.Begun()) {
         return Fail(transaction.Failed().error);
     }
-    QSqlQuery query(db_);
+    sql::Failure failure;
     int end = 0;
     QByteArray endLink;
-    if (!ChainEnd(query, r.serial, origin, end, endLink)) {
-        return Fail(query);
+    if (!ChainEnd(failure, r.serial, origin, end, endLink)) {
+        return Fail(failure.error);
     }
     std::optional<QByteArray> heldLink;
     if (NeedsHeldLink(evidence, end)) {
@@ -137,22 +137,19 @@ ArchiveOutcome SqliteArchive::Receive(const ReadOutEvidence& evidence) {
     // Castrations this archive holds already are the read-out's claims; the others it stores.
     const auto [earliest, latest] = CastrationSpan(evidence.castrations);
     QSet<QString> held;
-    if (!HeldCastrations(query, r.serial, earliest, latest, held)) {
-        return Fail(query);
+    if (!HeldCastrations(failure, r.serial, earliest, latest, held)) {
+        return Fail(failure.error);
     }
     const ReceivedCastrations castrations = SplitReceivedCastrations(evidence.castrations, held);
-    if (!InsertCastrations(query, r.serial, origin, r.sequence, castrations.fresh)) {
-        return Fail(query);
+    if (!InsertCastrations(failure, r.serial, origin, r.sequence, castrations.fresh)) {
+        return Fail(failure.error);
     }
     for (const StoredCastration& c : castrations.claims) {
-        if (!query.prepare(QStringLiteral(
-                "INSERT INTO castration_claims (serial, origin, readout, datumzeit, nummer, kanal,"
-                " body) VALUES (?, ?, ?, ?, ?, ?, ?)")) ||
-            (query.addBindValue(r.serial), query.addBindValue(origin),
-             query.addBindValue(r.sequence), query.addBindValue(Text(c.datumZeit)),
-             query.addBindValue(qint64(c.nummer)), query.addBindValue(qint64(c.kanal)),
-             query.addBindValue(c.body), !query.exec())) {
-            return Fail(query);
+        if (!Run(failure,
+                 QStringLiteral("INSERT INTO castration_claims (serial, origin, readout, datumzeit,"
+                                " nummer, kanal, body) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                 r.serial, origin, r.sequence, Text(c.datumZeit), c.nummer, c.kanal, c.body)) {
+            return Fail(failure.error);
         }
     }
 
@@ -179,46 +176,36 @@ ArchiveOutcome SqliteArchive::Receive(const ReadOutEvidence& evidence) {
         }
         const DailyPlacement placement =
             PlaceDaily({d.anzahlKnown, r.readOut.pcTime, r.Ref()}, standing);
-        if (placement == DailyPlacement::Stands &&
-            !(query.prepare(QStringLiteral(
-                  "INSERT INTO daily_replaced (serial, datum, origin, readout, nummer, zstand,"
-                  " anzahl, anzahl_known, body) SELECT serial, datum, origin, readout, nummer,"
-                  " zstand, anzahl, anzahl_known, body FROM daily WHERE serial = ? AND"
-                  " datum = ?")) &&
-              (query.addBindValue(r.serial), query.addBindValue(d.datum), query.exec()) &&
-              query.prepare(QStringLiteral("DELETE FROM daily WHERE serial = ? AND datum = ?")) &&
-              (query.addBindValue(r.serial), query.addBindValue(d.datum), query.exec()))) {
-            return Fail(query);
-        }
-        if (!query.prepare(QStringLiteral("INSERT INTO %1 (serial, datum, nummer, zstand, anzahl,"
-                                          " anzahl_known, body, origin, readout)"
-                                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                               .arg(placement == DailyPlacement::Beside
-                                        ? QStringLiteral("daily_replaced")
-                                        : QStringLiteral("daily")))) {
-            return Fail(query);
-        }
-        query.addBindValue(r.serial);
-        query.addBindValue(d.datum);
-        query.addBindValue(qint64(d.nummer));
-        query.addBindValue(qint64(d.zstand));
-        query.addBindValue(qint64(d.anzahl));
-        query.addBindValue(d.anzahlKnown ? 1 : 0);
-        query.addBindValue(d.body);
-        query.addBindValue(origin);
-        query.addBindValue(r.sequence);
-        if (!query.exec()) {
-            return Fail(query);
+        const bool ok =
+            (placement != DailyPlacement::Stands ||
+             (Run(failure,
+                  QStringLiteral("INSERT INTO daily_replaced (serial, datum, origin, readout,"
+                                 " nummer, zstand, anzahl, anzahl_known, body) SELECT serial,"
+                                 " datum, origin, readout, nummer, zstand, anzahl, anzahl_known,"
+                                 " body FROM daily WHERE serial = ? AND datum = ?"),
+                  r.serial, d.datum) &&
+              Run(failure, QStringLiteral("DELETE FROM daily WHERE serial = ? AND datum = ?"),
+                  r.serial, d.datum))) &&
+            Run(failure,
+                QStringLiteral("INSERT INTO %1 (serial, datum, nummer, zstand, anzahl,"
+                               " anzahl_known, body, origin, readout)"
+                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                    .arg(placement == DailyPlacement::Beside ? QStringLiteral("daily_replaced")
+                                                             : QStringLiteral("daily")),
+                r.serial, d.datum, d.nummer, d.zstand, d.anzahl, d.anzahlKnown ? 1 : 0, d.body,
+                origin, r.sequence);
+        if (!ok) {
+            return Fail(failure.error);
         }
         if (placement == DailyPlacement::New) {
             ++newDays;
             Widen(newFirst, newLast, d.datum);
         }
     }
-    if (!AddToMachine(query, r.serial, newFirst, newLast, 0, newDays) ||
-        !InsertUnreadable(query, r.serial, origin, r.sequence, evidence.unreadable) ||
-        !InsertReadOut(query, r.serial, origin, r.sequence, r.readOut, r.link)) {
-        return Fail(query);
+    if (!AddToMachine(failure, r.serial, newFirst, newLast, 0, newDays) ||
+        !InsertUnreadable(failure, r.serial, origin, r.sequence, evidence.unreadable) ||
+        !InsertReadOut(failure, r.serial, origin, r.sequence, r.readOut, r.link)) {
+        return Fail(failure.error);
     }
     if (!transaction.Commit()) {
         return Fail(transaction.Failed().error);
@@ -234,24 +221,18 @@ ArchiveOutcome SqliteArchive::ReceiveNotes(const std::vector<NoteEntry>& notes) 
     if (notes.empty()) {
         return {};
     }
-    return InWriteTransaction([&](QSqlQuery& query) {
+    return InWriteTransaction([&](sql::Failure& failure) {
+        sql::Statement insert(db_, QStringLiteral("INSERT OR IGNORE INTO notes (serial, %1, origin,"
+                                                  " origin_number) VALUES ")
+                                           .arg(rows::NoteColumns) +
+                                       store::ValueRows(1, 8));
         for (const NoteEntry& n : notes) {
             // The own notes are numbered by their id here and were written here.
-            if (n.origin == origin_) {
-                continue;
-            }
-            if (!query.prepare(QStringLiteral("INSERT OR IGNORE INTO notes (serial, %1, origin,"
-                                              " origin_number) VALUES ")
-                                   .arg(rows::NoteColumns) +
-                               store::ValueRows(1, 8))) {
-                return false;
-            }
-            query.addBindValue(n.serial);
-            rows::BindNote(query, n.note);
-            query.addBindValue(n.origin);
-            query.addBindValue(qint64(n.number));
-            if (!query.exec()) {
-                return false;
+            if (n.origin != origin_) {
+                rows::BindNote(insert.Bind(n.serial), n.note);
+                if (!insert.BindAll(n.origin, n.number).Exec()) {
+                    return insert.Passed(failure);
+                }
             }
         }
         return true;
@@ -262,24 +243,19 @@ ArchiveOutcome SqliteArchive::ReceiveHandovers(const std::vector<HandoverEntry>&
     if (handovers.empty()) {
         return {};
     }
-    return InWriteTransaction([&](QSqlQuery& query) {
+    return InWriteTransaction([&](sql::Failure& failure) {
+        sql::Statement insert(db_, QStringLiteral("INSERT OR IGNORE INTO handovers (serial, %1,"
+                                                  " origin, origin_number) VALUES ")
+                                           .arg(rows::HandoverColumns) +
+                                       store::ValueRows(1, 12));
         for (const HandoverEntry& e : handovers) {
             // The own handovers are numbered by their id here and were written here.
-            if (e.origin == origin_) {
-                continue;
-            }
-            if (!query.prepare(QStringLiteral("INSERT OR IGNORE INTO handovers (serial, %1, origin,"
-                                              " origin_number) VALUES ")
-                                   .arg(rows::HandoverColumns) +
-                               store::ValueRows(1, 12))) {
-                return false;
-            }
-            query.addBindValue(e.handover.serial);
-            rows::BindHandover(query, e.handover, StoredOrigin(e.handover.readOutOrigin));
-            query.addBindValue(e.origin);
-            query.addBindValue(qint64(e.number));
-            if (!query.exec()) {
-                return false;
+            if (e.origin != origin_) {
+                rows::BindHandover(insert.Bind(e.handover.serial), e.handover,
+                                   StoredOrigin(e.handover.readOutOrigin));
+                if (!insert.BindAll(e.origin, e.number).Exec()) {
+                    return insert.Passed(failure);
+                }
             }
         }
         return true;
@@ -308,36 +284,24 @@ ArchiveOutcome SqliteArchive::ReceiveSnapshots(const std::vector<SnapshotEntry>&
     if (snapshots.empty()) {
         return {};
     }
-    return InWriteTransaction([&](QSqlQuery& query) {
+    return InWriteTransaction([&](sql::Failure& failure) {
+        sql::Statement insert(db_, QStringLiteral("INSERT OR IGNORE INTO param_snapshots (serial,"
+                                                  " pc_time, computer, user_name, archive_origin,"
+                                                  " origin_number) VALUES (?, ?, ?, ?, ?, ?)"));
         for (const SnapshotEntry& e : snapshots) {
             // The own snapshots are numbered by their id here and were taken here.
             if (e.origin == origin_) {
                 continue;
             }
             const ParamSnapshot& p = e.snapshot;
-            bool ok =
-                query.prepare(QStringLiteral(
-                    "INSERT OR IGNORE INTO param_snapshots (serial, pc_time, computer, user_name,"
-                    " archive_origin, origin_number) VALUES (?, ?, ?, ?, ?, ?)")) &&
-                (query.addBindValue(p.serial),
-                 query.addBindValue(Text(store::HistoryTimeText(p.taken.pcTime))),
-                 query.addBindValue(Text(p.taken.computer)), query.addBindValue(Text(p.taken.user)),
-                 query.addBindValue(e.origin), query.addBindValue(qint64(e.number)), query.exec());
-            // Held already: its values came with it.
-            if (ok && query.numRowsAffected() == 1) {
-                const qlonglong id = query.lastInsertId().toLongLong();
-                ok = query.prepare(QStringLiteral(
-                    "INSERT INTO param_values (snapshot, param, raw) VALUES (?, ?, ?)"));
-                for (int i = 0; ok && i < ParamCount; ++i) {
-                    if (p.valid[size_t(i)]) {
-                        query.addBindValue(id);
-                        query.addBindValue(i);
-                        query.addBindValue(p.raw[size_t(i)]);
-                        ok = query.exec();
-                    }
-                }
+            insert.Bind(p.serial).BindText(store::HistoryTimeText(p.taken.pcTime));
+            insert.BindText(p.taken.computer).BindText(p.taken.user).BindAll(e.origin, e.number);
+            if (!insert.Exec()) {
+                return insert.Passed(failure);
             }
-            if (!ok) {
+            // Held already: its values came with it.
+            if (insert.RowsAffected() == 1 &&
+                !InsertParamValues(failure, insert.LastInsertId().toLongLong(), p)) {
                 return false;
             }
         }
@@ -366,23 +330,18 @@ ArchiveOutcome SqliteArchive::ReceiveWrites(const std::vector<WriteEntry>& write
     if (writes.empty()) {
         return {};
     }
-    return InWriteTransaction([&](QSqlQuery& query) {
+    return InWriteTransaction([&](sql::Failure& failure) {
+        sql::Statement insert(db_, QStringLiteral("INSERT OR IGNORE INTO param_writes (%1,"
+                                                  " archive_origin, origin_number) VALUES ")
+                                           .arg(rows::WriteColumns) +
+                                       store::ValueRows(1, 11));
         for (const WriteEntry& e : writes) {
             // The own writes are numbered by their id here and were sent from here.
-            if (e.origin == origin_) {
-                continue;
-            }
-            if (!query.prepare(QStringLiteral("INSERT OR IGNORE INTO param_writes (%1,"
-                                              " archive_origin, origin_number) VALUES ")
-                                   .arg(rows::WriteColumns) +
-                               store::ValueRows(1, 11))) {
-                return false;
-            }
-            rows::BindWrite(query, e.write);
-            query.addBindValue(e.origin);
-            query.addBindValue(qint64(e.number));
-            if (!query.exec()) {
-                return false;
+            if (e.origin != origin_) {
+                rows::BindWrite(insert, e.write);
+                if (!insert.BindAll(e.origin, e.number).Exec()) {
+                    return insert.Passed(failure);
+                }
             }
         }
         return true;
@@ -394,16 +353,16 @@ ArchiveOutcome SqliteArchive::ReceiveFarms(const std::vector<FarmEntry>& farms,
     if (farms.empty()) {
         return {};
     }
-    return InWriteTransaction([&](QSqlQuery& query) {
+    return InWriteTransaction([&](sql::Failure& failure) {
         const QDateTime now = QDateTime::currentDateTimeUtc();
         for (const FarmEntry& f : farms) {
             std::vector<FarmEntry> held;
-            bool ok = ReadFarmEntries(query, f.serial, held);
+            bool ok = ReadFarmEntries(failure, f.serial, held);
             const FarmTaking taking = TakeFarmEntry(held, f, now);
             if (ok && taking == FarmTaking::Refuse) {
                 refused << FarmEntryRefusedMessage(f, SubjectName());
             } else if (ok && taking == FarmTaking::Take) {
-                ok = InsertFarmEntry(query, f);
+                ok = InsertFarmEntry(failure, f);
             }
             if (!ok) {
                 return false;
@@ -418,16 +377,16 @@ ArchiveOutcome SqliteArchive::NoteServerHolds(const QString& server, ExchangeKin
     if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
         return opened;
     }
-    QSqlQuery query(db_);
+    sql::Failure failure;
     const bool ok =
-        query.prepare(QStringLiteral("INSERT OR REPLACE INTO server_marks (server, kind, serial,"
-                                     " mark) VALUES (?, ?, ?, ?)")) &&
-        (query.addBindValue(server), query.addBindValue(ExchangeKindText(kind)),
-         query.addBindValue(serial), query.addBindValue(qint64(last)), query.exec()) &&
-        query.prepare(QStringLiteral(
-            "INSERT OR REPLACE INTO archive_info (key, value) VALUES ('server', ?)")) &&
-        (query.addBindValue(server), query.exec());
-    return ok ? ArchiveOutcome{} : Fail(query);
+        Run(failure,
+            QStringLiteral("INSERT OR REPLACE INTO server_marks (server, kind, serial, mark)"
+                           " VALUES (?, ?, ?, ?)"),
+            server, ExchangeKindText(kind), serial, last) &&
+        Run(failure,
+            QStringLiteral("INSERT OR REPLACE INTO archive_info (key, value) VALUES ('server', ?)"),
+            server);
+    return ok ? ArchiveOutcome{} : Fail(failure.error);
 }
 
 ArchiveOutcome SqliteArchive::NoteExchange(const QString& server, const QString& identity,
@@ -435,15 +394,15 @@ ArchiveOutcome SqliteArchive::NoteExchange(const QString& server, const QString&
     if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
         return opened;
     }
-    QSqlQuery query(db_);
+    sql::Failure failure;
     const auto note = [&](const char* key, const QString& value) {
-        return query.prepare(QStringLiteral(
-                   "INSERT OR REPLACE INTO archive_info (key, value) VALUES (?, ?)")) &&
-               (query.addBindValue(QLatin1String(key)), query.addBindValue(value), query.exec());
+        return Run(failure,
+                   QStringLiteral("INSERT OR REPLACE INTO archive_info (key, value) VALUES (?, ?)"),
+                   QString::fromLatin1(key), value);
     };
     const bool ok = whole ? note("server_whole", identity)
                           : note("server", server) && note("server_identity", identity);
-    return ok ? ArchiveOutcome{} : Fail(query);
+    return ok ? ArchiveOutcome{} : Fail(failure.error);
 }
 
 ArchiveOutcome SqliteArchive::Pending(PendingCount& pending, const QString& identity) {
@@ -453,26 +412,24 @@ ArchiveOutcome SqliteArchive::Pending(PendingCount& pending, const QString& iden
             return opened;
         }
     }
-    QSqlQuery query(db_);
     const auto info = [&](const char* key) {
-        const bool ok =
-            query.prepare(QStringLiteral("SELECT value FROM archive_info WHERE key = ?")) &&
-            (query.addBindValue(QLatin1String(key)), query.exec()) && query.next();
-        const QString value = ok ? query.value(0).toString() : QString();
-        query.finish();
-        return value;
+        sql::Statement query(db_, QStringLiteral("SELECT value FROM archive_info WHERE key = ?"));
+        const bool ok = query.Bind(QString::fromLatin1(key)).Exec() && query.Next();
+        return ok ? query.Text(0) : QString();
     };
     // The marks are of the server of the last exchange; what another server holds is not
     // known, and the read-outs of other archives that came from one server may lack on another.
     const bool sameServer = identity.isEmpty() || info("server_identity") == identity;
     const bool othersHeld = identity.isEmpty() || info("server_whole") == identity;
-    const auto count = [&](const QString& sql, ExchangeKind kind, int64_t& into) {
-        const bool ok = query.prepare(sql) &&
-                        (!sameServer || (query.addBindValue(ExchangeKindText(kind)), true)) &&
-                        query.exec() && query.next();
-        into = ok ? query.value(0).toLongLong() : 0;
-        query.finish();
-        return ok;
+    sql::Failure failure;
+    const auto count = [&](const QString& statement, ExchangeKind kind, int64_t& into) {
+        sql::Statement query(db_, statement);
+        if (sameServer) {
+            query.Bind(ExchangeKindText(kind));
+        }
+        const bool ok = query.Exec() && query.Next();
+        into = ok ? query.Int64(0) : 0;
+        return query.Passed(failure) && ok;
     };
     const auto after = [&](const char* originColumn, const char* numberColumn) {
         const QString origin = QString::fromLatin1(originColumn);
@@ -503,7 +460,7 @@ ArchiveOutcome SqliteArchive::Pending(PendingCount& pending, const QString& iden
         count(QStringLiteral("SELECT count(*) FROM param_writes AS t WHERE ") +
                   after("archive_origin", "id"),
               ExchangeKind::Writes, pending.writes);
-    return ok ? ArchiveOutcome{} : Fail(query);
+    return ok ? ArchiveOutcome{} : Fail(failure.error);
 }
 
 }  // namespace kv4100

@@ -17,15 +17,10 @@ namespace {
 
 using store::DateKey;
 using store::PeriodEndKey;
-using store::UtcText;
 
 QString NextConnectionName() {
     static QAtomicInt counter;
     return QStringLiteral("kv4100-server-%1").arg(counter.fetchAndAddRelaxed(1));
-}
-
-QString Text(const QString& value) {
-    return value.isNull() ? QStringLiteral("") : value;
 }
 
 struct PgText {
@@ -151,16 +146,16 @@ ArchiveOutcome PgArchive::MergeCastrations(const QString& serial,
         if (!transaction.Begun()) {
             return Fail(transaction.Failed());
         }
-        QSqlQuery query(db_);
+        sql::Failure failure;
         int end = 0;
         QByteArray endLink;
         QSet<QString> held;
         QSet<int64_t> heldNumbers;
-        if (!LockChain(query, serial, origin_, end, endLink) ||
-            !HeldCastrations(query, serial, plan.earliest, plan.latest, held) ||
-            !HeldNumbers(query, serial, ReadOutLog::Castrations, UnreadableNumbers(unreadable),
+        if (!LockChain(failure, serial, origin_, end, endLink) ||
+            !HeldCastrations(failure, serial, plan.earliest, plan.latest, held) ||
+            !HeldNumbers(failure, serial, ReadOutLog::Castrations, UnreadableNumbers(unreadable),
                          heldNumbers)) {
-            return Fail(query);
+            return Fail(failure);
         }
         std::vector<StoredCastration> fresh = NewCastrations(plan, held);
         std::vector<StoredUnreadable> kept =
@@ -171,8 +166,8 @@ ArchiveOutcome PgArchive::MergeCastrations(const QString& serial,
         const ReadOutEvidence evidence = MergedReadOut(serial, origin_, end + 1, readOut, endLink,
                                                        std::move(fresh), {}, std::move(kept));
         int added = 0;
-        if (!StoreEvidence(query, evidence, added)) {
-            return Fail(query);
+        if (!StoreEvidence(failure, evidence, added)) {
+            return Fail(failure);
         }
         if (!transaction.Commit()) {
             return Fail(transaction.Failed());
@@ -193,14 +188,14 @@ ArchiveOutcome PgArchive::MergeDaily(const QString& serial, const std::vector<Da
         if (!transaction.Begun()) {
             return Fail(transaction.Failed());
         }
-        QSqlQuery query(db_);
+        sql::Failure failure;
         int end = 0;
         QByteArray endLink;
         QSet<int64_t> heldNumbers;
-        if (!LockChain(query, serial, origin_, end, endLink) ||
-            !HeldNumbers(query, serial, ReadOutLog::Daily, UnreadableNumbers(unreadable),
+        if (!LockChain(failure, serial, origin_, end, endLink) ||
+            !HeldNumbers(failure, serial, ReadOutLog::Daily, UnreadableNumbers(unreadable),
                          heldNumbers)) {
-            return Fail(query);
+            return Fail(failure);
         }
         std::map<QString, HeldDaily> held;
         sql::Statement standing(
@@ -237,8 +232,8 @@ ArchiveOutcome PgArchive::MergeDaily(const QString& serial, const std::vector<Da
         const ReadOutEvidence evidence = MergedReadOut(serial, origin_, sequence, readOut, endLink,
                                                        {}, std::move(daily), std::move(kept));
         int stored = 0;
-        if (!StoreEvidence(query, evidence, stored)) {
-            return Fail(query);
+        if (!StoreEvidence(failure, evidence, stored)) {
+            return Fail(failure);
         }
         if (!transaction.Commit()) {
             return Fail(transaction.Failed());
@@ -326,8 +321,8 @@ ArchiveOutcome PgArchive::AddNote(const QString& serial, const DayNote& note) {
         return ready;
     }
     return AddOwn(QStringLiteral("notes"), QStringLiteral("origin"),
-                  [&](QSqlQuery& query, int64_t number, int& stored) {
-                      return InsertNotes(query, {{serial, origin_, number, note}}, stored);
+                  [&](sql::Failure& failure, int64_t number, int& stored) {
+                      return InsertNotes(failure, {{serial, origin_, number, note}}, stored);
                   });
 }
 
@@ -355,17 +350,12 @@ ArchiveOutcome PgArchive::SetFarm(const QString& serial, const QString& farm) {
         return ready;
     }
     return AddOwn(QStringLiteral("farm_entries"), QStringLiteral("origin"),
-                  [&](QSqlQuery& query, int64_t number, int& stored) {
+                  [&](sql::Failure& failure, int64_t number, int& stored) {
                       const QDateTime now = QDateTime::currentDateTimeUtc();
-                      const bool ok =
-                          query.prepare(QStringLiteral(
-                              "INSERT INTO farm_entries (serial, farm, entered, origin,"
-                              " origin_number) VALUES (?, ?, ?, ?, ?)")) &&
-                          (query.addBindValue(serial), query.addBindValue(Text(farm)),
-                           query.addBindValue(UtcText(now.addMSecs(-now.time().msec()))),
-                           query.addBindValue(origin_), query.addBindValue(qint64(number)),
-                           query.exec());
-                      stored += ok ? query.numRowsAffected() : 0;
+                      const bool ok = InsertFarmEntry(
+                          failure,
+                          {serial, farm, now.addMSecs(-now.time().msec()), origin_, number, 0});
+                      stored += ok ? 1 : 0;
                       return ok;
                   });
 }
@@ -379,9 +369,9 @@ ArchiveOutcome PgArchive::AddHandover(const Handover& handover) {
         entry.handover.readOutOrigin = origin_;
     }
     return AddOwn(QStringLiteral("handovers"), QStringLiteral("origin"),
-                  [&](QSqlQuery& query, int64_t number, int& stored) {
+                  [&](sql::Failure& failure, int64_t number, int& stored) {
                       entry.number = number;
-                      return InsertHandovers(query, {entry}, stored);
+                      return InsertHandovers(failure, {entry}, stored);
                   });
 }
 

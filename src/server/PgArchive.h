@@ -95,7 +95,7 @@ class PgArchive final : public ArchiveEngine {
     }
     QString EntryNumber(const QString&) const override { return QStringLiteral("origin_number"); }
     // The server's clock decides which farm entries it takes, not the laptop's.
-    bool Now(QSqlQuery& query, QDateTime& now) override;
+    bool Now(sql::Failure& failure, QDateTime& now) override;
 
   private:
     ArchiveOutcome Fail(ServerProblem problem, const QString& detail);
@@ -118,20 +118,20 @@ class PgArchive final : public ArchiveEngine {
 
     // PgReplica.cpp
     // Takes the chain's row for the transaction (made for a new chain) and reads its end.
-    bool LockChain(QSqlQuery& query, const QString& serial, const QString& origin, int& sequence,
-                   QByteArray& link);
+    bool LockChain(sql::Failure& failure, const QString& serial, const QString& origin,
+                   int& sequence, QByteArray& link);
     // Stores a read-out that follows its chain's end with its records, inside the caller's
     // transaction: the records the server holds already are its claims, each daily version
     // stands or stays beside the one that does, the day counts and the machine grow.
-    bool StoreEvidence(QSqlQuery& query, const ReadOutEvidence& evidence, int& added);
-    bool StoreDaily(QSqlQuery& query, const ReadOutEvidence& evidence, qint64 readOutId,
+    bool StoreEvidence(sql::Failure& failure, const ReadOutEvidence& evidence, int& added);
+    bool StoreDaily(sql::Failure& failure, const ReadOutEvidence& evidence, qint64 readOutId,
                     int& newDays, QString& first, QString& last);
     // Which of `numbers` the server holds among the records of `log`, readable or not.
-    bool HeldNumbers(QSqlQuery& query, const QString& serial, ReadOutLog log,
+    bool HeldNumbers(sql::Failure& failure, const QString& serial, ReadOutLog log,
                      const QSet<int64_t>& numbers, QSet<int64_t>& held);
     // The next number of an own note, handover, snapshot or write; `originColumn` names the
     // table's archive.
-    bool NextNumber(QSqlQuery& query, const QString& table, const QString& originColumn,
+    bool NextNumber(sql::Failure& failure, const QString& table, const QString& originColumn,
                     int64_t& number);
     // Stores an entry of this store's own origin: its number taken and the entry inserted in one
     // transaction that holds the origin's numbering of `table`, so that two programs writing
@@ -139,16 +139,16 @@ class PgArchive final : public ArchiveEngine {
     // that did not land is an error, never a silent skip.
     ArchiveOutcome AddOwn(
         const QString& table, const QString& originColumn,
-        const std::function<bool(QSqlQuery&, int64_t number, int& stored)>& insert);
+        const std::function<bool(sql::Failure&, int64_t number, int& stored)>& insert);
     // Runs `work` in a transaction of its own; a false from it rolls back with its error.
-    ArchiveOutcome InOneTransaction(const std::function<bool(QSqlQuery&)>& work);
+    ArchiveOutcome InOneTransaction(const std::function<bool(sql::Failure&)>& work);
     // The entries of an archive, those held already skipped; inside the caller's transaction.
-    bool InsertNotes(QSqlQuery& query, const std::vector<NoteEntry>& notes, int& stored);
-    bool InsertHandovers(QSqlQuery& query, const std::vector<HandoverEntry>& handovers,
+    bool InsertNotes(sql::Failure& failure, const std::vector<NoteEntry>& notes, int& stored);
+    bool InsertHandovers(sql::Failure& failure, const std::vector<HandoverEntry>& handovers,
                          int& stored);
-    bool InsertSnapshots(QSqlQuery& query, const std::vector<SnapshotEntry>& snapshots,
+    bool InsertSnapshots(sql::Failure& failure, const std::vector<SnapshotEntry>& snapshots,
                          int& stored);
-    bool InsertWrites(QSqlQuery& query, const std::vector<WriteEntry>& writes, int& stored);
+    bool InsertWrites(sql::Failure& failure, const std::vector<WriteEntry>& writes, int& stored);
     // PgServiceHistory.cpp: the snapshots (their values with them) and writes the condition
     // `where` selects with `binds`, in the order they were taken and sent; `numbers`: the number
     // each has in the archive that made it.

@@ -2,7 +2,6 @@
 // read-out with its records on the server.
 
 #include <QCoreApplication>
-#include <QSqlQuery>
 #include <algorithm>
 #include <array>
 #include <map>
@@ -16,17 +15,11 @@
 namespace kv4100 {
 namespace {
 
-using store::DateKey;
 using store::FromUtcText;
 using store::RecordKey;
 using store::RowsPerStatement;
-using store::UtcText;
 using store::ValueRows;
 using store::Widen;
-
-QString Text(const QString& value) {
-    return value.isNull() ? QStringLiteral("") : value;
-}
 
 // Another laptop's transaction on the same rows: a key taken at the same moment, a deadlock, a
 // serialization failure. Running the work again settles it.
@@ -48,24 +41,25 @@ ArchiveOutcome PgArchive::Retrying(const std::function<ArchiveOutcome()>& work) 
     return outcome;
 }
 
-bool PgArchive::LockChain(QSqlQuery& query, const QString& serial, const QString& origin,
+bool PgArchive::LockChain(sql::Failure& failure, const QString& serial, const QString& origin,
                           int& sequence, QByteArray& link) {
-    const bool ok =
-        query.prepare(QStringLiteral("INSERT INTO chains (serial, origin, sequence, link)"
-                                     " VALUES (?, ?, 0, ?) ON CONFLICT DO NOTHING")) &&
-        (query.addBindValue(serial), query.addBindValue(origin),
-         query.addBindValue(FirstPreviousLink()), query.exec()) &&
-        query.prepare(QStringLiteral("SELECT sequence, link FROM chains WHERE serial = ? AND"
-                                     " origin = ? FOR UPDATE")) &&
-        (query.addBindValue(serial), query.addBindValue(origin), query.exec()) && query.next();
-    if (ok) {
-        sequence = query.value(0).toInt();
-        link = query.value(1).toByteArray();
+    if (!Run(failure,
+             QStringLiteral("INSERT INTO chains (serial, origin, sequence, link) VALUES (?, ?, 0,"
+                            " ?) ON CONFLICT DO NOTHING"),
+             serial, origin, FirstPreviousLink())) {
+        return false;
     }
-    return ok;
+    sql::Statement end(db_, QStringLiteral("SELECT sequence, link FROM chains WHERE serial = ? AND"
+                                           " origin = ? FOR UPDATE"));
+    const bool ok = end.BindAll(serial, origin).Exec() && end.Next();
+    if (ok) {
+        sequence = end.Int(0);
+        link = end.Bytes(1);
+    }
+    return end.Passed(failure) && ok;
 }
 
-bool PgArchive::HeldNumbers(QSqlQuery& query, const QString& serial, ReadOutLog log,
+bool PgArchive::HeldNumbers(sql::Failure& failure, const QString& serial, ReadOutLog log,
                             const QSet<int64_t>& numbers, QSet<int64_t>& held) {
     if (numbers.isEmpty()) {
         return true;
@@ -74,45 +68,43 @@ bool PgArchive::HeldNumbers(QSqlQuery& query, const QString& serial, ReadOutLog 
     for (const int64_t n : numbers) {
         list << QString::number(n);
     }
+    const QString array = u'{' + list.join(u',') + u'}';
     const QString records =
         log == ReadOutLog::Daily ? QStringLiteral("daily") : QStringLiteral("castrations");
-    const bool ok =
-        query.prepare(QStringLiteral("SELECT nummer FROM %1 WHERE serial = ? AND"
-                                     " nummer = ANY (?::bigint[]) UNION SELECT nummer FROM"
-                                     " unreadable WHERE serial = ? AND log_kind = ? AND"
-                                     " nummer = ANY (?::bigint[])")
-                          .arg(records)) &&
-        (query.addBindValue(serial), query.addBindValue(u'{' + list.join(u',') + u'}'),
-         query.addBindValue(serial), query.addBindValue(ReadOutLogText(log)),
-         query.addBindValue(u'{' + list.join(u',') + u'}'), query.exec());
-    while (ok && query.next()) {
-        held.insert(query.value(0).toLongLong());
+    sql::Statement query(db_, QStringLiteral("SELECT nummer FROM %1 WHERE serial = ? AND"
+                                             " nummer = ANY (?::bigint[]) UNION SELECT nummer FROM"
+                                             " unreadable WHERE serial = ? AND log_kind = ? AND"
+                                             " nummer = ANY (?::bigint[])")
+                                  .arg(records));
+    bool ok = query.BindAll(serial, array, serial, ReadOutLogText(log), array).Exec();
+    while (ok && query.Next()) {
+        held.insert(query.Int64(0));
     }
-    return ok;
+    return query.Passed(failure);
 }
 
-bool PgArchive::Now(QSqlQuery& query, QDateTime& now) {
-    if (!query.exec(QStringLiteral(
-            "SELECT to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"')")) ||
-        !query.next()) {
+bool PgArchive::Now(sql::Failure& failure, QDateTime& now) {
+    sql::Statement query(db_, QStringLiteral("SELECT to_char(now() AT TIME ZONE 'UTC',"
+                                             " 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"')"));
+    if (!query.Exec() || !query.Next()) {
+        query.Passed(failure);
         return false;
     }
-    now = FromUtcText(query.value(0).toString());
+    now = FromUtcText(query.Text(0));
     return now.isValid();
 }
 
-bool PgArchive::NextNumber(QSqlQuery& query, const QString& table, const QString& originColumn,
+bool PgArchive::NextNumber(sql::Failure& failure, const QString& table, const QString& originColumn,
                            int64_t& number) {
-    const bool ok =
-        query.prepare(QStringLiteral("SELECT coalesce(max(origin_number), 0) + 1 FROM %1 WHERE"
-                                     " %2 = ?")
-                          .arg(table, originColumn)) &&
-        (query.addBindValue(origin_), query.exec()) && query.next();
-    number = ok ? query.value(0).toLongLong() : 0;
-    return ok;
+    sql::Statement query(db_, QStringLiteral("SELECT coalesce(max(origin_number), 0) + 1 FROM %1"
+                                             " WHERE %2 = ?")
+                                  .arg(table, originColumn));
+    const bool ok = query.Bind(origin_).Exec() && query.Next();
+    number = ok ? query.Int64(0) : 0;
+    return query.Passed(failure) && ok;
 }
 
-ArchiveOutcome PgArchive::InOneTransaction(const std::function<bool(QSqlQuery&)>& work) {
+ArchiveOutcome PgArchive::InOneTransaction(const std::function<bool(sql::Failure&)>& work) {
     if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
         return opened;
     }
@@ -120,16 +112,16 @@ ArchiveOutcome PgArchive::InOneTransaction(const std::function<bool(QSqlQuery&)>
     if (!transaction.Begun()) {
         return Fail(transaction.Failed());
     }
-    QSqlQuery query(db_);
-    if (!work(query)) {
-        return Fail(query);
+    sql::Failure failure;
+    if (!work(failure)) {
+        return Fail(failure);
     }
     return transaction.Commit() ? ArchiveOutcome{} : Fail(transaction.Failed());
 }
 
 ArchiveOutcome PgArchive::AddOwn(
     const QString& table, const QString& originColumn,
-    const std::function<bool(QSqlQuery&, int64_t number, int& stored)>& insert) {
+    const std::function<bool(sql::Failure&, int64_t number, int& stored)>& insert) {
     if (const ArchiveOutcome ready = NeedsOrigin(); !ready.ok) {
         return ready;
     }
@@ -138,17 +130,17 @@ ArchiveOutcome PgArchive::AddOwn(
         if (!transaction.Begun()) {
             return Fail(transaction.Failed());
         }
-        QSqlQuery query(db_);
+        sql::Failure failure;
         int64_t number = 0;
         int stored = 0;
         // The lock ends with the transaction; the highest number is read after it is held, so
         // it sees what the program before committed.
-        const bool ok =
-            query.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))")) &&
-            (query.addBindValue(table + u'/' + origin_), query.exec()) &&
-            NextNumber(query, table, originColumn, number) && insert(query, number, stored);
+        const bool ok = Run(failure, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"),
+                            table + u'/' + origin_) &&
+                        NextNumber(failure, table, originColumn, number) &&
+                        insert(failure, number, stored);
         if (!ok) {
-            return Fail(query);
+            return Fail(failure);
         }
         if (stored != 1) {
             transaction.Rollback();
@@ -162,26 +154,23 @@ ArchiveOutcome PgArchive::AddOwn(
     });
 }
 
-bool PgArchive::StoreEvidence(QSqlQuery& query, const ReadOutEvidence& evidence, int& added) {
+bool PgArchive::StoreEvidence(sql::Failure& failure, const ReadOutEvidence& evidence, int& added) {
     const ArchivedReadOut& a = evidence.readOut;
     const ReadOut& r = a.readOut;
     added = 0;
-    if (!query.prepare(
-            QStringLiteral("INSERT INTO readouts (serial, origin, sequence, pc_instant, %1, link)"
-                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id")
-                .arg(rows::ReadOutColumns))) {
+    sql::Statement readOut(db_, QStringLiteral("INSERT INTO readouts (serial, origin, sequence,"
+                                               " pc_instant, %1, link) VALUES ")
+                                        .arg(rows::ReadOutColumns) +
+                                    ValueRows(1, 14) + QStringLiteral(" RETURNING id"));
+    readOut.BindAll(a.serial, a.origin, a.sequence,
+                    r.pcTime.isValid() ? QVariant(r.pcTime) : QVariant());
+    rows::BindReadOutFields(readOut, r);
+    if (!readOut.Bind(a.link).Exec() || !readOut.Next()) {
+        readOut.Passed(failure);
         return false;
     }
-    query.addBindValue(a.serial);
-    query.addBindValue(a.origin);
-    query.addBindValue(a.sequence);
-    query.addBindValue(r.pcTime.isValid() ? QVariant(r.pcTime) : QVariant());
-    rows::BindReadOutFields(query, r);
-    query.addBindValue(a.link);
-    if (!query.exec() || !query.next()) {
-        return false;
-    }
-    const qint64 id = query.value(0).toLongLong();
+    const qint64 id = readOut.Int64(0);
+    readOut.Finish();
 
     // The records the server did not hold are stored; it says which by returning them.
     QSet<QString> inserted;
@@ -189,30 +178,22 @@ bool PgArchive::StoreEvidence(QSqlQuery& query, const ReadOutEvidence& evidence,
     const std::vector<StoredCastration>& records = evidence.castrations;
     for (size_t start = 0; start < records.size(); start += RowsPerStatement) {
         const int rows = int(std::min<size_t>(RowsPerStatement, records.size() - start));
-        if (!query.prepare(QStringLiteral("INSERT INTO castrations (serial, datumzeit, nummer,"
-                                          " kanal, body, readout) VALUES ") +
-                           ValueRows(rows, 6) +
-                           QStringLiteral(" ON CONFLICT DO NOTHING RETURNING datumzeit, nummer,"
-                                          " kanal"))) {
-            return false;
-        }
+        sql::Statement insert(db_, QStringLiteral("INSERT INTO castrations (serial, datumzeit,"
+                                                  " nummer, kanal, body, readout) VALUES ") +
+                                       ValueRows(rows, 6) +
+                                       QStringLiteral(" ON CONFLICT DO NOTHING RETURNING"
+                                                      " datumzeit, nummer, kanal"));
         for (int i = 0; i < rows; ++i) {
             const StoredCastration& c = records[start + size_t(i)];
-            query.addBindValue(a.serial);
-            query.addBindValue(Text(c.datumZeit));
-            query.addBindValue(qint64(c.nummer));
-            query.addBindValue(qint64(c.kanal));
-            query.addBindValue(c.body);
-            query.addBindValue(id);
+            insert.Bind(a.serial).BindText(c.datumZeit).BindAll(c.nummer, c.kanal, c.body, id);
         }
-        if (!query.exec()) {
+        bool ok = insert.Exec();
+        while (ok && insert.Next()) {
+            inserted.insert(RecordKey(insert.Text(0), insert.Int64(1), insert.Int64(2)));
+            tally.Add(insert.Text(0), insert.Int64(2));
+        }
+        if (!insert.Passed(failure)) {
             return false;
-        }
-        while (query.next()) {
-            const QString dateTime = query.value(0).toString();
-            const qint64 kanal = query.value(2).toLongLong();
-            inserted.insert(RecordKey(dateTime, query.value(1).toLongLong(), kanal));
-            tally.Add(dateTime, kanal);
         }
     }
     std::vector<const StoredCastration*> claims;
@@ -223,52 +204,43 @@ bool PgArchive::StoreEvidence(QSqlQuery& query, const ReadOutEvidence& evidence,
     }
     for (size_t start = 0; start < claims.size(); start += RowsPerStatement) {
         const int rows = int(std::min<size_t>(RowsPerStatement, claims.size() - start));
-        if (!query.prepare(QStringLiteral("INSERT INTO castration_claims (readout, serial,"
-                                          " datumzeit, nummer, kanal, body) VALUES ") +
-                           ValueRows(rows, 6) + QStringLiteral(" ON CONFLICT DO NOTHING"))) {
-            return false;
-        }
+        sql::Statement insert(db_, QStringLiteral("INSERT INTO castration_claims (readout, serial,"
+                                                  " datumzeit, nummer, kanal, body) VALUES ") +
+                                       ValueRows(rows, 6) +
+                                       QStringLiteral(" ON CONFLICT DO NOTHING"));
         for (int i = 0; i < rows; ++i) {
             const StoredCastration& c = *claims[start + size_t(i)];
-            query.addBindValue(id);
-            query.addBindValue(a.serial);
-            query.addBindValue(Text(c.datumZeit));
-            query.addBindValue(qint64(c.nummer));
-            query.addBindValue(qint64(c.kanal));
-            query.addBindValue(c.body);
+            insert.BindAll(id, a.serial).BindText(c.datumZeit).BindAll(c.nummer, c.kanal, c.body);
         }
-        if (!query.exec()) {
-            return false;
+        if (!insert.Exec()) {
+            return insert.Passed(failure);
         }
-    }
-    if (!AddCastrationDays(query, a.serial, tally, RowsPerStatement)) {
-        return false;
     }
     int newDays = 0;
     QString first = tally.First();
     QString last = tally.Last();
-    if (!StoreDaily(query, evidence, id, newDays, first, last) ||
-        !AddToMachine(query, a.serial, first, last, inserted.size(), newDays)) {
+    if (!AddCastrationDays(failure, a.serial, tally, RowsPerStatement) ||
+        !StoreDaily(failure, evidence, id, newDays, first, last) ||
+        !AddToMachine(failure, a.serial, first, last, inserted.size(), newDays)) {
         return false;
     }
+    sql::Statement unreadable(db_, QStringLiteral("INSERT INTO unreadable (readout, serial,"
+                                                  " log_kind, nummer, datum, body) VALUES (?, ?, ?,"
+                                                  " ?, ?, ?) ON CONFLICT DO NOTHING"));
     for (const StoredUnreadable& u : evidence.unreadable) {
-        if (!query.prepare(QStringLiteral(
-                "INSERT INTO unreadable (readout, serial, log_kind, nummer, datum, body)"
-                " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING")) ||
-            (query.addBindValue(id), query.addBindValue(a.serial), query.addBindValue(u.log),
-             query.addBindValue(qint64(u.nummer)), query.addBindValue(Text(u.datum)),
-             query.addBindValue(u.body), !query.exec())) {
-            return false;
+        unreadable.BindAll(id, a.serial, u.log, u.nummer).BindText(u.datum).Bind(u.body);
+        if (!unreadable.Exec()) {
+            return unreadable.Passed(failure);
         }
     }
     added = int(inserted.size()) + newDays;
-    return query.prepare(QStringLiteral(
-               "UPDATE chains SET sequence = ?, link = ? WHERE serial = ? AND origin = ?")) &&
-           (query.addBindValue(a.sequence), query.addBindValue(a.link),
-            query.addBindValue(a.serial), query.addBindValue(a.origin), query.exec());
+    return Run(failure,
+               QStringLiteral("UPDATE chains SET sequence = ?, link = ? WHERE serial = ? AND"
+                              " origin = ?"),
+               a.sequence, a.link, a.serial, a.origin);
 }
 
-bool PgArchive::StoreDaily(QSqlQuery& query, const ReadOutEvidence& evidence, qint64 readOutId,
+bool PgArchive::StoreDaily(sql::Failure& failure, const ReadOutEvidence& evidence, qint64 readOutId,
                            int& newDays, QString& first, QString& last) {
     newDays = 0;
     const std::vector<StoredDaily>& versions = evidence.daily;
@@ -283,32 +255,27 @@ bool PgArchive::StoreDaily(QSqlQuery& query, const ReadOutEvidence& evidence, qi
     }
     // The standing versions of the span, taken for this transaction.
     std::map<QString, DailyVersionRank> standing;
-    if (!query.prepare(QStringLiteral(
-            "SELECT d.datum, d.anzahl_known, r.pc_time, r.origin, r.sequence FROM daily AS d"
-            " LEFT JOIN readouts AS r ON r.id = d.readout WHERE d.serial = ? AND d.datum >= ?"
-            " AND d.datum <= ? FOR UPDATE OF d"))) {
+    sql::Statement held(db_, QStringLiteral("SELECT d.datum, d.anzahl_known, r.pc_time, r.origin,"
+                                            " r.sequence FROM daily AS d LEFT JOIN readouts AS r"
+                                            " ON r.id = d.readout WHERE d.serial = ? AND"
+                                            " d.datum >= ? AND d.datum <= ? FOR UPDATE OF d"));
+    bool ok = held.Bind(a.serial).BindText(earliest).BindText(latest).Exec();
+    while (ok && held.Next()) {
+        standing[held.Text(0)] = {
+            held.Bool(1), ReadOutPcTimeFromText(held.Text(2)), {held.Text(3), held.Int(4)}};
+    }
+    if (!held.Passed(failure)) {
         return false;
     }
-    query.addBindValue(a.serial);
-    query.addBindValue(Text(earliest));
-    query.addBindValue(Text(latest));
-    if (!query.exec()) {
-        return false;
-    }
-    while (query.next()) {
-        standing[query.value(0).toString()] = {query.value(1).toBool(),
-                                               ReadOutPcTimeFromText(query.value(2).toString()),
-                                               {query.value(3).toString(), query.value(4).toInt()}};
-    }
+    held.Finish();
     std::vector<const StoredDaily*> fresh;
     std::vector<const StoredDaily*> standsNow;
     std::vector<const StoredDaily*> beside;
     for (const StoredDaily& d : versions) {
-        const auto held = standing.find(d.datum);
-        switch (PlaceDaily({d.anzahlKnown, a.readOut.pcTime, a.Ref()},
-                           held == standing.end()
-                               ? std::nullopt
-                               : std::optional<DailyVersionRank>(held->second))) {
+        const auto at = standing.find(d.datum);
+        switch (PlaceDaily(
+            {d.anzahlKnown, a.readOut.pcTime, a.Ref()},
+            at == standing.end() ? std::nullopt : std::optional<DailyVersionRank>(at->second))) {
             case DailyPlacement::New:
                 fresh.push_back(&d);
                 Widen(first, last, d.datum);
@@ -321,51 +288,44 @@ bool PgArchive::StoreDaily(QSqlQuery& query, const ReadOutEvidence& evidence, qi
                 break;
         }
     }
-    const auto bind = [&](const StoredDaily& d) {
-        query.addBindValue(a.serial);
-        query.addBindValue(d.datum);
-        query.addBindValue(readOutId);
-        query.addBindValue(qint64(d.nummer));
-        query.addBindValue(qint64(d.zstand));
-        query.addBindValue(qint64(d.anzahl));
-        query.addBindValue(d.anzahlKnown);
-        query.addBindValue(d.body);
-    };
-    for (const auto& [table, rowsOf] : {std::pair{QStringLiteral("daily"), &fresh},
-                                        std::pair{QStringLiteral("daily_replaced"), &beside}}) {
-        const std::vector<const StoredDaily*>& list = *rowsOf;
+    const auto insert = [&](const QString& table, const std::vector<const StoredDaily*>& list) {
         for (size_t start = 0; start < list.size(); start += RowsPerStatement) {
             const int rows = int(std::min<size_t>(RowsPerStatement, list.size() - start));
-            if (!query.prepare(QStringLiteral("INSERT INTO %1 (serial, datum, readout, nummer,"
-                                              " zstand, anzahl, anzahl_known, body) VALUES ")
-                                   .arg(table) +
-                               ValueRows(rows, 8))) {
-                return false;
-            }
+            sql::Statement into(db_, QStringLiteral("INSERT INTO %1 (serial, datum, readout,"
+                                                    " nummer, zstand, anzahl, anzahl_known, body)"
+                                                    " VALUES ")
+                                             .arg(table) +
+                                         ValueRows(rows, 8));
             for (int i = 0; i < rows; ++i) {
-                bind(*list[start + size_t(i)]);
+                const StoredDaily& d = *list[start + size_t(i)];
+                into.BindAll(a.serial, d.datum, readOutId, d.nummer, d.zstand, d.anzahl,
+                             d.anzahlKnown, d.body);
             }
-            if (!query.exec()) {
-                return false;
+            if (!into.Exec()) {
+                return into.Passed(failure);
             }
         }
+        return true;
+    };
+    if (!insert(QStringLiteral("daily"), fresh) ||
+        !insert(QStringLiteral("daily_replaced"), beside)) {
+        return false;
     }
     // A version that now stands: the one before it stays, under the read-out that stored it.
     for (const StoredDaily* d : standsNow) {
-        const bool ok =
-            query.prepare(QStringLiteral(
-                "INSERT INTO daily_replaced (serial, datum, readout, nummer, zstand, anzahl,"
-                " anzahl_known, body) SELECT serial, datum, readout, nummer, zstand, anzahl,"
-                " anzahl_known, body FROM daily WHERE serial = ? AND datum = ?")) &&
-            (query.addBindValue(a.serial), query.addBindValue(d->datum), query.exec()) &&
-            query.prepare(
+        const bool stored =
+            Run(failure,
+                QStringLiteral("INSERT INTO daily_replaced (serial, datum, readout, nummer, zstand,"
+                               " anzahl, anzahl_known, body) SELECT serial, datum, readout,"
+                               " nummer, zstand, anzahl, anzahl_known, body FROM daily WHERE"
+                               " serial = ? AND datum = ?"),
+                a.serial, d->datum) &&
+            Run(failure,
                 QStringLiteral("UPDATE daily SET readout = ?, nummer = ?, zstand = ?, anzahl = ?,"
-                               " anzahl_known = ?, body = ? WHERE serial = ? AND datum = ?")) &&
-            (query.addBindValue(readOutId), query.addBindValue(qint64(d->nummer)),
-             query.addBindValue(qint64(d->zstand)), query.addBindValue(qint64(d->anzahl)),
-             query.addBindValue(d->anzahlKnown), query.addBindValue(d->body),
-             query.addBindValue(a.serial), query.addBindValue(d->datum), query.exec());
-        if (!ok) {
+                               " anzahl_known = ?, body = ? WHERE serial = ? AND datum = ?"),
+                readOutId, d->nummer, d->zstand, d->anzahl, d->anzahlKnown, d->body, a.serial,
+                d->datum);
+        if (!stored) {
             return false;
         }
     }
@@ -450,11 +410,11 @@ ArchiveOutcome PgArchive::Receive(const ReadOutEvidence& evidence) {
         if (!transaction.Begun()) {
             return Fail(transaction.Failed());
         }
-        QSqlQuery query(db_);
+        sql::Failure failure;
         int end = 0;
         QByteArray endLink;
-        if (!LockChain(query, r.serial, r.origin, end, endLink)) {
-            return Fail(query);
+        if (!LockChain(failure, r.serial, r.origin, end, endLink)) {
+            return Fail(failure);
         }
         std::optional<QByteArray> heldLink;
         if (NeedsHeldLink(evidence, end)) {
@@ -475,8 +435,8 @@ ArchiveOutcome PgArchive::Receive(const ReadOutEvidence& evidence) {
             return Refused(*refusal, r, self);
         }
         int added = 0;
-        if (!StoreEvidence(query, evidence, added)) {
-            return Fail(query);
+        if (!StoreEvidence(failure, evidence, added)) {
+            return Fail(failure);
         }
         if (!transaction.Commit()) {
             return Fail(transaction.Failed());
@@ -490,27 +450,25 @@ ArchiveOutcome PgArchive::ReceiveNotes(const std::vector<NoteEntry>& notes) {
         return {};
     }
     int stored = 0;
-    return InOneTransaction([&](QSqlQuery& query) { return InsertNotes(query, notes, stored); });
+    return InOneTransaction(
+        [&](sql::Failure& failure) { return InsertNotes(failure, notes, stored); });
 }
 
-bool PgArchive::InsertNotes(QSqlQuery& query, const std::vector<NoteEntry>& notes, int& stored) {
-    if (!query.prepare(QStringLiteral("INSERT INTO notes (serial, written_at, %1, origin,"
-                                      " origin_number) VALUES ")
-                           .arg(rows::NoteColumns) +
-                       ValueRows(1, 9) +
-                       QStringLiteral(" ON CONFLICT (origin, origin_number) DO NOTHING"))) {
-        return false;
-    }
+bool PgArchive::InsertNotes(sql::Failure& failure, const std::vector<NoteEntry>& notes,
+                            int& stored) {
+    sql::Statement insert(db_,
+                          QStringLiteral("INSERT INTO notes (serial, written_at, %1, origin,"
+                                         " origin_number) VALUES ")
+                                  .arg(rows::NoteColumns) +
+                              ValueRows(1, 9) +
+                              QStringLiteral(" ON CONFLICT (origin, origin_number) DO NOTHING"));
     for (const NoteEntry& n : notes) {
-        query.addBindValue(n.serial);
-        query.addBindValue(n.note.written.isValid() ? QVariant(n.note.written) : QVariant());
-        rows::BindNote(query, n.note);
-        query.addBindValue(n.origin);
-        query.addBindValue(qint64(n.number));
-        if (!query.exec()) {
-            return false;
+        insert.BindAll(n.serial, n.note.written.isValid() ? QVariant(n.note.written) : QVariant());
+        rows::BindNote(insert, n.note);
+        if (!insert.BindAll(n.origin, n.number).Exec()) {
+            return insert.Passed(failure);
         }
-        stored += query.numRowsAffected();
+        stored += insert.RowsAffected();
     }
     return true;
 }
@@ -521,29 +479,25 @@ ArchiveOutcome PgArchive::ReceiveHandovers(const std::vector<HandoverEntry>& han
     }
     int stored = 0;
     return InOneTransaction(
-        [&](QSqlQuery& query) { return InsertHandovers(query, handovers, stored); });
+        [&](sql::Failure& failure) { return InsertHandovers(failure, handovers, stored); });
 }
 
-bool PgArchive::InsertHandovers(QSqlQuery& query, const std::vector<HandoverEntry>& handovers,
+bool PgArchive::InsertHandovers(sql::Failure& failure, const std::vector<HandoverEntry>& handovers,
                                 int& stored) {
-    if (!query.prepare(QStringLiteral("INSERT INTO handovers (serial, created_at, %1, origin,"
-                                      " origin_number) VALUES ")
-                           .arg(rows::HandoverColumns) +
-                       ValueRows(1, 13) +
-                       QStringLiteral(" ON CONFLICT (origin, origin_number) DO NOTHING"))) {
-        return false;
-    }
+    sql::Statement insert(db_,
+                          QStringLiteral("INSERT INTO handovers (serial, created_at, %1,"
+                                         " origin, origin_number) VALUES ")
+                                  .arg(rows::HandoverColumns) +
+                              ValueRows(1, 13) +
+                              QStringLiteral(" ON CONFLICT (origin, origin_number) DO NOTHING"));
     for (const HandoverEntry& e : handovers) {
         const Handover& h = e.handover;
-        query.addBindValue(h.serial);
-        query.addBindValue(h.created.isValid() ? QVariant(h.created) : QVariant());
-        rows::BindHandover(query, h, h.readOutOrigin);
-        query.addBindValue(e.origin);
-        query.addBindValue(qint64(e.number));
-        if (!query.exec()) {
-            return false;
+        insert.BindAll(h.serial, h.created.isValid() ? QVariant(h.created) : QVariant());
+        rows::BindHandover(insert, h, h.readOutOrigin);
+        if (!insert.BindAll(e.origin, e.number).Exec()) {
+            return insert.Passed(failure);
         }
-        stored += query.numRowsAffected();
+        stored += insert.RowsAffected();
     }
     return true;
 }
@@ -561,32 +515,26 @@ ArchiveOutcome PgArchive::ReceiveFarms(const std::vector<FarmEntry>& farms, QStr
         if (!transaction.Begun()) {
             return Fail(transaction.Failed());
         }
-        QSqlQuery query(db_);
+        sql::Failure failure;
         QDateTime now;
-        if (!Now(query, now)) {
-            return Fail(query);
+        if (!Now(failure, now)) {
+            return Fail(failure);
         }
         QStringList notTaken;
         for (const FarmEntry& f : farms) {
             // One machine's entries are taken one laptop after the other.
             std::vector<FarmEntry> held;
-            bool ok =
-                query.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))")) &&
-                (query.addBindValue(QStringLiteral("farm_entries/") + f.serial), query.exec()) &&
-                ReadFarmEntries(query, f.serial, held);
+            bool ok = Run(failure, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"),
+                          QStringLiteral("farm_entries/") + f.serial) &&
+                      ReadFarmEntries(failure, f.serial, held);
             const FarmTaking taking = ok ? TakeFarmEntry(held, f, now) : FarmTaking::AlreadyStands;
             if (ok && taking == FarmTaking::Refuse) {
                 notTaken << FarmEntryRefusedMessage(f, self);
             } else if (ok && taking == FarmTaking::Take) {
-                ok = query.prepare(QStringLiteral(
-                         "INSERT INTO farm_entries (serial, farm, entered, origin, origin_number)"
-                         " VALUES (?, ?, ?, ?, ?)")) &&
-                     (query.addBindValue(f.serial), query.addBindValue(Text(f.farm)),
-                      query.addBindValue(UtcText(f.entered)), query.addBindValue(f.origin),
-                      query.addBindValue(qint64(f.number)), query.exec());
+                ok = InsertFarmEntry(failure, f);
             }
             if (!ok) {
-                return Fail(query);
+                return Fail(failure);
             }
         }
         if (!transaction.Commit()) {

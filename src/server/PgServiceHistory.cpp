@@ -1,7 +1,6 @@
 // The service history on the server: every laptop's parameter snapshots and writes, numbered by
 // the archive that made them, as the notes are.
 
-#include <QSqlQuery>
 #include <map>
 
 #include "archive/ArchiveRows.h"
@@ -12,10 +11,6 @@ namespace kv4100 {
 namespace {
 
 using store::HistoryTimeText;
-
-QString Text(const QString& value) {
-    return value.isNull() ? QStringLiteral("") : value;
-}
 
 QVariant Instant(const QDateTime& time) {
     return time.isValid() ? QVariant(time) : QVariant(QMetaType(QMetaType::QDateTime));
@@ -28,8 +23,8 @@ ArchiveOutcome PgArchive::AddParamSnapshot(const ParamSnapshot& snapshot) {
         return ready;
     }
     return AddOwn(QStringLiteral("param_snapshots"), QStringLiteral("archive_origin"),
-                  [&](QSqlQuery& query, int64_t number, int& stored) {
-                      return InsertSnapshots(query, {{origin_, number, snapshot}}, stored);
+                  [&](sql::Failure& failure, int64_t number, int& stored) {
+                      return InsertSnapshots(failure, {{origin_, number, snapshot}}, stored);
                   });
 }
 
@@ -38,8 +33,8 @@ ArchiveOutcome PgArchive::AddParamWrite(const ParamWrite& write) {
         return ready;
     }
     return AddOwn(QStringLiteral("param_writes"), QStringLiteral("archive_origin"),
-                  [&](QSqlQuery& query, int64_t number, int& stored) {
-                      return InsertWrites(query, {{origin_, number, write}}, stored);
+                  [&](sql::Failure& failure, int64_t number, int& stored) {
+                      return InsertWrites(failure, {{origin_, number, write}}, stored);
                   });
 }
 
@@ -151,43 +146,31 @@ ArchiveOutcome PgArchive::ReceiveSnapshots(const std::vector<SnapshotEntry>& sna
     }
     int stored = 0;
     return InOneTransaction(
-        [&](QSqlQuery& query) { return InsertSnapshots(query, snapshots, stored); });
+        [&](sql::Failure& failure) { return InsertSnapshots(failure, snapshots, stored); });
 }
 
-bool PgArchive::InsertSnapshots(QSqlQuery& query, const std::vector<SnapshotEntry>& snapshots,
+bool PgArchive::InsertSnapshots(sql::Failure& failure, const std::vector<SnapshotEntry>& snapshots,
                                 int& stored) {
-    {
-        for (const SnapshotEntry& e : snapshots) {
-            const ParamSnapshot& p = e.snapshot;
-            // Held already: its values came with it.
-            const bool ok =
-                query.prepare(QStringLiteral(
-                    "INSERT INTO param_snapshots (serial, pc_time, pc_instant, computer,"
-                    " user_name, archive_origin, origin_number) VALUES (?, ?, ?, ?, ?, ?, ?)"
-                    " ON CONFLICT (archive_origin, origin_number) DO NOTHING RETURNING id")) &&
-                (query.addBindValue(p.serial),
-                 query.addBindValue(Text(HistoryTimeText(p.taken.pcTime))),
-                 query.addBindValue(Instant(p.taken.pcTime)),
-                 query.addBindValue(Text(p.taken.computer)), query.addBindValue(Text(p.taken.user)),
-                 query.addBindValue(e.origin), query.addBindValue(qint64(e.number)), query.exec());
-            if (!ok) {
-                return false;
-            }
-            if (!query.next()) {
-                continue;
-            }
+    sql::Statement insert(
+        db_,
+        QStringLiteral("INSERT INTO param_snapshots (serial, pc_time, pc_instant, computer,"
+                       " user_name, archive_origin, origin_number) VALUES (?, ?, ?, ?, ?, ?, ?)"
+                       " ON CONFLICT (archive_origin, origin_number) DO NOTHING RETURNING id"));
+    for (const SnapshotEntry& e : snapshots) {
+        const ParamSnapshot& p = e.snapshot;
+        insert.Bind(p.serial)
+            .BindText(HistoryTimeText(p.taken.pcTime))
+            .Bind(Instant(p.taken.pcTime));
+        insert.BindText(p.taken.computer).BindText(p.taken.user).BindAll(e.origin, e.number);
+        if (!insert.Exec()) {
+            return insert.Passed(failure);
+        }
+        // Held already: its values came with it.
+        if (insert.Next()) {
             ++stored;
-            const qlonglong id = query.value(0).toLongLong();
-            QStringList rows;
-            for (int i = 0; i < ParamCount; ++i) {
-                if (p.valid[size_t(i)]) {
-                    rows << QStringLiteral("(%1, %2, %3)").arg(id).arg(i).arg(p.raw[size_t(i)]);
-                }
-            }
-            if (!rows.isEmpty() &&
-                !query.exec(QStringLiteral("INSERT INTO param_values (snapshot, param, raw)"
-                                           " VALUES ") +
-                            rows.join(u','))) {
+            const int64_t id = insert.Int64(0);
+            insert.Finish();
+            if (!InsertParamValues(failure, id, p)) {
                 return false;
             }
         }
@@ -217,26 +200,24 @@ ArchiveOutcome PgArchive::ReceiveWrites(const std::vector<WriteEntry>& writes) {
         return {};
     }
     int stored = 0;
-    return InOneTransaction([&](QSqlQuery& query) { return InsertWrites(query, writes, stored); });
+    return InOneTransaction(
+        [&](sql::Failure& failure) { return InsertWrites(failure, writes, stored); });
 }
 
-bool PgArchive::InsertWrites(QSqlQuery& query, const std::vector<WriteEntry>& writes, int& stored) {
-    if (!query.prepare(QStringLiteral("INSERT INTO param_writes (pc_instant, %1, archive_origin,"
-                                      " origin_number) VALUES ")
-                           .arg(rows::WriteColumns) +
-                       store::ValueRows(1, 12) +
-                       QStringLiteral(" ON CONFLICT (archive_origin, origin_number) DO NOTHING"))) {
-        return false;
-    }
+bool PgArchive::InsertWrites(sql::Failure& failure, const std::vector<WriteEntry>& writes,
+                             int& stored) {
+    sql::Statement insert(db_, QStringLiteral("INSERT INTO param_writes (pc_instant, %1,"
+                                              " archive_origin, origin_number) VALUES ")
+                                       .arg(rows::WriteColumns) +
+                                   store::ValueRows(1, 12) +
+                                   QStringLiteral(" ON CONFLICT (archive_origin, origin_number) DO"
+                                                  " NOTHING"));
     for (const WriteEntry& e : writes) {
-        query.addBindValue(Instant(e.write.written.pcTime));
-        rows::BindWrite(query, e.write);
-        query.addBindValue(e.origin);
-        query.addBindValue(qint64(e.number));
-        if (!query.exec()) {
-            return false;
+        rows::BindWrite(insert.Bind(Instant(e.write.written.pcTime)), e.write);
+        if (!insert.BindAll(e.origin, e.number).Exec()) {
+            return insert.Passed(failure);
         }
-        stored += query.numRowsAffected();
+        stored += insert.RowsAffected();
     }
     return true;
 }
