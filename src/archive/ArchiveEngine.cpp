@@ -408,4 +408,176 @@ ArchiveOutcome ArchiveEngine::Farms(std::vector<FarmEntry>& farms) {
     return {};
 }
 
+std::vector<DayNote> ArchiveEngine::Notes(const QString& serial, QDate from, QDate to) {
+    std::vector<DayNote> notes;
+    if (!from.isValid() || !to.isValid() || !ReadyToRead()) {
+        return notes;
+    }
+    // The newest note of each day; an empty one took the day's note back.
+    sql::Statement query(
+        Database(),
+        QStringLiteral("SELECT %1 FROM notes AS n WHERE serial = ? AND datum >= ? AND datum <= ?"
+                       " AND id = (SELECT id FROM notes WHERE serial = n.serial AND datum ="
+                       " n.datum ORDER BY %2, id DESC LIMIT 1) AND note <> '' ORDER BY datum")
+            .arg(rows::NoteColumns,
+                 TimeOrder(QStringLiteral("written"), QStringLiteral("written_at"), true)));
+    query.BindAll(serial, DateKey(from), DateKey(to));
+    ReadRows(query, [&](const sql::Statement& row) { notes.push_back(rows::Note(row)); });
+    return notes;
+}
+
+std::optional<Handover> ArchiveEngine::LastHandover(const QString& serial, const QString& farm) {
+    if (!ReadyToRead()) {
+        return std::nullopt;
+    }
+    sql::Statement query(
+        Database(),
+        QStringLiteral("SELECT %1 FROM handovers WHERE serial = ? AND farm = ? ORDER BY %2, id"
+                       " DESC LIMIT 1")
+            .arg(rows::HandoverColumns,
+                 TimeOrder(QStringLiteral("created"), QStringLiteral("created_at"), true)));
+    if (!query.BindAll(serial, farm).Exec() || !query.Next()) {
+        return std::nullopt;
+    }
+    Handover handover = rows::HandoverRow(query, serial);
+    handover.farm = farm;
+    handover.readOutOrigin = NamedOrigin(handover.readOutOrigin);
+    return handover;
+}
+
+sql::Failure ArchiveEngine::ReadSnapshots(const QString& where, const QVariantList& binds,
+                                          std::vector<ParamSnapshot>& snapshots,
+                                          std::vector<int64_t>* numbers) {
+    // One row per value, the snapshot's fields on each: a machine's history in one statement.
+    sql::Statement query(
+        Database(),
+        QStringLiteral("SELECT s.id, %1, v.param, v.raw, s.serial, s.pc_time, s.computer,"
+                       " s.user_name FROM param_snapshots AS s LEFT JOIN param_values AS v ON"
+                       " v.snapshot = s.id WHERE %2 ORDER BY s.serial, %3, s.id")
+            .arg(EntryNumber(QStringLiteral("s.archive_origin")), where,
+                 TimeOrder(QStringLiteral("s.pc_time"), QStringLiteral("s.pc_instant"), false)));
+    for (const QVariant& bind : binds) {
+        query.Bind(bind);
+    }
+    bool ok = query.Exec();
+    int64_t current = -1;
+    while (ok && query.Next()) {
+        if (query.Int64(0) != current) {
+            current = query.Int64(0);
+            snapshots.push_back(rows::Snapshot(query, 4));
+            if (numbers) {
+                numbers->push_back(query.Int64(1));
+            }
+        }
+        const int param = query.IsNull(2) ? -1 : query.Int(2);
+        if (param >= 0 && param < ParamCount) {
+            snapshots.back().raw[size_t(param)] = query.Int(3);
+            snapshots.back().valid[size_t(param)] = true;
+        }
+    }
+    return query.Failed();
+}
+
+sql::Failure ArchiveEngine::ReadWrites(const QString& where, const QVariantList& binds,
+                                       std::vector<ParamWrite>& writes,
+                                       std::vector<int64_t>* numbers) {
+    sql::Statement query(
+        Database(),
+        QStringLiteral("SELECT %1, %2 FROM param_writes WHERE %3 ORDER BY %4, id")
+            .arg(EntryNumber(QStringLiteral("archive_origin")), rows::WriteColumns, where,
+                 TimeOrder(QStringLiteral("pc_time"), QStringLiteral("pc_instant"), false)));
+    for (const QVariant& bind : binds) {
+        query.Bind(bind);
+    }
+    bool ok = query.Exec();
+    while (ok && query.Next()) {
+        writes.push_back(rows::Write(query, 1));
+        if (numbers) {
+            numbers->push_back(query.Int64(0));
+        }
+    }
+    return query.Failed();
+}
+
+std::vector<ParamSnapshot> ArchiveEngine::ParamSnapshots(const QString& serial) {
+    std::vector<ParamSnapshot> snapshots;
+    if (ReadyToRead()) {
+        if (const sql::Failure failure =
+                ReadSnapshots(QStringLiteral("s.serial = ?"), {serial}, snapshots);
+            failure.Failed()) {
+            ReadFailed(failure);
+        }
+    }
+    return snapshots;
+}
+
+std::vector<ParamSnapshot> ArchiveEngine::NewestParamSnapshots() {
+    std::vector<ParamSnapshot> snapshots;
+    if (ReadyToRead()) {
+        const QString newest =
+            QStringLiteral(
+                "s.id IN (SELECT (SELECT id FROM param_snapshots WHERE serial ="
+                " p.serial ORDER BY %1, id DESC LIMIT 1) FROM param_snapshots AS p"
+                " GROUP BY serial)")
+                .arg(TimeOrder(QStringLiteral("pc_time"), QStringLiteral("pc_instant"), true));
+        if (const sql::Failure failure = ReadSnapshots(newest, {}, snapshots); failure.Failed()) {
+            ReadFailed(failure);
+        }
+    }
+    return snapshots;
+}
+
+std::vector<ParamWrite> ArchiveEngine::ParamWrites(const QString& serial) {
+    std::vector<ParamWrite> writes;
+    if (ReadyToRead()) {
+        if (const sql::Failure failure = ReadWrites(QStringLiteral("serial = ?"), {serial}, writes);
+            failure.Failed()) {
+            ReadFailed(failure);
+        }
+    }
+    return writes;
+}
+
+ArchiveOutcome ArchiveEngine::SnapshotsAfter(const QString& serial, const QString& origin,
+                                             int64_t after, std::vector<SnapshotEntry>& snapshots) {
+    snapshots.clear();
+    if (const ArchiveOutcome opened = OpenToWrite(); !opened.ok) {
+        return opened;
+    }
+    std::vector<int64_t> numbers;
+    std::vector<ParamSnapshot> found;
+    if (const sql::Failure failure =
+            ReadSnapshots(QStringLiteral("s.serial = ? AND s.archive_origin = ? AND %1 > ?")
+                              .arg(EntryNumber(QStringLiteral("s.archive_origin"))),
+                          {serial, StoredOrigin(origin), qint64(after)}, found, &numbers);
+        failure.Failed()) {
+        return StatementFailed(failure.error);
+    }
+    for (size_t i = 0; i < found.size(); ++i) {
+        snapshots.push_back({origin, numbers[i], found[i]});
+    }
+    return {};
+}
+
+ArchiveOutcome ArchiveEngine::WritesAfter(const QString& serial, const QString& origin,
+                                          int64_t after, std::vector<WriteEntry>& writes) {
+    writes.clear();
+    if (const ArchiveOutcome opened = OpenToWrite(); !opened.ok) {
+        return opened;
+    }
+    std::vector<int64_t> numbers;
+    std::vector<ParamWrite> found;
+    if (const sql::Failure failure =
+            ReadWrites(QStringLiteral("serial = ? AND archive_origin = ? AND %1 > ?")
+                           .arg(EntryNumber(QStringLiteral("archive_origin"))),
+                       {serial, StoredOrigin(origin), qint64(after)}, found, &numbers);
+        failure.Failed()) {
+        return StatementFailed(failure.error);
+    }
+    for (size_t i = 0; i < found.size(); ++i) {
+        writes.push_back({origin, numbers[i], found[i]});
+    }
+    return {};
+}
+
 }  // namespace kv4100

@@ -26,6 +26,11 @@ class ArchiveEngine : public ArchiveStore, public ArchiveReplica {
                                                QDate to) override;
     std::vector<ArchivedReadOut> ReadOuts(const QString& serial) override;
     QString Farm(const QString& serial) override;
+    std::vector<DayNote> Notes(const QString& serial, QDate from, QDate to) override;
+    std::optional<Handover> LastHandover(const QString& serial, const QString& farm) override;
+    std::vector<ParamSnapshot> ParamSnapshots(const QString& serial) override;
+    std::vector<ParamWrite> ParamWrites(const QString& serial) override;
+    std::vector<ParamSnapshot> NewestParamSnapshots() override;
 
     // ArchiveReplica
     ArchiveOutcome FarmsAfter(const QString& serial, const QString& origin, int64_t after,
@@ -36,6 +41,10 @@ class ArchiveEngine : public ArchiveStore, public ArchiveReplica {
                               std::vector<NoteEntry>& notes) override;
     ArchiveOutcome HandoversAfter(const QString& serial, const QString& origin, int64_t after,
                                   std::vector<HandoverEntry>& handovers) override;
+    ArchiveOutcome SnapshotsAfter(const QString& serial, const QString& origin, int64_t after,
+                                  std::vector<SnapshotEntry>& snapshots) override;
+    ArchiveOutcome WritesAfter(const QString& serial, const QString& origin, int64_t after,
+                               std::vector<WriteEntry>& writes) override;
 
   protected:
     // The store's connection, open when ReadyToRead() says so.
@@ -59,6 +68,11 @@ class ArchiveEngine : public ArchiveStore, public ArchiveReplica {
     // The number of an entry of the table whose archive `originColumn` names, as the archive
     // that made it numbered it.
     virtual QString EntryNumber(const QString& originColumn) const = 0;
+    // Orders by the time an entry was made, kept as text in `textColumn` (SQLite compares its
+    // instant through julianday) or as an instant in `instantColumn` (the server); an entry
+    // without a time sorts before the others, and after them with `newestFirst`.
+    virtual QString TimeOrder(const QString& textColumn, const QString& instantColumn,
+                              bool newestFirst) const = 0;
     // The clock that decides which farm entry stands: the computer's, or the server's.
     virtual bool Now(sql::Failure& failure, QDateTime& now);
 
@@ -99,6 +113,16 @@ class ArchiveEngine : public ArchiveStore, public ArchiveReplica {
     // The values of a snapshot just stored under `snapshotId`, those the main board answered.
     bool InsertParamValues(sql::Failure& failure, int64_t snapshotId,
                            const ParamSnapshot& snapshot);
+
+    // The snapshots (with their values) and writes the condition `where` selects with `binds`,
+    // by machine and in the order they were taken and sent; `numbers`: the number each has in
+    // the archive that made it.
+    sql::Failure ReadSnapshots(const QString& where, const QVariantList& binds,
+                               std::vector<ParamSnapshot>& snapshots,
+                               std::vector<int64_t>* numbers = nullptr);
+    sql::Failure ReadWrites(const QString& where, const QVariantList& binds,
+                            std::vector<ParamWrite>& writes,
+                            std::vector<int64_t>* numbers = nullptr);
 
     // Runs `statement` (bound already) and hands each row to `take`; a failure goes to
     // ReadFailed().

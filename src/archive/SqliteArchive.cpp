@@ -37,7 +37,6 @@ using store::PeriodEndKey;
 // archive file of 40,000 castrations is taken in in a fifth of the time 400 rows took, and a
 // ring of new records merges as much faster.
 constexpr int RowsPerStatement = 32;
-using store::UtcText;
 using store::ValueRows;
 using store::Widen;
 
@@ -1109,22 +1108,6 @@ ArchiveOutcome SqliteArchive::AddNote(const QString& serial, const DayNote& note
     return insert.Exec() ? ArchiveOutcome{} : Fail(insert.Failed().error);
 }
 
-std::vector<DayNote> SqliteArchive::Notes(const QString& serial, QDate from, QDate to) {
-    std::vector<DayNote> notes;
-    if (!open_ || !from.isValid() || !to.isValid()) {
-        return notes;
-    }
-    sql::Statement query(
-        db_, QStringLiteral("SELECT ") + rows::NoteColumns +
-                 QStringLiteral(" FROM notes AS n WHERE serial = ? AND datum >= ? AND datum <= ?"
-                                " AND id = (SELECT id FROM notes WHERE serial = n.serial AND"
-                                " datum = n.datum ORDER BY julianday(written) DESC, id DESC LIMIT"
-                                " 1) AND note <> '' ORDER BY datum"));
-    query.BindAll(serial, DateKey(from), DateKey(to));
-    ReadRows(query, [&](const sql::Statement& row) { notes.push_back(rows::Note(row)); });
-    return notes;
-}
-
 ArchiveOutcome SqliteArchive::SetFarm(const QString& serial, const QString& farm) {
     return InWriteTransaction([&](sql::Failure& failure) {
         // This archive numbers the entries made in it.
@@ -1153,23 +1136,6 @@ ArchiveOutcome SqliteArchive::AddHandover(const Handover& h) {
     return insert.Exec() ? ArchiveOutcome{} : Fail(insert.Failed().error);
 }
 
-std::optional<Handover> SqliteArchive::LastHandover(const QString& serial, const QString& farm) {
-    if (!open_) {
-        return std::nullopt;
-    }
-    sql::Statement query(db_, QStringLiteral("SELECT ") + rows::HandoverColumns +
-                                  QStringLiteral(" FROM handovers WHERE serial = ? AND farm = ?"
-                                                 " ORDER BY julianday(created) DESC, id DESC"
-                                                 " LIMIT 1"));
-    if (!query.BindAll(serial, farm).Exec() || !query.Next()) {
-        return std::nullopt;
-    }
-    Handover handover = rows::HandoverRow(query, serial);
-    handover.farm = farm;
-    handover.readOutOrigin = NamedOrigin(handover.readOutOrigin);
-    return handover;
-}
-
 // --- the service history ----------------------------------------------------------------------
 
 ArchiveOutcome SqliteArchive::AddParamSnapshot(const ParamSnapshot& snapshot) {
@@ -1192,89 +1158,6 @@ ArchiveOutcome SqliteArchive::AddParamWrite(const ParamWrite& write) {
                  ValueRows(1, 9));
     rows::BindWrite(insert, write);
     return insert.Exec() ? ArchiveOutcome{} : Fail(insert.Failed().error);
-}
-
-// The number an archive gives its own snapshots and writes is their id here; those of other
-// archives keep the number their archive gave them.
-static const QString HistoryNumber =
-    QStringLiteral("CASE WHEN archive_origin = '' THEN id ELSE origin_number END");
-
-std::vector<ParamSnapshot> SqliteArchive::ReadSnapshots(const QString& ids,
-                                                        const QVariantList& binds,
-                                                        std::vector<int64_t>* numbers) {
-    std::vector<ParamSnapshot> snapshots;
-    if (!open_) {
-        return snapshots;
-    }
-    // Snapshots of several archives in the order they were taken.
-    sql::Statement taken(db_, QStringLiteral("SELECT id, %1, %2 FROM param_snapshots WHERE id IN"
-                                             " (%3) ORDER BY serial, julianday(pc_time), id")
-                                  .arg(HistoryNumber, rows::SnapshotColumns, ids));
-    for (const QVariant& bind : binds) {
-        taken.Bind(bind);
-    }
-    std::map<int64_t, size_t> byId;
-    ReadRows(taken, [&](const sql::Statement& row) {
-        byId.emplace(row.Int64(0), snapshots.size());
-        snapshots.push_back(rows::Snapshot(row, 2));
-        if (numbers) {
-            numbers->push_back(row.Int64(1));
-        }
-    });
-    taken.Finish();
-    sql::Statement values(
-        db_, QStringLiteral("SELECT snapshot, param, raw FROM param_values WHERE snapshot IN (%1)")
-                 .arg(ids));
-    for (const QVariant& bind : binds) {
-        values.Bind(bind);
-    }
-    ReadRows(values, [&](const sql::Statement& row) {
-        const auto at = byId.find(row.Int64(0));
-        const int param = row.Int(1);
-        if (at != byId.end() && param >= 0 && param < ParamCount) {
-            snapshots[at->second].raw[size_t(param)] = row.Int(2);
-            snapshots[at->second].valid[size_t(param)] = true;
-        }
-    });
-    return snapshots;
-}
-
-std::vector<ParamSnapshot> SqliteArchive::ParamSnapshots(const QString& serial) {
-    return ReadSnapshots(QStringLiteral("SELECT id FROM param_snapshots WHERE serial = ?"),
-                         {serial});
-}
-
-std::vector<ParamSnapshot> SqliteArchive::NewestParamSnapshots() {
-    return ReadSnapshots(
-        QStringLiteral("SELECT (SELECT id FROM param_snapshots WHERE serial = s.serial ORDER BY"
-                       " julianday(pc_time) DESC, id DESC LIMIT 1) FROM param_snapshots AS s"
-                       " GROUP BY serial"),
-        {});
-}
-
-std::vector<ParamWrite> SqliteArchive::ReadWrites(const QString& where, const QVariantList& binds,
-                                                  std::vector<int64_t>* numbers) {
-    std::vector<ParamWrite> writes;
-    if (!open_) {
-        return writes;
-    }
-    sql::Statement query(db_, QStringLiteral("SELECT %1, %2 FROM param_writes WHERE %3 ORDER BY"
-                                             " julianday(pc_time), id")
-                                  .arg(HistoryNumber, rows::WriteColumns, where));
-    for (const QVariant& bind : binds) {
-        query.Bind(bind);
-    }
-    ReadRows(query, [&](const sql::Statement& row) {
-        writes.push_back(rows::Write(row, 1));
-        if (numbers) {
-            numbers->push_back(row.Int64(0));
-        }
-    });
-    return writes;
-}
-
-std::vector<ParamWrite> SqliteArchive::ParamWrites(const QString& serial) {
-    return ReadWrites(QStringLiteral("serial = ?"), {serial});
 }
 
 }  // namespace kv4100

@@ -52,15 +52,10 @@ class SqliteArchive final : public ArchiveEngine, public ServerLedger {
     std::vector<ReadOutRef> ReadOutsOfPeriod(const QString& serial, QDate from, QDate to) override;
     ArchiveOutcome ReadEvidence(const QString& serial, EvidenceSink& sink) override;
     ArchiveOutcome AddNote(const QString& serial, const DayNote& note) override;
-    std::vector<DayNote> Notes(const QString& serial, QDate from, QDate to) override;
     ArchiveOutcome SetFarm(const QString& serial, const QString& farm) override;
     ArchiveOutcome AddHandover(const Handover& handover) override;
-    std::optional<Handover> LastHandover(const QString& serial, const QString& farm) override;
     ArchiveOutcome AddParamSnapshot(const ParamSnapshot& snapshot) override;
     ArchiveOutcome AddParamWrite(const ParamWrite& write) override;
-    std::vector<ParamSnapshot> ParamSnapshots(const QString& serial) override;
-    std::vector<ParamWrite> ParamWrites(const QString& serial) override;
-    std::vector<ParamSnapshot> NewestParamSnapshots() override;
     QString TakeReadFailure() override { return std::exchange(failure_, QString()); }
 
     // ArchiveReplica (SqliteReplica.cpp)
@@ -71,11 +66,7 @@ class SqliteArchive final : public ArchiveEngine, public ServerLedger {
     ArchiveOutcome Receive(const ReadOutEvidence& evidence) override;
     ArchiveOutcome ReceiveNotes(const std::vector<NoteEntry>& notes) override;
     ArchiveOutcome ReceiveHandovers(const std::vector<HandoverEntry>& handovers) override;
-    ArchiveOutcome SnapshotsAfter(const QString& serial, const QString& origin, int64_t after,
-                                  std::vector<SnapshotEntry>& snapshots) override;
     ArchiveOutcome ReceiveSnapshots(const std::vector<SnapshotEntry>& snapshots) override;
-    ArchiveOutcome WritesAfter(const QString& serial, const QString& origin, int64_t after,
-                               std::vector<WriteEntry>& writes) override;
     ArchiveOutcome ReceiveWrites(const std::vector<WriteEntry>& writes) override;
     ArchiveOutcome ReceiveFarms(const std::vector<FarmEntry>& farms, QStringList& refused) override;
 
@@ -91,6 +82,10 @@ class SqliteArchive final : public ArchiveEngine, public ServerLedger {
     bool ReadyToRead() override { return open_; }
     void ReadFailed(const sql::Failure& failure) override { Fail(failure.error); }
     QString Greatest() const override { return QStringLiteral("max"); }
+    QString TimeOrder(const QString& textColumn, const QString&, bool newestFirst) const override {
+        return QStringLiteral("julianday(%1)%2")
+            .arg(textColumn, newestFirst ? QStringLiteral(" DESC") : QString());
+    }
     ArchiveOutcome OpenToWrite() override { return EnsureOpen(); }
     ArchiveOutcome StatementFailed(const QSqlError& error) override { return Fail(error); }
     // SQLite takes the bare column from the row with the greatest sequence.
@@ -127,14 +122,6 @@ class SqliteArchive final : public ArchiveEngine, public ServerLedger {
     // Lets the version the rule names stand on each day that has several (StandingVersion).
     bool SettleDailyVersions(QSqlQuery& query);
     bool ReadOrigin(QSqlQuery& query);
-    // The snapshots whose ids the statement `ids` selects with `binds`, by serial number and in
-    // the order they were taken, with their values.
-    // `numbers`: the number each has in the archive that made it.
-    std::vector<ParamSnapshot> ReadSnapshots(const QString& ids, const QVariantList& binds,
-                                             std::vector<int64_t>* numbers = nullptr);
-    // The writes the condition `where` selects with `binds`, in the order they were sent.
-    std::vector<ParamWrite> ReadWrites(const QString& where, const QVariantList& binds,
-                                       std::vector<int64_t>* numbers = nullptr);
     sql::Failure StreamEvidence(const QString& serial, EvidenceSink& sink);
     // The newest read-out's sequence number and link in the chain of `storedOrigin`; 0 and the
     // first previous link for none.

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSqlQuery>
 #include <algorithm>
 #include <map>
 
@@ -18,7 +17,6 @@
 namespace kv4100 {
 namespace {
 
-using store::DateKey;
 using store::Widen;
 
 QString Text(const QString& value) {
@@ -262,24 +260,6 @@ ArchiveOutcome SqliteArchive::ReceiveHandovers(const std::vector<HandoverEntry>&
     });
 }
 
-ArchiveOutcome SqliteArchive::SnapshotsAfter(const QString& serial, const QString& origin,
-                                             int64_t after, std::vector<SnapshotEntry>& snapshots) {
-    snapshots.clear();
-    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
-        return opened;
-    }
-    const QString stored = StoredOrigin(origin);
-    std::vector<int64_t> numbers;
-    const std::vector<ParamSnapshot> found = ReadSnapshots(
-        QStringLiteral("SELECT id FROM param_snapshots WHERE serial = ? AND archive_origin = ? AND"
-                       " CASE WHEN archive_origin = '' THEN id ELSE origin_number END > ?"),
-        {serial, stored, qint64(after)}, &numbers);
-    for (size_t i = 0; i < found.size(); ++i) {
-        snapshots.push_back({origin, numbers[i], found[i]});
-    }
-    return {};
-}
-
 ArchiveOutcome SqliteArchive::ReceiveSnapshots(const std::vector<SnapshotEntry>& snapshots) {
     if (snapshots.empty()) {
         return {};
@@ -307,23 +287,6 @@ ArchiveOutcome SqliteArchive::ReceiveSnapshots(const std::vector<SnapshotEntry>&
         }
         return true;
     });
-}
-
-ArchiveOutcome SqliteArchive::WritesAfter(const QString& serial, const QString& origin,
-                                          int64_t after, std::vector<WriteEntry>& writes) {
-    writes.clear();
-    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
-        return opened;
-    }
-    std::vector<int64_t> numbers;
-    const std::vector<ParamWrite> found =
-        ReadWrites(QStringLiteral("serial = ? AND archive_origin = ? AND CASE WHEN archive_origin"
-                                  " = '' THEN id ELSE origin_number END > ?"),
-                   {serial, StoredOrigin(origin), qint64(after)}, &numbers);
-    for (size_t i = 0; i < found.size(); ++i) {
-        writes.push_back({origin, numbers[i], found[i]});
-    }
-    return {};
 }
 
 ArchiveOutcome SqliteArchive::ReceiveWrites(const std::vector<WriteEntry>& writes) {

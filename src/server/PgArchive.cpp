@@ -326,25 +326,6 @@ ArchiveOutcome PgArchive::AddNote(const QString& serial, const DayNote& note) {
                   });
 }
 
-std::vector<DayNote> PgArchive::Notes(const QString& serial, QDate from, QDate to) {
-    std::vector<DayNote> notes;
-    if (!from.isValid() || !to.isValid() || !EnsureOpen().ok) {
-        return notes;
-    }
-    // The newest note of each day; an empty one took the day's note back.
-    sql::Statement query(db_, QStringLiteral("SELECT DISTINCT ON (datum) ") + rows::NoteColumns +
-                                  QStringLiteral(" FROM notes WHERE serial = ? AND datum >= ? AND"
-                                                 " datum <= ? ORDER BY datum, written_at DESC"
-                                                 " NULLS LAST, id DESC"));
-    query.BindAll(serial, DateKey(from), DateKey(to));
-    ReadRows(query, [&](const sql::Statement& row) {
-        if (!row.Text(1).isEmpty()) {
-            notes.push_back(rows::Note(row));
-        }
-    });
-    return notes;
-}
-
 ArchiveOutcome PgArchive::SetFarm(const QString& serial, const QString& farm) {
     if (const ArchiveOutcome ready = NeedsOrigin(); !ready.ok) {
         return ready;
@@ -373,23 +354,6 @@ ArchiveOutcome PgArchive::AddHandover(const Handover& handover) {
                       entry.number = number;
                       return InsertHandovers(failure, {entry}, stored);
                   });
-}
-
-std::optional<Handover> PgArchive::LastHandover(const QString& serial, const QString& farm) {
-    if (!EnsureOpen().ok) {
-        return std::nullopt;
-    }
-    sql::Statement query(db_, QStringLiteral("SELECT ") + rows::HandoverColumns +
-                                  QStringLiteral(" FROM handovers WHERE serial = ? AND farm = ?"
-                                                 " ORDER BY created_at DESC NULLS LAST, id DESC"
-                                                 " LIMIT 1"));
-    query.Bind(serial).BindText(farm);
-    if (!query.Exec() || !query.Next()) {
-        return std::nullopt;
-    }
-    Handover handover = rows::HandoverRow(query, serial);
-    handover.farm = farm;
-    return handover;
 }
 
 }  // namespace kv4100

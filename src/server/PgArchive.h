@@ -52,16 +52,11 @@ class PgArchive final : public ArchiveEngine {
     std::vector<ReadOutRef> ReadOutsOfPeriod(const QString& serial, QDate from, QDate to) override;
     ArchiveOutcome ReadEvidence(const QString& serial, EvidenceSink& sink) override;
     ArchiveOutcome AddNote(const QString& serial, const DayNote& note) override;
-    std::vector<DayNote> Notes(const QString& serial, QDate from, QDate to) override;
     ArchiveOutcome SetFarm(const QString& serial, const QString& farm) override;
     ArchiveOutcome AddHandover(const Handover& handover) override;
-    std::optional<Handover> LastHandover(const QString& serial, const QString& farm) override;
     // PgServiceHistory.cpp
     ArchiveOutcome AddParamSnapshot(const ParamSnapshot& snapshot) override;
     ArchiveOutcome AddParamWrite(const ParamWrite& write) override;
-    std::vector<ParamSnapshot> ParamSnapshots(const QString& serial) override;
-    std::vector<ParamWrite> ParamWrites(const QString& serial) override;
-    std::vector<ParamSnapshot> NewestParamSnapshots() override;
     QString TakeReadFailure() override { return std::exchange(failure_, QString()); }
 
     // ArchiveReplica (PgReplica.cpp)
@@ -72,11 +67,7 @@ class PgArchive final : public ArchiveEngine {
     ArchiveOutcome Receive(const ReadOutEvidence& evidence) override;
     ArchiveOutcome ReceiveNotes(const std::vector<NoteEntry>& notes) override;
     ArchiveOutcome ReceiveHandovers(const std::vector<HandoverEntry>& handovers) override;
-    ArchiveOutcome SnapshotsAfter(const QString& serial, const QString& origin, int64_t after,
-                                  std::vector<SnapshotEntry>& snapshots) override;
     ArchiveOutcome ReceiveSnapshots(const std::vector<SnapshotEntry>& snapshots) override;
-    ArchiveOutcome WritesAfter(const QString& serial, const QString& origin, int64_t after,
-                               std::vector<WriteEntry>& writes) override;
     ArchiveOutcome ReceiveWrites(const std::vector<WriteEntry>& writes) override;
     ArchiveOutcome ReceiveFarms(const std::vector<FarmEntry>& farms, QStringList& refused) override;
 
@@ -85,6 +76,11 @@ class PgArchive final : public ArchiveEngine {
     bool ReadyToRead() override { return EnsureOpen().ok; }
     void ReadFailed(const sql::Failure& failure) override { Fail(failure); }
     QString Greatest() const override { return QStringLiteral("greatest"); }
+    QString TimeOrder(const QString&, const QString& instantColumn,
+                      bool newestFirst) const override {
+        return instantColumn +
+               (newestFirst ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST"));
+    }
     ArchiveOutcome OpenToWrite() override { return EnsureOpen(); }
     ArchiveOutcome StatementFailed(const QSqlError& error) override { return Fail(error); }
     using ArchiveEngine::StatementFailed;
@@ -149,15 +145,6 @@ class PgArchive final : public ArchiveEngine {
     bool InsertSnapshots(sql::Failure& failure, const std::vector<SnapshotEntry>& snapshots,
                          int& stored);
     bool InsertWrites(sql::Failure& failure, const std::vector<WriteEntry>& writes, int& stored);
-    // PgServiceHistory.cpp: the snapshots (their values with them) and writes the condition
-    // `where` selects with `binds`, in the order they were taken and sent; `numbers`: the number
-    // each has in the archive that made it.
-    ArchiveOutcome ReadSnapshots(const QString& where, const QVariantList& binds,
-                                 std::vector<ParamSnapshot>& snapshots,
-                                 std::vector<int64_t>* numbers = nullptr);
-    ArchiveOutcome ReadWrites(const QString& where, const QVariantList& binds,
-                              std::vector<ParamWrite>& writes,
-                              std::vector<int64_t>* numbers = nullptr);
     // Runs the transaction `work` once more when another laptop's transaction on the same rows
     // got in its way (a key taken at the same moment, a deadlock).
     ArchiveOutcome Retrying(const std::function<ArchiveOutcome()>& work);

@@ -1,8 +1,6 @@
 // The service history on the server: every laptop's parameter snapshots and writes, numbered by
 // the archive that made them, as the notes are.
 
-#include <map>
-
 #include "archive/ArchiveRows.h"
 #include "archive/StoreKeys.h"
 #include "server/PgArchive.h"
@@ -36,108 +34,6 @@ ArchiveOutcome PgArchive::AddParamWrite(const ParamWrite& write) {
                   [&](sql::Failure& failure, int64_t number, int& stored) {
                       return InsertWrites(failure, {{origin_, number, write}}, stored);
                   });
-}
-
-ArchiveOutcome PgArchive::ReadSnapshots(const QString& where, const QVariantList& binds,
-                                        std::vector<ParamSnapshot>& snapshots,
-                                        std::vector<int64_t>* numbers) {
-    snapshots.clear();
-    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
-        return opened;
-    }
-    // One row per value, the snapshot's fields on each: a machine's history in one statement.
-    sql::Statement query(db_, QStringLiteral("SELECT s.id, s.origin_number, v.param, v.raw,"
-                                             " s.serial, s.pc_time, s.computer, s.user_name") +
-                                  QStringLiteral(" FROM param_snapshots AS s LEFT JOIN"
-                                                 " param_values AS v ON v.snapshot = s.id WHERE %1"
-                                                 " ORDER BY s.serial, s.pc_instant NULLS FIRST,"
-                                                 " s.id")
-                                      .arg(where));
-    for (const QVariant& bind : binds) {
-        query.Bind(bind);
-    }
-    if (!query.Exec()) {
-        return Fail(query.Failed());
-    }
-    int64_t current = -1;
-    while (query.Next()) {
-        if (query.Int64(0) != current) {
-            current = query.Int64(0);
-            snapshots.push_back(rows::Snapshot(query, 4));
-            if (numbers) {
-                numbers->push_back(query.Int64(1));
-            }
-        }
-        const int param = query.IsNull(2) ? -1 : query.Int(2);
-        if (param >= 0 && param < ParamCount) {
-            snapshots.back().raw[size_t(param)] = query.Int(3);
-            snapshots.back().valid[size_t(param)] = true;
-        }
-    }
-    return query.Failed().Failed() ? Fail(query.Failed()) : ArchiveOutcome{};
-}
-
-std::vector<ParamSnapshot> PgArchive::ParamSnapshots(const QString& serial) {
-    std::vector<ParamSnapshot> snapshots;
-    ReadSnapshots(QStringLiteral("s.serial = ?"), {serial}, snapshots);
-    return snapshots;
-}
-
-std::vector<ParamSnapshot> PgArchive::NewestParamSnapshots() {
-    std::vector<ParamSnapshot> snapshots;
-    ReadSnapshots(QStringLiteral("s.id IN (SELECT DISTINCT ON (serial) id FROM param_snapshots"
-                                 " ORDER BY serial, pc_instant DESC NULLS LAST, id DESC)"),
-                  {}, snapshots);
-    return snapshots;
-}
-
-ArchiveOutcome PgArchive::ReadWrites(const QString& where, const QVariantList& binds,
-                                     std::vector<ParamWrite>& writes,
-                                     std::vector<int64_t>* numbers) {
-    writes.clear();
-    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
-        return opened;
-    }
-    sql::Statement query(db_, QStringLiteral("SELECT origin_number, ") + rows::WriteColumns +
-                                  QStringLiteral(" FROM param_writes WHERE %1"
-                                                 " ORDER BY pc_instant NULLS FIRST, id")
-                                      .arg(where));
-    for (const QVariant& bind : binds) {
-        query.Bind(bind);
-    }
-    if (!query.Exec()) {
-        return Fail(query.Failed());
-    }
-    while (query.Next()) {
-        writes.push_back(rows::Write(query, 1));
-        if (numbers) {
-            numbers->push_back(query.Int64(0));
-        }
-    }
-    return query.Failed().Failed() ? Fail(query.Failed()) : ArchiveOutcome{};
-}
-
-std::vector<ParamWrite> PgArchive::ParamWrites(const QString& serial) {
-    std::vector<ParamWrite> writes;
-    ReadWrites(QStringLiteral("serial = ?"), {serial}, writes);
-    return writes;
-}
-
-ArchiveOutcome PgArchive::SnapshotsAfter(const QString& serial, const QString& origin,
-                                         int64_t after, std::vector<SnapshotEntry>& snapshots) {
-    snapshots.clear();
-    std::vector<int64_t> numbers;
-    std::vector<ParamSnapshot> found;
-    if (const ArchiveOutcome read = ReadSnapshots(
-            QStringLiteral("s.serial = ? AND s.archive_origin = ? AND s.origin_number > ?"),
-            {serial, origin, qint64(after)}, found, &numbers);
-        !read.ok) {
-        return read;
-    }
-    for (size_t i = 0; i < found.size(); ++i) {
-        snapshots.push_back({origin, numbers[i], found[i]});
-    }
-    return {};
 }
 
 ArchiveOutcome PgArchive::ReceiveSnapshots(const std::vector<SnapshotEntry>& snapshots) {
@@ -176,23 +72,6 @@ bool PgArchive::InsertSnapshots(sql::Failure& failure, const std::vector<Snapsho
         }
     }
     return true;
-}
-
-ArchiveOutcome PgArchive::WritesAfter(const QString& serial, const QString& origin, int64_t after,
-                                      std::vector<WriteEntry>& writes) {
-    writes.clear();
-    std::vector<int64_t> numbers;
-    std::vector<ParamWrite> found;
-    if (const ArchiveOutcome read =
-            ReadWrites(QStringLiteral("serial = ? AND archive_origin = ? AND origin_number > ?"),
-                       {serial, origin, qint64(after)}, found, &numbers);
-        !read.ok) {
-        return read;
-    }
-    for (size_t i = 0; i < found.size(); ++i) {
-        writes.push_back({origin, numbers[i], found[i]});
-    }
-    return {};
 }
 
 ArchiveOutcome PgArchive::ReceiveWrites(const std::vector<WriteEntry>& writes) {
