@@ -220,6 +220,48 @@ sql::Failure ArchiveEngine::PreviousLink(const QString& serial, const QString& s
     return previous.Failed();
 }
 
+sql::Failure ArchiveEngine::ReadOutRecords(const QString& where, const QVariantList& key,
+                                           ReadOutEvidence& evidence) {
+    const auto read = [&](const QString& columns, const QStringList& tables, const QString& order,
+                          const auto& take) {
+        QStringList selects;
+        for (const QString& table : tables) {
+            selects << QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns, table, where);
+        }
+        sql::Statement records(Database(), selects.join(QStringLiteral(" UNION ALL ")) +
+                                               QStringLiteral(" ORDER BY ") + order);
+        for (qsizetype i = 0; i < tables.size(); ++i) {
+            for (const QVariant& value : key) {
+                records.Bind(value);
+            }
+        }
+        bool ok = records.Exec();
+        while (ok && records.Next()) {
+            take(records);
+        }
+        return records.Failed();
+    };
+    for (const sql::Failure& failure :
+         {read(rows::CastrationColumns,
+               {QStringLiteral("castrations"), QStringLiteral("castration_claims")},
+               QStringLiteral("datumzeit, nummer, kanal"),
+               [&](const sql::Statement& row) {
+                   evidence.castrations.push_back(rows::Castration(row));
+               }),
+          read(rows::DailyColumns, {QStringLiteral("daily"), QStringLiteral("daily_replaced")},
+               QStringLiteral("datum"),
+               [&](const sql::Statement& row) { evidence.daily.push_back(rows::Daily(row)); }),
+          read(rows::UnreadableColumns, {QStringLiteral("unreadable")},
+               QStringLiteral("log_kind, nummer"), [&](const sql::Statement& row) {
+                   evidence.unreadable.push_back(rows::Unreadable(row));
+               })}) {
+        if (failure.Failed()) {
+            return failure;
+        }
+    }
+    return {};
+}
+
 ArchivedReadOut ArchiveEngine::ReadOutRow(const sql::Statement& row, const QString& serial,
                                           const ReadOutRef& ref, int linkColumn) {
     ArchivedReadOut a;

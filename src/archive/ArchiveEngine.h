@@ -102,6 +102,10 @@ class ArchiveEngine : public ArchiveStore, public ArchiveReplica {
     // the first previous link for a chain's first read-out.
     sql::Failure PreviousLink(const QString& serial, const QString& storedOrigin, int sequence,
                               QByteArray& link);
+    // The records of a read-out, from the tables that hold them, in the link's order: those
+    // whose rows the condition `where` selects with `key`.
+    sql::Failure ReadOutRecords(const QString& where, const QVariantList& key,
+                                ReadOutEvidence& evidence);
     // The read-out `ref` of the machine from a row of its link and then its ReadOutColumns.
     static ArchivedReadOut ReadOutRow(const sql::Statement& row, const QString& serial,
                                       const ReadOutRef& ref, int linkColumn);

@@ -55,46 +55,10 @@ ArchiveOutcome SqliteArchive::Evidence(const QString& serial, const ReadOutRef& 
         failure.Failed()) {
         return Fail(failure.error);
     }
-    // The records of the read-out, from the tables that hold them, in the link's order.
-    const auto read = [&](const QString& columns, const QStringList& tables, const QString& order,
-                          const auto& take) {
-        QStringList selects;
-        for (const QString& table : tables) {
-            selects << QStringLiteral(
-                           "SELECT %1 FROM %2 WHERE serial = ? AND origin = ? AND"
-                           " readout = ?")
-                           .arg(columns, table);
-        }
-        sql::Statement records(db_, selects.join(QStringLiteral(" UNION ALL ")) +
-                                        QStringLiteral(" ORDER BY ") + order);
-        for (qsizetype i = 0; i < tables.size(); ++i) {
-            records.BindAll(serial, origin, ref.sequence);
-        }
-        bool ok = records.Exec();
-        while (ok && records.Next()) {
-            take(records);
-        }
-        return ok && !records.Failed().Failed() ? sql::Failure() : records.Failed();
-    };
-    for (const sql::Failure& failure :
-         {read(rows::CastrationColumns,
-               {QStringLiteral("castrations"), QStringLiteral("castration_claims")},
-               QStringLiteral("datumzeit, nummer, kanal"),
-               [&](const sql::Statement& row) {
-                   evidence.castrations.push_back(rows::Castration(row));
-               }),
-          read(rows::DailyColumns, {QStringLiteral("daily"), QStringLiteral("daily_replaced")},
-               QStringLiteral("datum"),
-               [&](const sql::Statement& row) { evidence.daily.push_back(rows::Daily(row)); }),
-          read(rows::UnreadableColumns, {QStringLiteral("unreadable")},
-               QStringLiteral("log_kind, nummer"), [&](const sql::Statement& row) {
-                   evidence.unreadable.push_back(rows::Unreadable(row));
-               })}) {
-        if (failure.Failed()) {
-            return Fail(failure.error);
-        }
-    }
-    return {};
+    const sql::Failure failure =
+        ReadOutRecords(QStringLiteral("serial = ? AND origin = ? AND readout = ?"),
+                       {serial, origin, ref.sequence}, evidence);
+    return failure.Failed() ? Fail(failure.error) : ArchiveOutcome{};
 }
 
 ArchiveOutcome SqliteArchive::Receive(const ReadOutEvidence& evidence) {

@@ -362,41 +362,8 @@ ArchiveOutcome PgArchive::Evidence(const QString& serial, const ReadOutRef& ref,
         failure.Failed()) {
         return Fail(failure);
     }
-    sql::Statement castrations(
-        db_, QStringLiteral("SELECT %1 FROM castrations WHERE readout = ? UNION ALL SELECT %1 FROM"
-                            " castration_claims WHERE readout = ? ORDER BY 1, 2, 3")
-                 .arg(rows::CastrationColumns));
-    if (!castrations.BindAll(id, id).Exec()) {
-        return Fail(castrations.Failed());
-    }
-    while (castrations.Next()) {
-        evidence.castrations.push_back(rows::Castration(castrations));
-    }
-    sql::Statement daily(db_, QStringLiteral("SELECT %1 FROM daily WHERE readout = ? UNION ALL"
-                                             " SELECT %1 FROM daily_replaced WHERE readout = ?"
-                                             " ORDER BY 1")
-                                  .arg(rows::DailyColumns));
-    if (!daily.BindAll(id, id).Exec()) {
-        return Fail(daily.Failed());
-    }
-    while (daily.Next()) {
-        evidence.daily.push_back(rows::Daily(daily));
-    }
-    sql::Statement unreadable(db_, QStringLiteral("SELECT ") + rows::UnreadableColumns +
-                                       QStringLiteral(" FROM unreadable WHERE readout = ?"
-                                                      " ORDER BY 1, 2"));
-    if (!unreadable.Bind(id).Exec()) {
-        return Fail(unreadable.Failed());
-    }
-    while (unreadable.Next()) {
-        evidence.unreadable.push_back(rows::Unreadable(unreadable));
-    }
-    for (const sql::Statement* read : {&castrations, &daily, &unreadable}) {
-        if (read->Failed().Failed()) {
-            return Fail(read->Failed());
-        }
-    }
-    return {};
+    const sql::Failure failure = ReadOutRecords(QStringLiteral("readout = ?"), {id}, evidence);
+    return failure.Failed() ? Fail(failure) : ArchiveOutcome{};
 }
 
 ArchiveOutcome PgArchive::Receive(const ReadOutEvidence& evidence) {
