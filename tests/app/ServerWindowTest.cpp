@@ -125,7 +125,8 @@ TEST_F(ServerWindowTest, DownloadsReachTheServerAndTheStatusLineSaysWhatWaits) {
                              .arg(down)))
             << ServerStatus(fx).toStdString();
         // The laptop's archive took both.
-        EXPECT_EQ(fx.window->Archive()->Machines().count(), 1);
+        EXPECT_TRUE(fx.RunUntil([&] { return fx.window->Archive()->Machines().count() == 1; }, 10s))
+            << fx.window->Archive()->Machines().count();
         SqliteArchive laptop(archive);
         ASSERT_TRUE(laptop.Open().ok);
         EXPECT_EQ(laptop.ReadOuts("41007").size(), 3u);

@@ -336,7 +336,7 @@ TEST_F(CliArchive, OutputThatIsTheArchiveIsRefused) {
     // A Windows link is a shortcut file of its own, which a write replaces, not follows.
     const QString link = dir_.filePath("verweis.sqlite");
     ASSERT_TRUE(QFile::link(path_, link));
-    commands.append({"archive", "report", "41007", "-o", link});
+    commands.append(QStringList{"archive", "report", "41007", "-o", link});
 #endif
     for (const QStringList& command : commands) {
         SCOPED_TRACE(command.join(u' ').toStdString());

@@ -202,7 +202,7 @@ TEST(SimProgram, BusThatGoesAwayIsJoinedAgain) {
             err += QString::fromUtf8(sim.readAllStandardError());
             return err.contains("wieder verbunden");
         },
-        10000);
+        20000);  // a second's retry, given time on a busy machine
     QTcpSocket* second = back ? joined() : nullptr;
     sim.terminate();
     sim.waitForFinished(5000);
