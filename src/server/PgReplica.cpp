@@ -31,6 +31,28 @@ struct ReplicaText {
     Q_DECLARE_TR_FUNCTIONS(PgArchive)
 };
 
+constexpr size_t RecordsPerArray = 5000;
+
+// A PostgreSQL array as its text form, bound as one value and cast by the statement.
+class ArrayLiteral {
+  public:
+    void AddText(const QString& text) {
+        QString quoted = text;
+        quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+        Add(u'"' + quoted + u'"');
+    }
+    void AddNumber(int64_t number) { Add(QString::number(number)); }
+    // bytea's hex form; the backslash doubled for the array's quoting.
+    void AddBytes(const QByteArray& bytes) {
+        Add(QStringLiteral("\"\\\\x") + QString::fromLatin1(bytes.toHex()) + u'"');
+    }
+    QString Text() const { return u'{' + elements_.join(u',') + u'}'; }
+
+  private:
+    void Add(const QString& element) { elements_ << element; }
+    QStringList elements_;
+};
+
 }  // namespace
 
 ArchiveOutcome PgArchive::Retrying(const std::function<ArchiveOutcome()>& work) {
@@ -177,17 +199,27 @@ bool PgArchive::StoreEvidence(sql::Failure& failure, const ReadOutEvidence& evid
     QSet<QString> inserted;
     CastrationTally tally;
     const std::vector<StoredCastration>& records = evidence.castrations;
-    for (size_t start = 0; start < records.size(); start += RowsPerStatement) {
-        const int rows = int(std::min<size_t>(RowsPerStatement, records.size() - start));
-        sql::Statement insert(db_, QStringLiteral("INSERT INTO castrations (serial, datumzeit,"
-                                                  " nummer, kanal, body, readout) VALUES ") +
-                                       ValueRows(rows, 6) +
-                                       QStringLiteral(" ON CONFLICT DO NOTHING RETURNING"
-                                                      " datumzeit, nummer, kanal"));
-        for (int i = 0; i < rows; ++i) {
-            const StoredCastration& c = records[start + size_t(i)];
-            insert.Bind(a.serial).BindText(c.datumZeit).BindAll(c.nummer, c.kanal, c.body, id);
+    // The records go as four arrays in one statement per few thousand: a laptop's first sync
+    // sends years of them.
+    for (size_t start = 0; start < records.size(); start += RecordsPerArray) {
+        const size_t end = std::min(records.size(), start + RecordsPerArray);
+        ArrayLiteral datumZeit;
+        ArrayLiteral nummer;
+        ArrayLiteral kanal;
+        ArrayLiteral body;
+        for (size_t i = start; i < end; ++i) {
+            const StoredCastration& c = records[i];
+            datumZeit.AddText(c.datumZeit);
+            nummer.AddNumber(c.nummer);
+            kanal.AddNumber(c.kanal);
+            body.AddBytes(c.body);
         }
+        sql::Statement insert(
+            db_, QStringLiteral("INSERT INTO castrations (serial, datumzeit, nummer, kanal, body,"
+                                " readout) SELECT ?, u.d, u.n, u.k, u.b, ? FROM unnest(?::text[],"
+                                " ?::bigint[], ?::bigint[], ?::bytea[]) AS u(d, n, k, b) ON"
+                                " CONFLICT DO NOTHING RETURNING datumzeit, nummer, kanal"));
+        insert.BindAll(a.serial, id, datumZeit.Text(), nummer.Text(), kanal.Text(), body.Text());
         bool ok = insert.Exec();
         while (ok && insert.Next()) {
             inserted.insert(RecordKey(insert.Text(0), insert.Int64(1), insert.Int64(2)));
