@@ -64,33 +64,40 @@ ArchiveOutcome CompareWithServer(SqliteArchive& local, PgArchive& server, bool r
         for (const auto& chain : chains) {
             const QString& origin = chain.first;
             std::map<int, RecordsDigest> held;
+            std::map<int, RecordsDigest> own;
             if (const ArchiveOutcome read = server.HeldDigests(machine.serial, origin, held);
+                !read.ok) {
+                return read;
+            }
+            if (const ArchiveOutcome read = local.RecordDigests(machine.serial, origin, own);
                 !read.ok) {
                 return read;
             }
             // Read-outs the server has not taken yet wait for the next exchange.
             const int serverEnd = held.empty() ? 0 : held.rbegin()->first;
+            const RecordsDigest none = DigestOf({});
             for (const int sequence : chain.second) {
                 if (sequence > serverEnd) {
                     continue;
                 }
                 const QString where = ComparisonText::tr("Gerät %1, Auslesung Nr. %2")
                                           .arg(machine.serial, QString::number(sequence));
-                ReadOutEvidence evidence;
-                if (const ArchiveOutcome read =
-                        local.Evidence(machine.serial, {origin, sequence}, evidence);
-                    !read.ok) {
-                    return read;
-                }
-                const RecordsDigest own = DigestOf(evidence);
                 const auto at = held.find(sequence);
                 if (at == held.end()) {
                     differences << where + QStringLiteral(": ") +
                                        ComparisonText::tr("die Auslesung fehlt dort");
                     continue;
                 }
-                QString difference = Difference(own, at->second);
+                const auto mine = own.find(sequence);
+                const RecordsDigest& here = mine == own.end() ? none : mine->second;
+                QString difference = Difference(here, at->second);
                 if (!difference.isEmpty() && repair) {
+                    ReadOutEvidence evidence;
+                    if (const ArchiveOutcome read =
+                            local.Evidence(machine.serial, {origin, sequence}, evidence);
+                        !read.ok) {
+                        return read;
+                    }
                     QStringList kept;
                     if (const ArchiveOutcome mended = server.Mend(evidence, kept); !mended.ok) {
                         return mended;
@@ -101,7 +108,7 @@ ArchiveOutcome CompareWithServer(SqliteArchive& local, PgArchive& server, bool r
                         !read.ok) {
                         return read;
                     }
-                    difference = Difference(own, after[sequence]);
+                    difference = Difference(here, after[sequence]);
                     if (!kept.isEmpty()) {
                         difference = kept.join(QStringLiteral(", "));
                     }
