@@ -1,5 +1,7 @@
 // The practice's archive server, on a PostgreSQL of the benchmark's own: a full castration ring
-// synced from a laptop's archive, and a second sync with nothing to move. `--practice` fills the
+// synced from a laptop's archive, and a second sync with nothing to move; the comparison each
+// sync makes of a machine's 100 read-outs. `--first-sync` sends a laptop's million castrations
+// of 250 machines to an empty server. `--practice` fills the
 // server with 200 machines of ten years each (about 20 million castrations, a day's count and a
 // daily record for every day) straight in SQL, and measures the machine list and a year's page
 // of one machine there. Needs the Debian package postgresql (scripts/setup.sh).
@@ -16,6 +18,7 @@
 #include "archive/ArchiveDays.h"
 #include "archive/SqliteArchive.h"
 #include "server/PgArchive.h"
+#include "sync/ServerComparison.h"
 #include "sync/ServerSync.h"
 
 namespace kv4100 {
@@ -53,11 +56,6 @@ void RingSync(PgTestServer& server, const QTemporaryDir& dir) {
     laptop.MergeCastrations("41007", test::CastrationRun(1, RingSize, FirstDay, 40, 3),
                             test::WorkshopReadOut());
     const ServerAddress address = server.Address(server.NewDatabase());
-    // The server's schema is built by the first sync of a practice; not part of the figure.
-    {
-        PgArchive schema(address);
-        schema.Open();
-    }
     QElapsedTimer timer;
     timer.start();
     const SyncReport report = SyncWithServer(address, laptop, false);
@@ -68,6 +66,65 @@ void RingSync(PgTestServer& server, const QTemporaryDir& dir) {
     const SyncReport idle = SyncWithServer(address, laptop, false);
     const double idleMs = Ms(timer);
     PrintFigure("sync with nothing to move", Fixed(idleMs, 1) + " ms", "(none)", idle.ok);
+}
+
+// A laptop or a farm that starts with a server after years of local archive: 250 machines of a
+// full ring each, a million castrations, sent by the first sync.
+void FirstSync(PgTestServer& server, const QTemporaryDir& dir) {
+    constexpr int Machines = 250;
+    SqliteArchive laptop(dir.filePath("years.sqlite"));
+    laptop.Open();
+    std::printf("filling a laptop's archive with %d machines × %d castrations …\n", Machines,
+                RingSize);
+    for (int m = 0; m < Machines; ++m) {
+        laptop.MergeCastrations(QString::number(50000 + m),
+                                test::CastrationRun(1, RingSize, FirstDay, 40, 3),
+                                test::WorkshopReadOut());
+    }
+    const ServerAddress address = server.Address(server.NewDatabase());
+    QElapsedTimer timer;
+    timer.start();
+    const SyncReport report = SyncWithServer(address, laptop, false);
+    const double ms = Ms(timer);
+    PrintFigure("first sync of " + Grouped(double(Machines) * RingSize) + " castrations (" +
+                    std::to_string(Machines) + " machines)",
+                Fixed(ms / 1000, 1) + " s", "< 8 s", report.ok && ms < 8000);
+    PrintFigure("  records a second", Grouped(double(Machines) * RingSize / (ms / 1000)), "(none)",
+                report.ok);
+    timer.restart();
+    const SyncReport idle = SyncWithServer(address, laptop, false);
+    PrintFigure("  then a sync with nothing to move", Fixed(Ms(timer) / 1000, 2) + " s", "(none)",
+                idle.ok && idle.differences.isEmpty());
+}
+
+// What each sync now does more than before: the comparison of every read-out this laptop holds
+// with what the server holds of it, for a machine of 100 read-outs and 40,000 castrations.
+void Comparison(PgTestServer& server, const QTemporaryDir& dir) {
+    constexpr int ReadOuts = 100;
+    constexpr int PerReadOut = 400;
+    SqliteArchive laptop(dir.filePath("visits.sqlite"));
+    laptop.Open();
+    for (int visit = 0; visit < ReadOuts; ++visit) {
+        laptop.MergeCastrations("41007",
+                                test::CastrationRun(1 + PerReadOut * visit, PerReadOut,
+                                                    FirstDay.addDays(10 * visit), 40, 3),
+                                test::WorkshopReadOut());
+    }
+    const ServerAddress address = server.Address(server.NewDatabase());
+    if (!SyncWithServer(address, laptop, false).ok) {
+        return;
+    }
+    const double sync = Median(5, [&] { SyncWithServer(address, laptop, false); });
+    PgArchive archive(address, laptop.Origin());
+    archive.Open();
+    QStringList differences;
+    const double compare =
+        Median(5, [&] { CompareWithServer(laptop, archive, false, differences); });
+    PrintFigure("comparison of 100 read-outs, 40,000 castrations", Fixed(compare, 1) + " ms",
+                "(none)", differences.isEmpty());
+    PrintFigure("  sync with nothing to move, comparison included", Fixed(sync, 1) + " ms",
+                "(none)", true);
+    PrintFigure("  the comparison's share", Fixed(100 * compare / sync, 0) + " %", "(none)", true);
 }
 
 // Fills the tables the machine list and the page read, and the records themselves, as the
@@ -87,7 +144,7 @@ bool FillPractice(PgTestServer& server, const QString& database) {
             .arg(PracticeMachines)
             .arg(PracticeDays - 1)
             .arg(CastrationsPerDay - 1),
-        QStringLiteral("INSERT INTO castration_days SELECT (41000 + m)::text,"
+        QStringLiteral("INSERT INTO castration_day_counts SELECT (41000 + m)::text,"
                        " to_char(DATE '%1' + d, 'YYYY-MM-DD'), %2, %3, %3, %2 - 2 * %3"
                        " FROM generate_series(1, %4) AS m, generate_series(0, %5) AS d")
             .arg(FirstDay.toString("yyyy-MM-dd"))
@@ -95,7 +152,9 @@ bool FillPractice(PgTestServer& server, const QString& database) {
             .arg(CastrationsPerDay / 3)
             .arg(PracticeMachines)
             .arg(PracticeDays - 1),
-        QStringLiteral("INSERT INTO daily SELECT (41000 + m)::text, to_char(DATE '%1' + d,"
+        QStringLiteral("INSERT INTO daily_versions (serial, datum, nummer, zstand, anzahl,"
+                       " anzahl_known, body, readout) SELECT (41000 + m)::text,"
+                       " to_char(DATE '%1' + d,"
                        " 'YYYY-MM-DD'), d + 1, 1000 + d * %2, %2, true,"
                        " decode(repeat('00', 16), 'hex'), m"
                        " FROM generate_series(1, %3) AS m, generate_series(0, %4) AS d")
@@ -103,7 +162,7 @@ bool FillPractice(PgTestServer& server, const QString& database) {
             .arg(CastrationsPerDay)
             .arg(PracticeMachines)
             .arg(PracticeDays - 1),
-        QStringLiteral("INSERT INTO machines SELECT (41000 + m)::text, '%1', '%2', %3::bigint"
+        QStringLiteral("INSERT INTO machine_counts SELECT (41000 + m)::text, '%1', '%2', %3::bigint"
                        " * %4, %4 FROM generate_series(1, %5) AS m")
             .arg(FirstDay.toString("yyyy-MM-dd"), end)
             .arg(CastrationsPerDay)
@@ -158,8 +217,10 @@ void Practice(PgTestServer& server) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     bool practice = false;
+    bool firstSync = false;
     for (int i = 1; i < argc; ++i) {
         practice = practice || std::strcmp(argv[i], "--practice") == 0;
+        firstSync = firstSync || std::strcmp(argv[i], "--first-sync") == 0;
     }
     QTemporaryDir dir;
     QString error;
@@ -170,6 +231,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     kv4100::RingSync(*server, dir);
+    kv4100::Comparison(*server, dir);
+    if (firstSync) {
+        kv4100::FirstSync(*server, dir);
+    }
     if (practice) {
         kv4100::Practice(*server);
     }

@@ -805,6 +805,14 @@
         <source>--to %1 liegt nach heute (%2): Ein Nachweis reicht höchstens bis heute.</source>
         <translation>--to %1 is after today (%2): a report reaches up to today at most.</translation>
     </message>
+    <message>
+        <source>Archiv-Server %1 eingerichtet (Version %2): die Gruppe %3 liest und fügt hinzu, ändern und löschen kann sie nichts.</source>
+        <translation>Archive server %1 set up (version %2): the group %3 reads and adds, it can change or delete nothing.</translation>
+    </message>
+    <message>
+        <source>Archiv-Server weicht ab: %1</source>
+        <translation>Archive server differs: %1</translation>
+    </message>
 </context>
 <context>
     <name>CliArchiveFile</name>
@@ -892,10 +900,6 @@
         <translation>--all-machines applies to archive sync.</translation>
     </message>
     <message>
-        <source>--json gilt für status, archive machines, days und params.</source>
-        <translation>--json applies to status, archive machines, days and params.</translation>
-    </message>
-    <message>
         <source>archive export braucht -o DATEI.</source>
         <translation>archive export needs -o FILE.</translation>
     </message>
@@ -906,6 +910,18 @@
     <message>
         <source>--strict gilt für records castrations und records daily.</source>
         <translation>--strict applies to records castrations and records daily.</translation>
+    </message>
+    <message>
+        <source>--json gilt für status, archive machines, days, readouts und params.</source>
+        <translation>--json applies to status, archive machines, days, readouts and params.</translation>
+    </message>
+    <message>
+        <source>--repair gilt für archive sync.</source>
+        <translation>--repair applies to archive sync.</translation>
+    </message>
+    <message>
+        <source>--group gilt für archive server setup.</source>
+        <translation>--group applies to archive server setup.</translation>
     </message>
     <message>
         <source>Aufruf: kv4100-cli [Optionen] BEFEHL
@@ -940,7 +956,9 @@ Archiv (ohne Gerät; Datum als JJJJ-MM-TT):
                              mit Service-Datum, Reststück und Hinweis
   archive days SERIENNR [--from DATUM] [--to DATUM] [--json]
                              Kastrationen pro Tag aus beiden Aufzeichnungen
-  archive readouts SERIENNR  die Auslesungen des Geräts mit ihren Prüfsummen
+  archive readouts SERIENNR [--json]
+                             die Auslesungen des Geräts mit ihren Prüfsummen (mit
+                             --server: wann der Server sie annahm und von wem)
   archive report SERIENNR [--from DATUM] [--to DATUM] [--farm NAME] -o DATEI.pdf
                              Nachweis als PDF, zugleich die Übergabe an den Betrieb
                              (Vorgabe: seit der letzten Übergabe an ihn)
@@ -950,10 +968,17 @@ Archiv (ohne Gerät; Datum als JJJJ-MM-TT):
   archive params SERIENNR [--json]
                              geänderte Einstellungen des Geräts: alt, neu, wann,
                              ob mit dem Werkzeug oder an der Maschine
-  archive sync [--all-machines]
+  archive sync [--all-machines] [--repair]
                              mit dem Archiv-Server abgleichen: schickt, was ihm fehlt,
                              und holt, was andere Rechner zu den Geräten dieses Archivs
-                             brachten (--all-machines: zu allen Geräten)
+                             brachten (--all-machines: zu allen Geräten); vergleicht,
+                             was der Server von den Auslesungen dieses Rechners hält
+                             (--repair: schickt erneut, was ihm davon fehlt)
+  archive server setup [--group ROLLE]
+                             für den Administrator der Datenbank: richtet das Archiv
+                             auf dem Server ein oder bringt es auf den Stand dieser
+                             Version; die Gruppe der Techniker (Vorgabe kv4100) darf
+                             lesen und hinzufügen, nichts ändern
   archive backup DATEI       geprüfte Kopie des Archivs, auch während andere Programme
                              hineinschreiben
   archive export -o DATEI [--serial SERIENNR]... [--farm NAME] [--from DATUM]
@@ -969,7 +994,7 @@ Optionen:
   --can WERT        CAN-Adapter wie KV4100_CAN: pcan, sim, PLUGIN:SCHNITTSTELLE
                     oder replay:DATEI[@4x] (aufgezeichneter Verkehr)
   --timeout S       Sekunden, die auf die Hauptplatine gewartet wird (Vorgabe 10)
-  --json            status, archive machines, archive days und archive params
+  --json            status, archive machines, days, readouts und params
                     in maschinenlesbarer Form
   -o DATEI          Ergebnis in DATEI statt auf die Standardausgabe
   --no-archive      records, params, clock: nichts ins Archiv übernehmen
@@ -1002,8 +1027,9 @@ verify konnte das Archiv nicht wie erwartet lesen; 5 Beweiskette des Archivs geb
 (archive verify; archive report: Nachweis als ungültig gekennzeichnet); 6 erledigt,
 aber das Gerät hält nicht lesbare Aufzeichnungen (nur mit --strict).
 archive sync: 0 abgeglichen; 1 Archiv-Server nicht erreichbar oder ohne Antwort;
-4 vom Server abgelehnt (Anmeldung, Datenbank, Version) oder Auslesungen nicht
-übernommen.
+4 vom Server abgelehnt (Anmeldung, Datenbank, Version, nicht eingerichtet) oder
+Auslesungen nicht übernommen; 5 der Server hält von Auslesungen dieses Archivs
+anderes als das Archiv.
 archive backup, export: 0 geschrieben und geprüft; 4 nicht geschrieben oder Prüfung
 nicht bestanden (keine Datei bleibt zurück, eine frühere bleibt, wie sie war).
 archive import: 0 übernommen (auch wenn nichts neu war); 2 Datei fehlt oder ist kein
@@ -1042,7 +1068,9 @@ Archive (no device needed; dates as YYYY-MM-DD):
                              service is due, with service date, count left and note
   archive days SERIAL [--from DATE] [--to DATE] [--json]
                              castrations per day from both logs
-  archive readouts SERIAL    the device&apos;s read-outs with their checksums
+  archive readouts SERIAL [--json]
+                             the device&apos;s read-outs with their checksums (with
+                             --server: when the server took them and from whom)
   archive report SERIAL [--from DATE] [--to DATE] [--farm NAME] -o FILE.pdf
                              report as PDF, which is also the handover to the farm
                              (default: since the last handover to it)
@@ -1052,10 +1080,17 @@ Archive (no device needed; dates as YYYY-MM-DD):
   archive params SERIAL [--json]
                              the device&apos;s changed settings: old, new, when, and
                              whether with the tool or at the machine
-  archive sync [--all-machines]
+  archive sync [--all-machines] [--repair]
                              sync with the archive server: sends what it lacks and
                              brings what other computers added for this archive&apos;s
-                             devices (--all-machines: for every device)
+                             devices (--all-machines: for every device); compares
+                             what the server holds of this computer&apos;s read-outs
+                             (--repair: sends again what it lacks of them)
+  archive server setup [--group ROLE]
+                             for the database&apos;s administrator: sets up the archive
+                             on the server or brings it up to this version; the
+                             technicians&apos; group (default kv4100) may read and add,
+                             change nothing
   archive backup FILE        checked copy of the archive, also while other programs
                              write to it
   archive export -o FILE [--serial SERIAL]... [--farm NAME] [--from DATE]
@@ -1071,7 +1106,7 @@ Options:
   --can VALUE       CAN adapter as in KV4100_CAN: pcan, sim, PLUGIN:INTERFACE
                     or replay:FILE[@4x] (recorded traffic)
   --timeout S       seconds to wait for the main board (default 10)
-  --json            status, archive machines, archive days and archive params
+  --json            status, archive machines, days, readouts and params
                     in machine-readable form
   -o FILE           result into FILE instead of standard output
   --no-archive      records, params, clock: take nothing into the archive
@@ -1102,7 +1137,8 @@ verify could not read the archive as expected; 5 the archive&apos;s chain of evi
 is broken (archive verify; archive report: the report is marked as no proof); 6 done,
 but the device holds unreadable records (with --strict only).
 archive sync: 0 synced; 1 archive server not reachable or not answering; 4 refused
-by the server (login, database, version) or read-outs not taken.
+by the server (login, database, version, not set up) or read-outs not taken; 5 the
+server holds other records of this archive&apos;s read-outs than the archive.
 archive backup, export: 0 written and checked; 4 not written or the check failed
 (no file is left behind, an earlier one stays as it was).
 archive import: 0 taken in (also when nothing was new); 2 file missing or no
@@ -1813,6 +1849,18 @@ of evidence in the file is not intact or it continues this archive: nothing take
         <source>der Eintrag Nr. %1 wurde nicht gespeichert, die Nummer ist schon vergeben</source>
         <translation>entry no. %1 was not stored: its number is taken already</translation>
     </message>
+    <message>
+        <source>Kastration Nr. %1 hält der Server mit anderen Bytes; sie bleibt, wie sie ist</source>
+        <translation>the server holds castration no. %1 with other bytes; it stays as it is</translation>
+    </message>
+    <message>
+        <source>die Tagesaufzeichnung vom %1 hält der Server mit anderen Bytes; sie bleibt, wie sie ist</source>
+        <translation>the server holds the daily record of %1 with other bytes; it stays as it is</translation>
+    </message>
+    <message>
+        <source>die Gruppe %1 gibt es auf dem Server nicht; der Administrator legt sie an (CREATE ROLE %1 NOLOGIN)</source>
+        <translation>the server has no group %1; the administrator creates it (CREATE ROLE %1 NOLOGIN)</translation>
+    </message>
 </context>
 <context>
     <name>Plausibility</name>
@@ -2023,6 +2071,49 @@ of evidence in the file is not intact or it continues this archive: nothing take
     </message>
 </context>
 <context>
+    <name>ServerComparison</name>
+    <message>
+        <source>1 Kastration fehlt dort</source>
+        <translation>1 castration missing there</translation>
+    </message>
+    <message>
+        <source>1 Tagesaufzeichnung fehlt dort</source>
+        <translation>1 daily record missing there</translation>
+    </message>
+    <message>
+        <source>%1 Kastrationen fehlen dort</source>
+        <translation>%1 castrations missing there</translation>
+    </message>
+    <message>
+        <source>%1 Tagesaufzeichnungen fehlen dort</source>
+        <translation>%1 daily records missing there</translation>
+    </message>
+    <message>
+        <source>dort %1 Kastrationen mehr als hier</source>
+        <translation>%1 castrations more there than here</translation>
+    </message>
+    <message>
+        <source>dort %1 Tagesaufzeichnungen mehr als hier</source>
+        <translation>%1 daily records more there than here</translation>
+    </message>
+    <message>
+        <source>die Kastrationen weichen ab</source>
+        <translation>the castrations differ</translation>
+    </message>
+    <message>
+        <source>die Tagesaufzeichnungen weichen ab</source>
+        <translation>the daily records differ</translation>
+    </message>
+    <message>
+        <source>Gerät %1, Auslesung Nr. %2</source>
+        <translation>device %1, read-out no. %2</translation>
+    </message>
+    <message>
+        <source>die Auslesung fehlt dort</source>
+        <translation>the read-out is missing there</translation>
+    </message>
+</context>
+<context>
     <name>ServerProblem</name>
     <message>
         <source>den Anmeldenamen</source>
@@ -2076,6 +2167,26 @@ of evidence in the file is not intact or it continues this archive: nothing take
         <source>%1 hat %2 s lang nicht geantwortet: eine andere Verbindung hält eine Tabelle des Archivs gesperrt, oder der Server ist überlastet</source>
         <translation>%1 did not answer for %2 s: another connection holds a table of the archive locked, or the server is overloaded</translation>
     </message>
+    <message>
+        <source>der Rolle %1 fehlen Rechte an der Datenbank %2</source>
+        <translation>the role %1 lacks rights on the database %2</translation>
+    </message>
+    <message>
+        <source>das Zertifikat des Archiv-Servers ist nicht vertrauenswürdig</source>
+        <translation>the archive server&apos;s certificate is not trusted</translation>
+    </message>
+    <message>
+        <source>der Server nimmt nur verschlüsselte Verbindungen an, die Adresse verlangt keine (sslmode=verify-full)</source>
+        <translation>the server takes encrypted connections only, the address asks for none (sslmode=verify-full)</translation>
+    </message>
+    <message>
+        <source>Der Archiv-Server ist nicht eingerichtet: der Administrator führt einmal `kv4100-cli archive server setup` aus.</source>
+        <translation>The archive server is not set up: the administrator runs `kv4100-cli archive server setup` once.</translation>
+    </message>
+    <message>
+        <source>Das Archiv auf dem Archiv-Server ist für eine ältere Version des Programms eingerichtet: der Administrator führt einmal `kv4100-cli archive server setup` aus.</source>
+        <translation>The archive on the archive server is set up for an older version of the program: the administrator runs `kv4100-cli archive server setup` once.</translation>
+    </message>
 </context>
 <context>
     <name>ServerSync</name>
@@ -2122,6 +2233,18 @@ of evidence in the file is not intact or it continues this archive: nothing take
     <message>
         <source>Archiv-Server nicht abgeglichen: %1 (%2)</source>
         <translation>Archive server not synced: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Archiv-Server weicht ab: %1</source>
+        <translation>Archive server differs: %1</translation>
+    </message>
+    <message>
+        <source>%1 (und 1 weitere Auslesung)</source>
+        <translation>%1 (and 1 more read-out)</translation>
+    </message>
+    <message>
+        <source>%1 (und %2 weitere Auslesungen)</source>
+        <translation>%1 (and %2 more read-outs)</translation>
     </message>
 </context>
 <context>
@@ -3368,6 +3491,14 @@ Without a window: kv4100-cli --help.
         <source>Archiv</source>
         <comment>file name</comment>
         <translation>Archive</translation>
+    </message>
+    <message>
+        <source>beim Archiv-Server eingegangen</source>
+        <translation>received by the archive server</translation>
+    </message>
+    <message>
+        <source>%1 (Rolle %2)</source>
+        <translation>%1 (role %2)</translation>
     </message>
 </context>
 <context>

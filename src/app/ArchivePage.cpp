@@ -185,14 +185,14 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
     total_->setObjectName(QStringLiteral("lbArchivSumme"));
     total_->setWordWrap(true);
 
-    readOuts_ = new QTableWidget(0, 11, this);
+    readOuts_ = new QTableWidget(0, 12, this);
     readOuts_->setObjectName(QStringLiteral("grdAuslesungen"));
     readOuts_->setAccessibleName(tr("Auslesungen"));
     readOuts_->setTabKeyNavigation(false);  // Tab leaves the table; arrows walk it
-    readOuts_->setHorizontalHeaderLabels({tr("Nr."), tr("Ausgelesen am"), tr("Geräteuhr"),
-                                          tr("Aufzeichnungen"), tr("im Gerät"), tr("neu"),
-                                          tr("berichtigt"), tr("Rechner"), tr("Benutzer"),
-                                          tr("Version"), tr("Prüfsumme (SHA-256)")});
+    readOuts_->setHorizontalHeaderLabels(
+        {tr("Nr."), tr("Ausgelesen am"), tr("Geräteuhr"), tr("Aufzeichnungen"), tr("im Gerät"),
+         tr("neu"), tr("berichtigt"), tr("Rechner"), tr("Benutzer"), tr("Version"),
+         tr("Prüfsumme (SHA-256)"), tr("beim Archiv-Server eingegangen")});
     readOuts_->verticalHeader()->setVisible(false);
     readOuts_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     readOuts_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -569,22 +569,28 @@ void ArchivePage::FillReadOuts(std::vector<ArchivedReadOut> readOuts) {
             return a.readOut.pcTime.toMSecsSinceEpoch() > b.readOut.pcTime.toMSecsSinceEpoch();
         });
     const QLocale& locale = services_.locale;
+    // When the server took each read-out and from whom: its own word, on "alle Rechner" only.
+    readOuts_->setColumnHidden(11, !ShowsServer());
     readOuts_->setRowCount(int(readOuts.size()));
     for (int row = 0; row < int(readOuts.size()); ++row) {
         const ArchivedReadOut& a = readOuts[size_t(row)];
         const ReadOut& r = a.readOut;
-        const QString texts[] = {locale.toString(a.sequence),
-                                 TimeText(r.pcTime, locale),
-                                 TimeText(r.deviceTime, locale),
-                                 ReadOutLogName(r.log),
-                                 locale.toString(r.held),
-                                 locale.toString(r.added),
-                                 locale.toString(r.corrected),
-                                 r.computer,
-                                 r.user,
-                                 r.toolVersion,
-                                 LinkText(a.link)};
-        for (int column = 0; column < 11; ++column) {
+        const QString texts[] = {
+            locale.toString(a.sequence),
+            TimeText(r.pcTime, locale),
+            TimeText(r.deviceTime, locale),
+            ReadOutLogName(r.log),
+            locale.toString(r.held),
+            locale.toString(r.added),
+            locale.toString(r.corrected),
+            r.computer,
+            r.user,
+            r.toolVersion,
+            LinkText(a.link),
+            a.received.isValid()
+                ? tr("%1 (Rolle %2)").arg(TimeText(a.received.toLocalTime(), locale), a.receivedBy)
+                : QString()};
+        for (int column = 0; column < 12; ++column) {
             auto* item = new QTableWidgetItem(texts[column]);
             if (column == 0 || (column >= 4 && column <= 6)) {
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

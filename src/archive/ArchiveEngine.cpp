@@ -163,6 +163,12 @@ bool ArchiveEngine::HeldCastrations(sql::Failure& failure, const QString& serial
 
 bool ArchiveEngine::AddToMachine(sql::Failure& failure, const QString& serial, const QString& first,
                                  const QString& last, int64_t castrations, int64_t daily) {
+    if (CountsByAdding()) {
+        return Run(failure,
+                   QStringLiteral("INSERT INTO machine_counts (serial, first, last, castrations,"
+                                  " daily) VALUES (?, ?, ?, ?, ?)"),
+                   serial, Text(first), Text(last), castrations, daily);
+    }
     return Run(failure,
                QStringLiteral(
                    "INSERT INTO machines (serial, first, last, castrations, daily) VALUES (?, ?,"
@@ -285,13 +291,17 @@ bool ArchiveEngine::AddCastrationDays(sql::Failure& failure, const QString& seri
         const int rows = int(std::min<size_t>(size_t(rowsPerStatement), days.size() - start));
         sql::Statement add(
             Database(),
-            QStringLiteral("INSERT INTO castration_days AS d (serial, datum, castrations, kanal1,"
-                           " kanal2, kanal3) VALUES ") +
+            QStringLiteral("INSERT INTO %1 AS d (serial, datum, castrations, kanal1, kanal2,"
+                           " kanal3) VALUES ")
+                    .arg(CountsByAdding() ? QStringLiteral("castration_day_counts")
+                                          : QStringLiteral("castration_days")) +
                 store::ValueRows(rows, 6) +
-                QStringLiteral(
-                    " ON CONFLICT (serial, datum) DO UPDATE SET castrations = d.castrations +"
-                    " excluded.castrations, kanal1 = d.kanal1 + excluded.kanal1, kanal2 ="
-                    " d.kanal2 + excluded.kanal2, kanal3 = d.kanal3 + excluded.kanal3"));
+                (CountsByAdding()
+                     ? QString()
+                     : QStringLiteral(" ON CONFLICT (serial, datum) DO UPDATE SET castrations ="
+                                      " d.castrations + excluded.castrations, kanal1 = d.kanal1 +"
+                                      " excluded.kanal1, kanal2 = d.kanal2 + excluded.kanal2,"
+                                      " kanal3 = d.kanal3 + excluded.kanal3")));
         for (int i = 0; i < rows; ++i) {
             const auto& day = days[start + size_t(i)];
             add.BindAll(serial, day.first, day.second[0], day.second[1], day.second[2],

@@ -65,6 +65,9 @@ class ArchiveEngine : public ArchiveStore, public ArchiveReplica {
     virtual ArchiveOutcome StatementFailed(const QSqlError& error) = 0;
     // How far the store holds each chain of read-outs: serial, origin, sequence and link.
     virtual QString ChainEndsStatement() const = 0;
+    // Whether the per-day counts and the machine list grow by a row of what each read-out added
+    // (castration_day_counts, machine_counts) rather than by changing their rows in place.
+    virtual bool CountsByAdding() const { return false; }
     // The number of an entry of the table whose archive `originColumn` names, as the archive
     // that made it numbered it.
     virtual QString EntryNumber(const QString& originColumn) const = 0;

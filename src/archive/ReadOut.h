@@ -50,6 +50,11 @@ struct ArchivedReadOut {
     ReadOut readOut;
     QByteArray link;  // SHA-256 of the read-out, its records and the previous link (32 bytes)
     QString origin;   // the archive whose chain it belongs to
+    // When the practice's server took it and the role that sent it, by the server's own clock and
+    // word; invalid and empty in a laptop's archive and for what reached the server before it
+    // kept them.
+    QDateTime received;
+    QString receivedBy;
 
     ReadOutRef Ref() const { return {origin, sequence}; }
 };

@@ -6,10 +6,12 @@
 #include <QStringList>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <utility>
 
 #include "archive/ArchiveEngine.h"
 #include "archive/ArchiveReplica.h"
+#include "archive/RecordsDigest.h"
 
 class QSqlQuery;
 
@@ -61,6 +63,10 @@ class SqliteArchive final : public ArchiveEngine, public ServerLedger {
     // ArchiveReplica (SqliteReplica.cpp)
     QString Origin() const override { return origin_; }
     QString SubjectName() const override;
+    // What the archive holds of each read-out of a chain that stored records, by its number,
+    // read in one pass: the comparison with the server's.
+    ArchiveOutcome RecordDigests(const QString& serial, const QString& origin,
+                                 std::map<int, RecordsDigest>& digests);
     ArchiveOutcome Evidence(const QString& serial, const ReadOutRef& readOut,
                             ReadOutEvidence& evidence) override;
     ArchiveOutcome Receive(const ReadOutEvidence& evidence) override;

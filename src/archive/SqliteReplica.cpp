@@ -4,6 +4,7 @@
 // last exchange.
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <algorithm>
 #include <map>
@@ -28,6 +29,72 @@ QString Text(const QString& value) {
 QString SqliteArchive::SubjectName() const {
     return QCoreApplication::translate("SqliteArchive", "das Archiv %1")
         .arg(QDir::toNativeSeparators(path_));
+}
+
+ArchiveOutcome SqliteArchive::RecordDigests(const QString& serial, const QString& origin,
+                                            std::map<int, RecordsDigest>& digests) {
+    digests.clear();
+    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
+        return opened;
+    }
+    const QString stored = StoredOrigin(origin);
+    // Each log's bytes per read-out, in the order its link takes them (as Evidence reads them).
+    const auto read = [&](const QString& statement, bool castrations) {
+        sql::Statement records(db_, statement);
+        records.BindAll(serial, stored, serial, stored);
+        bool ok = records.Exec();
+        int current = -1;
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        int64_t count = 0;
+        const auto finish = [&] {
+            if (current < 0) {
+                return;
+            }
+            RecordsDigest& digest = digests[current];
+            (castrations ? digest.castrations : digest.daily) = count;
+            (castrations ? digest.castrationsSha256 : digest.dailySha256) = hash.result();
+        };
+        while (ok && records.Next()) {
+            if (records.Int(0) != current) {
+                finish();
+                current = records.Int(0);
+                hash.reset();
+                count = 0;
+            }
+            hash.addData(records.Bytes(1));
+            ++count;
+        }
+        finish();
+        return records.Failed();
+    };
+    for (const sql::Failure& failure :
+         {read(QStringLiteral("SELECT readout, body FROM (SELECT readout, datumzeit, nummer, kanal,"
+                              " body FROM castrations WHERE serial = ? AND origin = ? UNION ALL"
+                              " SELECT readout, datumzeit, nummer, kanal, body FROM"
+                              " castration_claims WHERE serial = ? AND origin = ?) ORDER BY"
+                              " readout, datumzeit, nummer, kanal"),
+               true),
+          read(QStringLiteral("SELECT readout, body FROM (SELECT readout, datum, body FROM daily"
+                              " WHERE serial = ? AND origin = ? UNION ALL SELECT readout, datum,"
+                              " body FROM daily_replaced WHERE serial = ? AND origin = ?) ORDER BY"
+                              " readout, datum"),
+               false)}) {
+        if (failure.Failed()) {
+            return Fail(failure.error);
+        }
+    }
+    // A read-out with records of one log only holds the other's digest of nothing.
+    const RecordsDigest none = DigestOf({});
+    for (auto& entry : digests) {
+        RecordsDigest& digest = entry.second;
+        if (digest.castrationsSha256.isEmpty()) {
+            digest.castrationsSha256 = none.castrationsSha256;
+        }
+        if (digest.dailySha256.isEmpty()) {
+            digest.dailySha256 = none.dailySha256;
+        }
+    }
+    return {};
 }
 
 ArchiveOutcome SqliteArchive::Evidence(const QString& serial, const ReadOutRef& ref,

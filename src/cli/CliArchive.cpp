@@ -12,11 +12,11 @@
 #include "archive/MachineServiceStates.h"
 #include "archive/ReportPeriod.h"
 #include "archive/SqliteArchive.h"
-#include "server/PgArchive.h"
 #include "core/TextFile.h"
 #include "params/ParDefs.h"
 #include "records/CsvExport.h"
 #include "report/ArchiveReport.h"
+#include "server/PgArchive.h"
 #include "sync/ServerSync.h"
 #include "sync/SyncWatch.h"
 
@@ -153,6 +153,31 @@ QByteArray DaysJson(const std::vector<ArchivedDay>& days) {
     return JsonArray(objects);
 }
 
+QByteArray ReadOutsJson(const std::vector<ArchivedReadOut>& readOuts) {
+    QList<QByteArray> objects;
+    for (const ArchivedReadOut& a : readOuts) {
+        const ReadOut& r = a.readOut;
+        QByteArray object =
+            "{\"sequence\": " + QByteArray::number(a.sequence) +
+            ", \"origin\": " + JsonText(a.origin) + ", \"time\": " +
+            (r.pcTime.isValid() ? JsonText(ReadOutPcTimeText(r.pcTime)) : QByteArray("null")) +
+            ", \"log\": " + JsonText(ReadOutLogText(r.log)) +
+            ", \"held\": " + QByteArray::number(r.held) +
+            ", \"added\": " + QByteArray::number(r.added) +
+            ", \"corrected\": " + QByteArray::number(r.corrected) +
+            ", \"computer\": " + JsonText(r.computer) + ", \"user\": " + JsonText(r.user) +
+            ", \"link\": " + JsonText(QString::fromLatin1(a.link.toHex()));
+        if (a.received.isValid()) {
+            object += ", \"received\": " +
+                      JsonText(a.received.toOffsetFromUtc(a.received.toLocalTime().offsetFromUtc())
+                                   .toString(Qt::ISODate)) +
+                      ", \"by\": " + JsonText(a.receivedBy);
+        }
+        objects << object + "}";
+    }
+    return JsonArray(objects);
+}
+
 QByteArray ParamChangesJson(const std::vector<ParamChange>& changes, const QLocale& locale) {
     QList<QByteArray> objects;
     for (const ParamChange& c : changes) {
@@ -228,6 +253,9 @@ int CliArchive::Run() {
 int CliArchive::RunCommand() {
     if (options_.command == CliCommand::ArchiveSync) {
         return Sync();
+    }
+    if (options_.command == CliCommand::ArchiveServerSetup) {
+        return ServerSetUp();
     }
     if (options_.command == CliCommand::ArchiveImport) {
         return Import();  // into a new archive too: the restore of a backup
@@ -317,6 +345,26 @@ int CliArchive::OpenServer() {
     return ExitDone;
 }
 
+int CliArchive::ServerSetUp() {
+    const auto address = ServerAddressOrSay();
+    if (!address) {
+        return ExitUsage;
+    }
+    const QString group =
+        options_.group.isEmpty() ? QString::fromLatin1(PgArchive::DefaultGroup) : options_.group;
+    PgArchive server(*address);
+    const ArchiveOutcome setUp = server.SetUp(group);
+    if (!setUp.ok) {
+        Error(setUp.message);
+        return IsUnreachable(server.Problem()) ? ExitNoDevice : ExitNotArchived;
+    }
+    Out(CliText::tr("Archiv-Server %1 eingerichtet (Version %2): die Gruppe %3 liest und fügt "
+                    "hinzu, ändern und löschen kann sie nichts.")
+            .arg(address->Display(), QString::number(PgArchive::SchemaVersion), group) +
+        u'\n');
+    return ExitDone;
+}
+
 int CliArchive::Sync() {
     const auto address = ServerAddressOrSay();
     if (!address || !env_.openArchive) {
@@ -333,7 +381,8 @@ int CliArchive::Sync() {
     const SyncReport report = [&] {
         std::future<SyncReport> running = std::async(std::launch::async, [&] {
             const std::unique_ptr<SqliteArchive> local = env_.openArchive();
-            return SyncWithServer(*address, *local, options_.allMachines, watch.Progress());
+            return SyncWithServer(*address, *local, options_.allMachines, watch.Progress(),
+                                  options_.repair);
         });
         while (running.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready) {
             if (const QString notice = watch.TakeNotice(); !notice.isEmpty()) {
@@ -357,6 +406,12 @@ int CliArchive::Sync() {
             .arg(ReadOutCount(report.readOutsSent), EntryCount(report.entriesSent),
                  ReadOutCount(report.readOutsReceived), EntryCount(report.entriesReceived)) +
         u'\n');
+    if (!report.differences.isEmpty()) {
+        for (const QString& difference : report.differences) {
+            Error(CliText::tr("Archiv-Server weicht ab: %1").arg(difference));
+        }
+        return ExitChainBroken;
+    }
     return report.refused.isEmpty() ? ExitDone : ExitNotArchived;
 }
 
@@ -447,6 +502,10 @@ int CliArchive::ReadOuts() {
     const auto machine = FindMachine();
     if (!machine) {
         return ExitUsage;
+    }
+    if (options_.json) {
+        Out(QString::fromUtf8(ReadOutsJson(store_->ReadOuts(machine->serial))));
+        return ExitDone;
     }
     const QLocale& locale = env_.locale;
     QList<QStringList> rows = {

@@ -6,11 +6,11 @@
 
 #include "archive/ArchiveDays.h"
 #include "archive/ArchiveStore.h"
-#include "server/ServerAddress.h"
 #include "cli/CliOptions.h"
 #include "cli/CliRunner.h"
 #include "history/DueMachines.h"
 #include "history/ParamHistory.h"
+#include "server/ServerAddress.h"
 
 namespace kv4100 {
 
@@ -32,6 +32,7 @@ class CliArchive {
     // The configured server; nothing after saying why there is none.
     std::optional<ServerAddress> ServerAddressOrSay();
     int Sync();
+    int ServerSetUp();
     // The machine named on the command line; nothing after saying that it is not there.
     std::optional<ArchivedMachine> FindMachine();
     // The machine's first day with a record; today for a machine without any.
@@ -65,6 +66,8 @@ class CliArchive {
 QByteArray MachinesJson(const std::vector<ArchivedMachine>& machines,
                         const std::vector<QString>& farms);
 QByteArray DaysJson(const std::vector<ArchivedDay>& days);
+// The read-outs; with "received" and "by" where the server took them.
+QByteArray ReadOutsJson(const std::vector<ArchivedReadOut>& readOuts);
 // archive params --json: the changes oldest first, the values as the parameter grid shows them.
 QByteArray ParamChangesJson(const std::vector<ParamChange>& changes, const QLocale& locale);
 // archive machines --due --json: the machines by what is due first.

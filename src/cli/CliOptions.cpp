@@ -32,6 +32,7 @@ constexpr CommandWords Commands[] = {
     {"archive", "verify", CliCommand::ArchiveVerify, 0, 1},
     {"archive", "params", CliCommand::ArchiveParams, 1},
     {"archive", "sync", CliCommand::ArchiveSync, 0},
+    {"archive", "server", CliCommand::ArchiveServerSetup, 1},
     {"archive", "backup", CliCommand::ArchiveBackup, 1},
     {"archive", "export", CliCommand::ArchiveExport, 0},
     {"archive", "import", CliCommand::ArchiveImport, 1},
@@ -93,6 +94,7 @@ bool IsArchiveCommand(CliCommand command) {
         case CliCommand::ArchiveVerify:
         case CliCommand::ArchiveParams:
         case CliCommand::ArchiveSync:
+        case CliCommand::ArchiveServerSetup:
         case CliCommand::ArchiveBackup:
         case CliCommand::ArchiveExport:
         case CliCommand::ArchiveImport:
@@ -144,12 +146,15 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
             options.server = true;
         } else if (a == u"--all-machines") {
             options.allMachines = true;
+        } else if (a == u"--repair") {
+            options.repair = true;
         } else if (a == u"--can" || a == u"--timeout" || a == u"-o" || a == u"--output" ||
                    a == u"--from" || a == u"--to" || a == u"--farm" || a == u"--technician" ||
-                   a == u"--serial") {
+                   a == u"--serial" || a == u"--group") {
             const auto v = value();
             // An empty name would mean "no file" or "no farm" where a name is asked for.
-            if (!v || ((a == u"-o" || a == u"--output" || a == u"--farm" || a == u"--serial") &&
+            if (!v || ((a == u"-o" || a == u"--output" || a == u"--farm" || a == u"--serial" ||
+                        a == u"--group") &&
                        v->trimmed().isEmpty())) {
                 return Fail(error, QCoreApplication::translate("CliOptions",
                                                                "Option %1 braucht einen Wert.")
@@ -183,6 +188,8 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
                 options.technician = v->trimmed();
             } else if (a == u"--serial") {
                 options.serials << v->trimmed();
+            } else if (a == u"--group") {
+                options.group = v->trimmed();
             } else {
                 options.output = *v;
             }
@@ -225,6 +232,10 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
                               .arg(operands[match->operands + match->optionalOperands]));
     }
     options.command = match->command;
+    if (options.command == CliCommand::ArchiveServerSetup && operands[0] != u"setup") {
+        return Fail(error, QCoreApplication::translate("CliOptions", "Unbekannter Befehl: %1 (%2)")
+                               .arg(words.mid(0, 3).join(u' '), QStringLiteral("setup")));
+    }
     if (options.command == CliCommand::ParamsWrite) {
         options.file = operands[0];
     } else if (options.command == CliCommand::ParamsSet) {
@@ -242,7 +253,8 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
     } else if (options.command == CliCommand::ArchiveBackup ||
                options.command == CliCommand::ArchiveImport) {
         options.file = operands[0];
-    } else if (IsArchiveCommand(options.command) && !operands.isEmpty()) {
+    } else if (IsArchiveCommand(options.command) && !operands.isEmpty() &&
+               options.command != CliCommand::ArchiveServerSetup) {
         options.serial = operands[0];
     }
     if (options.from && options.to && *options.from > *options.to) {
@@ -272,7 +284,8 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
                              options.command == CliCommand::ArchiveExport ||
                              options.command == CliCommand::ArchiveImport;
     if (options.server && (options.command == CliCommand::ArchiveReport ||
-                           options.command == CliCommand::ArchiveSync || archiveFile ||
+                           options.command == CliCommand::ArchiveSync ||
+                           options.command == CliCommand::ArchiveServerSetup || archiveFile ||
                            !IsArchiveCommand(options.command))) {
         return Fail(error, QCoreApplication::translate(
                                "CliOptions",
@@ -282,9 +295,10 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
     // The CSV file and the report have a form of their own.
     if (options.json && (options.command == CliCommand::ArchiveCsv ||
                          options.command == CliCommand::ArchiveReport || archiveFile)) {
-        return Fail(
-            error, QCoreApplication::translate(
-                       "CliOptions", "--json gilt für status, archive machines, days und params."));
+        return Fail(error,
+                    QCoreApplication::translate(
+                        "CliOptions",
+                        "--json gilt für status, archive machines, days, readouts und params."));
     }
     if (options.strict && options.command != CliCommand::RecordsCastrations &&
         options.command != CliCommand::RecordsDaily) {
@@ -295,6 +309,14 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
     if (options.allMachines && options.command != CliCommand::ArchiveSync) {
         return Fail(error, QCoreApplication::translate("CliOptions",
                                                        "--all-machines gilt für archive sync."));
+    }
+    if (options.repair && options.command != CliCommand::ArchiveSync) {
+        return Fail(error,
+                    QCoreApplication::translate("CliOptions", "--repair gilt für archive sync."));
+    }
+    if (!options.group.isEmpty() && options.command != CliCommand::ArchiveServerSetup) {
+        return Fail(error, QCoreApplication::translate("CliOptions",
+                                                       "--group gilt für archive server setup."));
     }
     // The report tells what changed since the last visit and what was castrated since: both
     // are in the archive only.
@@ -345,7 +367,9 @@ QString CliUsage() {
         "                             mit Service-Datum, Reststück und Hinweis\n"
         "  archive days SERIENNR [--from DATUM] [--to DATUM] [--json]\n"
         "                             Kastrationen pro Tag aus beiden Aufzeichnungen\n"
-        "  archive readouts SERIENNR  die Auslesungen des Geräts mit ihren Prüfsummen\n"
+        "  archive readouts SERIENNR [--json]\n"
+        "                             die Auslesungen des Geräts mit ihren Prüfsummen (mit\n"
+        "                             --server: wann der Server sie annahm und von wem)\n"
         "  archive report SERIENNR [--from DATUM] [--to DATUM] [--farm NAME] -o DATEI.pdf\n"
         "                             Nachweis als PDF, zugleich die Übergabe an den Betrieb\n"
         "                             (Vorgabe: seit der letzten Übergabe an ihn)\n"
@@ -355,10 +379,17 @@ QString CliUsage() {
         "  archive params SERIENNR [--json]\n"
         "                             geänderte Einstellungen des Geräts: alt, neu, wann,\n"
         "                             ob mit dem Werkzeug oder an der Maschine\n"
-        "  archive sync [--all-machines]\n"
+        "  archive sync [--all-machines] [--repair]\n"
         "                             mit dem Archiv-Server abgleichen: schickt, was ihm fehlt,\n"
         "                             und holt, was andere Rechner zu den Geräten dieses Archivs\n"
-        "                             brachten (--all-machines: zu allen Geräten)\n"
+        "                             brachten (--all-machines: zu allen Geräten); vergleicht,\n"
+        "                             was der Server von den Auslesungen dieses Rechners hält\n"
+        "                             (--repair: schickt erneut, was ihm davon fehlt)\n"
+        "  archive server setup [--group ROLLE]\n"
+        "                             für den Administrator der Datenbank: richtet das Archiv\n"
+        "                             auf dem Server ein oder bringt es auf den Stand dieser\n"
+        "                             Version; die Gruppe der Techniker (Vorgabe kv4100) darf\n"
+        "                             lesen und hinzufügen, nichts ändern\n"
         "  archive backup DATEI       geprüfte Kopie des Archivs, auch während andere Programme\n"
         "                             hineinschreiben\n"
         "  archive export -o DATEI [--serial SERIENNR]... [--farm NAME] [--from DATUM]\n"
@@ -374,7 +405,7 @@ QString CliUsage() {
         "  --can WERT        CAN-Adapter wie KV4100_CAN: pcan, sim, PLUGIN:SCHNITTSTELLE\n"
         "                    oder replay:DATEI[@4x] (aufgezeichneter Verkehr)\n"
         "  --timeout S       Sekunden, die auf die Hauptplatine gewartet wird (Vorgabe 10)\n"
-        "  --json            status, archive machines, archive days und archive params\n"
+        "  --json            status, archive machines, days, readouts und params\n"
         "                    in maschinenlesbarer Form\n"
         "  -o DATEI          Ergebnis in DATEI statt auf die Standardausgabe\n"
         "  --no-archive      records, params, clock: nichts ins Archiv übernehmen\n"
@@ -407,8 +438,9 @@ QString CliUsage() {
         "(archive verify; archive report: Nachweis als ungültig gekennzeichnet); 6 erledigt,\n"
         "aber das Gerät hält nicht lesbare Aufzeichnungen (nur mit --strict).\n"
         "archive sync: 0 abgeglichen; 1 Archiv-Server nicht erreichbar oder ohne Antwort;\n"
-        "4 vom Server abgelehnt (Anmeldung, Datenbank, Version) oder Auslesungen nicht\n"
-        "übernommen.\n"
+        "4 vom Server abgelehnt (Anmeldung, Datenbank, Version, nicht eingerichtet) oder\n"
+        "Auslesungen nicht übernommen; 5 der Server hält von Auslesungen dieses Archivs\n"
+        "anderes als das Archiv.\n"
         "archive backup, export: 0 geschrieben und geprüft; 4 nicht geschrieben oder Prüfung\n"
         "nicht bestanden (keine Datei bleibt zurück, eine frühere bleibt, wie sie war).\n"
         "archive import: 0 übernommen (auch wenn nichts neu war); 2 Datei fehlt oder ist kein\n"

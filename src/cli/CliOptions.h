@@ -25,6 +25,7 @@ enum class CliCommand {
     ArchiveVerify,
     ArchiveParams,
     ArchiveSync,
+    ArchiveServerSetup,
     ArchiveBackup,
     ArchiveExport,
     ArchiveImport,
@@ -55,6 +56,8 @@ struct CliOptions {
     bool due = false;             // archive machines: --due
     bool server = false;          // archive: --server, the practice's server in place of the file
     bool allMachines = false;     // archive sync: --all-machines
+    bool repair = false;          // archive sync: --repair, sends again what the server lost
+    QString group;                // archive server setup: --group, the technicians' role
     std::optional<QString> technician;  // service report: --technician, remembered
 };
 

@@ -113,6 +113,7 @@ int CliRunner::Run() {
         case CliCommand::ArchiveVerify:
         case CliCommand::ArchiveParams:
         case CliCommand::ArchiveSync:
+        case CliCommand::ArchiveServerSetup:
         case CliCommand::ArchiveBackup:
         case CliCommand::ArchiveExport:
         case CliCommand::ArchiveImport:

@@ -42,6 +42,7 @@ PgArchive::~PgArchive() {
 
 ArchiveOutcome PgArchive::Fail(ServerProblem problem, const QString& detail) {
     problem_ = problem;
+    detail_ = detail;
     if (problem != ServerProblem::Other) {
         lastSqlState_.clear();
     }
@@ -50,8 +51,10 @@ ArchiveOutcome PgArchive::Fail(ServerProblem problem, const QString& detail) {
     }
     ArchiveOutcome outcome;
     outcome.ok = false;
-    outcome.message = PgText::tr("Archiv-Server %1: %2")
-                          .arg(address_.Display(), ServerProblemText(problem, address_, detail));
+    outcome.message = NeedsSetUp(problem) ? ServerProblemText(problem, address_, detail)
+                                          : PgText::tr("Archiv-Server %1: %2")
+                                                .arg(address_.Display(),
+                                                     ServerProblemText(problem, address_, detail));
     failure_ = outcome.message;
     return outcome;
 }
@@ -92,6 +95,18 @@ ArchiveOutcome PgArchive::NeedsOrigin() {
 
 ArchiveOutcome PgArchive::Open() {
     open_ = false;
+    if (const ArchiveOutcome connected = Connect(); !connected.ok) {
+        return connected;
+    }
+    if (const ArchiveOutcome checked = CheckSchema(); !checked.ok) {
+        db_.close();
+        return checked;
+    }
+    open_ = true;
+    return {};
+}
+
+ArchiveOutcome PgArchive::Connect() {
     problem_ = ServerProblem::None;
     if (!db_.isValid()) {
         if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
@@ -125,11 +140,6 @@ ArchiveOutcome PgArchive::Open() {
         db_.close();
         return failed;
     }
-    if (const ArchiveOutcome migrated = Migrate(); !migrated.ok) {
-        db_.close();
-        return migrated;
-    }
-    open_ = true;
     return {};
 }
 
@@ -240,6 +250,29 @@ ArchiveOutcome PgArchive::MergeDaily(const QString& serial, const std::vector<Da
         }
         return {true, QString(), readOut.added, readOut.corrected, sequence};
     });
+}
+
+std::vector<ArchivedReadOut> PgArchive::ReadOuts(const QString& serial) {
+    std::vector<ArchivedReadOut> readOuts = ArchiveEngine::ReadOuts(serial);
+    if (readOuts.empty()) {
+        return readOuts;
+    }
+    std::map<ReadOutRef, std::pair<QDateTime, QString>> received;
+    sql::Statement query(
+        db_, QStringLiteral("SELECT origin, sequence, to_char(received_at AT TIME ZONE 'UTC',"
+                            " 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), received_by FROM readouts"
+                            " WHERE serial = ?"));
+    query.Bind(serial);
+    ReadRows(query, [&](const sql::Statement& row) {
+        received[{row.Text(0), row.Int(1)}] = {store::FromUtcText(row.Text(2)), row.Text(3)};
+    });
+    for (ArchivedReadOut& a : readOuts) {
+        if (const auto at = received.find(a.Ref()); at != received.end()) {
+            a.received = at->second.first;
+            a.receivedBy = at->second.second;
+        }
+    }
+    return readOuts;
 }
 
 std::vector<ReadOutRef> PgArchive::ReadOutsOfPeriod(const QString& serial, QDate from, QDate to) {

@@ -4,9 +4,11 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <functional>
+#include <map>
 
 #include "archive/ArchiveEngine.h"
 #include "archive/ArchiveReplica.h"
+#include "archive/RecordsDigest.h"
 #include "server/ServerAddress.h"
 #include "server/ServerProblem.h"
 
@@ -22,7 +24,11 @@ namespace kv4100 {
 // refused. The connection is the calling thread's: one object per thread.
 class PgArchive final : public ArchiveEngine {
   public:
-    static constexpr int SchemaVersion = 3;
+    static constexpr int SchemaVersion = 4;
+    // The role that owns the archive's tables; nobody logs in as it.
+    static constexpr char OwnerRole[] = "kv4100_owner";
+    // The technicians' group that `SetUp` grants to unless told another.
+    static constexpr char DefaultGroup[] = "kv4100";
 
     // `origin` is the chain the store's own merges, notes and handovers go under; the exchange
     // with a laptop's archive needs none.
@@ -33,11 +39,17 @@ class PgArchive final : public ArchiveEngine {
 
     // Why the last failed operation failed, as far as it is known.
     ServerProblem Problem() const { return problem_; }
+    // The driver's words for it.
+    const QString& ProblemDetail() const { return detail_; }
     // The server archive's own id, made with its schema: which server a laptop exchanged with.
     QString ServerId() const { return serverId_; }
     const ServerAddress& Address() const { return address_; }
     // Ends the connection; the next operation opens it again.
     void Close();
+    // The database administrator's step (the address names the administrator): builds or
+    // upgrades the schema up to `version`, owned by OwnerRole (made when missing), and lets
+    // `group` read and add, nothing more. Open refuses a database not set up to this version.
+    ArchiveOutcome SetUp(const QString& group, int version = SchemaVersion);
 
     QString Location() const override { return address_.Display(); }
     ArchiveOutcome Open() override;
@@ -50,6 +62,8 @@ class PgArchive final : public ArchiveEngine {
                               const ReadOut& origin,
                               const std::vector<UnreadableRecord>& unreadable = {}) override;
     std::vector<ReadOutRef> ReadOutsOfPeriod(const QString& serial, QDate from, QDate to) override;
+    // With when the server took each and which role sent it.
+    std::vector<ArchivedReadOut> ReadOuts(const QString& serial) override;
     ArchiveOutcome ReadEvidence(const QString& serial, EvidenceSink& sink) override;
     ArchiveOutcome AddNote(const QString& serial, const DayNote& note) override;
     ArchiveOutcome SetFarm(const QString& serial, const QString& farm) override;
@@ -71,6 +85,15 @@ class PgArchive final : public ArchiveEngine {
     ArchiveOutcome ReceiveWrites(const std::vector<WriteEntry>& writes) override;
     ArchiveOutcome ReceiveFarms(const std::vector<FarmEntry>& farms, QStringList& refused) override;
 
+    // PgComparison.cpp
+    // What the server holds of each read-out of a chain, by its number, computed where the
+    // records lie.
+    ArchiveOutcome HeldDigests(const QString& serial, const QString& origin,
+                               std::map<int, RecordsDigest>& digests);
+    // Stores again the records of a read-out the server holds that it lacks; a record it holds
+    // with other bytes stays as it is and is named in `kept`.
+    ArchiveOutcome Mend(const ReadOutEvidence& evidence, QStringList& kept);
+
   protected:
     const QSqlDatabase& Database() const override { return db_; }
     bool ReadyToRead() override { return EnsureOpen().ok; }
@@ -84,11 +107,14 @@ class PgArchive final : public ArchiveEngine {
     ArchiveOutcome OpenToWrite() override { return EnsureOpen(); }
     ArchiveOutcome StatementFailed(const QSqlError& error) override { return Fail(error); }
     using ArchiveEngine::StatementFailed;
-    // Each chain's end is its row in `chains`.
+    // Each chain's end is its newest read-out.
     QString ChainEndsStatement() const override {
         return QStringLiteral(
-            "SELECT serial, origin, sequence, link FROM chains WHERE sequence > 0");
+            "SELECT DISTINCT ON (serial, origin) serial, origin, sequence, link FROM readouts"
+            " ORDER BY serial, origin, sequence DESC");
     }
+    // The server adds to its counts and never changes a row.
+    bool CountsByAdding() const override { return true; }
     QString EntryNumber(const QString&) const override { return QStringLiteral("origin_number"); }
     // The server's clock decides which farm entries it takes, not the laptop's.
     bool Now(sql::Failure& failure, QDateTime& now) override;
@@ -103,17 +129,21 @@ class PgArchive final : public ArchiveEngine {
     // Without an origin the store writes nothing of its own.
     ArchiveOutcome NeedsOrigin();
 
-    // PgSchema.cpp: the numbered steps, each in one transaction under a lock, so that two
-    // laptops that meet a new server at once do not both build it.
-    ArchiveOutcome Migrate();
+    // Opens the connection and sets its time-outs, without looking at the schema.
+    ArchiveOutcome Connect();
+    // PgSchema.cpp: a server not set up, or set up by an older version of the tool, is refused.
+    ArchiveOutcome CheckSchema();
+    bool ReadSchemaVersion(QSqlQuery& query, int& found);
     // The step from `version` to the next, inside the migration's transaction.
     bool StepUpFrom(int version, QSqlQuery& query);
     bool CreateVersion1(QSqlQuery& query);
     bool UpgradeToVersion2(QSqlQuery& query);
     bool UpgradeToVersion3(QSqlQuery& query);
+    bool UpgradeToVersion4(QSqlQuery& query);
 
     // PgReplica.cpp
-    // Takes the chain's row for the transaction (made for a new chain) and reads its end.
+    // Takes the chain for the transaction and reads its end (0 and the first link for a new
+    // chain).
     bool LockChain(sql::Failure& failure, const QString& serial, const QString& origin,
                    int& sequence, QByteArray& link);
     // Stores a read-out that follows its chain's end with its records, inside the caller's
@@ -156,6 +186,7 @@ class PgArchive final : public ArchiveEngine {
     bool open_ = false;
     ServerProblem problem_ = ServerProblem::None;
     QString lastSqlState_;  // of the last failed statement
+    QString detail_;        // the driver's text of the last failure
     QString failure_;       // the message of the last failure, until taken
     QString serverId_;
 };

@@ -31,6 +31,28 @@ struct ReplicaText {
     Q_DECLARE_TR_FUNCTIONS(PgArchive)
 };
 
+constexpr size_t RecordsPerArray = 5000;
+
+// A PostgreSQL array as its text form, bound as one value and cast by the statement.
+class ArrayLiteral {
+  public:
+    void AddText(const QString& text) {
+        QString quoted = text;
+        quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+        Add(u'"' + quoted + u'"');
+    }
+    void AddNumber(int64_t number) { Add(QString::number(number)); }
+    // bytea's hex form; the backslash doubled for the array's quoting.
+    void AddBytes(const QByteArray& bytes) {
+        Add(QStringLiteral("\"\\\\x") + QString::fromLatin1(bytes.toHex()) + u'"');
+    }
+    QString Text() const { return u'{' + elements_.join(u',') + u'}'; }
+
+  private:
+    void Add(const QString& element) { elements_ << element; }
+    QStringList elements_;
+};
+
 }  // namespace
 
 ArchiveOutcome PgArchive::Retrying(const std::function<ArchiveOutcome()>& work) {
@@ -43,16 +65,17 @@ ArchiveOutcome PgArchive::Retrying(const std::function<ArchiveOutcome()>& work) 
 
 bool PgArchive::LockChain(sql::Failure& failure, const QString& serial, const QString& origin,
                           int& sequence, QByteArray& link) {
-    if (!Run(failure,
-             QStringLiteral("INSERT INTO chains (serial, origin, sequence, link) VALUES (?, ?, 0,"
-                            " ?) ON CONFLICT DO NOTHING"),
-             serial, origin, FirstPreviousLink())) {
+    // Two laptops adding to one chain take turns; the lock ends with the transaction.
+    if (!Run(failure, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"),
+             QStringLiteral("chain/") + serial + u'/' + origin)) {
         return false;
     }
-    sql::Statement end(db_, QStringLiteral("SELECT sequence, link FROM chains WHERE serial = ? AND"
-                                           " origin = ? FOR UPDATE"));
-    const bool ok = end.BindAll(serial, origin).Exec() && end.Next();
-    if (ok) {
+    sql::Statement end(db_, QStringLiteral("SELECT sequence, link FROM readouts WHERE serial = ?"
+                                           " AND origin = ? ORDER BY sequence DESC LIMIT 1"));
+    const bool ok = end.BindAll(serial, origin).Exec();
+    sequence = 0;
+    link = FirstPreviousLink();
+    if (ok && end.Next()) {
         sequence = end.Int(0);
         link = end.Bytes(1);
     }
@@ -176,17 +199,27 @@ bool PgArchive::StoreEvidence(sql::Failure& failure, const ReadOutEvidence& evid
     QSet<QString> inserted;
     CastrationTally tally;
     const std::vector<StoredCastration>& records = evidence.castrations;
-    for (size_t start = 0; start < records.size(); start += RowsPerStatement) {
-        const int rows = int(std::min<size_t>(RowsPerStatement, records.size() - start));
-        sql::Statement insert(db_, QStringLiteral("INSERT INTO castrations (serial, datumzeit,"
-                                                  " nummer, kanal, body, readout) VALUES ") +
-                                       ValueRows(rows, 6) +
-                                       QStringLiteral(" ON CONFLICT DO NOTHING RETURNING"
-                                                      " datumzeit, nummer, kanal"));
-        for (int i = 0; i < rows; ++i) {
-            const StoredCastration& c = records[start + size_t(i)];
-            insert.Bind(a.serial).BindText(c.datumZeit).BindAll(c.nummer, c.kanal, c.body, id);
+    // The records go as four arrays in one statement per few thousand: a laptop's first sync
+    // sends years of them.
+    for (size_t start = 0; start < records.size(); start += RecordsPerArray) {
+        const size_t end = std::min(records.size(), start + RecordsPerArray);
+        ArrayLiteral datumZeit;
+        ArrayLiteral nummer;
+        ArrayLiteral kanal;
+        ArrayLiteral body;
+        for (size_t i = start; i < end; ++i) {
+            const StoredCastration& c = records[i];
+            datumZeit.AddText(c.datumZeit);
+            nummer.AddNumber(c.nummer);
+            kanal.AddNumber(c.kanal);
+            body.AddBytes(c.body);
         }
+        sql::Statement insert(
+            db_, QStringLiteral("INSERT INTO castrations (serial, datumzeit, nummer, kanal, body,"
+                                " readout) SELECT ?, u.d, u.n, u.k, u.b, ? FROM unnest(?::text[],"
+                                " ?::bigint[], ?::bigint[], ?::bytea[]) AS u(d, n, k, b) ON"
+                                " CONFLICT DO NOTHING RETURNING datumzeit, nummer, kanal"));
+        insert.BindAll(a.serial, id, datumZeit.Text(), nummer.Text(), kanal.Text(), body.Text());
         bool ok = insert.Exec();
         while (ok && insert.Next()) {
             inserted.insert(RecordKey(insert.Text(0), insert.Int64(1), insert.Int64(2)));
@@ -234,10 +267,7 @@ bool PgArchive::StoreEvidence(sql::Failure& failure, const ReadOutEvidence& evid
         }
     }
     added = int(inserted.size()) + newDays;
-    return Run(failure,
-               QStringLiteral("UPDATE chains SET sequence = ?, link = ? WHERE serial = ? AND"
-                              " origin = ?"),
-               a.sequence, a.link, a.serial, a.origin);
+    return true;
 }
 
 bool PgArchive::StoreDaily(sql::Failure& failure, const ReadOutEvidence& evidence, qint64 readOutId,
@@ -253,12 +283,17 @@ bool PgArchive::StoreDaily(sql::Failure& failure, const ReadOutEvidence& evidenc
     for (const StoredDaily& d : versions) {
         Widen(earliest, latest, d.datum);
     }
-    // The standing versions of the span, taken for this transaction.
+    // The standing versions of the span; the machine's daily records are taken for this
+    // transaction, so that two laptops place their versions one after the other.
     std::map<QString, DailyVersionRank> standing;
+    if (!Run(failure, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"),
+             QStringLiteral("daily/") + a.serial)) {
+        return false;
+    }
     sql::Statement held(db_, QStringLiteral("SELECT d.datum, d.anzahl_known, r.pc_time, r.origin,"
                                             " r.sequence FROM daily AS d LEFT JOIN readouts AS r"
                                             " ON r.id = d.readout WHERE d.serial = ? AND"
-                                            " d.datum >= ? AND d.datum <= ? FOR UPDATE OF d"));
+                                            " d.datum >= ? AND d.datum <= ?"));
     bool ok = held.Bind(a.serial).BindText(earliest).BindText(latest).Exec();
     while (ok && held.Next()) {
         standing[held.Text(0)] = {
@@ -307,29 +342,14 @@ bool PgArchive::StoreDaily(sql::Failure& failure, const ReadOutEvidence& evidenc
         }
         return true;
     };
-    if (!insert(QStringLiteral("daily"), fresh) ||
-        !insert(QStringLiteral("daily_replaced"), beside)) {
+    // A version that comes to stand is the day's newest row; the one before it stays, under the
+    // read-out that stored it.
+    fresh.insert(fresh.end(), standsNow.begin(), standsNow.end());
+    if (!insert(QStringLiteral("daily_versions"), fresh) ||
+        !insert(QStringLiteral("daily_beside"), beside)) {
         return false;
     }
-    // A version that now stands: the one before it stays, under the read-out that stored it.
-    for (const StoredDaily* d : standsNow) {
-        const bool stored =
-            Run(failure,
-                QStringLiteral("INSERT INTO daily_replaced (serial, datum, readout, nummer, zstand,"
-                               " anzahl, anzahl_known, body) SELECT serial, datum, readout,"
-                               " nummer, zstand, anzahl, anzahl_known, body FROM daily WHERE"
-                               " serial = ? AND datum = ?"),
-                a.serial, d->datum) &&
-            Run(failure,
-                QStringLiteral("UPDATE daily SET readout = ?, nummer = ?, zstand = ?, anzahl = ?,"
-                               " anzahl_known = ?, body = ? WHERE serial = ? AND datum = ?"),
-                readOutId, d->nummer, d->zstand, d->anzahl, d->anzahlKnown, d->body, a.serial,
-                d->datum);
-        if (!stored) {
-            return false;
-        }
-    }
-    newDays = int(fresh.size());
+    newDays = int(fresh.size() - standsNow.size());
     return true;
 }
 

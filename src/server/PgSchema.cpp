@@ -1,80 +1,196 @@
-// The server archive's schema: numbered steps, each in one transaction with its version number,
-// taken under a lock so that two laptops meeting a new server at once build it once.
+// The server archive's schema: numbered steps that the database's administrator runs, in one
+// transaction under a lock, as the owner role; the technicians' group gets to read and add.
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 #include <QStringList>
+#include <algorithm>
 #include <iterator>
 
 #include "server/PgArchive.h"
 
 namespace kv4100 {
+
 namespace {
 
-// The lock every laptop takes before it changes the schema ("KV41").
+// The lock the administrator's setup takes before it changes the schema ("KV41").
 constexpr qint64 SchemaLock = 0x4B563431;
+
+struct SchemaText {
+    Q_DECLARE_TR_FUNCTIONS(PgArchive)
+};
+
+// A role's or schema's name as one identifier of SQL, whatever it holds.
+QString Identifier(const QString& name) {
+    QString quoted = name;
+    return u'"' + quoted.replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
 
 }  // namespace
 
-ArchiveOutcome PgArchive::Migrate() {
-    // Reads the version; a database without the table is empty (version 0). The catalog is
-    // read as a table: a name looked up before another laptop created the table may be
-    // remembered as missing by the session's cache.
-    const auto version = [this](QSqlQuery& query, int& found) {
-        if (!query.exec(QStringLiteral(
-                "SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname ="
-                " current_schema() AND tablename = 'kv4100_schema')")) ||
-            !query.next()) {
-            return false;
-        }
-        found = 0;
-        if (!query.value(0).toBool()) {
-            return true;
-        }
-        if (!query.exec(QStringLiteral("SELECT version, archive_id FROM kv4100_schema")) ||
-            !query.next()) {
-            return false;
-        }
-        found = query.value(0).toInt();
-        serverId_ = query.value(1).toString();
+bool PgArchive::ReadSchemaVersion(QSqlQuery& query, int& found) {
+    // A database without the table is empty (version 0). The catalog is read as a table: a
+    // name looked up before the table was created may be remembered as missing by the
+    // session's cache. A role that may not use the archive's schema has no current schema: the
+    // table is read where it lies, so that the server says which right is missing.
+    if (!query.exec(QStringLiteral(
+            "SELECT n.nspname FROM pg_catalog.pg_class AS c JOIN pg_catalog.pg_namespace AS n ON"
+            " n.oid = c.relnamespace WHERE c.relname = 'kv4100_schema' AND c.relkind = 'r' AND"
+            " (n.nspname = current_schema() OR current_schema() IS NULL) ORDER BY n.nspname"
+            " <> 'public' LIMIT 1"))) {
+        return false;
+    }
+    found = 0;
+    if (!query.next()) {
         return true;
+    }
+    const QString schema = Identifier(query.value(0).toString());
+    if (!query.exec(
+            QStringLiteral("SELECT version, archive_id FROM %1.kv4100_schema").arg(schema)) ||
+        !query.next()) {
+        return false;
+    }
+    found = query.value(0).toInt();
+    serverId_ = query.value(1).toString();
+    return true;
+}
+
+ArchiveOutcome PgArchive::CheckSchema() {
+    QSqlQuery query(db_);
+    int found = 0;
+    if (!ReadSchemaVersion(query, found)) {
+        return Fail(query);
+    }
+    if (found > SchemaVersion) {
+        return Fail(ServerProblem::SchemaNewer, QString());
+    }
+    if (found == 0) {
+        return Fail(ServerProblem::NotSetUp, QString());
+    }
+    if (found < SchemaVersion) {
+        return Fail(ServerProblem::SchemaOlder, QString());
+    }
+    return {};
+}
+
+ArchiveOutcome PgArchive::SetUp(const QString& group, int version) {
+    open_ = false;
+    if (const ArchiveOutcome connected = Connect(); !connected.ok) {
+        return connected;
+    }
+    const auto failed = [this](const ArchiveOutcome& outcome) {
+        db_.close();
+        return outcome;
     };
-    for (;;) {
-        QSqlQuery query(db_);
-        int found = 0;
-        if (!version(query, found)) {
-            return Fail(query);
-        }
-        if (found > SchemaVersion) {
-            return Fail(ServerProblem::SchemaNewer, QString());
-        }
-        if (found == SchemaVersion) {
-            return {};
-        }
-        sql::Transaction transaction(db_);
-        if (!transaction.Begun()) {
-            return Fail(transaction.Failed());
-        }
-        // Building or upgrading a large archive may take longer than a statement may.
-        const bool ok =
-            query.exec(QStringLiteral("SET LOCAL statement_timeout = 0")) &&
-            query.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(?)")) &&
-            (query.addBindValue(SchemaLock), query.exec()) && version(query, found) &&
-            (found >= SchemaVersion ||
-             (StepUpFrom(found, query) &&
-              query.exec(QStringLiteral("UPDATE kv4100_schema SET version = version + 1"))));
-        if (!ok) {
-            return Fail(query);
-        }
-        if (!transaction.Commit()) {
-            return Fail(transaction.Failed());
+    version = std::clamp(version, 1, int(SchemaVersion));
+    QSqlQuery query(db_);
+    sql::Statement known(db_, QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_roles WHERE"
+                                             " rolname = ?), current_schema()"));
+    if (!known.Bind(group).Exec() || !known.Next()) {
+        return failed(Fail(known.Failed()));
+    }
+    const bool groupExists = known.Bool(0);
+    const QString schema = Identifier(known.Text(1));
+    known.Finish();
+    if (!groupExists) {
+        return failed(Fail(ServerProblem::Other,
+                           SchemaText::tr("die Gruppe %1 gibt es auf dem Server nicht; der"
+                                          " Administrator legt sie an (CREATE ROLE %1 NOLOGIN)")
+                               .arg(group)));
+    }
+    const QString grantee = Identifier(group);
+    const QString owner = Identifier(QString::fromLatin1(OwnerRole));
+    sql::Transaction transaction(db_);
+    if (!transaction.Begun()) {
+        return failed(Fail(transaction.Failed()));
+    }
+    // Building or upgrading a large archive may take longer than a statement may. The owner
+    // cannot log in: nobody works as it, so nobody changes the tables by their owner's right.
+    // The schema and the database belong to nobody who sends to the archive, as their owners
+    // could drop its tables; the tables made by earlier versions of the tool, which belonged to
+    // the technicians' group, come to the owner.
+    const QStringList prepare = {
+        QStringLiteral("SET LOCAL statement_timeout = 0"),
+        QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(SchemaLock),
+        // Roles are the whole cluster's: the setup of another database may make it at once.
+        QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1')"
+                       " THEN CREATE ROLE %2 NOLOGIN; END IF; EXCEPTION WHEN duplicate_object OR"
+                       " unique_violation THEN NULL; END $$")
+            .arg(QLatin1String(OwnerRole), owner),
+        QStringLiteral("DO $$ BEGIN IF NOT pg_has_role('%1', 'MEMBER') THEN EXECUTE 'GRANT %2 TO"
+                       " CURRENT_USER'; END IF; END $$")
+            .arg(QLatin1String(OwnerRole), owner),
+        QStringLiteral("DO $$ BEGIN IF pg_has_role('%1', (SELECT datdba FROM pg_database WHERE"
+                       " datname = current_database()), 'MEMBER') THEN EXECUTE format('ALTER"
+                       " DATABASE %I OWNER TO CURRENT_USER', current_database()); END IF; END $$")
+            .arg(QString(group).replace(u'\'', QStringLiteral("''"))),
+        QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2")
+            .arg(Identifier(db_.databaseName()), owner),
+        QStringLiteral("ALTER SCHEMA %1 OWNER TO %2").arg(schema, owner),
+        QStringLiteral("DO $$ DECLARE t record; BEGIN FOR t IN SELECT c.relname, c.relkind FROM"
+                       " pg_class AS c WHERE c.relnamespace = current_schema()::regnamespace AND"
+                       " c.relkind IN ('r', 'v') AND c.relowner <> '%1'::regrole LOOP EXECUTE"
+                       " format('ALTER %s %I OWNER TO %s', CASE t.relkind WHEN 'v' THEN 'VIEW'"
+                       " ELSE 'TABLE' END, t.relname, '%2'); END LOOP; END $$")
+            .arg(QLatin1String(OwnerRole), owner),
+        QStringLiteral("SET LOCAL ROLE %1").arg(owner),
+    };
+    for (const QString& statement : prepare) {
+        if (!query.exec(statement)) {
+            return failed(Fail(query));
         }
     }
+    int found = 0;
+    if (!ReadSchemaVersion(query, found)) {
+        return failed(Fail(query));
+    }
+    if (found > SchemaVersion) {
+        return failed(Fail(ServerProblem::SchemaNewer, QString()));
+    }
+    for (; found < version; ++found) {
+        if (!StepUpFrom(found, query) ||
+            !query.exec(QStringLiteral("UPDATE kv4100_schema SET version = version + 1"))) {
+            return failed(Fail(query));
+        }
+    }
+    // The group reads and adds, nothing more: no change, no deletion, no table of its own. What
+    // later versions add is granted the same by the owner's default privileges.
+    const QStringList grants = {
+        QStringLiteral("RESET ROLE"),
+        QStringLiteral("REVOKE ALL ON SCHEMA %1 FROM PUBLIC").arg(schema),
+        QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(schema, grantee),
+        QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA %1 FROM PUBLIC, %2")
+            .arg(schema, grantee),
+        QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA %1 FROM PUBLIC, %2")
+            .arg(schema, grantee),
+        QStringLiteral("GRANT SELECT, INSERT ON ALL TABLES IN SCHEMA %1 TO %2")
+            .arg(schema, grantee),
+        QStringLiteral("REVOKE INSERT ON kv4100_schema FROM %1").arg(grantee),
+        QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA %1 TO %2").arg(schema, grantee),
+        QStringLiteral("GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %1 TO %2").arg(schema, grantee),
+        QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE %1 IN SCHEMA %2 GRANT SELECT, INSERT ON"
+                       " TABLES TO %3")
+            .arg(owner, schema, grantee),
+        QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE %1 IN SCHEMA %2 GRANT USAGE ON"
+                       " SEQUENCES TO %3")
+            .arg(owner, schema, grantee),
+    };
+    for (const QString& statement : grants) {
+        if (!query.exec(statement)) {
+            return failed(Fail(query));
+        }
+    }
+    if (!transaction.Commit()) {
+        return failed(Fail(transaction.Failed()));
+    }
+    open_ = found == SchemaVersion;
+    return {};
 }
 
 bool PgArchive::StepUpFrom(int version, QSqlQuery& query) {
     using Step = bool (PgArchive::*)(QSqlQuery&);
     static constexpr Step Steps[] = {&PgArchive::CreateVersion1, &PgArchive::UpgradeToVersion2,
-                                     &PgArchive::UpgradeToVersion3};
+                                     &PgArchive::UpgradeToVersion3, &PgArchive::UpgradeToVersion4};
     static_assert(std::size(Steps) == SchemaVersion, "a new schema version needs its step here");
     return version >= 0 && version < SchemaVersion && (this->*Steps[version])(query);
 }
@@ -226,6 +342,122 @@ bool PgArchive::UpgradeToVersion3(QSqlQuery& query) {
         QStringLiteral(
             "CREATE INDEX unreadable_of_number ON unreadable (serial, log_kind, nummer)"),
     };
+    for (const QString& statement : statements) {
+        if (!query.exec(statement)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The server as the witness of what the laptops sent: nothing it holds is changed or removed,
+// by anyone, while the guard stands (an administrator who must mend something disables the
+// triggers knowingly). What was kept up to date in place is now added to: a chain's end is its
+// newest read-out, the per-day counts and the machine list are sums of what each read-out added,
+// and a daily version that comes to stand is a newer row, the one before it stays. Views under
+// the old names read them as before. Read-outs and entries carry when the server took them and
+// which role sent them, set by the server whatever an insert names.
+bool PgArchive::UpgradeToVersion4(QSqlQuery& query) {
+    const QString records = QStringLiteral(
+        "serial text COLLATE \"C\" NOT NULL,"
+        " datum text COLLATE \"C\" NOT NULL, readout bigint"
+        " NOT NULL, nummer bigint NOT NULL, zstand bigint NOT"
+        " NULL, anzahl bigint NOT NULL, anzahl_known boolean"
+        " NOT NULL, body bytea NOT NULL");
+    const QString dailyColumns =
+        QStringLiteral("serial, datum, readout, nummer, zstand, anzahl, anzahl_known, body");
+    QStringList statements = {
+        QStringLiteral("DROP TABLE chains"),
+        QStringLiteral("CREATE TABLE castration_day_counts (serial text COLLATE \"C\" NOT NULL,"
+                       " datum text COLLATE \"C\" NOT NULL, castrations integer NOT NULL,"
+                       " kanal1 integer NOT NULL, kanal2 integer NOT NULL, kanal3 integer NOT"
+                       " NULL)"),
+        QStringLiteral("CREATE INDEX castration_day_counts_of_day ON castration_day_counts"
+                       " (serial, datum)"),
+        QStringLiteral("INSERT INTO castration_day_counts SELECT serial, datum, castrations,"
+                       " kanal1, kanal2, kanal3 FROM castration_days"),
+        QStringLiteral("DROP TABLE castration_days"),
+        QStringLiteral("CREATE VIEW castration_days AS SELECT serial, datum,"
+                       " sum(castrations)::integer AS castrations, sum(kanal1)::integer AS"
+                       " kanal1, sum(kanal2)::integer AS kanal2, sum(kanal3)::integer AS kanal3"
+                       " FROM castration_day_counts GROUP BY serial, datum"),
+        QStringLiteral("CREATE TABLE machine_counts (serial text COLLATE \"C\" NOT NULL,"
+                       " first text COLLATE \"C\" NOT NULL, last text COLLATE \"C\" NOT NULL,"
+                       " castrations bigint NOT NULL, daily bigint NOT NULL)"),
+        QStringLiteral("CREATE INDEX machine_counts_of_machine ON machine_counts (serial)"),
+        QStringLiteral("INSERT INTO machine_counts SELECT serial, first, last, castrations, daily"
+                       " FROM machines"),
+        QStringLiteral("DROP TABLE machines"),
+        QStringLiteral("CREATE VIEW machines AS SELECT serial, coalesce(min(nullif(first, '')),"
+                       " '') AS first, max(last) AS last, sum(castrations)::bigint AS"
+                       " castrations, sum(daily)::bigint AS daily FROM machine_counts GROUP BY"
+                       " serial"),
+        QStringLiteral("CREATE TABLE daily_versions (id bigserial PRIMARY KEY, %1)").arg(records),
+        QStringLiteral("CREATE INDEX daily_versions_of_day ON daily_versions (serial, datum, id)"),
+        QStringLiteral("CREATE INDEX daily_versions_of_readout ON daily_versions (readout)"),
+        QStringLiteral("CREATE TABLE daily_beside (%1)").arg(records),
+        QStringLiteral("CREATE INDEX daily_beside_of_day ON daily_beside (serial, datum)"),
+        QStringLiteral("CREATE INDEX daily_beside_of_readout ON daily_beside (readout)"),
+        QStringLiteral("INSERT INTO daily_versions (%1) SELECT %1 FROM daily ORDER BY serial,"
+                       " datum")
+            .arg(dailyColumns),
+        QStringLiteral("INSERT INTO daily_beside SELECT %1 FROM daily_replaced").arg(dailyColumns),
+        QStringLiteral("DROP TABLE daily"),
+        QStringLiteral("DROP TABLE daily_replaced"),
+        // Anti-joins rather than DISTINCT ON, so that a read-out's or a day's rows are found by
+        // their index.
+        QStringLiteral("CREATE VIEW daily AS SELECT v.serial, v.datum, v.nummer, v.zstand,"
+                       " v.anzahl, v.anzahl_known, v.body, v.readout FROM daily_versions AS v"
+                       " WHERE NOT EXISTS (SELECT 1 FROM daily_versions AS n WHERE n.serial ="
+                       " v.serial AND n.datum = v.datum AND n.id > v.id)"),
+        QStringLiteral("CREATE VIEW daily_replaced AS SELECT %1 FROM daily_beside UNION ALL"
+                       " SELECT v.serial, v.datum, v.readout, v.nummer, v.zstand, v.anzahl,"
+                       " v.anzahl_known, v.body FROM daily_versions AS v WHERE EXISTS (SELECT 1"
+                       " FROM daily_versions AS n WHERE n.serial = v.serial AND n.datum ="
+                       " v.datum AND n.id > v.id)")
+            .arg(dailyColumns),
+        QStringLiteral("CREATE FUNCTION kv4100_keep() RETURNS trigger LANGUAGE plpgsql AS $$"
+                       " BEGIN RAISE EXCEPTION 'the archive keeps what it holds: % on % refused',"
+                       " TG_OP, TG_TABLE_NAME USING ERRCODE = 'insufficient_privilege'; END $$"),
+        QStringLiteral("CREATE FUNCTION kv4100_received() RETURNS trigger LANGUAGE plpgsql AS $$"
+                       " BEGIN NEW.received_at := now(); NEW.received_by := session_user;"
+                       " RETURN NEW; END $$"),
+    };
+    // The entries' received time and role; those before this version have none.
+    for (const char* table : {"notes", "handovers"}) {
+        statements << QStringLiteral(
+                          "ALTER TABLE %1 ADD COLUMN received_by text, ALTER COLUMN"
+                          " received_by SET DEFAULT session_user")
+                          .arg(QLatin1String(table));
+    }
+    for (const char* table :
+         {"notes", "handovers", "farm_entries", "param_snapshots", "param_writes"}) {
+        statements << QStringLiteral(
+                          "ALTER TABLE %1 ADD COLUMN received_at timestamptz,"
+                          " ALTER COLUMN received_at SET DEFAULT now()")
+                          .arg(QLatin1String(table));
+    }
+    for (const char* table :
+         {"readouts", "notes", "handovers", "farm_entries", "param_snapshots", "param_writes"}) {
+        statements << QStringLiteral(
+                          "CREATE TRIGGER received BEFORE INSERT ON %1 FOR EACH ROW"
+                          " EXECUTE FUNCTION kv4100_received()")
+                          .arg(QLatin1String(table));
+    }
+    for (const char* table :
+         {"readouts", "castrations", "castration_claims", "castration_day_counts", "machine_counts",
+          "daily_versions", "daily_beside", "unreadable", "notes", "handovers", "farm_entries",
+          "param_snapshots", "param_values", "param_writes"}) {
+        const QString name = QLatin1String(table);
+        statements << QStringLiteral(
+                          "CREATE TRIGGER keep BEFORE UPDATE OR DELETE ON %1 FOR EACH"
+                          " ROW EXECUTE FUNCTION kv4100_keep()")
+                          .arg(name)
+                   << QStringLiteral(
+                          "CREATE TRIGGER keep_all BEFORE TRUNCATE ON %1 FOR EACH"
+                          " STATEMENT EXECUTE FUNCTION kv4100_keep()")
+                          .arg(name);
+    }
     for (const QString& statement : statements) {
         if (!query.exec(statement)) {
             return false;

@@ -21,6 +21,12 @@ bool Says(const QString& text, std::initializer_list<const char*> phrases) {
     return false;
 }
 
+// libpq's own words, in brackets after the sentence, where they say more than it does.
+QString WithReason(const QString& sentence, const QString& reason) {
+    const QString said = reason.simplified();
+    return said.isEmpty() ? sentence : sentence + QStringLiteral(" (") + said + u')';
+}
+
 }  // namespace
 
 bool IsUnreachable(ServerProblem problem) {
@@ -34,6 +40,10 @@ bool IsUnreachable(ServerProblem problem) {
         default:
             return false;
     }
+}
+
+bool NeedsSetUp(ServerProblem problem) {
+    return problem == ServerProblem::NotSetUp || problem == ServerProblem::SchemaOlder;
 }
 
 QString ServerProblemText(ServerProblem problem, const ServerAddress& a, const QString& detail) {
@@ -60,7 +70,7 @@ QString ServerProblemText(ServerProblem problem, const ServerAddress& a, const Q
         case ServerProblem::NoPassword:
             return ProblemText::tr("kein Kennwort für %1 in ~/.pgpass oder PGPASSWORD").arg(user);
         case ServerProblem::WrongPassword:
-            return ProblemText::tr("falsches Kennwort für %1").arg(user);
+            return WithReason(ProblemText::tr("falsches Kennwort für %1").arg(user), detail);
         case ServerProblem::UnknownUser:
             return ProblemText::tr("den Benutzer %1 gibt es auf dem Server nicht").arg(user);
         case ServerProblem::UnknownDatabase:
@@ -73,6 +83,28 @@ QString ServerProblemText(ServerProblem problem, const ServerAddress& a, const Q
         case ServerProblem::SchemaNewer:
             return ProblemText::tr(
                 "das Archiv auf dem Server stammt von einer neueren Version des Programms");
+        case ServerProblem::NoRights:
+            return WithReason(ProblemText::tr("der Rolle %1 fehlen Rechte an der Datenbank %2")
+                                  .arg(user, a.database),
+                              detail);
+        case ServerProblem::CertificateUntrusted:
+            return WithReason(
+                ProblemText::tr("das Zertifikat des Archiv-Servers ist nicht vertrauenswürdig"),
+                detail);
+        case ServerProblem::TlsRequired:
+            return WithReason(
+                ProblemText::tr("der Server nimmt nur verschlüsselte Verbindungen an, "
+                                "die Adresse verlangt keine (sslmode=verify-full)"),
+                detail);
+        case ServerProblem::NotSetUp:
+            return ProblemText::tr(
+                "Der Archiv-Server ist nicht eingerichtet: der Administrator führt einmal "
+                "`kv4100-cli archive server setup` aus.");
+        case ServerProblem::SchemaOlder:
+            return ProblemText::tr(
+                "Das Archiv auf dem Archiv-Server ist für eine ältere Version des Programms "
+                "eingerichtet: der Administrator führt einmal `kv4100-cli archive server setup` "
+                "aus.");
         case ServerProblem::Other:
             return detail.trimmed();
     }
@@ -86,8 +118,15 @@ ServerProblem ConnectProblem(const QString& text) {
     if (Says(text, {"password authentication failed", "Passwort-Authentifizierung"})) {
         return ServerProblem::WrongPassword;
     }
+    if (Says(text, {"certificate verify failed", "does not match host name",
+                    "root certificate file", "Zertifikat"})) {
+        return ServerProblem::CertificateUntrusted;
+    }
     if (Says(text, {"no pg_hba.conf entry", "pg_hba.conf-Eintrag"})) {
-        return ServerProblem::NotAllowed;
+        // A hostssl line only: the server names the missing encryption.
+        return Says(text, {"no encryption", "SSL off", "Verschl"})
+                   ? ServerProblem::TlsRequired
+                   : ServerProblem::NotAllowed;
     }
     if (Says(text, {"database \"", "Datenbank »"}) && Says(text, {"does not exist", "existiert"})) {
         return ServerProblem::UnknownDatabase;
@@ -108,7 +147,7 @@ ServerProblem StatementProblem(const QString& sqlState, bool connected) {
         return ServerProblem::ConnectionLost;
     }
     if (sqlState == u"42501") {
-        return ServerProblem::NotAllowed;
+        return ServerProblem::NoRights;
     }
     // The connection's lock or statement time-out ended the wait.
     if (sqlState == u"55P03" || sqlState == u"57014") {

@@ -19,14 +19,25 @@ enum class ServerProblem {
     WrongPassword,    // the server refused the password
     UnknownUser,      // the server has no such role
     UnknownDatabase,  // the server has no such database
-    NotAllowed,       // pg_hba.conf lets the user not in, or a right is missing
-    SchemaNewer,      // the archive on the server comes from a newer version of the tool
-    Other,            // anything else; the driver's text says what
+    NotAllowed,       // pg_hba.conf lets the user not in
+    NoRights,         // the role lacks a right the tool needs (to read, to add)
+    // The server's certificate is not signed by the authority the address trusts, or names
+    // another host.
+    CertificateUntrusted,
+    TlsRequired,  // the server takes encrypted connections only, the address asks for none
+    SchemaNewer,  // the archive on the server comes from a newer version of the tool
+    NotSetUp,     // the database holds no archive: the administrator has not set it up
+    SchemaOlder,  // set up by an older version of the tool: to be set up again
+    Other,        // anything else; the driver's text says what
 };
 
 // The problems of the network: the server may well be there at the next try. The others need
 // someone to change something (a password, the server's setup, the tool).
 bool IsUnreachable(ServerProblem problem);
+
+// Whether the problem is the administrator's to mend with `archive server setup`; its text is a
+// sentence of its own.
+bool NeedsSetUp(ServerProblem problem);
 
 // The problem in plain words of the installed language, naming the server; `detail` is the
 // driver's text for Other.

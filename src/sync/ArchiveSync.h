@@ -17,12 +17,15 @@ struct SyncReport {
     ServerProblem problem = ServerProblem::None;
     bool localFailure = false;
     QString message;
+    QString detail;       // the server's or libpq's own words for `problem`
     QStringList refused;  // read-outs a store did not take, one sentence each
     int readOutsSent = 0;
     int readOutsReceived = 0;
     int entriesSent = 0;  // notes, handovers, parameter snapshots and writes, farms
     int entriesReceived = 0;
     PendingCount pending;  // what still waits for the server afterwards
+    // Where the server no longer holds what this laptop holds, one sentence per read-out.
+    QStringList differences;
 };
 
 // One exchange between the laptop's archive and the server: the server gets what it lacks of the

@@ -4,6 +4,7 @@
 #include <QSettings>
 
 #include "server/PgArchive.h"
+#include "sync/ServerComparison.h"
 
 namespace kv4100 {
 namespace {
@@ -41,7 +42,7 @@ QString ConfiguredServerUri(const QSettings* settings) {
 }
 
 SyncReport SyncWithServer(const ServerAddress& address, SqliteArchive& local, bool allMachines,
-                          const ArchiveSync::Progress& progress) {
+                          const ArchiveSync::Progress& progress, bool repair) {
     SyncReport report;
     if (const ArchiveOutcome opened = local.Open(); !local.IsOpen()) {
         report.ok = false;
@@ -53,6 +54,7 @@ SyncReport SyncWithServer(const ServerAddress& address, SqliteArchive& local, bo
     if (const ArchiveOutcome opened = server.Open(); !opened.ok) {
         report.ok = false;
         report.problem = server.Problem();
+        report.detail = server.ProblemDetail();
         report.message = opened.message;
         local.Pending(report.pending, address.Identity());
         return report;
@@ -62,8 +64,17 @@ SyncReport SyncWithServer(const ServerAddress& address, SqliteArchive& local, bo
     }
     local.NoteExchange(server.ServerId(), address.Identity(), false);
     report = ArchiveSync(local, local, server, server.ServerId()).Run(allMachines, progress);
+    if (report.ok) {
+        if (const ArchiveOutcome compared =
+                CompareWithServer(local, server, repair, report.differences);
+            !compared.ok) {
+            report.ok = false;
+            report.message = compared.message;
+        }
+    }
     if (!report.ok && !report.localFailure) {
         report.problem = server.Problem();
+        report.detail = server.ProblemDetail();
     }
     if (report.ok) {
         local.NoteExchange(server.ServerId(), address.Identity(), true);
@@ -74,6 +85,15 @@ SyncReport SyncWithServer(const ServerAddress& address, SqliteArchive& local, bo
 
 QString SyncStatusText(const SyncReport& report, const ServerAddress& address) {
     if (report.ok) {
+        if (!report.differences.isEmpty()) {
+            const qsizetype more = report.differences.size() - 1;
+            const QString first =
+                SyncText::tr("Archiv-Server weicht ab: %1").arg(report.differences[0]);
+            return more == 0 ? first
+                   : more == 1
+                       ? SyncText::tr("%1 (und 1 weitere Auslesung)").arg(first)
+                       : SyncText::tr("%1 (und %2 weitere Auslesungen)").arg(first).arg(more);
+        }
         if (!report.refused.isEmpty()) {
             return report.refused.size() == 1
                        ? SyncText::tr("Archiv-Server: verbunden, 1 Auslesung nicht übernommen")
@@ -85,10 +105,13 @@ QString SyncStatusText(const SyncReport& report, const ServerAddress& address) {
     if (report.localFailure) {
         return SyncText::tr("Archiv-Server nicht abgeglichen: %1").arg(report.message);
     }
+    if (NeedsSetUp(report.problem)) {
+        return ServerProblemText(report.problem, address, QString());
+    }
     const QString reason =
         report.problem == ServerProblem::Other || report.problem == ServerProblem::None
             ? report.message
-            : ServerProblemText(report.problem, address, QString());
+            : ServerProblemText(report.problem, address, report.detail);
     // A server that answered and refused (a password, a right, its version) was reached.
     return IsUnreachable(report.problem) ? SyncText::tr("Archiv-Server nicht erreichbar: %1 (%2)")
                                                .arg(Waiting(report.pending), reason)

@@ -23,9 +23,10 @@ QString ConfiguredServerUri(const QSettings* settings);
 // One exchange as the tool runs it: the server opened under the laptop archive's origin, then
 // both compared. A server that cannot be opened leaves the laptop's count of what waits; the
 // report's problem says why the server could not be used. `progress` hears 0 of 0 once the
-// server is open, then every step of the exchange.
+// server is open, then every step of the exchange. Afterwards what the server holds of the
+// laptop's read-outs is compared with them (mended first with `repair`).
 SyncReport SyncWithServer(const ServerAddress& address, SqliteArchive& local, bool allMachines,
-                          const ArchiveSync::Progress& progress = {});
+                          const ArchiveSync::Progress& progress = {}, bool repair = false);
 
 // What the status line and the Log page say after an exchange: "Archiv-Server: verbunden,
 // nichts ausstehend", "Archiv-Server nicht erreichbar: 3 Auslesungen warten (den Rechner

@@ -34,10 +34,7 @@ using test::WorkshopReadOut;
 
 const QString Ring = QStringLiteral("fullspeed,activity=0,castrations=300");
 
-QString Uri(const ServerAddress& a) {
-    return QStringLiteral("postgresql://%1@%2:%3/%4")
-        .arg(a.user, a.host, QString::number(a.port), a.database);
-}
+using test::Uri;
 
 // The window's threads answer through its event loop: runs it until `done`, in real time.
 bool WaitFor(const std::function<bool()>& done, int ms = 30000) {
@@ -183,7 +180,12 @@ TEST_F(ServerWindowTest, ArchivePageShowsEveryLaptopsMachinesFromTheServer) {
     EXPECT_EQ(page.Serial(), QStringLiteral("41007"));
     EXPECT_EQ(page.Days().size(), 4u);
     EXPECT_EQ(SumDays(page.Days()).counted, 160);
-    EXPECT_EQ(page.ReadOuts().rowCount(), 2);
+    ASSERT_EQ(page.ReadOuts().rowCount(), 2);
+    // When the server took each read-out and the role that sent it, as the server says.
+    EXPECT_FALSE(page.ReadOuts().isColumnHidden(11));
+    EXPECT_TRUE(page.ReadOuts().item(0, 11)->text().endsWith(u" (Rolle anna)") ||
+                page.ReadOuts().item(0, 11)->text().endsWith(u" (Rolle ben)"))
+        << page.ReadOuts().item(0, 11)->text().toStdString();
     // Only looked at: no note, farm or handover goes to the server from here.
     EXPECT_TRUE(page.FarmEdit().isReadOnly());
     for (const QPushButton* button : page.findChildren<QPushButton*>()) {

@@ -267,7 +267,7 @@ void WriteOldArchive(const QString& path, int version, OldArchive& old,
             r.corrected = m.corrected;
             const QByteArray link =
                 ReadOutLink(previous, "41007", sequence, r, m.castrations, m.daily);
-            old.readOuts.push_back({"41007", sequence, r, link, QString()});
+            old.readOuts.push_back({"41007", sequence, r, link, QString(), {}, {}});
             previous = link;
             q.prepare("INSERT INTO readouts VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
             for (const QVariant& v : QVariantList{"41007", sequence, ReadOutPcTimeText(r.pcTime),

@@ -155,8 +155,11 @@ TEST(Cli, UsageErrorsSayWhatIsWrong) {
         {{"archive", "report", "1", "--farm", " ", "-o", "n.pdf"},
          "Option --farm braucht einen Wert."},
         {{"archive", "csv", "1", "--json"},
-         "--json gilt für status, archive machines, days "
-         "und params."},
+         "--json gilt für status, archive machines, days, readouts und params."},
+        {{"archive", "server", "build"}, "Unbekannter Befehl: archive server build (setup)"},
+        {{"archive", "server", "setup", "--group", ""}, "Option --group braucht einen Wert."},
+        {{"archive", "days", "1", "--repair"}, "--repair gilt für archive sync."},
+        {{"archive", "sync", "--group", "kv4100"}, "--group gilt für archive server setup."},
         {{"archive", "backup"}, "Zu wenige Angaben für \"archive backup\"."},
         {{"archive", "export", "--serial", "41007"}, "archive export braucht -o DATEI."},
         {{"archive", "export", "-o", "e.sqlite", "--serial", ""},

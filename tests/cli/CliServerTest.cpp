@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -23,10 +24,7 @@ using test::WorkshopReadOut;
 
 const QDate FirstDay(2024, 3, 1);
 
-QString Uri(const ServerAddress& a) {
-    return QStringLiteral("postgresql://%1@%2:%3/%4")
-        .arg(a.user, a.host, QString::number(a.port), a.database);
-}
+using test::Uri;
 
 // kv4100-cli with the laptop archive `archive` and the server `uri`.
 CliResult RunArchive(const QStringList& arguments, const QString& archive, const QString& uri,
@@ -202,7 +200,7 @@ TEST(CliServer, SyncSaysWhyAndExitsByWhetherToTryAgain) {
     EXPECT_EQ(r.exitCode, 4) << r.err.toStdString();
     EXPECT_TRUE(
         r.err.startsWith("Archiv-Server nicht abgeglichen: 3 Auslesungen warten "
-                         "(falsches Kennwort für anna)"))
+                         "(falsches Kennwort für anna ("))
         << r.err.toStdString();
 
     ServerAddress unknown = address;
@@ -215,6 +213,121 @@ TEST(CliServer, SyncSaysWhyAndExitsByWhetherToTryAgain) {
     r = RunArchive({"archive", "sync"}, archive, QString());
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.err.startsWith("Kein Archiv-Server eingestellt")) << r.err.toStdString();
+}
+
+// The administrator sets the server up once; before that a technician's sync says whose step it
+// is and ends with 4, and a technician cannot set it up in the administrator's place.
+TEST(CliServer, ServerSetupIsTheAdministratorsStep) {
+    PgTestServer& server = PgTestServer::Shared();
+    ASSERT_TRUE(server.Running()) << server.Failure().toStdString();
+    const QString database = server.NewEmptyDatabase();
+    QTemporaryDir dir;
+    const QString archive = dir.filePath("a.sqlite");
+    {
+        SqliteArchive laptop(archive);
+        ASSERT_TRUE(laptop.Open().ok);
+        laptop.MergeCastrations("41007", CastrationRun(1, 50, FirstDay, 50), WorkshopReadOut());
+    }
+    CliResult r = RunArchive({"archive", "sync"}, archive, Uri(server.Address(database)));
+    EXPECT_EQ(r.exitCode, 4);
+    EXPECT_EQ(r.err,
+              "Der Archiv-Server ist nicht eingerichtet: der Administrator führt einmal "
+              "`kv4100-cli archive server setup` aus.\n");
+
+    r = RunArchive({"archive", "server", "setup"}, archive, Uri(server.Address(database)));
+    EXPECT_EQ(r.exitCode, 4) << r.out.data();
+    r = RunArchive({"archive", "server", "setup", "--group", "keine_gruppe"}, archive,
+                   Uri(server.AdminAddress(database)));
+    EXPECT_EQ(r.exitCode, 4) << r.out.data();
+    EXPECT_TRUE(r.err.contains("die Gruppe keine_gruppe gibt es auf dem Server nicht"))
+        << r.err.toStdString();
+    r = RunArchive({"archive", "server", "setup"}, archive, Uri(server.AdminAddress(database)));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("eingerichtet (Version 4): die Gruppe kv4100 liest und fügt hinzu"))
+        << r.out.data();
+
+    r = RunArchive({"archive", "sync"}, archive, Uri(server.Address(database)));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = RunArchive({"archive", "readouts", "41007", "--server", "--json"}, archive,
+                   Uri(server.Address(database)));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("\"by\": \"anna\"")) << r.out.data();
+    EXPECT_TRUE(QRegularExpression("\"received\": \"\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d"
+                                   "(Z|[+-]\\d\\d:\\d\\d)\"")
+                    .match(QString::fromUtf8(r.out))
+                    .hasMatch())
+        << r.out.data();
+}
+
+// Records an administrator removed past the guard: the next sync names them and ends with 5,
+// --repair sends them again and ends with 0.
+TEST(CliServer, SyncEndsWithFiveWhereTheServerLostRecordsAndRepairMendsIt) {
+    PgTestServer& server = PgTestServer::Shared();
+    ASSERT_TRUE(server.Running()) << server.Failure().toStdString();
+    const QString database = server.NewDatabase();
+    const QString uri = Uri(server.Address(database));
+    QTemporaryDir dir;
+    const QString archive = SyncedLaptop(dir, uri);
+    ASSERT_TRUE(server.SqlPastGuard(database, "DELETE FROM castrations WHERE nummer <= 5"));
+
+    CliResult r = RunArchive({"archive", "sync"}, archive, uri);
+    EXPECT_EQ(r.exitCode, 5) << r.err.toStdString();
+    EXPECT_EQ(
+        r.err,
+        "Archiv-Server weicht ab: Gerät 41007, Auslesung Nr. 1: 5 Kastrationen fehlen dort\n");
+    r = RunArchive({"archive", "sync", "--repair"}, archive, uri);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(server.Value(database, "SELECT count(*) FROM castrations").toInt(), 50);
+    EXPECT_EQ(RunArchive({"archive", "verify", "--server"}, archive, uri).exitCode, 0);
+}
+
+// Each refusal of the connection in its own words, libpq's reason in brackets, exit 4: a
+// certificate signed by an authority the address does not trust, an address that asks for no
+// encryption where the server takes only TLS, a role without rights on the archive.
+TEST(CliServer, RefusedConnectionsSayWhy) {
+    PgTestServer& server = PgTestServer::Shared();
+    ASSERT_TRUE(server.Running()) << server.Failure().toStdString();
+    const QString database = server.NewDatabase();
+    QTemporaryDir dir;
+    const QString archive = dir.filePath("a.sqlite");
+    {
+        SqliteArchive laptop(archive);
+        ASSERT_TRUE(laptop.Open().ok);
+    }
+    // An authority of its own that signed nothing of the server's.
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+                              "-subj", "/CN=other CA", "-keyout", dir.filePath("other.key"), "-out",
+                              dir.filePath("other.crt")});
+    ASSERT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0);
+    ServerAddress untrusted = server.Address(database);
+    untrusted.options = {{"sslmode", "verify-full"}, {"sslrootcert", dir.filePath("other.crt")}};
+    ServerAddress plain = server.Address(database);
+    plain.options = {{"sslmode", "disable"}};
+    ASSERT_TRUE(server.Sql("postgres",
+                           "DO $$ BEGIN CREATE ROLE carl LOGIN PASSWORD 'carl-pw';"
+                           " EXCEPTION WHEN duplicate_object THEN NULL; END $$"));
+    const struct {
+        ServerAddress address;
+        QByteArray password;
+        const char* says;
+    } cases[] = {
+        {untrusted, {}, "(das Zertifikat des Archiv-Servers ist nicht vertrauenswürdig ("},
+        {plain,
+         {},
+         "(der Server nimmt nur verschlüsselte Verbindungen an, die Adresse verlangt "
+         "keine (sslmode=verify-full) ("},
+        {server.Address(database, "carl"), "carl-pw",
+         "(der Rolle carl fehlen Rechte an der Datenbank "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        const CliResult r = RunArchive({"archive", "sync"}, archive, Uri(c.address), c.password);
+        EXPECT_EQ(r.exitCode, 4) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith("Archiv-Server nicht abgeglichen: nichts ausstehend "))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+    }
 }
 
 }  // namespace

@@ -64,6 +64,13 @@ const QString HideCastration = QStringLiteral(
     " castrations WHERE serial = '41007' AND nummer = 50) WHERE serial = '41007' AND datum ="
     " (SELECT substr(datumzeit, 1, 10) FROM castrations WHERE serial = '41007' AND nummer = 50)");
 
+// The server's counts are sums of rows: a forger adds a row that takes away or adds.
+QString AddToMachineOnServer(int castrations, int daily) {
+    return QStringLiteral("INSERT INTO machine_counts VALUES ('41007', '', '', %1, %2)")
+        .arg(castrations)
+        .arg(daily);
+}
+
 const std::vector<Forgery>& Forgeries() {
     static const std::vector<Forgery> forgeries = {
         {"castration moved among the claims of its own read-out",
@@ -76,8 +83,10 @@ const std::vector<Forgery>& Forgeries() {
          {"INSERT INTO castration_claims (readout, serial, datumzeit, nummer, kanal, body)"
           " SELECT readout, serial, datumzeit, nummer, kanal, body FROM castrations"
           " WHERE serial = '41007' AND nummer = 50",
-          HideCastration.arg("(kanal = 1)::int", "(kanal = 2)::int", "(kanal = 3)::int"),
-          "UPDATE machines SET castrations = castrations - 1 WHERE serial = '41007'",
+          "INSERT INTO castration_day_counts SELECT serial, substr(datumzeit, 1, 10), -1,"
+          " -(kanal = 1)::int, -(kanal = 2)::int, -(kanal = 3)::int FROM castrations WHERE"
+          " serial = '41007' AND nummer = 50",
+          AddToMachineOnServer(-1, 0),
           "DELETE FROM castrations WHERE serial = '41007' AND nummer = 50"},
          Finding::ClaimWithoutRecord},
         {"two days' daily records moved among the replaced versions",
@@ -89,14 +98,15 @@ const std::vector<Forgery>& Forgeries() {
           QStringLiteral("DELETE FROM daily WHERE serial = '41007' AND datum IN ('%1', '%2')")
               .arg(Day(1), Day(2)),
           "UPDATE machines SET daily = daily - 2 WHERE serial = '41007'"},
-         {QStringLiteral("INSERT INTO daily_replaced (serial, datum, readout, nummer, zstand,"
+         {QStringLiteral("INSERT INTO daily_beside (serial, datum, readout, nummer, zstand,"
                          " anzahl, anzahl_known, body) SELECT serial, datum, readout, nummer,"
                          " zstand, anzahl, anzahl_known, body FROM daily WHERE serial = '41007'"
                          " AND datum IN ('%1', '%2')")
               .arg(Day(1), Day(2)),
-          QStringLiteral("DELETE FROM daily WHERE serial = '41007' AND datum IN ('%1', '%2')")
+          QStringLiteral("DELETE FROM daily_versions WHERE serial = '41007' AND datum IN ('%1',"
+                         " '%2')")
               .arg(Day(1), Day(2)),
-          "UPDATE machines SET daily = daily - 2 WHERE serial = '41007'"},
+          AddToMachineOnServer(0, -2)},
          Finding::MisplacedDaily},
         {"correction swapped with the version it replaced",
          {QStringLiteral("CREATE TEMP TABLE swap AS SELECT * FROM daily WHERE serial = '41007' AND"
@@ -113,42 +123,44 @@ const std::vector<Forgery>& Forgeries() {
           "INSERT INTO daily_replaced (serial, datum, origin, readout, nummer, zstand, anzahl,"
           " anzahl_known, body) SELECT serial, datum, origin, readout, nummer, zstand, anzahl,"
           " anzahl_known, body FROM swap"},
-         {QStringLiteral("CREATE TEMP TABLE swap AS SELECT * FROM daily WHERE serial = '41007' AND"
-                         " datum = '%1'")
-              .arg(Day(-1)),
-          QStringLiteral("DELETE FROM daily WHERE serial = '41007' AND datum = '%1'").arg(Day(-1)),
-          QStringLiteral("INSERT INTO daily (serial, datum, readout, nummer, zstand, anzahl,"
-                         " anzahl_known, body) SELECT serial, datum, readout, nummer, zstand,"
-                         " anzahl, anzahl_known, body FROM daily_replaced WHERE serial = '41007'"
+         {QStringLiteral("CREATE TEMP TABLE standing AS SELECT serial, datum, readout, nummer,"
+                         " zstand, anzahl, anzahl_known, body FROM daily WHERE serial = '41007'"
                          " AND datum = '%1'")
               .arg(Day(-1)),
-          QStringLiteral("DELETE FROM daily_replaced WHERE serial = '41007' AND datum = '%1'")
+          QStringLiteral("CREATE TEMP TABLE replaced AS SELECT * FROM daily_replaced WHERE serial"
+                         " = '41007' AND datum = '%1'")
               .arg(Day(-1)),
-          "INSERT INTO daily_replaced (serial, datum, readout, nummer, zstand, anzahl,"
-          " anzahl_known, body) SELECT serial, datum, readout, nummer, zstand, anzahl,"
-          " anzahl_known, body FROM swap"},
+          QStringLiteral("DELETE FROM daily_versions WHERE serial = '41007' AND datum = '%1'")
+              .arg(Day(-1)),
+          QStringLiteral("DELETE FROM daily_beside WHERE serial = '41007' AND datum = '%1'")
+              .arg(Day(-1)),
+          "INSERT INTO daily_versions (serial, datum, readout, nummer, zstand, anzahl,"
+          " anzahl_known, body) SELECT * FROM replaced",
+          "INSERT INTO daily_beside SELECT * FROM standing"},
          Finding::MisplacedDaily},
         {"40 added to one day and to the machine",
          {QStringLiteral("UPDATE castration_days SET castrations = castrations + 40, kanal1 ="
                          " kanal1 + 40 WHERE serial = '41007' AND datum = '%1'")
               .arg(Day(1)),
           "UPDATE machines SET castrations = castrations + 40 WHERE serial = '41007'"},
-         {QStringLiteral("UPDATE castration_days SET castrations = castrations + 40, kanal1 ="
-                         " kanal1 + 40 WHERE serial = '41007' AND datum = '%1'")
+         {QStringLiteral("INSERT INTO castration_day_counts VALUES ('41007', '%1', 40, 40, 0, 0)")
               .arg(Day(1)),
-          "UPDATE machines SET castrations = castrations + 40 WHERE serial = '41007'"},
+          AddToMachineOnServer(40, 0)},
          Finding::DayMiscounted},
         {"machine's first day moved, which shortens a first report",
          {QStringLiteral("UPDATE machines SET first = '%1' WHERE serial = '41007'").arg(Day(2))},
-         {QStringLiteral("UPDATE machines SET first = '%1' WHERE serial = '41007'").arg(Day(2))},
+         {QStringLiteral("UPDATE machine_counts SET first = '%1' WHERE serial = '41007' AND first"
+                         " <> ''")
+              .arg(Day(2))},
          Finding::MachineList},
         {"machine's last day moved",
          {QStringLiteral("UPDATE machines SET last = '%1' WHERE serial = '41007'").arg(Day(9))},
-         {QStringLiteral("UPDATE machines SET last = '%1' WHERE serial = '41007'").arg(Day(9))},
+         {QStringLiteral("UPDATE machine_counts SET last = '%1' WHERE serial = '41007'")
+              .arg(Day(9))},
          Finding::MachineList},
         {"machine's count of daily records changed",
          {"UPDATE machines SET daily = daily + 1 WHERE serial = '41007'"},
-         {"UPDATE machines SET daily = daily + 1 WHERE serial = '41007'"},
+         {AddToMachineOnServer(0, 1)},
          Finding::MachineList},
         {"unreadable record removed",
          {"DELETE FROM unreadable WHERE serial = '41007'"},
@@ -249,7 +261,8 @@ TEST_F(ForgeryTest, VerifyFindsEachForgeryOnBothStores) {
         }
         if (forgery) {
             QString error;
-            ASSERT_TRUE(server_.Sql(database, forgery->postgres.join(QStringLiteral("; ")), &error))
+            ASSERT_TRUE(server_.SqlPastGuard(database, forgery->postgres.join(QStringLiteral("; ")),
+                                             &error))
                 << error.toStdString();
         }
 

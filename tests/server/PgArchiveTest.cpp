@@ -224,9 +224,9 @@ TEST_F(PgArchiveTest, ChainCheckFindsARecordChangedOnTheServer) {
     server.MergeCastrations("41007", CastrationRun(61, 100, FirstDay.addDays(1), 40, 3),
                             WorkshopReadOut());
     ASSERT_TRUE(CheckChain(server, "41007").Intact());
-    ASSERT_TRUE(server_.Sql(database_,
-                            "UPDATE castrations SET kanal = 2 WHERE serial = '41007' AND"
-                            " nummer = 121"));
+    ASSERT_TRUE(server_.SqlPastGuard(database_,
+                                     "UPDATE castrations SET kanal = 2 WHERE serial = '41007' AND"
+                                     " nummer = 121"));
     const ChainCheck check = CheckChain(server, "41007");
     ASSERT_EQ(check.chains.size(), 1u);
     ASSERT_TRUE(check.chains[0].firstBroken);
@@ -234,90 +234,133 @@ TEST_F(PgArchiveTest, ChainCheckFindsARecordChangedOnTheServer) {
     EXPECT_FALSE(check.miscountedDays.empty());
 }
 
-// Two laptops that meet a new database at once build its schema once; a schema of a newer
-// version of the tool is refused and left as it is.
-TEST_F(PgArchiveTest, SchemaIsBuiltOnceAndANewerOneRefused) {
+// A technician's tool builds nothing: a database nobody set up, or one set up by an older
+// version of the tool, is refused with the administrator's step named, and nothing is written.
+// The administrator's setup builds the schema once, even when run twice at once, owned by a
+// role nobody logs in as; a schema of a newer version of the tool is refused and left as it is.
+TEST_F(PgArchiveTest, OnlyTheAdministratorSetsTheServerUp) {
+    const QString empty = server_.NewEmptyDatabase();
+    PgArchive technician(server_.Address(empty), "werkstatt-archiv");
+    const ArchiveOutcome refused = technician.Open();
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(technician.Problem(), ServerProblem::NotSetUp);
+    EXPECT_EQ(refused.message,
+              "Der Archiv-Server ist nicht eingerichtet: der Administrator führt einmal "
+              "`kv4100-cli archive server setup` aus.");
+    EXPECT_FALSE(
+        technician.MergeCastrations("4711", CastrationRun(1, 10, FirstDay, 40), WorkshopReadOut())
+            .ok);
+    EXPECT_EQ(
+        server_.Value(empty, "SELECT count(*) FROM pg_tables WHERE schemaname = 'public'").toInt(),
+        0);
+    // Nor may the technicians' group build it by hand.
+    PgArchive technicianAsAdmin(server_.Address(empty, "anna"));
+    EXPECT_FALSE(technicianAsAdmin.SetUp(test::PgTestServer::Group).ok);
+
     ArchiveOutcome first;
     ArchiveOutcome second;
-    QString firstId;
-    QString secondId;
-    std::thread other([&] {
-        PgArchive archive(server_.Address(database_, "ben"));
-        second = archive.Open();
-        secondId = archive.ServerId();
-    });
-    {
-        PgArchive archive(server_.Address(database_, "anna"));
-        first = archive.Open();
-        firstId = archive.ServerId();
-    }
+    std::thread other([&] { second = PgArchive(server_.AdminAddress(empty)).SetUp("kv4100"); });
+    first = PgArchive(server_.AdminAddress(empty)).SetUp("kv4100");
     other.join();
     EXPECT_TRUE(first.ok) << first.message.toStdString();
     EXPECT_TRUE(second.ok) << second.message.toStdString();
-    EXPECT_EQ(firstId, secondId);
-    EXPECT_FALSE(firstId.isEmpty());
-    EXPECT_EQ(server_.Value(database_, "SELECT count(*) FROM kv4100_schema").toInt(), 1);
-    EXPECT_EQ(server_.Value(database_, "SELECT version FROM kv4100_schema").toInt(),
-              PgArchive::SchemaVersion);
-    // The tables belong to the practice's group, so that any technician's tool can change them.
-    EXPECT_EQ(
-        server_.Value(database_, "SELECT tableowner FROM pg_tables WHERE tablename = 'castrations'")
-            .toString(),
-        "kv4100");
+    EXPECT_EQ(server_.Value(empty, "SELECT count(*) || '/' || max(version) FROM kv4100_schema")
+                  .toString(),
+              QStringLiteral("1/%1").arg(PgArchive::SchemaVersion));
+    EXPECT_EQ(server_
+                  .Value(empty,
+                         "SELECT string_agg(DISTINCT tableowner, ',') FROM pg_tables WHERE"
+                         " schemaname = 'public'")
+                  .toString(),
+              "kv4100_owner");
+    EXPECT_FALSE(server_
+                     .Value(empty,
+                            "SELECT rolcanlogin FROM pg_roles WHERE rolname ="
+                            " 'kv4100_owner'")
+                     .toBool());
+    ASSERT_TRUE(technician.Open().ok);
+    ASSERT_TRUE(
+        technician.MergeCastrations("4711", CastrationRun(1, 10, FirstDay, 40), WorkshopReadOut())
+            .ok);
 
-    ASSERT_TRUE(server_.Sql(database_, "UPDATE kv4100_schema SET version = version + 1"));
-    PgArchive archive(server_.Address(database_), "werkstatt-archiv");
-    const ArchiveOutcome refused = archive.Open();
-    EXPECT_FALSE(refused.ok);
+    ASSERT_TRUE(server_.Sql(empty, "UPDATE kv4100_schema SET version = version + 1"));
+    PgArchive archive(server_.Address(empty), "werkstatt-archiv");
+    const ArchiveOutcome newer = archive.Open();
+    EXPECT_FALSE(newer.ok);
     EXPECT_EQ(archive.Problem(), ServerProblem::SchemaNewer);
-    EXPECT_TRUE(refused.message.contains("neueren Version des Programms"))
-        << refused.message.toStdString();
-    EXPECT_FALSE(
-        archive.MergeCastrations("4711", CastrationRun(1, 10, FirstDay, 40), WorkshopReadOut()).ok);
-    EXPECT_EQ(server_.Value(database_, "SELECT count(*) FROM readouts").toInt(), 0);
+    EXPECT_TRUE(newer.message.contains("neueren Version des Programms"))
+        << newer.message.toStdString();
+    EXPECT_FALSE(PgArchive(server_.AdminAddress(empty)).SetUp("kv4100").ok);
+    EXPECT_EQ(server_.Value(empty, "SELECT count(*) FROM readouts").toInt(), 1);
 }
 
-// A server of the previous schema (a farm as one row per machine) is brought up by the next
-// laptop that meets it: its farms become entries of the server's own, its read-outs and their
-// chains stay, and what the new schema keeps is kept from then on.
-TEST_F(PgArchiveTest, ServerOfThePreviousSchemaIsUpgraded) {
-    {
-        PgArchive server(server_.Address(database_), "werkstatt-archiv");
-        ASSERT_TRUE(server.Open().ok);
-        ASSERT_TRUE(
-            server.MergeCastrations("4711", CastrationRun(1, 50, FirstDay, 40), WorkshopReadOut())
-                .ok);
-    }
-    // The tables of version 2 where version 3 changed them.
+// A server of an earlier schema is refused by the technicians' tools until the administrator
+// runs the setup again: the farms of version 2 become entries of the server's own, the counts
+// and daily versions of version 3 stay what they were, read through the new tables.
+TEST_F(PgArchiveTest, ServerOfAnEarlierSchemaIsUpgradedByTheSetup) {
+    const QString database = server_.NewEmptyDatabase();
+    ASSERT_TRUE(PgArchive(server_.AdminAddress(database)).SetUp("kv4100", 2).ok);
     QString error;
+    ASSERT_TRUE(server_.Sql(database,
+                            "INSERT INTO farms VALUES ('4711', 'Hof Lindenau',"
+                            " '2024-03-08T10:00:00Z'), ('4712', 'Hof Sonnenwiese',"
+                            " '2024-03-01T10:00:00Z')",
+                            &error))
+        << error.toStdString();
+    PgArchive technician(server_.Address(database), "werkstatt-archiv");
+    const ArchiveOutcome refused = technician.Open();
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(technician.Problem(), ServerProblem::SchemaOlder);
+    EXPECT_TRUE(refused.message.contains("archive server setup")) << refused.message.toStdString();
+
+    ASSERT_TRUE(PgArchive(server_.AdminAddress(database)).SetUp("kv4100", 3).ok);
     ASSERT_TRUE(server_.Sql(
-        database_,
-        "DROP TABLE farm_entries; DROP TABLE unreadable; CREATE TABLE farms (serial text COLLATE"
-        " \"C\" PRIMARY KEY, farm text NOT NULL, entered text COLLATE \"C\" NOT NULL); ALTER"
-        " TABLE farms OWNER TO kv4100; INSERT INTO farms VALUES ('4711', 'Hof Lindenau',"
-        " '2024-03-08T10:00:00Z'), ('4712', 'Hof Sonnenwiese', '2024-03-01T10:00:00Z');"
-        " UPDATE kv4100_schema SET version = 2",
+        database,
+        "INSERT INTO machines VALUES ('4711', '2024-03-01', '2024-03-02', 7, 2);"
+        " INSERT INTO castration_days VALUES ('4711', '2024-03-01', 4, 1, 2, 1), ('4711',"
+        " '2024-03-02', 3, 3, 0, 0); INSERT INTO daily VALUES ('4711', '2024-03-01', 1, 10, 4,"
+        " true, 'a', 1), ('4711', '2024-03-02', 2, 13, 3, true, 'b', 1); INSERT INTO"
+        " daily_replaced VALUES ('4711', '2024-03-01', 2, 1, 10, 5, true, 'c')",
         &error))
         << error.toStdString();
+    const ArchiveOutcome upgraded = PgArchive(server_.AdminAddress(database)).SetUp("kv4100");
+    ASSERT_TRUE(upgraded.ok) << upgraded.message.toStdString();
 
-    PgArchive server(server_.Address(database_), "werkstatt-archiv");
-    const ArchiveOutcome opened = server.Open();
-    ASSERT_TRUE(opened.ok) << opened.message.toStdString();
-    EXPECT_EQ(server_.Value(database_, "SELECT version FROM kv4100_schema").toInt(), 3);
-    EXPECT_EQ(server.Farm("4711"), "Hof Lindenau");
-    EXPECT_EQ(server.Farm("4712"), "Hof Sonnenwiese");
-    EXPECT_TRUE(CheckChain(server, "4711").Intact());
-    ASSERT_TRUE(server.SetFarm("4711", "Hof Birkenhain").ok);
-    EXPECT_EQ(server.Farm("4711"), "Hof Birkenhain");
+    ASSERT_TRUE(technician.Open().ok);
+    EXPECT_EQ(technician.Farm("4711"), "Hof Lindenau");
+    EXPECT_EQ(technician.Farm("4712"), "Hof Sonnenwiese");
+    ASSERT_EQ(technician.Machines().size(), 1u);
+    EXPECT_EQ(technician.Machines()[0].castrations, 7);
+    EXPECT_EQ(technician.Machines()[0].last, QDate(2024, 3, 2));
+    EXPECT_EQ(server_
+                  .Value(database,
+                         "SELECT string_agg(datum || ':' || castrations, ' ' ORDER"
+                         " BY datum) FROM castration_days")
+                  .toString(),
+              "2024-03-01:4 2024-03-02:3");
+    EXPECT_EQ(server_
+                  .Value(database,
+                         "SELECT string_agg(datum || ':' || encode(body, 'escape'),"
+                         " ' ' ORDER BY datum) FROM daily")
+                  .toString(),
+              "2024-03-01:a 2024-03-02:b");
+    EXPECT_EQ(server_
+                  .Value(database,
+                         "SELECT string_agg(encode(body, 'escape'), ' ') FROM"
+                         " daily_replaced")
+                  .toString(),
+              "c");
+    ASSERT_TRUE(technician.SetFarm("4711", "Hof Birkenhain").ok);
+    EXPECT_EQ(technician.Farm("4711"), "Hof Birkenhain");
     const UnreadableRecord unreadable{51, QByteArray(24, '\x11'), FirstDay.addDays(1), 51, false};
-    ASSERT_TRUE(server
-                    .MergeCastrations("4711", CastrationRun(1, 50, FirstDay, 40), WorkshopReadOut(),
+    ASSERT_TRUE(technician
+                    .MergeCastrations("4713", CastrationRun(1, 50, FirstDay, 40), WorkshopReadOut(),
                                       {unreadable})
                     .ok);
     EXPECT_EQ(
-        server.Unreadable("4711", FirstDay, FirstDay.addDays(5)),
+        technician.Unreadable("4713", FirstDay, FirstDay.addDays(5)),
         (std::vector<ArchivedUnreadable>{{ReadOutLog::Castrations, 51, FirstDay.addDays(1)}}));
-    EXPECT_TRUE(CheckChain(server, "4711").Intact());
+    EXPECT_TRUE(CheckChain(technician, "4713").Intact());
 }
 
 // Why a connection cannot be had, in plain words: the server down, the name unknown, the wrong

@@ -12,8 +12,11 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QUuid>
 #include <QVersionNumber>
+
+#include "server/PgArchive.h"
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -66,6 +69,16 @@ bool RunningAsRoot() {
 int UnusedPort() {
     QTcpServer probe;
     return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+QString Uri(const ServerAddress& a) {
+    QStringList query;
+    for (const auto& option : a.options) {
+        query << option.first + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(option.second));
+    }
+    return QStringLiteral("postgresql://%1@%2:%3/%4")
+               .arg(a.user, a.host, QString::number(a.port), a.database) +
+           (query.isEmpty() ? QString() : u'?' + query.join(u'&'));
 }
 
 QStringList PgTestServer::AsServerUser(const QStringList& command) const {
@@ -151,6 +164,9 @@ std::unique_ptr<PgTestServer> PgTestServer::Start(const QString& folder, qint64 
         *error = QStringLiteral("initdb failed: ") + output;
         return nullptr;
     }
+    if (!server->MakeCertificates(error)) {
+        return nullptr;
+    }
     server->passFile_ = server->folder_ + QStringLiteral("/pgpass");
     for (int attempt = 0; attempt < 5 && server->port_ == 0; ++attempt) {
         server->port_ = UnusedPort();
@@ -211,6 +227,64 @@ std::unique_ptr<PgTestServer> PgTestServer::Start(const QString& folder, qint64 
     watcher.setStandardErrorFile(QProcess::nullDevice());
     watcher.startDetached();
     return server;
+}
+
+// A certificate authority of the run's own signs the server's certificate for 127.0.0.1; the
+// clients trust that authority alone (sslmode=verify-full). The server takes encrypted
+// connections with a password only: hostssl lines with scram-sha-256, nothing else.
+bool PgTestServer::MakeCertificates(QString* error) {
+    const QString data = serverFolder_ + QStringLiteral("/server/data");
+    const QString ca = folder_ + QStringLiteral("/ca");
+    const QString key = data + QStringLiteral("/server.key");
+    const QString request = folder_ + QStringLiteral("/server.csr");
+    const QString extensions = folder_ + QStringLiteral("/server.ext");
+    {
+        QFile ext(extensions);
+        ext.open(QIODevice::WriteOnly);
+        ext.write("subjectAltName = IP:127.0.0.1, DNS:localhost\n");
+    }
+    const QString openssl = QStringLiteral("openssl");
+    const QList<QStringList> steps = {
+        {openssl, QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+         QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+         QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=kv4100 test CA"),
+         QStringLiteral("-keyout"), ca + QStringLiteral(".key"), QStringLiteral("-out"),
+         ca + QStringLiteral(".crt")},
+        {openssl, QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+         QStringLiteral("-nodes"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+         QStringLiteral("-keyout"), key, QStringLiteral("-out"), request},
+        {openssl, QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), request,
+         QStringLiteral("-CA"), ca + QStringLiteral(".crt"), QStringLiteral("-CAkey"),
+         ca + QStringLiteral(".key"), QStringLiteral("-CAcreateserial"), QStringLiteral("-days"),
+         QStringLiteral("2"), QStringLiteral("-extfile"), extensions, QStringLiteral("-out"),
+         data + QStringLiteral("/server.crt")},
+    };
+    for (const QStringList& step : steps) {
+        QString output;
+        if (!Run(step, &output)) {
+            *error = QStringLiteral("openssl failed: ") + output;
+            return false;
+        }
+    }
+    QFile::setPermissions(key, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    {
+        QFile hba(data + QStringLiteral("/pg_hba.conf"));
+        hba.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        hba.write("hostssl all all 127.0.0.1/32 scram-sha-256\n");
+        QFile conf(data + QStringLiteral("/postgresql.conf"));
+        conf.open(QIODevice::Append);
+        conf.write("ssl = on\nssl_cert_file = 'server.crt'\nssl_key_file = 'server.key'\n");
+    }
+    if (asNobody_ &&
+        !Run({QStringLiteral("chown"), QStringLiteral("-R"), QStringLiteral("nobody"), data})) {
+        *error = QStringLiteral("chown of %1 failed").arg(data);
+        return false;
+    }
+    return true;
+}
+
+QString PgTestServer::CaFile() const {
+    return folder_ + QStringLiteral("/ca.crt");
 }
 
 bool PgTestServer::StartServer(QString* error) {
@@ -282,15 +356,31 @@ PgTestServer& PgTestServer::Shared() {
     return *shared;
 }
 
-QString PgTestServer::NewDatabase() {
+QString PgTestServer::NewEmptyDatabase() {
     static QAtomicInt counter;
     const QString name = QStringLiteral("t_%1_%2_%3")
                              .arg(QCoreApplication::applicationPid())
                              .arg(counter.fetchAndAddRelaxed(1))
                              .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
-    Sql(QStringLiteral("postgres"),
-        QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(name, QLatin1String(Group)));
+    Sql(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE %1").arg(name));
     return name;
+}
+
+QString PgTestServer::NewDatabase() {
+    const QString name = NewEmptyDatabase();
+    PgArchive admin(AdminAddress(name));
+    if (const ArchiveOutcome setUp = admin.SetUp(QLatin1String(Group)); !setUp.ok) {
+        qWarning("setup of %s failed: %s", qPrintable(name), qPrintable(setUp.message));
+    }
+    return name;
+}
+
+bool PgTestServer::SqlPastGuard(const QString& database, const QString& statement,
+                                QString* error) const {
+    return Sql(database,
+               QStringLiteral("SET session_replication_role = replica; ") + statement +
+                   QStringLiteral("; RESET session_replication_role"),
+               error);
 }
 
 ServerAddress PgTestServer::Address(const QString& database, const QString& user) const {
@@ -299,6 +389,8 @@ ServerAddress PgTestServer::Address(const QString& database, const QString& user
     address.port = port_;
     address.database = database;
     address.user = user;
+    address.options = {{QStringLiteral("sslmode"), QStringLiteral("verify-full")},
+                       {QStringLiteral("sslrootcert"), CaFile()}};
     return address;
 }
 
@@ -337,7 +429,8 @@ void PgTestServer::AsAdmin(const QString& database, const std::function<void(QSq
         db.setPort(port_);
         db.setDatabaseName(database);
         db.setUserName(Admin);
-        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        db.setConnectOptions(QStringLiteral("connect_timeout=5;sslmode=verify-full;sslrootcert=") +
+                             CaFile());
         if (db.open()) {
             QSqlQuery query(db);
             work(query);

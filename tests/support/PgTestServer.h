@@ -14,6 +14,8 @@ namespace kv4100::test {
 
 // A PostgreSQL server of the tests' own: initdb in a folder, on a free port of 127.0.0.1, as the
 // user nobody when the tests run as root (PostgreSQL refuses to run as root), no sync to the disk.
+// It takes TLS connections with passwords only; its certificate is signed by an authority the
+// run makes (CaFile), which the addresses it gives trust with sslmode=verify-full.
 // Its superuser "admin" and the practice's technicians "anna" and "ben" (members of the group
 // role "kv4100", whose rights they work with) log in with passwords from the folder's pgpass
 // file. A watcher stops the server and removes the folder once the process it watches ends, so
@@ -36,9 +38,21 @@ class PgTestServer {
     const QString& Failure() const { return failure_; }
     int Port() const { return port_; }
     const QString& PassFile() const { return passFile_; }
+    // The certificate of the authority that signed the server's.
+    QString CaFile() const;
 
-    // A database of its own for one test, owned by the group role.
+    // A database of its own for one test, set up by the administrator as the README says.
     QString NewDatabase();
+    // A database of its own that nobody has set up yet.
+    QString NewEmptyDatabase();
+    // The administrator's address of a database.
+    ServerAddress AdminAddress(const QString& database) const {
+        return Address(database, QStringLiteral("admin"));
+    }
+    // Runs SQL as the superuser with the archive's guard triggers off, as an administrator who
+    // mends something (or forges it) does knowingly.
+    bool SqlPastGuard(const QString& database, const QString& statement,
+                      QString* error = nullptr) const;
     ServerAddress Address(const QString& database,
                           const QString& user = QStringLiteral("anna")) const;
     // Runs SQL as the superuser in `database`; false with *error when it fails.
@@ -56,6 +70,7 @@ class PgTestServer {
   private:
     PgTestServer() = default;
     bool StartServer(QString* error);
+    bool MakeCertificates(QString* error);
     bool Run(const QStringList& command, QString* output = nullptr) const;
     void AsAdmin(const QString& database, const std::function<void(QSqlQuery&)>& work,
                  QString* error = nullptr) const;
@@ -72,5 +87,8 @@ class PgTestServer {
 
 // A port of 127.0.0.1 nothing listens on: a server that is down.
 int UnusedPort();
+
+// The address as a URI for KV4100_ARCHIVE_SERVER, its TLS options with it.
+QString Uri(const ServerAddress& address);
 
 }  // namespace kv4100::test

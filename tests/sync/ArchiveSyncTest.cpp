@@ -358,6 +358,83 @@ TEST_F(ArchiveSyncTest, NotesFarmsAndHandoversTravelAndTheNewestStands) {
     EXPECT_EQ(server.Farm("41007"), "Hof Eichengrund");
 }
 
+// Rows an administrator removed past the guard are found by the next sync, by device and
+// read-out, and --repair sends them again; a record the server holds with other bytes is named
+// and left as it is.
+TEST_F(ArchiveSyncTest, SyncFindsWhatTheServerLostAndRepairMendsIt) {
+    for (int visit = 0; visit < 3; ++visit) {
+        laptopA_.MergeCastrations(
+            "41007", CastrationRun(1 + 100 * visit, 100, FirstDay.addDays(10 * visit), 40, 3),
+            LaptopReadOut("laptop-a", "anna", At(10 * visit, 9)));
+    }
+    laptopA_.MergeDaily("41007",
+                        {ArchivableDay(1, FirstDay, 100, 40, true),
+                         ArchivableDay(2, FirstDay.addDays(1), 140, 40, true)},
+                        LaptopReadOut("laptop-a", "anna", At(30, 9), ReadOutLog::Daily));
+    const SyncReport first = Sync(laptopA_);
+    ASSERT_TRUE(first.ok) << first.message.toStdString();
+    EXPECT_TRUE(first.differences.isEmpty()) << first.differences.join('\n').toStdString();
+
+    QString error;
+    ASSERT_TRUE(server_.SqlPastGuard(
+        database_,
+        "DELETE FROM castrations WHERE nummer BETWEEN 201 AND 205; DELETE FROM daily_versions"
+        " WHERE datum = '2024-03-02'",
+        &error))
+        << error.toStdString();
+    const SyncReport found = Sync(laptopA_);
+    ASSERT_TRUE(found.ok) << found.message.toStdString();
+    EXPECT_EQ(found.differences,
+              QStringList({"Gerät 41007, Auslesung Nr. 3: 5 Kastrationen fehlen dort",
+                           "Gerät 41007, Auslesung Nr. 4: 1 Tagesaufzeichnung fehlt dort"}));
+    EXPECT_EQ(SyncStatusText(found, server_.Address(database_)),
+              "Archiv-Server weicht ab: Gerät 41007, Auslesung Nr. 3: 5 Kastrationen fehlen dort"
+              " (und 1 weitere Auslesung)");
+
+    ASSERT_TRUE(server_.SqlPastGuard(
+        database_, "UPDATE castrations SET body = '\\x00' WHERE nummer = 150", &error))
+        << error.toStdString();
+    const SyncReport repaired =
+        SyncWithServer(server_.Address(database_), laptopA_, false, {}, true);
+    ASSERT_TRUE(repaired.ok) << repaired.message.toStdString();
+    EXPECT_EQ(repaired.differences,
+              QStringList({"Gerät 41007, Auslesung Nr. 2: Kastration Nr. 150 hält der Server mit"
+                           " anderen Bytes; sie bleibt, wie sie ist"}));
+    EXPECT_EQ(Count(server_, database_, "SELECT count(*) FROM castrations"), 300);
+    EXPECT_EQ(Count(server_, database_, "SELECT count(*) FROM daily"), 2);
+    EXPECT_EQ(Count(server_, database_, "SELECT length(body) FROM castrations WHERE nummer = 150"),
+              1);
+}
+
+// A server brought back from an older backup lacks the newest read-outs: the next sync sends
+// them again, and then nothing differs.
+TEST_F(ArchiveSyncTest, ServerRestoredFromAnOlderBackupIsFilledUpAgain) {
+    for (int visit = 0; visit < 4; ++visit) {
+        laptopA_.MergeCastrations(
+            "41007", CastrationRun(1 + 100 * visit, 100, FirstDay.addDays(10 * visit), 40, 3),
+            LaptopReadOut("laptop-a", "anna", At(10 * visit, 9)));
+    }
+    ASSERT_TRUE(Sync(laptopA_).ok);
+    // As the backup of the day after the second read-out holds it: the later ones and all they
+    // added are gone.
+    QString error;
+    ASSERT_TRUE(server_.SqlPastGuard(
+        database_,
+        "DELETE FROM castrations WHERE readout IN (SELECT id FROM readouts WHERE sequence > 2);"
+        " DELETE FROM castration_day_counts WHERE datum >= '2024-03-21'; DELETE FROM"
+        " machine_counts WHERE last >= '2024-03-21'; DELETE FROM readouts WHERE sequence > 2",
+        &error))
+        << error.toStdString();
+    const SyncReport refilled = Sync(laptopA_);
+    ASSERT_TRUE(refilled.ok) << refilled.message.toStdString();
+    EXPECT_EQ(refilled.readOutsSent, 2);
+    EXPECT_TRUE(refilled.differences.isEmpty()) << refilled.differences.join('\n').toStdString();
+    EXPECT_EQ(Count(server_, database_, "SELECT count(*) FROM castrations"), 400);
+    PgArchive server(server_.Address(database_));
+    ASSERT_TRUE(server.Open().ok);
+    ExpectIntact(server, "41007", 1);
+}
+
 // A farm dated in the future, put on the server by hand or entered on a laptop whose clock runs
 // ahead, replaces nothing: the server does not take such an entry, a laptop does not take one
 // from the server, and the sync says so. A farm entered now stands everywhere after the syncs.
@@ -575,7 +652,7 @@ TEST(ArchiveSyncInterrupted, NothingHalfDoneAndTheNextSyncCompletes) {
     ASSERT_TRUE(server->Restart());
     expectWhole(2);
 
-    // The connection of the sync ends as the fourth read-out is about to be committed.
+    // The connection of the sync ends as the fourth read-out is being stored.
     ASSERT_TRUE(server->Sql(database, R"(
         CREATE FUNCTION end_connection() RETURNS trigger SECURITY DEFINER LANGUAGE plpgsql AS $$
         BEGIN
@@ -585,7 +662,7 @@ TEST(ArchiveSyncInterrupted, NothingHalfDoneAndTheNextSyncCompletes) {
                             &error))
         << error.toStdString();
     ASSERT_TRUE(server->Sql(database,
-                            "CREATE TRIGGER end_at_fourth BEFORE UPDATE ON chains FOR EACH ROW"
+                            "CREATE TRIGGER end_at_fourth BEFORE INSERT ON readouts FOR EACH ROW"
                             " WHEN (NEW.sequence = 4) EXECUTE FUNCTION end_connection()",
                             &error))
         << error.toStdString();
@@ -594,7 +671,7 @@ TEST(ArchiveSyncInterrupted, NothingHalfDoneAndTheNextSyncCompletes) {
     EXPECT_EQ(ended.problem, ServerProblem::ConnectionLost) << ended.message.toStdString();
     expectWhole(3);
 
-    ASSERT_TRUE(server->Sql(database, "DROP TRIGGER end_at_fourth ON chains"));
+    ASSERT_TRUE(server->Sql(database, "DROP TRIGGER end_at_fourth ON readouts"));
     const SyncReport completed = SyncWith(address, laptop);
     ASSERT_TRUE(completed.ok) << completed.message.toStdString();
     EXPECT_EQ(completed.readOutsSent, 3);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+
+#include "archive/ArchiveReplica.h"
+
+namespace kv4100 {
+
+// What a store holds of one read-out's records, in a form two stores compare without sending
+// the records: how many of each log and the SHA-256 of their bytes, one after the other in the
+// order the read-out's link takes them.
+struct RecordsDigest {
+    int64_t castrations = 0;
+    QByteArray castrationsSha256;
+    int64_t daily = 0;
+    QByteArray dailySha256;
+
+    bool operator==(const RecordsDigest&) const = default;
+};
+
+RecordsDigest DigestOf(const ReadOutEvidence& evidence);
+
+}  // namespace kv4100
