@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-serialbus-dev libqt6serialbus6 qt6-svg-dev libqt6svg6
-    qt6-charts-dev libqt6sql6-sqlite libqt6sql6-psql postgresql qt6-l10n-tools
+    qt6-charts-dev libqt6sql6-sqlite libqt6sql6-psql postgresql openssl qt6-l10n-tools
     qt6-translations-l10n
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-dev
