@@ -6,11 +6,12 @@
 
 #include "archive/ArchiveDays.h"
 #include "archive/ArchiveStore.h"
-#include "server/ServerAddress.h"
+#include "archive/DayDuties.h"
 #include "cli/CliOptions.h"
 #include "cli/CliRunner.h"
 #include "history/DueMachines.h"
 #include "history/ParamHistory.h"
+#include "server/ServerAddress.h"
 
 namespace kv4100 {
 
@@ -39,6 +40,9 @@ class CliArchive {
     QDate PeriodEnd(const ArchivedMachine& machine, QDate from);
     int Machines();
     int Days();
+    // archive complications: the day's entry, and its note where --note is given.
+    int EnterComplications();
+    int Duties();
     int ReadOuts();
     int Report();
     int Csv();
@@ -65,6 +69,8 @@ class CliArchive {
 QByteArray MachinesJson(const std::vector<ArchivedMachine>& machines,
                         const std::vector<QString>& farms);
 QByteArray DaysJson(const std::vector<ArchivedDay>& days);
+// archive duties --json: the open days with what each lacks.
+QByteArray DutiesJson(const std::vector<OpenDay>& days);
 // archive params --json: the changes oldest first, the values as the parameter grid shows them.
 QByteArray ParamChangesJson(const std::vector<ParamChange>& changes, const QLocale& locale);
 // archive machines --due --json: the machines by what is due first.

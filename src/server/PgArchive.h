@@ -22,7 +22,7 @@ namespace kv4100 {
 // refused. The connection is the calling thread's: one object per thread.
 class PgArchive final : public ArchiveEngine {
   public:
-    static constexpr int SchemaVersion = 3;
+    static constexpr int SchemaVersion = 4;
 
     // `origin` is the chain the store's own merges, notes and handovers go under; the exchange
     // with a laptop's archive needs none.
@@ -52,6 +52,8 @@ class PgArchive final : public ArchiveEngine {
     std::vector<ReadOutRef> ReadOutsOfPeriod(const QString& serial, QDate from, QDate to) override;
     ArchiveOutcome ReadEvidence(const QString& serial, EvidenceSink& sink) override;
     ArchiveOutcome AddNote(const QString& serial, const DayNote& note) override;
+    ArchiveOutcome AddComplications(const QString& serial,
+                                    const DayComplications& complications) override;
     ArchiveOutcome SetFarm(const QString& serial, const QString& farm) override;
     ArchiveOutcome AddHandover(const Handover& handover) override;
     // PgServiceHistory.cpp
@@ -66,6 +68,7 @@ class PgArchive final : public ArchiveEngine {
                             ReadOutEvidence& evidence) override;
     ArchiveOutcome Receive(const ReadOutEvidence& evidence) override;
     ArchiveOutcome ReceiveNotes(const std::vector<NoteEntry>& notes) override;
+    ArchiveOutcome ReceiveComplications(const std::vector<ComplicationEntry>& entries) override;
     ArchiveOutcome ReceiveHandovers(const std::vector<HandoverEntry>& handovers) override;
     ArchiveOutcome ReceiveSnapshots(const std::vector<SnapshotEntry>& snapshots) override;
     ArchiveOutcome ReceiveWrites(const std::vector<WriteEntry>& writes) override;
@@ -111,6 +114,7 @@ class PgArchive final : public ArchiveEngine {
     bool CreateVersion1(QSqlQuery& query);
     bool UpgradeToVersion2(QSqlQuery& query);
     bool UpgradeToVersion3(QSqlQuery& query);
+    bool UpgradeToVersion4(QSqlQuery& query);
 
     // PgReplica.cpp
     // Takes the chain's row for the transaction (made for a new chain) and reads its end.
@@ -140,6 +144,8 @@ class PgArchive final : public ArchiveEngine {
     ArchiveOutcome InOneTransaction(const std::function<bool(sql::Failure&)>& work);
     // The entries of an archive, those held already skipped; inside the caller's transaction.
     bool InsertNotes(sql::Failure& failure, const std::vector<NoteEntry>& notes, int& stored);
+    bool InsertComplications(sql::Failure& failure, const std::vector<ComplicationEntry>& entries,
+                             int& stored);
     bool InsertHandovers(sql::Failure& failure, const std::vector<HandoverEntry>& handovers,
                          int& stored);
     bool InsertSnapshots(sql::Failure& failure, const std::vector<SnapshotEntry>& snapshots,

@@ -155,8 +155,10 @@ TEST(Cli, UsageErrorsSayWhatIsWrong) {
         {{"archive", "report", "1", "--farm", " ", "-o", "n.pdf"},
          "Option --farm braucht einen Wert."},
         {{"archive", "csv", "1", "--json"},
-         "--json gilt für status, archive machines, days "
+         "--json gilt für status, archive machines, days, duties "
          "und params."},
+        {{"archive", "report", "1", "--detail"}, "archive report braucht -o DATEI.pdf."},
+        {{"archive", "days", "1", "--detail"}, "--detail gilt für archive report."},
         {{"archive", "backup"}, "Zu wenige Angaben für \"archive backup\"."},
         {{"archive", "export", "--serial", "41007"}, "archive export braucht -o DATEI."},
         {{"archive", "export", "-o", "e.sqlite", "--serial", ""},
