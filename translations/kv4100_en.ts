@@ -3596,16 +3596,12 @@ Entered by %2 on %3 on %4</translation>
         <translation>Archive</translation>
     </message>
     <message>
-        <source>mit jeder Kastration</source>
-        <translation>with every castration</translation>
-    </message>
-    <message>
         <source>Der Nachweis führt jede Kastration des Zeitraums mit Zeit, Kanal, Begasung, Zeit in der Maske und den Meldungen des Gassensors auf (Österreich).</source>
         <translation>The report lists every castration of the period with its time, channel, gassing, time in the mask and the gas sensor&apos;s messages (Austria).</translation>
     </message>
     <message>
         <source>&amp;Komplikationen eintragen …</source>
-        <translation>Enter &amp;complications …</translation>
+        <translation>&amp;Enter complications …</translation>
     </message>
     <message>
         <source>1 Tag offen: Komplikationen oder Auslesung am Tag fehlen.</source>
@@ -3622,6 +3618,10 @@ Entered by %2 on %3 on %4</translation>
     <message>
         <source>Gerät %1, %2</source>
         <translation>Device %1, %2</translation>
+    </message>
+    <message>
+        <source>Nachweis &amp;mit jeder Kastration</source>
+        <translation>Report &amp;with every castration</translation>
     </message>
 </context>
 <context>
@@ -3953,23 +3953,23 @@ Entered by %2 on %3 on %4</translation>
         <source>Seriennummer trotzdem ändern?</source>
         <translation>Change the serial number all the same?</translation>
     </message>
-    <message numerus="yes">
-        <source>%1 Kastrationen heute: Komplikationen eintragen …</source>
-        <translation>
-            <numerusform>%1 castration today: enter complications …</numerusform>
-            <numerusform>%1 castrations today: enter complications …</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 Kastrationen am %2: Komplikationen eintragen …</source>
-        <translation>
-            <numerusform>%1 castration on %2: enter complications …</numerusform>
-            <numerusform>%1 castrations on %2: enter complications …</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Komplikationen des Tages eintragen</source>
         <translation>Enter the day&apos;s complications</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 Kastrationen heute: Komplikationen ei&amp;ntragen …</source>
+        <translation>
+            <numerusform>%1 castration today: enter co&amp;mplications …</numerusform>
+            <numerusform>%1 castrations today: enter co&amp;mplications …</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 Kastrationen am %2: Komplikationen ei&amp;ntragen …</source>
+        <translation>
+            <numerusform>%1 castration on %2: enter co&amp;mplications …</numerusform>
+            <numerusform>%1 castrations on %2: enter co&amp;mplications …</numerusform>
+        </translation>
     </message>
 </context>
 <context>

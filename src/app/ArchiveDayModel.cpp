@@ -104,10 +104,13 @@ QVariant ArchiveDayModel::data(const QModelIndex& index, int role) const {
                 const QString person = c.certificate.isEmpty()
                                            ? c.person
                                            : tr("%1 (Nachweis %2)").arg(c.person, c.certificate);
-                return tr("Sachkundige Person: %1\nEingetragen von %2 auf %3 am %4")
-                    .arg(person.isEmpty() ? tr("nicht angegeben") : person, c.user, c.computer,
-                         FullDate(c.written.date(), locale_) + u' ' +
-                             c.written.time().toString(QStringLiteral("HH:mm")));
+                // The whole entry, which a narrow column cuts.
+                return ComplicationsText(c) + u'\n' +
+                       tr("Sachkundige Person: %1\nEingetragen von %2 auf %3 am %4")
+                           .arg(person.isEmpty() ? tr("nicht angegeben") : person, c.user,
+                                c.computer,
+                                FullDate(c.written.date(), locale_) + u' ' +
+                                    c.written.time().toString(QStringLiteral("HH:mm")));
             }
             if (index.column() == Note && day.note) {
                 return tr("Eingetragen von %1 auf %2 am %3")

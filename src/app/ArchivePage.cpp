@@ -128,7 +128,7 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
     farm_->setPlaceholderText(tr("Name und Anschrift des Betriebs"));
     reportButton_ = new QPushButton(tr("Nachweis als &PDF"), this);
     csvButton_ = new QPushButton(tr("Als &CSV speichern"), this);
-    detailBox_ = new QCheckBox(tr("mit jeder Kastration"), this);
+    detailBox_ = new QCheckBox(tr("Nachweis &mit jeder Kastration"), this);
     detailBox_->setObjectName(QStringLiteral("cbNachweisEinzeln"));
     detailBox_->setToolTip(
         tr("Der Nachweis führt jede Kastration des Zeitraums mit Zeit, Kanal, "
@@ -186,6 +186,8 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
               ArchiveDayModel::Middle, ArchiveDayModel::DailyCount}) {
             fit(column, {count});
         }
+        fit(ArchiveDayModel::Complications,
+            {ComplicationsText(DayComplications{}), ArchiveDayModel::tr("offen")});
         fit(ArchiveDayModel::Source,
             {DaySourceName(DaySource::Records), DaySourceName(DaySource::Daily),
              DaySourceName(DaySource::Both)});
@@ -254,9 +256,7 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
     auto* second = new QHBoxLayout();
     labelled(second, tr("Betrieb:"), farm_, 1);
     second->addSpacing(12);
-    second->addWidget(complicationsButton_);
     second->addWidget(reportButton_);
-    second->addWidget(detailBox_);
     second->addWidget(csvButton_);
     if (fileButton_) {
         second->addWidget(fileButton_);
@@ -266,6 +266,12 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
     auto* daysLayout = new QVBoxLayout(daysPage);
     daysLayout->setContentsMargins(0, 0, 0, 0);
     daysLayout->addWidget(table_);
+    // The day's documentation under its table; the report's choice of its detail beside it.
+    auto* dayRow = new QHBoxLayout();
+    dayRow->addWidget(complicationsButton_);
+    dayRow->addStretch();
+    dayRow->addWidget(detailBox_);
+    daysLayout->addLayout(dayRow);
     auto* readOutsPage = new QWidget(this);
     auto* readOutsLayout = new QVBoxLayout(readOutsPage);
     readOutsLayout->setContentsMargins(0, 0, 0, 0);
@@ -580,11 +586,12 @@ void ArchivePage::ShowDays(std::vector<ArchivedDay> days, std::vector<OpenDay> o
     model_->SetDays(std::move(days), std::move(open));
     QString total = DayTotalsText(SumDays(model_->Days()), services_.locale);
     if (openDays > 0) {
-        total += u' ' + (openDays == 1 ? tr("1 Tag offen: Komplikationen oder Auslesung am Tag "
-                                            "fehlen.")
-                                       : tr("%1 Tage offen: Komplikationen oder Auslesung am Tag "
-                                            "fehlen.")
-                                             .arg(services_.locale.toString(openDays)));
+        total += QStringLiteral(". ") +
+                 (openDays == 1 ? tr("1 Tag offen: Komplikationen oder Auslesung am Tag "
+                                     "fehlen.")
+                                : tr("%1 Tage offen: Komplikationen oder Auslesung am Tag "
+                                     "fehlen.")
+                                      .arg(services_.locale.toString(openDays)));
     }
     total_->setText(total);
     dayChart_->Show(model_->Days(), From(), To());

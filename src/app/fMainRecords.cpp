@@ -138,6 +138,10 @@ void TfrmMain::CreateArchive() {
     connect(complicationsOffer_, &QPushButton::clicked, this, [this] {
         complicationsOffer_->setVisible(false);
         ui_->pgMain->setCurrentWidget(archivePage_);
+        // The day is entered in this computer's archive, whichever archive the page showed.
+        if (archivePage_->ShowsServer()) {
+            archivePage_->ShowServer(false);
+        }
         archivePage_->EditComplications(offeredSerial_, offeredDay_);
     });
     archivePage_->setObjectName(QStringLiteral("tabArchiv"));
@@ -279,9 +283,9 @@ void TfrmMain::OfferComplications(const QString& serial) {
     const QString count = services_.locale.toString(offer->castrations);
     complicationsOffer_->setText(
         offer->date == today
-            ? tr("%1 Kastrationen heute: Komplikationen eintragen …", nullptr, offer->castrations)
+            ? tr("%1 Kastrationen heute: Komplikationen ei&ntragen …", nullptr, offer->castrations)
                   .arg(count)
-            : tr("%1 Kastrationen am %2: Komplikationen eintragen …", nullptr, offer->castrations)
+            : tr("%1 Kastrationen am %2: Komplikationen ei&ntragen …", nullptr, offer->castrations)
                   .arg(count, services_.locale.toString(offer->date, QLocale::ShortFormat)));
     complicationsOffer_->setVisible(true);
 }

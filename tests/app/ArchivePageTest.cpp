@@ -237,15 +237,16 @@ TEST_F(ArchivePageTest, DaysFromBothLogs) {
     EXPECT_EQ(cell(ring + 30, ArchiveDayModel::Source), "Einzelaufzeichnungen");
     const int ringDays = int(RingFrom.daysTo(LastDay)) + 1;
     // No day has its complications yet: every day with castrations is open.
-    EXPECT_EQ(page_->Total().text(),
+    EXPECT_EQ(page_->Total().text().toStdString(),
               QStringLiteral("Summe: %1 Kastrationen an %2 Tagen: %3 aus Einzelaufzeichnungen "
-                             "(links %4, rechts %4, Mitte %4), %5 aus Tageszählern %2 Tage "
+                             "(links %4, rechts %4, Mitte %4), %5 aus Tageszählern. %2 Tage "
                              "offen: Komplikationen oder Auslesung am Tag fehlen.")
                   .arg(QLocale(QLocale::German).toString(ring * 10 + ringDays * 12))
                   .arg(QLocale(QLocale::German).toString(ring + ringDays))
                   .arg(QLocale(QLocale::German).toString(ringDays * 12))
                   .arg(QLocale(QLocale::German).toString(ringDays * 4))
-                  .arg(QLocale(QLocale::German).toString(ring * 10)));
+                  .arg(QLocale(QLocale::German).toString(ring * 10))
+                  .toStdString());
 }
 
 // A note on a day is stored with who wrote it, shows in the row and in the report beside its

@@ -78,19 +78,21 @@ TEST(ArchiveWindow, FileChosenOverTheArchiveIsRefused) {
 TEST(ArchiveWindow, DownloadOffersToDocumentTheDay) {
     QTemporaryDir dir;
     const QString archive = dir.filePath("archive.sqlite");
-    SimWindowFixture fx(QStringLiteral("fullspeed,activity=0,castrations=400,days=30"), {},
-                        QLocale(QLocale::German), {}, archive);
+    // 12 castrations today, after the days before.
+    SimWindowFixture fx(QStringLiteral("fullspeed,activity=0,castrations=200,days=30,"
+                                       "newcastrations=12"),
+                        {}, QLocale(QLocale::German), {}, archive);
     DownloadCastrations(fx);
     const QDate today = fx.clock.LocalNow().date();
     SqliteArchive check(archive);
     ASSERT_TRUE(check.Open().ok);
     const auto days = check.CastrationDays("41007", today, today);
     ASSERT_EQ(days.size(), 1u);
+    EXPECT_EQ(days[0].castrations, 12);
     QPushButton* offer = fx.window->ComplicationsOffer();
     ASSERT_NE(offer, nullptr);
     EXPECT_FALSE(offer->isHidden());
-    EXPECT_EQ(offer->text(), QStringLiteral("%1 Kastrationen heute: Komplikationen eintragen …")
-                                 .arg(days[0].castrations));
+    EXPECT_EQ(offer->text(), QStringLiteral("12 Kastrationen heute: Komplikationen ei&ntragen …"));
 
     DayComplications entered;
     entered.SetCount(ComplicationKind::Awake, 1);

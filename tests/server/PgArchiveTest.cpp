@@ -288,11 +288,12 @@ TEST_F(PgArchiveTest, ServerOfThePreviousSchemaIsUpgraded) {
             server.MergeCastrations("4711", CastrationRun(1, 50, FirstDay, 40), WorkshopReadOut())
                 .ok);
     }
-    // The tables of version 2 where version 3 changed them.
+    // The tables of version 2 where the versions since changed them.
     QString error;
     ASSERT_TRUE(server_.Sql(
         database_,
-        "DROP TABLE farm_entries; DROP TABLE unreadable; CREATE TABLE farms (serial text COLLATE"
+        "DROP TABLE complications; DROP TABLE farm_entries; DROP TABLE unreadable; CREATE TABLE "
+        "farms (serial text COLLATE"
         " \"C\" PRIMARY KEY, farm text NOT NULL, entered text COLLATE \"C\" NOT NULL); ALTER"
         " TABLE farms OWNER TO kv4100; INSERT INTO farms VALUES ('4711', 'Hof Lindenau',"
         " '2024-03-08T10:00:00Z'), ('4712', 'Hof Sonnenwiese', '2024-03-01T10:00:00Z');"
@@ -303,12 +304,18 @@ TEST_F(PgArchiveTest, ServerOfThePreviousSchemaIsUpgraded) {
     PgArchive server(server_.Address(database_), "werkstatt-archiv");
     const ArchiveOutcome opened = server.Open();
     ASSERT_TRUE(opened.ok) << opened.message.toStdString();
-    EXPECT_EQ(server_.Value(database_, "SELECT version FROM kv4100_schema").toInt(), 3);
+    EXPECT_EQ(server_.Value(database_, "SELECT version FROM kv4100_schema").toInt(),
+              PgArchive::SchemaVersion);
     EXPECT_EQ(server.Farm("4711"), "Hof Lindenau");
     EXPECT_EQ(server.Farm("4712"), "Hof Sonnenwiese");
     EXPECT_TRUE(CheckChain(server, "4711").Intact());
     ASSERT_TRUE(server.SetFarm("4711", "Hof Birkenhain").ok);
     EXPECT_EQ(server.Farm("4711"), "Hof Birkenhain");
+    ASSERT_TRUE(server
+                    .AddComplications("4711", {FirstDay, {}, "Anna Muster", "SK-0815", "anna",
+                                               "werkstatt", QDateTime(FirstDay, QTime(18, 0))})
+                    .ok);
+    EXPECT_EQ(server.Complications("4711", FirstDay, FirstDay).size(), 1u);
     const UnreadableRecord unreadable{51, QByteArray(24, '\x11'), FirstDay.addDays(1), 51, false};
     ASSERT_TRUE(server
                     .MergeCastrations("4711", CastrationRun(1, 50, FirstDay, 40), WorkshopReadOut(),
