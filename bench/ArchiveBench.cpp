@@ -45,6 +45,10 @@ class NoDialogs final : public Dialogs {
     void ShowError(const QString&) override {}
     void ShowInformation(const QString&) override {}
     bool AskYesNo(const QString&, const QString&) override { return false; }
+    std::optional<DayEntry> AskComplications(const QString&, const DayEntry&,
+                                             const std::vector<TrainedPerson>&) override {
+        return std::nullopt;
+    }
 };
 
 class FixedClock final : public Clock {

@@ -29,6 +29,10 @@ class FuzzDialogs final : public Dialogs {
     void ShowError(const QString&) override {}
     void ShowInformation(const QString&) override {}
     bool AskYesNo(const QString&, const QString&) override { return answerYes; }
+    std::optional<DayEntry> AskComplications(const QString&, const DayEntry&,
+                                             const std::vector<TrainedPerson>&) override {
+        return std::nullopt;
+    }
 };
 
 }  // namespace kv4100

@@ -347,10 +347,6 @@
         <translation>Source</translation>
     </message>
     <message>
-        <source>Bemerkungen / Komplikationen</source>
-        <translation>Remarks / complications</translation>
-    </message>
-    <message>
         <source>ganzer Zeitraum</source>
         <translation>whole period</translation>
     </message>
@@ -457,6 +453,58 @@
         <source>Im Zeitraum %1 bis %2 liegen keine Aufzeichnungen; der Bericht ist keine Übergabe an den Betrieb.</source>
         <translation>There are no records from %1 to %2; the report is no handover to the farm.</translation>
     </message>
+    <message>
+        <source>offen</source>
+        <translation>open</translation>
+    </message>
+    <message>
+        <source>%1 (Nachweis %2)</source>
+        <translation>%1 (certificate %2)</translation>
+    </message>
+    <message>
+        <source>Offene Tage</source>
+        <translation>Open days</translation>
+    </message>
+    <message>
+        <source>Keiner: Jeder Tag mit Kastrationen hat seine Komplikationen und wurde am Tag ausgelesen.</source>
+        <translation>None: every day with castrations has its complications and was read out on the day.</translation>
+    </message>
+    <message>
+        <source>Für diese Tage fehlen die Komplikationen oder die Auslesung am selben Tag:</source>
+        <translation>These days lack their complications or a read-out on the same day:</translation>
+    </message>
+    <message>
+        <source>Jede Kastration des Zeitraums</source>
+        <translation>Every castration of the period</translation>
+    </message>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Kanal</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>Begasung (s)</source>
+        <translation>Gassing (s)</translation>
+    </message>
+    <message>
+        <source>in der Maske (s)</source>
+        <translation>In the mask (s)</translation>
+    </message>
+    <message>
+        <source>Gassensor: Warnungen und Fehler</source>
+        <translation>Gas sensor: warnings and errors</translation>
+    </message>
+    <message>
+        <source>keine</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Bemerkungen / Komplikationen</source>
+        <translation>Remarks / complications</translation>
+    </message>
 </context>
 <context>
     <name>ArchiveSource</name>
@@ -542,6 +590,34 @@
     <message>
         <source>Mitte</source>
         <translation>Middle</translation>
+    </message>
+    <message>
+        <source>Sensor aus</source>
+        <translation>Sensor off</translation>
+    </message>
+    <message>
+        <source>Sensor nicht IO</source>
+        <translation>Sensor not OK</translation>
+    </message>
+    <message>
+        <source>Fehler Strom</source>
+        <translation>Current fault</translation>
+    </message>
+    <message>
+        <source>Fehler Messwertdifferenz</source>
+        <translation>Measurement difference fault</translation>
+    </message>
+    <message>
+        <source>Fehler Analogeingang U-Ref</source>
+        <translation>Analog input U-Ref fault</translation>
+    </message>
+    <message>
+        <source>Fehler Analogeingang U-Sensor</source>
+        <translation>Analog input U-Sensor fault</translation>
+    </message>
+    <message>
+        <source>Aufwärmphase aktiv</source>
+        <translation>Warm-up active</translation>
     </message>
 </context>
 <context>
@@ -672,10 +748,6 @@
     <message>
         <source>Quelle</source>
         <translation>Source</translation>
-    </message>
-    <message>
-        <source>Bemerkungen / Komplikationen</source>
-        <translation>Remarks / complications</translation>
     </message>
     <message>
         <source>Nr.</source>
@@ -813,6 +885,46 @@
         <source>Archiv-Server weicht ab: %1</source>
         <translation>Archive server differs: %1</translation>
     </message>
+    <message>
+        <source>Komplikationen</source>
+        <translation>Complications</translation>
+    </message>
+    <message>
+        <source>Bemerkungen</source>
+        <translation>Remarks</translation>
+    </message>
+    <message>
+        <source>%1 liegt nach heute: Komplikationen werden für einen Arbeitstag eingetragen, der war.</source>
+        <translation>%1 is after today: complications are entered for a working day that has been.</translation>
+    </message>
+    <message>
+        <source>%1, Gerät %2: %3</source>
+        <translation>%1, device %2: %3</translation>
+    </message>
+    <message>
+        <source>; sachkundige Person: %1</source>
+        <translation>; trained person: %1</translation>
+    </message>
+    <message>
+        <source>%1 (Nachweis %2)</source>
+        <translation>%1 (certificate %2)</translation>
+    </message>
+    <message>
+        <source>Gerät %1: von %2 bis %3 ist kein Tag offen.</source>
+        <translation>Device %1: no day from %2 to %3 is open.</translation>
+    </message>
+    <message>
+        <source>offen</source>
+        <translation>open</translation>
+    </message>
+    <message>
+        <source>1 Tag offen</source>
+        <translation>1 day open</translation>
+    </message>
+    <message>
+        <source>%1 Tage offen</source>
+        <translation>%1 days open</translation>
+    </message>
 </context>
 <context>
     <name>CliArchiveFile</name>
@@ -892,10 +1004,6 @@
         <translation>service report needs the archive (without --no-archive).</translation>
     </message>
     <message>
-        <source>--server gilt für archive machines, days, readouts, csv, verify und params.</source>
-        <translation>--server applies to archive machines, days, readouts, csv, verify and params.</translation>
-    </message>
-    <message>
         <source>--all-machines gilt für archive sync.</source>
         <translation>--all-machines applies to archive sync.</translation>
     </message>
@@ -912,16 +1020,44 @@
         <translation>--strict applies to records castrations and records daily.</translation>
     </message>
     <message>
-        <source>--json gilt für status, archive machines, days, readouts und params.</source>
-        <translation>--json applies to status, archive machines, days, readouts and params.</translation>
-    </message>
-    <message>
         <source>--repair gilt für archive sync.</source>
         <translation>--repair applies to archive sync.</translation>
     </message>
     <message>
         <source>--group gilt für archive server setup.</source>
         <translation>--group applies to archive server setup.</translation>
+    </message>
+    <message>
+        <source>archive complications erwartet ein Datum als JJJJ-MM-TT, nicht &quot;%1&quot;.</source>
+        <translation>archive complications expects a date as YYYY-MM-DD, not &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>archive complications braucht &quot;none&quot; oder ART=ANZAHL mit den Arten awake, breathing, circulation, allergic, death.</source>
+        <translation>archive complications needs &quot;none&quot; or KIND=COUNT with the kinds awake, breathing, circulation, allergic, death.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ist keine Komplikation mit Anzahl. %2</source>
+        <translation>&quot;%1&quot; is no complication with a count. %2</translation>
+    </message>
+    <message>
+        <source>%1 ist zweimal angegeben.</source>
+        <translation>%1 is given twice.</translation>
+    </message>
+    <message>
+        <source>--person, --certificate und --note gelten für archive complications.</source>
+        <translation>--person, --certificate and --note apply to archive complications.</translation>
+    </message>
+    <message>
+        <source>--server gilt für archive machines, days, duties, readouts, csv, verify und params.</source>
+        <translation>--server applies to archive machines, days, duties, readouts, csv, verify and params.</translation>
+    </message>
+    <message>
+        <source>--detail gilt für archive report.</source>
+        <translation>--detail applies to archive report.</translation>
+    </message>
+    <message>
+        <source>--json gilt für status, archive machines, days, duties, readouts und params.</source>
+        <translation>--json applies to status, archive machines, days, duties, readouts and params.</translation>
     </message>
     <message>
         <source>Aufruf: kv4100-cli [Optionen] BEFEHL
@@ -956,12 +1092,23 @@ Archiv (ohne Gerät; Datum als JJJJ-MM-TT):
                              mit Service-Datum, Reststück und Hinweis
   archive days SERIENNR [--from DATUM] [--to DATUM] [--json]
                              Kastrationen pro Tag aus beiden Aufzeichnungen
+  archive complications SERIENNR DATUM none|ART=N... [--person NAME]
+                 [--certificate NR] [--note TEXT]
+                             Komplikationen des Tages eintragen (ART: awake,
+                             breathing, circulation, allergic, death) mit der
+                             sachkundigen Person; eine spätere Eintragung steht über
+                             der früheren, die bleibt
+  archive duties SERIENNR [--from DATUM] [--to DATUM] [--json]
+                             offene Tage: Kastrationen ohne Komplikationen oder ohne
+                             Auslesung am selben Tag
   archive readouts SERIENNR [--json]
                              die Auslesungen des Geräts mit ihren Prüfsummen (mit
                              --server: wann der Server sie annahm und von wem)
-  archive report SERIENNR [--from DATUM] [--to DATUM] [--farm NAME] -o DATEI.pdf
+  archive report SERIENNR [--from DATUM] [--to DATUM] [--farm NAME] [--detail]
+                 -o DATEI.pdf
                              Nachweis als PDF, zugleich die Übergabe an den Betrieb
-                             (Vorgabe: seit der letzten Übergabe an ihn)
+                             (Vorgabe: seit der letzten Übergabe an ihn); --detail:
+                             mit jeder Kastration, ihren Zeiten und dem Gassensor
   archive csv SERIENNR [--from DATUM] [--to DATUM] [-o DATEI.csv] [--service]
                              die Kastrationen des Zeitraums als CSV
   archive verify [SERIENNR]  Beweiskette jedes Geräts nachrechnen
@@ -994,7 +1141,7 @@ Optionen:
   --can WERT        CAN-Adapter wie KV4100_CAN: pcan, sim, PLUGIN:SCHNITTSTELLE
                     oder replay:DATEI[@4x] (aufgezeichneter Verkehr)
   --timeout S       Sekunden, die auf die Hauptplatine gewartet wird (Vorgabe 10)
-  --json            status, archive machines, days, readouts und params
+  --json            status, archive machines, days, duties, readouts und params
                     in maschinenlesbarer Form
   -o DATEI          Ergebnis in DATEI statt auf die Standardausgabe
   --no-archive      records, params, clock: nichts ins Archiv übernehmen
@@ -1004,8 +1151,9 @@ Optionen:
   --force           params: auch Werte schreiben, die nicht plausibel sind
                     (etwa über 100 °C oder eine negative Anzahl), und eine neue
                     Seriennummer
-  --server          archive machines, days, readouts, csv, verify, params: das
-                    Archiv auf dem Archiv-Server (alle Rechner) statt der Datei
+  --server          archive machines, days, duties, readouts, csv, verify, params:
+                    das Archiv auf dem Archiv-Server (alle Rechner) statt der
+                    Datei
   --lang de|en      Sprache der Meldungen (Vorgabe: die des Desktops, sonst Englisch)
   --help            diese Hilfe
   --version         Version
@@ -1026,6 +1174,7 @@ Schreibvorgänge oder die Übergabe eines Nachweises nicht archiviert, oder arch
 verify konnte das Archiv nicht wie erwartet lesen; 5 Beweiskette des Archivs gebrochen
 (archive verify; archive report: Nachweis als ungültig gekennzeichnet); 6 erledigt,
 aber das Gerät hält nicht lesbare Aufzeichnungen (nur mit --strict).
+archive duties: 0 nichts offen; 6 mindestens ein Tag offen.
 archive sync: 0 abgeglichen; 1 Archiv-Server nicht erreichbar oder ohne Antwort;
 4 vom Server abgelehnt (Anmeldung, Datenbank, Version, nicht eingerichtet) oder
 Auslesungen nicht übernommen; 5 der Server hält von Auslesungen dieses Archivs
@@ -1068,12 +1217,23 @@ Archive (no device needed; dates as YYYY-MM-DD):
                              service is due, with service date, count left and note
   archive days SERIAL [--from DATE] [--to DATE] [--json]
                              castrations per day from both logs
+  archive complications SERIAL DATE none|KIND=N... [--person NAME]
+                 [--certificate NO] [--note TEXT]
+                             enter the day&apos;s complications (KIND: awake,
+                             breathing, circulation, allergic, death) with the
+                             trained person; a later entry stands over the
+                             earlier one, which stays
+  archive duties SERIAL [--from DATE] [--to DATE] [--json]
+                             open days: castrations without complications or
+                             without a read-out on the same day
   archive readouts SERIAL [--json]
                              the device&apos;s read-outs with their checksums (with
                              --server: when the server took them and from whom)
-  archive report SERIAL [--from DATE] [--to DATE] [--farm NAME] -o FILE.pdf
+  archive report SERIAL [--from DATE] [--to DATE] [--farm NAME] [--detail]
+                 -o FILE.pdf
                              report as PDF, which is also the handover to the farm
-                             (default: since the last handover to it)
+                             (default: since the last handover to it); --detail:
+                             with every castration, its times and the gas sensor
   archive csv SERIAL [--from DATE] [--to DATE] [-o FILE.csv] [--service]
                              the period&apos;s castrations as CSV
   archive verify [SERIAL]    recompute every device&apos;s chain of evidence
@@ -1106,7 +1266,7 @@ Options:
   --can VALUE       CAN adapter as in KV4100_CAN: pcan, sim, PLUGIN:INTERFACE
                     or replay:FILE[@4x] (recorded traffic)
   --timeout S       seconds to wait for the main board (default 10)
-  --json            status, archive machines, days, readouts and params
+  --json            status, archive machines, days, duties, readouts and params
                     in machine-readable form
   -o FILE           result into FILE instead of standard output
   --no-archive      records, params, clock: take nothing into the archive
@@ -1116,8 +1276,9 @@ Options:
   --force           params: write values that are not plausible too
                     (such as above 100 °C or a negative count), and a new
                     serial number
-  --server          archive machines, days, readouts, csv, verify, params: the
-                    archive on the archive server (all computers) instead of the file
+  --server          archive machines, days, duties, readouts, csv, verify, params:
+                    the archive on the archive server (all computers) instead of the
+                    file
   --lang de|en      language of the messages (default: the desktop&apos;s, else English)
   --help            this help
   --version         version
@@ -1136,6 +1297,7 @@ but records, parameters, writes or a report&apos;s handover not archived, or arc
 verify could not read the archive as expected; 5 the archive&apos;s chain of evidence
 is broken (archive verify; archive report: the report is marked as no proof); 6 done,
 but the device holds unreadable records (with --strict only).
+archive duties: 0 nothing open; 6 at least one day open.
 archive sync: 0 synced; 1 archive server not reachable or not answering; 4 refused
 by the server (login, database, version, not set up) or read-outs not taken; 5 the
 server holds other records of this archive&apos;s read-outs than the archive.
@@ -1143,8 +1305,7 @@ archive backup, export: 0 written and checked; 4 not written or the check failed
 (no file is left behind, an earlier one stays as it was).
 archive import: 0 taken in (also when nothing was new); 2 file missing or no
 archive; 4 archive of another program version or not entirely taken in; 5 a chain
-of evidence in the file is not intact or it continues this archive: nothing taken.
-</translation>
+of evidence in the file is not intact or it continues this archive: nothing taken.</translation>
     </message>
 </context>
 <context>
@@ -1258,6 +1419,44 @@ of evidence in the file is not intact or it continues this archive: nothing take
     <message>
         <source>Nicht geschrieben; mit --force wird sie geschrieben.</source>
         <translation>Not written; with --force it is written.</translation>
+    </message>
+</context>
+<context>
+    <name>DayComplications</name>
+    <message>
+        <source>Wachzustand während der Narkose</source>
+        <translation>awake during the anaesthesia</translation>
+    </message>
+    <message>
+        <source>Störung der Atmung</source>
+        <translation>breathing disorder</translation>
+    </message>
+    <message>
+        <source>Herz-Kreislauf-Störung</source>
+        <translation>cardiovascular disorder</translation>
+    </message>
+    <message>
+        <source>allergische Reaktion</source>
+        <translation>allergic reaction</translation>
+    </message>
+    <message>
+        <source>Tod während oder unmittelbar nach der Narkose</source>
+        <translation>death during or right after the anaesthesia</translation>
+    </message>
+    <message>
+        <source>keine Komplikationen</source>
+        <translation>no complications</translation>
+    </message>
+</context>
+<context>
+    <name>DayDuties</name>
+    <message>
+        <source>Komplikationen</source>
+        <translation>complications</translation>
+    </message>
+    <message>
+        <source>Auslesung am Tag</source>
+        <translation>read-out on the day</translation>
     </message>
 </context>
 <context>
@@ -3296,8 +3495,34 @@ Without a window: kv4100-cli --help.
         <translation>Source</translation>
     </message>
     <message>
-        <source>Bemerkungen / Komplikationen</source>
-        <translation>Remarks / complications</translation>
+        <source>offen</source>
+        <translation>open</translation>
+    </message>
+    <message>
+        <source>Offen: %1</source>
+        <translation>Open: %1</translation>
+    </message>
+    <message>
+        <source>%1 (Nachweis %2)</source>
+        <translation>%1 (certificate %2)</translation>
+    </message>
+    <message>
+        <source>Sachkundige Person: %1
+Eingetragen von %2 auf %3 am %4</source>
+        <translation>Trained person: %1
+Entered by %2 on %3 on %4</translation>
+    </message>
+    <message>
+        <source>nicht angegeben</source>
+        <translation>not given</translation>
+    </message>
+    <message>
+        <source>Komplikationen</source>
+        <translation>Complications</translation>
+    </message>
+    <message>
+        <source>Bemerkungen</source>
+        <translation>Remarks</translation>
     </message>
 </context>
 <context>
@@ -3500,6 +3725,34 @@ Without a window: kv4100-cli --help.
         <source>%1 (Rolle %2)</source>
         <translation>%1 (role %2)</translation>
     </message>
+    <message>
+        <source>Der Nachweis führt jede Kastration des Zeitraums mit Zeit, Kanal, Begasung, Zeit in der Maske und den Meldungen des Gassensors auf (Österreich).</source>
+        <translation>The report lists every castration of the period with its time, channel, gassing, time in the mask and the gas sensor&apos;s messages (Austria).</translation>
+    </message>
+    <message>
+        <source>&amp;Komplikationen eintragen …</source>
+        <translation>&amp;Enter complications …</translation>
+    </message>
+    <message>
+        <source>1 Tag offen: Komplikationen oder Auslesung am Tag fehlen.</source>
+        <translation>1 day open: complications or a read-out on the day missing.</translation>
+    </message>
+    <message>
+        <source>%1 Tage offen: Komplikationen oder Auslesung am Tag fehlen.</source>
+        <translation>%1 days open: complications or a read-out on the day missing.</translation>
+    </message>
+    <message>
+        <source>Bitte zuerst einen Tag in der Tabelle wählen.</source>
+        <translation>Please choose a day in the table first.</translation>
+    </message>
+    <message>
+        <source>Gerät %1, %2</source>
+        <translation>Device %1, %2</translation>
+    </message>
+    <message>
+        <source>Nachweis &amp;mit jeder Kastration</source>
+        <translation>Report &amp;with every castration</translation>
+    </message>
 </context>
 <context>
     <name>kv4100::ArchiveViewer</name>
@@ -3518,6 +3771,41 @@ Without a window: kv4100-cli --help.
     <message>
         <source>Archiv %1 nur zum Ansehen geöffnet.</source>
         <translation>Archive %1 opened for viewing only.</translation>
+    </message>
+</context>
+<context>
+    <name>kv4100::ComplicationsDialog</name>
+    <message>
+        <source>Komplikationen des Tages</source>
+        <translation>The day&apos;s complications</translation>
+    </message>
+    <message>
+        <source>&amp;keine Komplikationen</source>
+        <translation>&amp;no complications</translation>
+    </message>
+    <message>
+        <source>Sachkundige Person</source>
+        <translation>Trained person</translation>
+    </message>
+    <message>
+        <source>Nr. des Sachkundenachweises</source>
+        <translation>Certificate number</translation>
+    </message>
+    <message>
+        <source>Bemerkungen</source>
+        <translation>Remarks</translation>
+    </message>
+    <message>
+        <source>Sachkundige &amp;Person:</source>
+        <translation>Trained &amp;person:</translation>
+    </message>
+    <message>
+        <source>Nr. des &amp;Sachkundenachweises:</source>
+        <translation>&amp;Certificate number:</translation>
+    </message>
+    <message>
+        <source>&amp;Bemerkungen:</source>
+        <translation>&amp;Remarks:</translation>
     </message>
 </context>
 <context>
@@ -3794,6 +4082,24 @@ Without a window: kv4100-cli --help.
     <message>
         <source>Seriennummer trotzdem ändern?</source>
         <translation>Change the serial number all the same?</translation>
+    </message>
+    <message>
+        <source>Komplikationen des Tages eintragen</source>
+        <translation>Enter the day&apos;s complications</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 Kastrationen heute: Komplikationen ei&amp;ntragen …</source>
+        <translation>
+            <numerusform>%1 castration today: enter co&amp;mplications …</numerusform>
+            <numerusform>%1 castrations today: enter co&amp;mplications …</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 Kastrationen am %2: Komplikationen ei&amp;ntragen …</source>
+        <translation>
+            <numerusform>%1 castration on %2: enter co&amp;mplications …</numerusform>
+            <numerusform>%1 castrations on %2: enter co&amp;mplications …</numerusform>
+        </translation>
     </message>
 </context>
 <context>

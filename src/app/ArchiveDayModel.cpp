@@ -1,5 +1,10 @@
 #include "app/ArchiveDayModel.h"
 
+#include <QBrush>
+#include <QColor>
+#include <QStringList>
+#include <algorithm>
+
 #include "report/DayBuckets.h"
 
 namespace kv4100 {
@@ -7,10 +12,17 @@ namespace kv4100 {
 ArchiveDayModel::ArchiveDayModel(QLocale locale, QObject* parent)
     : QAbstractTableModel(parent), locale_(std::move(locale)) {}
 
-void ArchiveDayModel::SetDays(std::vector<ArchivedDay> days) {
+void ArchiveDayModel::SetDays(std::vector<ArchivedDay> days, std::vector<OpenDay> open) {
     beginResetModel();
     days_ = std::move(days);
+    open_ = std::move(open);
     endResetModel();
+}
+
+const OpenDay* ArchiveDayModel::OpenOf(const ArchivedDay& day) const {
+    const auto at = std::lower_bound(open_.begin(), open_.end(), day.date,
+                                     [](const OpenDay& o, QDate date) { return o.date < date; });
+    return at != open_.end() && at->date == day.date ? &*at : nullptr;
 }
 
 void ArchiveDayModel::SetNote(int row, const DayNote& note) {
@@ -50,6 +62,11 @@ QString ArchiveDayModel::Text(const ArchivedDay& day, int column) const {
             return !day.dailyRecord ? none : day.daily ? locale_.toString(*day.daily) : tr("?");
         case Source:
             return DaySourceName(day.source);
+        case Complications:
+            if (day.complications) {
+                return ComplicationsText(*day.complications);
+            }
+            return day.Counted() > 0 ? tr("offen") : QString();
         case Note:
             return day.note ? day.note->text : QString();
     }
@@ -70,7 +87,31 @@ QVariant ArchiveDayModel::data(const QModelIndex& index, int role) const {
             return index.column() >= Castrations && index.column() <= DailyCount
                        ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                        : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        case Qt::BackgroundRole:
+            // An open day stands out in every column, so that it is seen while scrolling.
+            return OpenOf(day) ? QVariant(QBrush(QColor(255, 228, 196))) : QVariant();
         case Qt::ToolTipRole:
+            if (const OpenDay* open = OpenOf(day);
+                open && (index.column() == Date || index.column() == Complications)) {
+                QStringList missing;
+                for (const MissingDuty duty : open->missing) {
+                    missing << MissingDutyName(duty);
+                }
+                return tr("Offen: %1").arg(missing.join(QStringLiteral(", ")));
+            }
+            if (index.column() == Complications && day.complications) {
+                const DayComplications& c = *day.complications;
+                const QString person = c.certificate.isEmpty()
+                                           ? c.person
+                                           : tr("%1 (Nachweis %2)").arg(c.person, c.certificate);
+                // The whole entry, which a narrow column cuts.
+                return ComplicationsText(c) + u'\n' +
+                       tr("Sachkundige Person: %1\nEingetragen von %2 auf %3 am %4")
+                           .arg(person.isEmpty() ? tr("nicht angegeben") : person, c.user,
+                                c.computer,
+                                FullDate(c.written.date(), locale_) + u' ' +
+                                    c.written.time().toString(QStringLiteral("HH:mm")));
+            }
             if (index.column() == Note && day.note) {
                 return tr("Eingetragen von %1 auf %2 am %3")
                     .arg(day.note->user, day.note->computer,
@@ -105,8 +146,10 @@ QVariant ArchiveDayModel::headerData(int section, Qt::Orientation orientation, i
             return tr("Tageszähler");
         case Source:
             return tr("Quelle");
+        case Complications:
+            return tr("Komplikationen");
         case Note:
-            return tr("Bemerkungen / Komplikationen");
+            return tr("Bemerkungen");
     }
     return {};
 }

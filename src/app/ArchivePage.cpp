@@ -2,6 +2,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -127,6 +128,14 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
     farm_->setPlaceholderText(tr("Name und Anschrift des Betriebs"));
     reportButton_ = new QPushButton(tr("Nachweis als &PDF"), this);
     csvButton_ = new QPushButton(tr("Als &CSV speichern"), this);
+    detailBox_ = new QCheckBox(tr("Nachweis &mit jeder Kastration"), this);
+    detailBox_->setObjectName(QStringLiteral("cbNachweisEinzeln"));
+    detailBox_->setToolTip(
+        tr("Der Nachweis führt jede Kastration des Zeitraums mit Zeit, Kanal, "
+           "Begasung, Zeit in der Maske und den Meldungen des Gassensors auf "
+           "(Österreich)."));
+    complicationsButton_ = new QPushButton(tr("&Komplikationen eintragen …"), this);
+    complicationsButton_->setObjectName(QStringLiteral("spKomplikationen"));
     if (!services_.lookOnly) {
         fileButton_ = new QPushButton(tr("Archiv&datei …"), this);
         fileButton_->setObjectName(QStringLiteral("spArchivDatei"));
@@ -177,6 +186,8 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
               ArchiveDayModel::Middle, ArchiveDayModel::DailyCount}) {
             fit(column, {count});
         }
+        fit(ArchiveDayModel::Complications,
+            {ComplicationsText(DayComplications{}), ArchiveDayModel::tr("offen")});
         fit(ArchiveDayModel::Source,
             {DaySourceName(DaySource::Records), DaySourceName(DaySource::Daily),
              DaySourceName(DaySource::Both)});
@@ -255,6 +266,12 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
     auto* daysLayout = new QVBoxLayout(daysPage);
     daysLayout->setContentsMargins(0, 0, 0, 0);
     daysLayout->addWidget(table_);
+    // The day's documentation under its table; the report's choice of its detail beside it.
+    auto* dayRow = new QHBoxLayout();
+    dayRow->addWidget(complicationsButton_);
+    dayRow->addStretch();
+    dayRow->addWidget(detailBox_);
+    daysLayout->addLayout(dayRow);
     auto* readOutsPage = new QWidget(this);
     auto* readOutsLayout = new QVBoxLayout(readOutsPage);
     readOutsLayout->setContentsMargins(0, 0, 0, 0);
@@ -293,6 +310,14 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
     connect(reportButton_, &QPushButton::clicked, this, &ArchivePage::SaveReportClick);
     connect(csvButton_, &QPushButton::clicked, this, &ArchivePage::SaveCsvClick);
     connect(verifyButton_, &QPushButton::clicked, this, &ArchivePage::VerifyClick);
+    connect(complicationsButton_, &QPushButton::clicked, this, &ArchivePage::EditCurrentDay);
+    // The note is edited in its cell; a double-click elsewhere in a row opens the day.
+    connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.column() != ArchiveDayModel::Note) {
+            table_->setCurrentIndex(index);
+            EditCurrentDay();
+        }
+    });
     connect(sourceBox_, &QComboBox::currentIndexChanged, this,
             [this](int index) { ShowServer(index == 1); });
     Refresh();
@@ -361,6 +386,7 @@ void ArchivePage::EnableControls() {
     const bool onlyLooking = server || services_.lookOnly;
     farm_->setReadOnly(onlyLooking);
     reportButton_->setEnabled(any && !server);
+    complicationsButton_->setEnabled(any && !onlyLooking);
     if (exportAction_) {
         exportAction_->setEnabled(any && !server);
     }
@@ -480,7 +506,8 @@ void ArchivePage::ReadPage(const QString& serial, QDate from, QDate to) {
                 }
                 latest_ = page->latest;
                 SetDates(page->from, page->to);
-                ShowDays(std::move(page->days));
+                std::vector<OpenDay> open = OpenDays(page->days, page->readOuts);
+                ShowDays(std::move(page->days), std::move(open));
                 FillReadOuts(std::move(page->readOuts));
                 EnableControls();
                 emit PageRead();
@@ -554,9 +581,19 @@ void ArchivePage::ShowPeriod() {
     }
 }
 
-void ArchivePage::ShowDays(std::vector<ArchivedDay> days) {
-    model_->SetDays(std::move(days));
-    total_->setText(DayTotalsText(SumDays(model_->Days()), services_.locale));
+void ArchivePage::ShowDays(std::vector<ArchivedDay> days, std::vector<OpenDay> open) {
+    const int openDays = int(open.size());
+    model_->SetDays(std::move(days), std::move(open));
+    QString total = DayTotalsText(SumDays(model_->Days()), services_.locale);
+    if (openDays > 0) {
+        total += QStringLiteral(". ") +
+                 (openDays == 1 ? tr("1 Tag offen: Komplikationen oder Auslesung am Tag "
+                                     "fehlen.")
+                                : tr("%1 Tage offen: Komplikationen oder Auslesung am Tag "
+                                     "fehlen.")
+                                      .arg(services_.locale.toString(openDays)));
+    }
+    total_->setText(total);
     dayChart_->Show(model_->Days(), From(), To());
 }
 
@@ -641,6 +678,55 @@ bool ArchivePage::SetNote(int row, const QString& text) {
     return true;
 }
 
+void ArchivePage::EditCurrentDay() {
+    const int row = table_->currentIndex().row();
+    if (row >= 0 && row < int(Days().size())) {
+        EditComplications(Serial(), Days()[size_t(row)].date);
+    } else if (!Days().empty()) {
+        services_.dialogs->ShowInformation(tr("Bitte zuerst einen Tag in der Tabelle wählen."));
+    }
+}
+
+bool ArchivePage::EditComplications(const QString& serial, QDate date) {
+    if (serial.isEmpty() || !date.isValid() || ShowsServer() || services_.lookOnly) {
+        return false;
+    }
+    ArchiveStore& store = *services_.store;
+    Dialogs::DayEntry initial;
+    initial.complications.date = date;
+    if (const auto standing = store.Complications(serial, date, date); !standing.empty()) {
+        initial.complications = standing.back();
+    }
+    if (const auto notes = store.Notes(serial, date, date); !notes.empty()) {
+        initial.note = notes.back().text;
+    }
+    const QString title = tr("Gerät %1, %2").arg(serial, FullDate(date, services_.locale));
+    const auto entered = services_.dialogs->AskComplications(title, initial, store.Persons());
+    if (!entered) {
+        return false;
+    }
+    const QDateTime now = services_.clock->LocalNow();
+    const QDateTime written = now.toOffsetFromUtc(now.offsetFromUtc());
+    DayComplications entry = entered->complications;
+    entry.date = date;
+    entry.user = ThisUser();
+    entry.computer = ThisComputer();
+    entry.written = written.addMSecs(-written.time().msec());
+    if (const ArchiveOutcome stored = store.AddComplications(serial, entry); !stored.ok) {
+        services_.dialogs->ShowError(stored.message);
+        return false;
+    }
+    if (entered->note.trimmed() != initial.note) {
+        const DayNote note{date, entered->note.trimmed(), entry.user, entry.computer,
+                           entry.written};
+        if (const ArchiveOutcome stored = store.AddNote(serial, note); !stored.ok) {
+            services_.dialogs->ShowError(stored.message);
+        }
+    }
+    Refresh();
+    return true;
+}
+
 void ArchivePage::VerifyClick() {
     const ArchivedMachine* machine = Machine();
     if (!machine) {
@@ -681,15 +767,16 @@ void ArchivePage::SaveReportClick() {
     const QDate from = From();
     const QDate to = To();
     const QDateTime created = services_.clock->LocalNow();
+    const bool detail = detailBox_->isChecked();
     services_.source->Read(
         Shown(),
-        [this, shown, farm, from, to, created](ArchiveStore* archive,
-                                               const QString& problem) -> std::function<void()> {
+        [this, shown, farm, from, to, created, detail](
+            ArchiveStore* archive, const QString& problem) -> std::function<void()> {
             if (!archive) {
                 return [this, problem] { services_.dialogs->ShowError(problem); };
             }
             auto data = std::make_shared<ArchiveReportData>(
-                GatherArchiveReport(*archive, shown, farm, from, to, created));
+                GatherArchiveReport(*archive, shown, farm, from, to, created, detail));
             return [this, data] { WriteReport(*data); };
         });
 }

@@ -11,11 +11,13 @@
 #include "app/Dialogs.h"
 #include "archive/ArchiveDays.h"
 #include "archive/ArchiveStore.h"
+#include "archive/DayDuties.h"
 #include "archive/ExportSelection.h"
 #include "core/Clock.h"
 #include "sync/ArchiveSource.h"
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -88,6 +90,10 @@ class ArchivePage final : public QWidget {
     void SetFarm(const QString& farm);
     // Stores the note of a row's day.
     bool SetNote(int row, const QString& text);
+    // Opens the day's complications dialog for a machine of this computer's archive and stores
+    // what is entered (a new entry over the day's earlier ones; the note where it changed). False
+    // when nothing was stored.
+    bool EditComplications(const QString& serial, QDate date);
 
     // What an export of the page's choice holds: the machines of the farm typed in (the machine
     // shown without one) and the period shown; and a word for its file's name.
@@ -112,6 +118,8 @@ class ArchivePage final : public QWidget {
     QPushButton& ReportButton() { return *reportButton_; }
     QPushButton& CsvButton() { return *csvButton_; }
     QPushButton& VerifyButton() { return *verifyButton_; }
+    QPushButton& ComplicationsButton() { return *complicationsButton_; }
+    QCheckBox& DetailBox() { return *detailBox_; }
     QPushButton* ArchiveFileButton() { return fileButton_; }  // nothing when only looking
 
   signals:
@@ -147,7 +155,9 @@ class ArchivePage final : public QWidget {
     // What the page shows, from whichever archive it was read.
     void FillMachines(const QString& chosen);
     void SetDates(QDate from, QDate to);
-    void ShowDays(std::vector<ArchivedDay> days);
+    void ShowDays(std::vector<ArchivedDay> days, std::vector<OpenDay> open = {});
+    // The complications dialog for the day of the table's current row.
+    void EditCurrentDay();
     void FillReadOuts(std::vector<ArchivedReadOut> readOuts);
     void EnableControls();
     // Reads the machines and, for `serial` (the first machine when the archive has none of
@@ -165,6 +175,8 @@ class ArchivePage final : public QWidget {
     QPushButton* reportButton_;
     QPushButton* csvButton_;
     QPushButton* verifyButton_;
+    QPushButton* complicationsButton_;
+    QCheckBox* detailBox_;
     QPushButton* fileButton_ = nullptr;
     QAction* exportAction_ = nullptr;
     QTabWidget* tabs_;

@@ -25,6 +25,10 @@ class ArchiveSafeDialogs final : public Dialogs {
     bool AskYesNo(const QString& caption, const QString& question) override {
         return dialogs_.AskYesNo(caption, question);
     }
+    std::optional<DayEntry> AskComplications(const QString& title, const DayEntry& initial,
+                                             const std::vector<TrainedPerson>& persons) override {
+        return dialogs_.AskComplications(title, initial, persons);
+    }
 
   private:
     Dialogs& dialogs_;

@@ -5,6 +5,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include "app/ComplicationsDialog.h"
+
 namespace kv4100 {
 namespace {
 
@@ -98,6 +100,15 @@ void QtDialogs::ShowInformation(const QString& text) {
 bool QtDialogs::AskYesNo(const QString& caption, const QString& question) {
     return QMessageBox::question(parent_, caption, question, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
+}
+
+std::optional<Dialogs::DayEntry> QtDialogs::AskComplications(
+    const QString& title, const DayEntry& initial, const std::vector<TrainedPerson>& persons) {
+    ComplicationsDialog dialog(title, initial.complications, initial.note, persons, parent_);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return DayEntry{dialog.Entry(), dialog.Note()};
 }
 
 }  // namespace kv4100

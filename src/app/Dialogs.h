@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
+
+#include "archive/DayComplications.h"
 
 class QWidget;
 
@@ -36,6 +39,15 @@ class Dialogs {
     virtual void ShowInformation(const QString& text) = 0;
     // True for Yes; No is the default answer.
     virtual bool AskYesNo(const QString& caption, const QString& question) = 0;
+
+    // A working day's complications, person and note as entered, or nothing on Cancel.
+    struct DayEntry {
+        DayComplications complications;
+        QString note;
+    };
+    // `title` names the machine and the day; `persons`: those to pick from.
+    virtual std::optional<DayEntry> AskComplications(const QString& title, const DayEntry& initial,
+                                                     const std::vector<TrainedPerson>& persons) = 0;
 };
 
 // The dialogs on screen, with the titles, filters and default extensions of the layout.
@@ -48,6 +60,8 @@ class QtDialogs final : public Dialogs {
     void ShowError(const QString& text) override;
     void ShowInformation(const QString& text) override;
     bool AskYesNo(const QString& caption, const QString& question) override;
+    std::optional<DayEntry> AskComplications(const QString& title, const DayEntry& initial,
+                                             const std::vector<TrainedPerson>& persons) override;
 
   private:
     QWidget* parent_;

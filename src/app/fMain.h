@@ -96,6 +96,8 @@ class TfrmMain : public QMainWindow,
     TrendView* Trends() { return trendView_; }  // nothing outside service mode
     const TrendRing& TrendSamples() const { return *session_->Trends(); }
     ArchivePage* Archive() { return archivePage_; }
+    // The status line's offer to enter a day's complications; nothing without a laptop archive.
+    QPushButton* ComplicationsOffer() { return complicationsOffer_; }
     // Backup, export, import, opening another archive file; nothing without a laptop archive.
     ArchiveFileActions* ArchiveFiles() { return archiveFiles_.get(); }
     // The sync with the practice's archive server; nothing without a laptop archive.
@@ -177,6 +179,9 @@ class TfrmMain : public QMainWindow,
     void ShowUnreadable(const std::vector<UnreadableRecord>& unreadable);
     void ArchiveChanged() override;
     void ReadOutArchived(const QString& serial, ReadOutLog log) override;
+    // After castrations came in: offers in the status line to document the day they bring that
+    // still lacks it, or today's.
+    void OfferComplications(const QString& serial);
 
     // ServiceRecordView (fMainParams.cpp)
     void SnapshotRecorded(const ParamSnapshot& snapshot) override;
@@ -211,6 +216,9 @@ class TfrmMain : public QMainWindow,
     ArchivePage* archivePage_ = nullptr;
     QString archiveMachineShown_;  // the connected machine the archive page was last opened on
     QSet<QString> castrationsArchived_;  // the machines whose castrations this visit archived
+    QPushButton* complicationsOffer_ = nullptr;
+    QString offeredSerial_;  // the machine and day the offer opens
+    QDate offeredDay_;
     ServicePage* servicePage_ = nullptr;
     std::unique_ptr<DeviceSession> session_;
     bool firstCopy_ = true;

@@ -6,6 +6,7 @@
 #include "app/ShapeColours.h"
 #include "app/SuggestedFileName.h"
 #include "app/fMain.h"
+#include "archive/DayDuties.h"
 #include "records/CastrationTexts.h"
 #include "records/CsvExport.h"
 #include "records/DailyTexts.h"
@@ -128,6 +129,21 @@ void TfrmMain::CreateArchive() {
             ShowConnectedMachine();
         }
     });
+    complicationsOffer_ = new QPushButton();
+    complicationsOffer_->setObjectName(QStringLiteral("spKomplikationenAngebot"));
+    complicationsOffer_->setFlat(true);
+    complicationsOffer_->setAccessibleName(tr("Komplikationen des Tages eintragen"));
+    complicationsOffer_->setVisible(false);
+    ui_->stBar->addPermanentWidget(complicationsOffer_);
+    connect(complicationsOffer_, &QPushButton::clicked, this, [this] {
+        complicationsOffer_->setVisible(false);
+        ui_->pgMain->setCurrentWidget(archivePage_);
+        // The day is entered in this computer's archive, whichever archive the page showed.
+        if (archivePage_->ShowsServer()) {
+            archivePage_->ShowServer(false);
+        }
+        archivePage_->EditComplications(offeredSerial_, offeredDay_);
+    });
     archivePage_->setObjectName(QStringLiteral("tabArchiv"));
     ui_->pgMain->addTab(archivePage_, tr("Archiv"));
     connect(ui_->pgMain, &QTabWidget::currentChanged, this, [this] {
@@ -235,6 +251,43 @@ void TfrmMain::ReadOutArchived(const QString& serial, ReadOutLog log) {
     if (servicePage_) {
         servicePage_->Refresh();
     }
+    OfferComplications(serial);
+}
+
+void TfrmMain::OfferComplications(const QString& serial) {
+    const auto& download = session_->FinishedCastrations();
+    if (!complicationsOffer_ || !download) {
+        return;
+    }
+    QDate first;
+    QDate last;
+    for (const CastrationRecord& r : download->records) {
+        if (r.Nummer > 0 && r.DatumZeit.isValid()) {
+            const QDate day = r.DatumZeit.date();
+            first = first.isValid() ? std::min(first, day) : day;
+            last = last.isValid() ? std::max(last, day) : day;
+        }
+    }
+    if (!first.isValid()) {
+        return;
+    }
+    const QDate today = clock_.LocalNow().date();
+    const auto offer = DayToOffer(archive_->CastrationDays(serial, first, last),
+                                  archive_->Complications(serial, first, last), today);
+    if (!offer) {
+        complicationsOffer_->setVisible(false);
+        return;
+    }
+    offeredSerial_ = serial;
+    offeredDay_ = offer->date;
+    const QString count = services_.locale.toString(offer->castrations);
+    complicationsOffer_->setText(
+        offer->date == today
+            ? tr("%1 Kastrationen heute: Komplikationen ei&ntragen …", nullptr, offer->castrations)
+                  .arg(count)
+            : tr("%1 Kastrationen am %2: Komplikationen ei&ntragen …", nullptr, offer->castrations)
+                  .arg(count, services_.locale.toString(offer->date, QLocale::ShortFormat)));
+    complicationsOffer_->setVisible(true);
 }
 
 void TfrmMain::ArchiveChanged() {

@@ -78,10 +78,26 @@ std::vector<ArchivedDay> CombineDays(const std::vector<CastrationDay>& castratio
     return days;
 }
 
+void AttachComplications(std::vector<ArchivedDay>& days,
+                         const std::vector<DayComplications>& complications) {
+    auto c = complications.begin();
+    for (ArchivedDay& day : days) {
+        while (c != complications.end() && c->date < day.date) {
+            ++c;
+        }
+        if (c != complications.end() && c->date == day.date) {
+            day.complications = *c;
+        }
+    }
+}
+
 std::vector<ArchivedDay> ArchiveDays(ArchiveStore& store, const QString& serial, QDate from,
                                      QDate to) {
-    return CombineDays(store.CastrationDays(serial, from, to), store.DailyCounts(serial, from, to),
-                       store.Notes(serial, from, to), store.Unreadable(serial, from, to));
+    std::vector<ArchivedDay> days =
+        CombineDays(store.CastrationDays(serial, from, to), store.DailyCounts(serial, from, to),
+                    store.Notes(serial, from, to), store.Unreadable(serial, from, to));
+    AttachComplications(days, store.Complications(serial, from, to));
+    return days;
 }
 
 DayTotals SumDays(std::vector<ArchivedDay>::const_iterator begin,

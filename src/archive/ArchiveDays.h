@@ -25,6 +25,8 @@ struct ArchivedDay {
     std::optional<int> daily;  // its count, when known
     DaySource source = DaySource::Records;
     std::optional<DayNote> note;
+    // The trained person's standing entry of the day's complications; nothing: none entered.
+    std::optional<DayComplications> complications;
     // The records of the day that the device held but that could not be read (their day is
     // that of the readable record before them); not among the counts above.
     std::vector<ArchivedUnreadable> unreadable;
@@ -43,6 +45,9 @@ std::vector<ArchivedDay> CombineDays(const std::vector<CastrationDay>& castratio
                                      const std::vector<DailyCount>& daily,
                                      const std::vector<DayNote>& notes,
                                      const std::vector<ArchivedUnreadable>& unreadable = {});
+// Gives each day its standing complications entry (`complications` in date order).
+void AttachComplications(std::vector<ArchivedDay>& days,
+                         const std::vector<DayComplications>& complications);
 std::vector<ArchivedDay> ArchiveDays(ArchiveStore& store, const QString& serial, QDate from,
                                      QDate to);
 

@@ -1,6 +1,7 @@
 #include "archive/ArchiveEngine.h"
 
 #include <algorithm>
+#include <map>
 
 #include "archive/ArchiveRows.h"
 #include "archive/StoreKeys.h"
@@ -382,6 +383,9 @@ ArchiveOutcome ArchiveEngine::Ends(ExchangeKind kind, std::vector<ExchangeEnd>& 
         case ExchangeKind::Handovers:
             statement = entries("handovers", "origin");
             break;
+        case ExchangeKind::Complications:
+            statement = entries("complications", "origin");
+            break;
         case ExchangeKind::Farms:
             // Farm entries keep the number their archive gave them in every store.
             statement = QStringLiteral(
@@ -420,6 +424,27 @@ ArchiveOutcome ArchiveEngine::NotesAfter(const QString& serial, const QString& o
     }
     while (query.Next()) {
         notes.push_back({serial, origin, query.Int64(0), rows::Note(query, 1)});
+    }
+    return query.Failed().Failed() ? StatementFailed(query.Failed().error) : ArchiveOutcome{};
+}
+
+ArchiveOutcome ArchiveEngine::ComplicationsAfter(const QString& serial, const QString& origin,
+                                                 int64_t after,
+                                                 std::vector<ComplicationEntry>& entries) {
+    entries.clear();
+    if (const ArchiveOutcome opened = OpenToWrite(); !opened.ok) {
+        return opened;
+    }
+    const QString number = EntryNumber(QStringLiteral("origin"));
+    sql::Statement query(Database(),
+                         QStringLiteral("SELECT %1, %2 FROM complications WHERE serial = ? AND"
+                                        " origin = ? AND %1 > ? ORDER BY %1")
+                             .arg(number, rows::ComplicationColumns));
+    if (!query.BindAll(serial, StoredOrigin(origin), after).Exec()) {
+        return StatementFailed(query.Failed().error);
+    }
+    while (query.Next()) {
+        entries.push_back({serial, origin, query.Int64(0), rows::Complications(query, 1)});
     }
     return query.Failed().Failed() ? StatementFailed(query.Failed().error) : ArchiveOutcome{};
 }
@@ -476,6 +501,50 @@ std::vector<DayNote> ArchiveEngine::Notes(const QString& serial, QDate from, QDa
     query.BindAll(serial, DateKey(from), DateKey(to));
     ReadRows(query, [&](const sql::Statement& row) { notes.push_back(rows::Note(row)); });
     return notes;
+}
+
+std::vector<DayComplications> ArchiveEngine::Complications(const QString& serial, QDate from,
+                                                           QDate to) {
+    std::vector<DayComplications> days;
+    if (!from.isValid() || !to.isValid() || !ReadyToRead()) {
+        return days;
+    }
+    // The newest entry of each day stands; the ones before it stay as they were written.
+    sql::Statement query(
+        Database(),
+        QStringLiteral("SELECT %1 FROM complications AS c WHERE serial = ? AND datum >= ? AND"
+                       " datum <= ? AND id = (SELECT id FROM complications WHERE serial ="
+                       " c.serial AND datum = c.datum ORDER BY %2, id DESC LIMIT 1)"
+                       " ORDER BY datum")
+            .arg(rows::ComplicationColumns,
+                 TimeOrder(QStringLiteral("written"), QStringLiteral("written_at"), true)));
+    query.BindAll(serial, DateKey(from), DateKey(to));
+    ReadRows(query, [&](const sql::Statement& row) { days.push_back(rows::Complications(row)); });
+    return days;
+}
+
+std::vector<TrainedPerson> ArchiveEngine::Persons() {
+    std::vector<TrainedPerson> persons;
+    if (!ReadyToRead()) {
+        return persons;
+    }
+    std::map<QString, QString> certificates;
+    sql::Statement query(
+        Database(),
+        QStringLiteral("SELECT person, certificate FROM complications WHERE"
+                       " person <> '' ORDER BY %1, id")
+            .arg(TimeOrder(QStringLiteral("written"), QStringLiteral("written_at"), false)));
+    ReadRows(query, [&](const sql::Statement& row) {
+        // The newest entry of a person gives the certificate; an entry without one keeps it.
+        QString& certificate = certificates[row.Text(0)];
+        if (!row.Text(1).isEmpty()) {
+            certificate = row.Text(1);
+        }
+    });
+    for (const auto& entry : certificates) {
+        persons.push_back({entry.first, entry.second});
+    }
+    return persons;
 }
 
 std::optional<Handover> ArchiveEngine::LastHandover(const QString& serial, const QString& farm) {

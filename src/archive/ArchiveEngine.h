@@ -27,6 +27,9 @@ class ArchiveEngine : public ArchiveStore, public ArchiveReplica {
     std::vector<ArchivedReadOut> ReadOuts(const QString& serial) override;
     QString Farm(const QString& serial) override;
     std::vector<DayNote> Notes(const QString& serial, QDate from, QDate to) override;
+    std::vector<DayComplications> Complications(const QString& serial, QDate from,
+                                                QDate to) override;
+    std::vector<TrainedPerson> Persons() override;
     std::optional<Handover> LastHandover(const QString& serial, const QString& farm) override;
     std::vector<ParamSnapshot> ParamSnapshots(const QString& serial) override;
     std::vector<ParamWrite> ParamWrites(const QString& serial) override;
@@ -39,6 +42,8 @@ class ArchiveEngine : public ArchiveStore, public ArchiveReplica {
     ArchiveOutcome Ends(ExchangeKind kind, std::vector<ExchangeEnd>& ends) override;
     ArchiveOutcome NotesAfter(const QString& serial, const QString& origin, int64_t after,
                               std::vector<NoteEntry>& notes) override;
+    ArchiveOutcome ComplicationsAfter(const QString& serial, const QString& origin, int64_t after,
+                                      std::vector<ComplicationEntry>& entries) override;
     ArchiveOutcome HandoversAfter(const QString& serial, const QString& origin, int64_t after,
                                   std::vector<HandoverEntry>& handovers) override;
     ArchiveOutcome SnapshotsAfter(const QString& serial, const QString& origin, int64_t after,

@@ -55,6 +55,8 @@ QString ExchangeKindText(ExchangeKind kind) {
             return QStringLiteral("writes");
         case ExchangeKind::Farms:
             return QStringLiteral("farms");
+        case ExchangeKind::Complications:
+            return QStringLiteral("complications");
     }
     return QString();
 }

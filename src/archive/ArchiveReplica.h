@@ -43,9 +43,9 @@ ArchiveOutcome Refused(Refusal refusal, const ArchivedReadOut& readOut, const QS
 // handovers, parameter snapshots and writes of an archive are numbered by that archive in the
 // order it wrote them; so a store holds of each a beginning, and how far it holds it says what
 // another store may send it.
-enum class ExchangeKind { ReadOuts, Notes, Handovers, Snapshots, Writes, Farms };
+enum class ExchangeKind { ReadOuts, Notes, Handovers, Snapshots, Writes, Farms, Complications };
 // The kind as the stores keep it: "readouts", "notes", "handovers", "snapshots", "writes",
-// "farms".
+// "farms", "complications".
 QString ExchangeKindText(ExchangeKind kind);
 
 // How far a store holds one chain of read-outs, or one archive's notes or handovers of a machine.
@@ -62,6 +62,14 @@ struct NoteEntry {
     QString origin;
     int64_t number = 0;
     DayNote note;
+};
+
+// A day's complications entry as an archive numbered it.
+struct ComplicationEntry {
+    QString serial;
+    QString origin;
+    int64_t number = 0;
+    DayComplications complications;
 };
 
 // A handover as an archive numbered it.
@@ -114,6 +122,11 @@ class ArchiveReplica {
     virtual ArchiveOutcome NotesAfter(const QString& serial, const QString& origin, int64_t after,
                                       std::vector<NoteEntry>& notes) = 0;
     virtual ArchiveOutcome ReceiveNotes(const std::vector<NoteEntry>& notes) = 0;
+    // The machine's complications entries numbered by `origin` after `after`, in their order.
+    virtual ArchiveOutcome ComplicationsAfter(const QString& serial, const QString& origin,
+                                              int64_t after,
+                                              std::vector<ComplicationEntry>& entries) = 0;
+    virtual ArchiveOutcome ReceiveComplications(const std::vector<ComplicationEntry>& entries) = 0;
     virtual ArchiveOutcome HandoversAfter(const QString& serial, const QString& origin,
                                           int64_t after, std::vector<HandoverEntry>& handovers) = 0;
     virtual ArchiveOutcome ReceiveHandovers(const std::vector<HandoverEntry>& handovers) = 0;
@@ -144,6 +157,7 @@ struct PendingCount {
     int64_t handovers = 0;
     int64_t snapshots = 0;
     int64_t writes = 0;
+    int64_t complications = 0;
 };
 
 // Where a laptop's archive remembers how far each server held its own read-outs, notes and

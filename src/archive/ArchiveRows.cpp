@@ -57,6 +57,30 @@ void BindNote(sql::Statement& statement, const DayNote& note) {
     statement.BindText(note.computer).BindText(ReadOutPcTimeText(note.written));
 }
 
+DayComplications Complications(const sql::Statement& row, int first) {
+    DayComplications c;
+    c.date = row.Date(first);
+    for (size_t k = 0; k < c.counts.size(); ++k) {
+        c.counts[k] = row.Int(first + 1 + int(k));
+    }
+    const int texts = first + 1 + int(c.counts.size());
+    c.person = row.Text(texts);
+    c.certificate = row.Text(texts + 1);
+    c.user = row.Text(texts + 2);
+    c.computer = row.Text(texts + 3);
+    c.written = ReadOutPcTimeFromText(row.Text(texts + 4));
+    return c;
+}
+
+void BindComplications(sql::Statement& statement, const DayComplications& c) {
+    statement.Bind(store::DateKey(c.date));
+    for (const int count : c.counts) {
+        statement.Bind(count);
+    }
+    statement.BindText(c.person).BindText(c.certificate).BindText(c.user);
+    statement.BindText(c.computer).BindText(ReadOutPcTimeText(c.written));
+}
+
 void BindHandover(sql::Statement& statement, const Handover& h, const QString& readOutOrigin) {
     statement.BindText(h.farm).BindAll(store::DateKey(h.from), store::DateKey(h.to));
     statement.BindText(ReadOutPcTimeText(h.created)).BindText(h.user).BindText(h.computer);

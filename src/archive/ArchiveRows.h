@@ -39,6 +39,15 @@ inline const QString NoteColumns = QStringLiteral("datum, note, user_name, compu
 DayNote Note(const sql::Statement& row, int first = 0);
 void BindNote(sql::Statement& statement, const DayNote& note);
 
+// datum, awake, breathing, circulation, allergic, death, person, certificate, user_name,
+// computer, written
+inline const QString ComplicationColumns = QStringLiteral(
+    "datum, awake, breathing, circulation, allergic, death, person, certificate, user_name,"
+    " computer, written");
+inline constexpr int ComplicationColumnCount = 11;
+DayComplications Complications(const sql::Statement& row, int first = 0);
+void BindComplications(sql::Statement& statement, const DayComplications& complications);
+
 // farm, date_from, date_to, created, user_name, computer, readout, link, readout_origin; the
 // origin of the read-out as the store keeps it.
 inline const QString HandoverColumns = QStringLiteral(

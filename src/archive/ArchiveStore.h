@@ -9,6 +9,7 @@
 
 #include "archive/ArchiveIntake.h"
 #include "archive/ArchiveOutcome.h"
+#include "archive/DayComplications.h"
 #include "archive/EvidenceChain.h"
 #include "archive/ReadOut.h"
 #include "history/ServiceRecords.h"
@@ -137,6 +138,15 @@ class ArchiveStore : public ArchiveIntake {
     virtual ArchiveOutcome AddNote(const QString& serial, const DayNote& note) = 0;
     // The standing notes of the period, in date order.
     virtual std::vector<DayNote> Notes(const QString& serial, QDate from, QDate to) = 0;
+    // The day's complications and person, stored beside the day's earlier entries.
+    virtual ArchiveOutcome AddComplications(const QString& serial,
+                                            const DayComplications& complications) = 0;
+    // The standing complications entry of each day of the period that has one, in date order.
+    virtual std::vector<DayComplications> Complications(const QString& serial, QDate from,
+                                                        QDate to) = 0;
+    // Every trained person a day's entry named, of any machine, by name, with the certificate
+    // the newest entry gave.
+    virtual std::vector<TrainedPerson> Persons() = 0;
 
     // The farm a machine's reports are for, as last entered; empty: none yet.
     virtual QString Farm(const QString& serial) = 0;

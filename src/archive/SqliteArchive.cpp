@@ -374,9 +374,9 @@ bool SqliteArchive::Migrate(QString& nativeCode, QString& detail) {
 bool SqliteArchive::StepUpFrom(int version, QSqlQuery& query) {
     using Step = bool (SqliteArchive::*)(QSqlQuery&);
     static constexpr Step Steps[] = {
-        &SqliteArchive::CreateVersion1, &SqliteArchive::UpgradeToVersion2,
+        &SqliteArchive::CreateVersion1,    &SqliteArchive::UpgradeToVersion2,
         &SqliteArchive::UpgradeToVersion3, &SqliteArchive::UpgradeToVersion4,
-        &SqliteArchive::UpgradeToVersion5};
+        &SqliteArchive::UpgradeToVersion5, &SqliteArchive::UpgradeToVersion6};
     static_assert(std::size(Steps) == SchemaVersion, "a new schema version needs its step here");
     return version >= 0 && version < SchemaVersion && (this->*Steps[version])(query);
 }
@@ -673,6 +673,23 @@ bool SqliteArchive::UpgradeToVersion5(QSqlQuery& query) {
     }
     // The rule breaks ties by chain, which names this archive's own by its origin.
     return ReadOrigin(query) && SettleDailyVersions(query);
+}
+
+// The day's documentation of the trained person: the complications by kind and who did the work.
+// Each entry is kept; the newest of a day stands. Entries of other archives keep their origin and
+// number, as the notes do.
+bool SqliteArchive::UpgradeToVersion6(QSqlQuery& query) {
+    return query.exec(QStringLiteral(
+               "CREATE TABLE complications (id INTEGER PRIMARY KEY, serial TEXT NOT NULL,"
+               " datum TEXT NOT NULL, awake INTEGER NOT NULL, breathing INTEGER NOT NULL,"
+               " circulation INTEGER NOT NULL, allergic INTEGER NOT NULL, death INTEGER NOT NULL,"
+               " person TEXT NOT NULL, certificate TEXT NOT NULL, user_name TEXT NOT NULL,"
+               " computer TEXT NOT NULL, written TEXT NOT NULL, origin TEXT NOT NULL DEFAULT '',"
+               " origin_number INTEGER NOT NULL DEFAULT 0)")) &&
+           query.exec(QStringLiteral(
+               "CREATE INDEX complications_of_day ON complications (serial, datum)")) &&
+           query.exec(QStringLiteral("CREATE UNIQUE INDEX complications_of_origin ON complications"
+                                     " (origin, origin_number) WHERE origin <> ''"));
 }
 
 bool SqliteArchive::SettleDailyVersions(QSqlQuery& query) {
@@ -1105,6 +1122,18 @@ ArchiveOutcome SqliteArchive::AddNote(const QString& serial, const DayNote& note
         db_, QStringLiteral("INSERT INTO notes (serial, %1) VALUES ").arg(rows::NoteColumns) +
                  ValueRows(1, 6));
     rows::BindNote(insert.Bind(serial), note);
+    return insert.Exec() ? ArchiveOutcome{} : Fail(insert.Failed().error);
+}
+
+ArchiveOutcome SqliteArchive::AddComplications(const QString& serial,
+                                               const DayComplications& complications) {
+    if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
+        return opened;
+    }
+    sql::Statement insert(db_, QStringLiteral("INSERT INTO complications (serial, %1) VALUES ")
+                                       .arg(rows::ComplicationColumns) +
+                                   ValueRows(1, 1 + rows::ComplicationColumnCount));
+    rows::BindComplications(insert.Bind(serial), complications);
     return insert.Exec() ? ArchiveOutcome{} : Fail(insert.Failed().error);
 }
 

@@ -23,7 +23,7 @@ namespace kv4100 {
 // outside; those of other archives (brought from a server) keep theirs.
 class SqliteArchive final : public ArchiveEngine, public ServerLedger {
   public:
-    static constexpr int SchemaVersion = 5;
+    static constexpr int SchemaVersion = 6;
     // PRAGMA application_id of our archives ("KV41"), set by version 5 and kept by every later
     // one: a file that carries another is another program's and is left as it is.
     static constexpr int ApplicationId = 0x4B563431;
@@ -54,6 +54,8 @@ class SqliteArchive final : public ArchiveEngine, public ServerLedger {
     std::vector<ReadOutRef> ReadOutsOfPeriod(const QString& serial, QDate from, QDate to) override;
     ArchiveOutcome ReadEvidence(const QString& serial, EvidenceSink& sink) override;
     ArchiveOutcome AddNote(const QString& serial, const DayNote& note) override;
+    ArchiveOutcome AddComplications(const QString& serial,
+                                    const DayComplications& complications) override;
     ArchiveOutcome SetFarm(const QString& serial, const QString& farm) override;
     ArchiveOutcome AddHandover(const Handover& handover) override;
     ArchiveOutcome AddParamSnapshot(const ParamSnapshot& snapshot) override;
@@ -71,6 +73,7 @@ class SqliteArchive final : public ArchiveEngine, public ServerLedger {
                             ReadOutEvidence& evidence) override;
     ArchiveOutcome Receive(const ReadOutEvidence& evidence) override;
     ArchiveOutcome ReceiveNotes(const std::vector<NoteEntry>& notes) override;
+    ArchiveOutcome ReceiveComplications(const std::vector<ComplicationEntry>& entries) override;
     ArchiveOutcome ReceiveHandovers(const std::vector<HandoverEntry>& handovers) override;
     ArchiveOutcome ReceiveSnapshots(const std::vector<SnapshotEntry>& snapshots) override;
     ArchiveOutcome ReceiveWrites(const std::vector<WriteEntry>& writes) override;
@@ -125,6 +128,7 @@ class SqliteArchive final : public ArchiveEngine, public ServerLedger {
     bool UpgradeToVersion3(QSqlQuery& query);
     bool UpgradeToVersion4(QSqlQuery& query);
     bool UpgradeToVersion5(QSqlQuery& query);
+    bool UpgradeToVersion6(QSqlQuery& query);
     // Lets the version the rule names stand on each day that has several (StandingVersion).
     bool SettleDailyVersions(QSqlQuery& query);
     bool ReadOrigin(QSqlQuery& query);

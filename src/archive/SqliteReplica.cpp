@@ -268,6 +268,28 @@ ArchiveOutcome SqliteArchive::ReceiveNotes(const std::vector<NoteEntry>& notes) 
     });
 }
 
+ArchiveOutcome SqliteArchive::ReceiveComplications(const std::vector<ComplicationEntry>& entries) {
+    if (entries.empty()) {
+        return {};
+    }
+    return InWriteTransaction([&](sql::Failure& failure) {
+        sql::Statement insert(db_, QStringLiteral("INSERT OR IGNORE INTO complications (serial, %1,"
+                                                  " origin, origin_number) VALUES ")
+                                           .arg(rows::ComplicationColumns) +
+                                       store::ValueRows(1, rows::ComplicationColumnCount + 3));
+        for (const ComplicationEntry& c : entries) {
+            // The own entries are numbered by their id here and were written here.
+            if (c.origin != origin_) {
+                rows::BindComplications(insert.Bind(c.serial), c.complications);
+                if (!insert.BindAll(c.origin, c.number).Exec()) {
+                    return insert.Passed(failure);
+                }
+            }
+        }
+        return true;
+    });
+}
+
 ArchiveOutcome SqliteArchive::ReceiveHandovers(const std::vector<HandoverEntry>& handovers) {
     if (handovers.empty()) {
         return {};
@@ -446,6 +468,9 @@ ArchiveOutcome SqliteArchive::Pending(PendingCount& pending, const QString& iden
               ExchangeKind::ReadOuts, pending.readOuts) &&
         count(QStringLiteral("SELECT count(*) FROM notes AS t WHERE ") + after("origin", "id"),
               ExchangeKind::Notes, pending.notes) &&
+        count(QStringLiteral("SELECT count(*) FROM complications AS t WHERE ") +
+                  after("origin", "id"),
+              ExchangeKind::Complications, pending.complications) &&
         count(QStringLiteral("SELECT count(*) FROM handovers AS t WHERE ") + after("origin", "id"),
               ExchangeKind::Handovers, pending.handovers) &&
         count(QStringLiteral("SELECT count(*) FROM param_snapshots AS t WHERE ") +

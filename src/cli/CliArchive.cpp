@@ -9,9 +9,11 @@
 #include <future>
 
 #include "archive/ChainCheck.h"
+#include "archive/DayDuties.h"
 #include "archive/MachineServiceStates.h"
 #include "archive/ReportPeriod.h"
 #include "archive/SqliteArchive.h"
+#include "core/Provenance.h"
 #include "core/TextFile.h"
 #include "params/ParDefs.h"
 #include "records/CsvExport.h"
@@ -121,6 +123,18 @@ QStringList Columns(QList<QStringList> rows, const QList<int>& right) {
     return lines;
 }
 
+// {"awake": 0, "breathing": 2, …}, or null where nothing was entered.
+QByteArray ComplicationsJson(const std::optional<DayComplications>& day) {
+    if (!day) {
+        return "null";
+    }
+    QList<QByteArray> counts;
+    for (const ComplicationKind kind : ComplicationKinds) {
+        counts << JsonText(ComplicationKey(kind)) + ": " + QByteArray::number(day->Count(kind));
+    }
+    return "{" + counts.join(", ") + "}";
+}
+
 }  // namespace
 
 QByteArray MachinesJson(const std::vector<ArchivedMachine>& machines,
@@ -148,7 +162,27 @@ QByteArray DaysJson(const std::vector<ArchivedDay>& days) {
                        ", \"right\": " + QByteArray::number(d.right) +
                        ", \"middle\": " + QByteArray::number(d.middle) +
                        ", \"daily\": " + JsonNumber(d.daily) + ", \"source\": \"" +
-                       SourceKey(d.source) + "\"}";
+                       SourceKey(d.source) +
+                       "\", \"complications\": " + ComplicationsJson(d.complications) +
+                       ", \"person\": " +
+                       (d.complications && !d.complications->person.isEmpty()
+                            ? JsonText(d.complications->person)
+                            : QByteArray("null")) +
+                       "}";
+    }
+    return JsonArray(objects);
+}
+
+QByteArray DutiesJson(const std::vector<OpenDay>& days) {
+    QList<QByteArray> objects;
+    for (const OpenDay& d : days) {
+        QList<QByteArray> missing;
+        for (const MissingDuty duty : d.missing) {
+            missing << JsonText(MissingDutyKey(duty));
+        }
+        objects << "{\"date\": " + JsonDate(d.date) +
+                       ", \"castrations\": " + QByteArray::number(d.castrations) +
+                       ", \"missing\": [" + missing.join(", ") + "]}";
     }
     return JsonArray(objects);
 }
@@ -274,6 +308,10 @@ int CliArchive::RunCommand() {
             return Params();
         case CliCommand::ArchiveDays:
             return Days();
+        case CliCommand::ArchiveComplications:
+            return EnterComplications();
+        case CliCommand::ArchiveDuties:
+            return Duties();
         case CliCommand::ArchiveReadOuts:
             return ReadOuts();
         case CliCommand::ArchiveReport:
@@ -480,7 +518,7 @@ int CliArchive::Days() {
     QList<QStringList> rows = {{CliText::tr("Datum"), CliText::tr("Kastrationen"),
                                 CliText::tr("links"), CliText::tr("rechts"), CliText::tr("Mitte"),
                                 CliText::tr("Tageszähler"), CliText::tr("Quelle"),
-                                CliText::tr("Bemerkungen / Komplikationen")}};
+                                CliText::tr("Komplikationen"), CliText::tr("Bemerkungen")}};
     for (const ArchivedDay& d : days) {
         rows << QStringList{d.date.toString(IsoDate),
                             locale.toString(d.Counted()),
@@ -491,11 +529,105 @@ int CliArchive::Days() {
                             : d.daily      ? locale.toString(*d.daily)
                                            : QStringLiteral("?"),
                             DaySourceName(d.source),
+                            d.complications ? ComplicationsText(*d.complications) : QString(),
                             d.note ? d.note->text : QString()};
     }
     Out(Columns(rows, {1, 2, 3, 4, 5}).join(u'\n') + u'\n' + DayTotalsText(SumDays(days), locale) +
         u'\n');
     return ExitDone;
+}
+
+int CliArchive::EnterComplications() {
+    const auto machine = FindMachine();
+    if (!machine) {
+        return ExitUsage;
+    }
+    const QDateTime now = env_.clock->LocalNow();
+    if (options_.day > now.date()) {
+        Error(QCoreApplication::translate("CliArchive",
+                                          "%1 liegt nach heute: Komplikationen werden für "
+                                          "einen Arbeitstag eingetragen, der war.")
+                  .arg(options_.day.toString(IsoDate)));
+        return ExitUsage;
+    }
+    // A correction names only what changes; the person of the day stays unless another is named.
+    const std::vector<DayComplications> standing =
+        store_->Complications(machine->serial, options_.day, options_.day);
+    const Provenance here = ProvenanceAt(now.addMSecs(-now.time().msec()));
+    DayComplications day;
+    day.date = options_.day;
+    day.counts = options_.complications;
+    day.person = options_.person.value_or(standing.empty() ? QString() : standing.back().person);
+    const bool samePerson = !standing.empty() && standing.back().person == day.person;
+    day.certificate =
+        options_.certificate.value_or(samePerson ? standing.back().certificate : QString());
+    day.user = here.user;
+    day.computer = here.computer;
+    day.written = here.pcTime;
+    if (const ArchiveOutcome stored = store_->AddComplications(machine->serial, day); !stored.ok) {
+        Error(stored.message);
+        return ExitNotArchived;
+    }
+    if (options_.note) {
+        const DayNote note{day.date, *options_.note, here.user, here.computer, here.pcTime};
+        if (const ArchiveOutcome stored = store_->AddNote(machine->serial, note); !stored.ok) {
+            Error(stored.message);
+            return ExitNotArchived;
+        }
+    }
+    QString line = QCoreApplication::translate("CliArchive", "%1, Gerät %2: %3")
+                       .arg(day.date.toString(IsoDate), machine->serial, ComplicationsText(day));
+    if (!day.person.isEmpty()) {
+        line += QCoreApplication::translate("CliArchive", "; sachkundige Person: %1")
+                    .arg(day.certificate.isEmpty()
+                             ? day.person
+                             : QCoreApplication::translate("CliArchive", "%1 (Nachweis %2)")
+                                   .arg(day.person, day.certificate));
+    }
+    Out(line + u'\n');
+    return ExitDone;
+}
+
+int CliArchive::Duties() {
+    const auto machine = FindMachine();
+    if (!machine) {
+        return ExitUsage;
+    }
+    const QDate from = options_.from.value_or(FirstDay(*machine));
+    const QDate to = PeriodEnd(*machine, from);
+    store_->TakeReadFailure();
+    const std::vector<OpenDay> open = OpenDays(ArchiveDays(*store_, machine->serial, from, to),
+                                               store_->ReadOuts(machine->serial));
+    // An archive that could not be read must not look like one with nothing open.
+    if (const QString failure = store_->TakeReadFailure(); !failure.isEmpty()) {
+        Error(failure);
+        return ExitUsage;
+    }
+    if (options_.json) {
+        Out(QString::fromUtf8(DutiesJson(open)));
+        return open.empty() ? ExitDone : ExitOpenDuties;
+    }
+    if (open.empty()) {
+        Out(QCoreApplication::translate("CliArchive", "Gerät %1: von %2 bis %3 ist kein Tag offen.")
+                .arg(machine->serial, from.toString(IsoDate), to.toString(IsoDate)) +
+            u'\n');
+        return ExitDone;
+    }
+    QList<QStringList> rows = {
+        {CliText::tr("Datum"), CliText::tr("Kastrationen"), CliText::tr("offen")}};
+    for (const OpenDay& d : open) {
+        QStringList missing;
+        for (const MissingDuty duty : d.missing) {
+            missing << MissingDutyName(duty);
+        }
+        rows << QStringList{d.date.toString(IsoDate), env_.locale.toString(d.castrations),
+                            missing.join(QStringLiteral(", "))};
+    }
+    Out(Columns(rows, {1}).join(u'\n') + u'\n' +
+        (open.size() == 1 ? CliText::tr("1 Tag offen")
+                          : CliText::tr("%1 Tage offen").arg(env_.locale.toString(open.size()))) +
+        u'\n');
+    return ExitOpenDuties;
 }
 
 int CliArchive::ReadOuts() {
@@ -560,7 +692,8 @@ int CliArchive::Report() {
                   .arg(from.toString(IsoDate), to.toString(IsoDate)));
         return ExitUsage;
     }
-    const ArchiveReportData data = GatherArchiveReport(*store_, *machine, farm, from, to, now);
+    const ArchiveReportData data =
+        GatherArchiveReport(*store_, *machine, farm, from, to, now, options_.detail);
     QString error;
     if (!WriteArchiveReportPdf(options_.output, data, env_.locale, &error)) {
         Error(error);

@@ -6,6 +6,7 @@
 
 #include "archive/ArchiveDays.h"
 #include "archive/ArchiveStore.h"
+#include "archive/DayDuties.h"
 #include "cli/CliOptions.h"
 #include "cli/CliRunner.h"
 #include "history/DueMachines.h"
@@ -40,6 +41,9 @@ class CliArchive {
     QDate PeriodEnd(const ArchivedMachine& machine, QDate from);
     int Machines();
     int Days();
+    // archive complications: the day's entry, and its note where --note is given.
+    int EnterComplications();
+    int Duties();
     int ReadOuts();
     int Report();
     int Csv();
@@ -68,6 +72,8 @@ QByteArray MachinesJson(const std::vector<ArchivedMachine>& machines,
 QByteArray DaysJson(const std::vector<ArchivedDay>& days);
 // The read-outs; with "received" and "by" where the server took them.
 QByteArray ReadOutsJson(const std::vector<ArchivedReadOut>& readOuts);
+// archive duties --json: the open days with what each lacks.
+QByteArray DutiesJson(const std::vector<OpenDay>& days);
 // archive params --json: the changes oldest first, the values as the parameter grid shows them.
 QByteArray ParamChangesJson(const std::vector<ParamChange>& changes, const QLocale& locale);
 // archive machines --due --json: the machines by what is due first.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include "archive/DayComplications.h"
 #include "can/Protocol.h"
 
 namespace kv4100 {
@@ -36,6 +37,9 @@ constexpr CommandWords Commands[] = {
     {"archive", "backup", CliCommand::ArchiveBackup, 1},
     {"archive", "export", CliCommand::ArchiveExport, 0},
     {"archive", "import", CliCommand::ArchiveImport, 1},
+    // SERIAL DATE, then "none" or up to one KIND=N per kind
+    {"archive", "complications", CliCommand::ArchiveComplications, 2, 5},
+    {"archive", "duties", CliCommand::ArchiveDuties, 1},
     {"service", "report", CliCommand::ServiceReport, 0},
 };
 
@@ -82,6 +86,49 @@ QString UnknownCommand(const QStringList& words) {
                      .arg(words.mid(0, 2).join(u' '), choices);
 }
 
+// archive complications: after the date either "none" or KIND=N for some kinds, each once;
+// an empty text when they are right, else why not.
+QString ParseComplications(const QStringList& operands, CliOptions& options) {
+    const auto date = ParseDate(operands.value(0));
+    if (!date) {
+        return QCoreApplication::translate("CliOptions",
+                                           "archive complications erwartet ein Datum als "
+                                           "JJJJ-MM-TT, nicht \"%1\".")
+            .arg(operands.value(0));
+    }
+    options.day = *date;
+    const QStringList kinds = operands.mid(1);
+    const QString expected = QCoreApplication::translate(
+        "CliOptions",
+        "archive complications braucht \"none\" oder ART=ANZAHL mit den Arten awake, "
+        "breathing, circulation, allergic, death.");
+    if (kinds.isEmpty() || (kinds.contains(QStringLiteral("none")) && kinds.size() > 1)) {
+        return expected;
+    }
+    if (kinds.first() == u"none") {
+        return QString();
+    }
+    std::array<bool, 5> given{};
+    for (const QString& k : kinds) {
+        const qsizetype at = k.indexOf(u'=');
+        const auto kind = ComplicationKindFromKey(k.left(at));
+        bool ok = false;
+        const int count = at > 0 ? k.mid(at + 1).toInt(&ok) : 0;
+        if (!kind || !ok || count < 0) {
+            return QCoreApplication::translate("CliOptions",
+                                               "\"%1\" ist keine Komplikation mit Anzahl. %2")
+                .arg(k, expected);
+        }
+        if (given[size_t(*kind)]) {
+            return QCoreApplication::translate("CliOptions", "%1 ist zweimal angegeben.")
+                .arg(k.left(at));
+        }
+        given[size_t(*kind)] = true;
+        options.complications[size_t(*kind)] = count;
+    }
+    return QString();
+}
+
 }  // namespace
 
 bool IsArchiveCommand(CliCommand command) {
@@ -98,6 +145,8 @@ bool IsArchiveCommand(CliCommand command) {
         case CliCommand::ArchiveBackup:
         case CliCommand::ArchiveExport:
         case CliCommand::ArchiveImport:
+        case CliCommand::ArchiveComplications:
+        case CliCommand::ArchiveDuties:
             return true;
         default:
             return false;
@@ -142,6 +191,8 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
             options.force = true;
         } else if (a == u"--due") {
             options.due = true;
+        } else if (a == u"--detail") {
+            options.detail = true;
         } else if (a == u"--server") {
             options.server = true;
         } else if (a == u"--all-machines") {
@@ -150,7 +201,8 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
             options.repair = true;
         } else if (a == u"--can" || a == u"--timeout" || a == u"-o" || a == u"--output" ||
                    a == u"--from" || a == u"--to" || a == u"--farm" || a == u"--technician" ||
-                   a == u"--serial" || a == u"--group") {
+                   a == u"--serial" || a == u"--group" || a == u"--person" ||
+                   a == u"--certificate" || a == u"--note") {
             const auto v = value();
             // An empty name would mean "no file" or "no farm" where a name is asked for.
             if (!v || ((a == u"-o" || a == u"--output" || a == u"--farm" || a == u"--serial" ||
@@ -190,6 +242,12 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
                 options.serials << v->trimmed();
             } else if (a == u"--group") {
                 options.group = v->trimmed();
+            } else if (a == u"--person") {
+                options.person = v->trimmed();
+            } else if (a == u"--certificate") {
+                options.certificate = v->trimmed();
+            } else if (a == u"--note") {
+                options.note = v->trimmed();
             } else {
                 options.output = *v;
             }
@@ -257,6 +315,16 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
                options.command != CliCommand::ArchiveServerSetup) {
         options.serial = operands[0];
     }
+    if (options.command == CliCommand::ArchiveComplications) {
+        if (const QString wrong = ParseComplications(operands.mid(1), options); !wrong.isEmpty()) {
+            return Fail(error, wrong);
+        }
+    } else if (options.person || options.certificate || options.note) {
+        return Fail(error, QCoreApplication::translate(
+                               "CliOptions",
+                               "--person, --certificate und --note gelten für archive "
+                               "complications."));
+    }
     if (options.from && options.to && *options.from > *options.to) {
         return Fail(error, QCoreApplication::translate("CliOptions", "--from liegt nach --to."));
     }
@@ -284,27 +352,33 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
                              options.command == CliCommand::ArchiveExport ||
                              options.command == CliCommand::ArchiveImport;
     if (options.server && (options.command == CliCommand::ArchiveReport ||
+                           options.command == CliCommand::ArchiveComplications ||
                            options.command == CliCommand::ArchiveSync ||
                            options.command == CliCommand::ArchiveServerSetup || archiveFile ||
                            !IsArchiveCommand(options.command))) {
         return Fail(error, QCoreApplication::translate(
                                "CliOptions",
-                               "--server gilt für archive machines, days, readouts, csv, verify "
-                               "und params."));
+                               "--server gilt für archive machines, days, duties, readouts, csv, "
+                               "verify und params."));
     }
     // The CSV file and the report have a form of their own.
     if (options.json && (options.command == CliCommand::ArchiveCsv ||
-                         options.command == CliCommand::ArchiveReport || archiveFile)) {
-        return Fail(error,
-                    QCoreApplication::translate(
-                        "CliOptions",
-                        "--json gilt für status, archive machines, days, readouts und params."));
+                         options.command == CliCommand::ArchiveReport ||
+                         options.command == CliCommand::ArchiveComplications || archiveFile)) {
+        return Fail(error, QCoreApplication::translate(
+                               "CliOptions",
+                               "--json gilt für status, archive machines, days, duties, "
+                               "readouts und params."));
     }
     if (options.strict && options.command != CliCommand::RecordsCastrations &&
         options.command != CliCommand::RecordsDaily) {
         return Fail(error,
                     QCoreApplication::translate(
                         "CliOptions", "--strict gilt für records castrations und records daily."));
+    }
+    if (options.detail && options.command != CliCommand::ArchiveReport) {
+        return Fail(error,
+                    QCoreApplication::translate("CliOptions", "--detail gilt für archive report."));
     }
     if (options.allMachines && options.command != CliCommand::ArchiveSync) {
         return Fail(error, QCoreApplication::translate("CliOptions",
@@ -367,12 +441,23 @@ QString CliUsage() {
         "                             mit Service-Datum, Reststück und Hinweis\n"
         "  archive days SERIENNR [--from DATUM] [--to DATUM] [--json]\n"
         "                             Kastrationen pro Tag aus beiden Aufzeichnungen\n"
+        "  archive complications SERIENNR DATUM none|ART=N... [--person NAME]\n"
+        "                 [--certificate NR] [--note TEXT]\n"
+        "                             Komplikationen des Tages eintragen (ART: awake,\n"
+        "                             breathing, circulation, allergic, death) mit der\n"
+        "                             sachkundigen Person; eine spätere Eintragung steht über\n"
+        "                             der früheren, die bleibt\n"
+        "  archive duties SERIENNR [--from DATUM] [--to DATUM] [--json]\n"
+        "                             offene Tage: Kastrationen ohne Komplikationen oder ohne\n"
+        "                             Auslesung am selben Tag\n"
         "  archive readouts SERIENNR [--json]\n"
         "                             die Auslesungen des Geräts mit ihren Prüfsummen (mit\n"
         "                             --server: wann der Server sie annahm und von wem)\n"
-        "  archive report SERIENNR [--from DATUM] [--to DATUM] [--farm NAME] -o DATEI.pdf\n"
+        "  archive report SERIENNR [--from DATUM] [--to DATUM] [--farm NAME] [--detail]\n"
+        "                 -o DATEI.pdf\n"
         "                             Nachweis als PDF, zugleich die Übergabe an den Betrieb\n"
-        "                             (Vorgabe: seit der letzten Übergabe an ihn)\n"
+        "                             (Vorgabe: seit der letzten Übergabe an ihn); --detail:\n"
+        "                             mit jeder Kastration, ihren Zeiten und dem Gassensor\n"
         "  archive csv SERIENNR [--from DATUM] [--to DATUM] [-o DATEI.csv] [--service]\n"
         "                             die Kastrationen des Zeitraums als CSV\n"
         "  archive verify [SERIENNR]  Beweiskette jedes Geräts nachrechnen\n"
@@ -405,7 +490,7 @@ QString CliUsage() {
         "  --can WERT        CAN-Adapter wie KV4100_CAN: pcan, sim, PLUGIN:SCHNITTSTELLE\n"
         "                    oder replay:DATEI[@4x] (aufgezeichneter Verkehr)\n"
         "  --timeout S       Sekunden, die auf die Hauptplatine gewartet wird (Vorgabe 10)\n"
-        "  --json            status, archive machines, days, readouts und params\n"
+        "  --json            status, archive machines, days, duties, readouts und params\n"
         "                    in maschinenlesbarer Form\n"
         "  -o DATEI          Ergebnis in DATEI statt auf die Standardausgabe\n"
         "  --no-archive      records, params, clock: nichts ins Archiv übernehmen\n"
@@ -415,8 +500,9 @@ QString CliUsage() {
         "  --force           params: auch Werte schreiben, die nicht plausibel sind\n"
         "                    (etwa über 100 °C oder eine negative Anzahl), und eine neue\n"
         "                    Seriennummer\n"
-        "  --server          archive machines, days, readouts, csv, verify, params: das\n"
-        "                    Archiv auf dem Archiv-Server (alle Rechner) statt der Datei\n"
+        "  --server          archive machines, days, duties, readouts, csv, verify, params:\n"
+        "                    das Archiv auf dem Archiv-Server (alle Rechner) statt der\n"
+        "                    Datei\n"
         "  --lang de|en      Sprache der Meldungen (Vorgabe: die des Desktops, sonst Englisch)\n"
         "  --help            diese Hilfe\n"
         "  --version         Version\n"
@@ -437,6 +523,7 @@ QString CliUsage() {
         "verify konnte das Archiv nicht wie erwartet lesen; 5 Beweiskette des Archivs gebrochen\n"
         "(archive verify; archive report: Nachweis als ungültig gekennzeichnet); 6 erledigt,\n"
         "aber das Gerät hält nicht lesbare Aufzeichnungen (nur mit --strict).\n"
+        "archive duties: 0 nichts offen; 6 mindestens ein Tag offen.\n"
         "archive sync: 0 abgeglichen; 1 Archiv-Server nicht erreichbar oder ohne Antwort;\n"
         "4 vom Server abgelehnt (Anmeldung, Datenbank, Version, nicht eingerichtet) oder\n"
         "Auslesungen nicht übernommen; 5 der Server hält von Auslesungen dieses Archivs\n"

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
 
 namespace kv4100 {
@@ -29,6 +30,8 @@ enum class CliCommand {
     ArchiveBackup,
     ArchiveExport,
     ArchiveImport,
+    ArchiveComplications,
+    ArchiveDuties,
     ServiceReport,
 };
 
@@ -54,11 +57,19 @@ struct CliOptions {
     std::optional<QString> farm;  // archive report, export: --farm
     QStringList serials;          // archive export: --serial, once per machine
     bool due = false;             // archive machines: --due
+    bool detail = false;          // archive report: --detail, every castration of the period
     bool server = false;          // archive: --server, the practice's server in place of the file
     bool allMachines = false;     // archive sync: --all-machines
     bool repair = false;          // archive sync: --repair, sends again what the server lost
     QString group;                // archive server setup: --group, the technicians' role
     std::optional<QString> technician;  // service report: --technician, remembered
+    // archive complications: the day, the piglets per kind of complication (all zero: "none"),
+    // and --person, --certificate and --note
+    QDate day;
+    std::array<int, 5> complications{};
+    std::optional<QString> person;
+    std::optional<QString> certificate;
+    std::optional<QString> note;
 };
 
 // The command line without the program's name. Nothing and *error set on a usage error.

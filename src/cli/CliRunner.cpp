@@ -117,6 +117,8 @@ int CliRunner::Run() {
         case CliCommand::ArchiveBackup:
         case CliCommand::ArchiveExport:
         case CliCommand::ArchiveImport:
+        case CliCommand::ArchiveComplications:
+        case CliCommand::ArchiveDuties:
             break;
     }
     return ExitUsage;

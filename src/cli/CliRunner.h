@@ -28,6 +28,8 @@ enum CliExit {
     ExitChainBroken = 5,  // archive verify: a read-out's records were changed by hand
     // records --strict: done, but the device holds records that could not be read
     ExitUnreadable = 6,
+    // archive duties: a day with castrations lacks its complications or its read-out
+    ExitOpenDuties = 6,
 };
 
 struct CliEnvironment {

@@ -57,6 +57,36 @@ QString KanalName(int32_t kanal) {
     return QString::fromUtf8(KanalNameText(kanal));
 }
 
+QString KanalTitle(int32_t kanal) {
+    return QCoreApplication::translate("CastrationTexts", KanalNameText(kanal));
+}
+
+QStringList GasSensorFaults(const CastrationRecord& record) {
+    const uint8_t bits = record.Body[19];
+    QStringList faults;
+    if (!(bits & 0x01)) {
+        faults << QCoreApplication::translate("CastrationTexts", "Sensor aus");
+    }
+    if (!(bits & 0x02)) {
+        faults << QCoreApplication::translate("CastrationTexts", "Sensor nicht IO");
+    }
+    static const char* const errors[] = {
+        QT_TRANSLATE_NOOP("CastrationTexts", "Fehler Strom"),
+        QT_TRANSLATE_NOOP("CastrationTexts", "Fehler Messwertdifferenz"),
+        QT_TRANSLATE_NOOP("CastrationTexts", "Fehler Analogeingang U-Ref"),
+        QT_TRANSLATE_NOOP("CastrationTexts", "Fehler Analogeingang U-Sensor"),
+    };
+    for (int bit = 2; bit <= 5; ++bit) {
+        if (bits & (1u << bit)) {
+            faults << QCoreApplication::translate("CastrationTexts", errors[bit - 2]);
+        }
+    }
+    if (bits & 0x40) {
+        faults << QCoreApplication::translate("CastrationTexts", "Aufwärmphase aktiv");
+    }
+    return faults;
+}
+
 CastrationDetail DescribeCastration(const CastrationRecord& record,
                                     const RegionalFormats& formats) {
     const uint8_t* body = record.Body;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 
 #include "core/Colour.h"
@@ -16,6 +17,14 @@ QString CastrationListLine(const CastrationRecord& record, const RegionalFormats
 // "Links", "Rechts", "Mitte", or "??" for a channel without a name: the castration file's
 // channel column, German under every language.
 QString KanalName(int32_t kanal);
+
+// The channel's name in the installed language ("Links", "Rechts", "Mitte", "??").
+QString KanalTitle(int32_t kanal);
+
+// What the gas sensor reported at the castration, by the captions of its lamps, as warnings and
+// errors: the sensor off or not in order, its four error flags, the warm-up still running. Empty
+// when it was in order.
+QStringList GasSensorFaults(const CastrationRecord& record);
 
 // The texts and lamps of the detail view of one castration record, the channel's name in the
 // installed language. The gas sensor values come straight from the body, so a part received

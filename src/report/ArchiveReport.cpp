@@ -9,6 +9,7 @@
 
 #include "archive/ChainCheck.h"
 #include "core/TextFile.h"
+#include "records/CastrationTexts.h"
 #include "report/DayBuckets.h"
 #include "report/ReportChart.h"
 #include "report/ReportPages.h"
@@ -93,11 +94,97 @@ QString UnreadableText(const std::vector<ArchivedUnreadable>& unreadable) {
     return ReportText::tr("nicht lesbar: %1").arg(parts.join(QStringLiteral("; ")));
 }
 
+// The day's complications, the person who did the work and the day's note, a line each:
+// "keine Komplikationen<br>Anna Muster (Nachweis SK-0815)<br>Ferkel 12 nachbeatmet"; "offen" in
+// place of the complications of a day with castrations that has none.
+QString ComplicationsCell(const ArchivedDay& day) {
+    QStringList lines;
+    if (day.complications) {
+        const DayComplications& c = *day.complications;
+        lines << Escaped(ComplicationsText(c));
+        if (!c.person.isEmpty()) {
+            lines << Escaped(c.certificate.isEmpty()
+                                 ? c.person
+                                 : ReportText::tr("%1 (Nachweis %2)").arg(c.person, c.certificate));
+        }
+    } else if (day.Counted() > 0) {
+        lines << QStringLiteral("<b>") + Escaped(ReportText::tr("offen")) + QStringLiteral("</b>");
+    }
+    if (day.note) {
+        lines << Escaped(day.note->text);
+    }
+    return lines.join(QStringLiteral("<br>"));
+}
+
+// The days whose duty is open, each with what it lacks, or the sentence that none is.
+QString DutiesPart(const ArchiveReportData& data, const QLocale& locale) {
+    QString html =
+        QStringLiteral("<h3>") + Escaped(ReportText::tr("Offene Tage")) + QStringLiteral("</h3>");
+    if (data.open.empty()) {
+        return html + QStringLiteral("<p>") +
+               Escaped(ReportText::tr("Keiner: Jeder Tag mit Kastrationen hat seine "
+                                      "Komplikationen und wurde am Tag ausgelesen.")) +
+               QStringLiteral("</p>");
+    }
+    html +=
+        QStringLiteral("<p>") +
+        Escaped(ReportText::tr("Für diese Tage fehlen die Komplikationen oder die Auslesung "
+                               "am selben Tag:")) +
+        QStringLiteral("</p><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><thead><tr>") +
+        Head(ReportText::tr("Datum"), false, 25) + Head(ReportText::tr("Kastrationen"), true, 20) +
+        Head(ReportText::tr("offen"), false, 55) + QStringLiteral("</tr></thead>");
+    for (const OpenDay& o : data.open) {
+        QStringList missing;
+        for (const MissingDuty duty : o.missing) {
+            missing << MissingDutyName(duty);
+        }
+        html += QStringLiteral("<tr>") + Cell(FullDate(o.date, locale), false) +
+                Cell(Number(locale, o.castrations), true) +
+                Cell(missing.join(QStringLiteral(", ")), false) + QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</table>");
+}
+
+// Every castration of the period: when, which channel, how long gassed and in the mask, and
+// what the gas sensor reported at that moment.
+QString DetailPart(const ArchiveReportData& data, const QLocale& locale) {
+    QString html = QStringLiteral("<h3>") +
+                   Escaped(ReportText::tr("Jede Kastration des Zeitraums")) +
+                   QStringLiteral("</h3>");
+    if (data.castrations.empty()) {
+        return html + QStringLiteral("<p>") + Escaped(ReportText::tr("Keine.")) +
+               QStringLiteral("</p>");
+    }
+    html += QStringLiteral(
+                "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" "
+                "width=\"100%\"><thead><tr>") +
+            Head(ReportText::tr("Nr."), true, 8) + Head(ReportText::tr("Zeit"), false, 20) +
+            Head(ReportText::tr("Kanal"), false, 9) +
+            Head(ReportText::tr("Begasung (s)"), true, 11) +
+            Head(ReportText::tr("in der Maske (s)"), true, 13) +
+            Head(ReportText::tr("Gassensor: Warnungen und Fehler"), false, 39) +
+            QStringLiteral("</tr></thead>");
+    const auto seconds = [&locale](int32_t tenths) {
+        return locale.toString(tenths / 10.0, 'f', 1);
+    };
+    for (const CastrationRecord& r : data.castrations) {
+        const QStringList faults = GasSensorFaults(r);
+        html += QStringLiteral("<tr>") + Cell(Number(locale, r.Nummer), true) +
+                Cell(ReportTimeText(r.DatumZeit, locale), false) +
+                Cell(KanalTitle(r.Kanal), false) + Cell(seconds(r.DauerBegas), true) +
+                Cell(seconds(r.DauerEingelegt), true) +
+                Cell(faults.isEmpty() ? ReportText::tr("keine") : faults.join(QStringLiteral(", ")),
+                     false) +
+                QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</table>");
+}
+
 }  // namespace
 
 ArchiveReportData GatherArchiveReport(ArchiveStore& store, const ArchivedMachine& machine,
                                       const QString& farm, QDate from, QDate to,
-                                      const QDateTime& created) {
+                                      const QDateTime& created, bool detail) {
     ArchiveReportData data;
     data.serial = machine.serial;
     data.farm = farm;
@@ -117,10 +204,17 @@ ArchiveReportData GatherArchiveReport(ArchiveStore& store, const ArchivedMachine
         });
     }
     const std::vector<ReadOutRef> used = store.ReadOutsOfPeriod(machine.serial, from, to);
-    for (const ArchivedReadOut& r : store.ReadOuts(machine.serial)) {
+    const std::vector<ArchivedReadOut> readOuts = store.ReadOuts(machine.serial);
+    for (const ArchivedReadOut& r : readOuts) {
         if (std::binary_search(used.begin(), used.end(), r.Ref())) {
             data.readOuts.push_back(r);
         }
+    }
+    // A day's read-out may have been made after the period, so every read-out counts.
+    data.open = OpenDays(data.days, readOuts);
+    data.detail = detail;
+    if (detail) {
+        data.castrations = store.Castrations(machine.serial, from, to);
     }
     // Read-outs of several laptops in the order they were made; each chain keeps its own.
     std::stable_sort(data.readOuts.begin(), data.readOuts.end(),
@@ -220,7 +314,7 @@ QString ArchiveReportHtml(const ArchiveReportData& data, const QLocale& locale) 
                                                 : DaySourceName(day.source) + QStringLiteral("; ") +
                                                       UnreadableText(day.unreadable),
                          false) +
-                    Cell(day.note ? day.note->text : QString(), false) + QStringLiteral("</tr>");
+                    QStringLiteral("<td>") + ComplicationsCell(day) + QStringLiteral("</td></tr>");
             ++end;
         }
         html += SumRow(locale.toString(month->date, QStringLiteral("MMMM yyyy")),
@@ -228,6 +322,7 @@ QString ArchiveReportHtml(const ArchiveReportData& data, const QLocale& locale) 
         month = end;
     }
     html += SumRow(ReportText::tr("ganzer Zeitraum"), total, locale) + QStringLiteral("</table>");
+    html += DutiesPart(data, locale);
 
     const QString readOutsTitle = ReportText::tr("Auslesungen, auf denen der Nachweis beruht");
     html += QStringLiteral("<h3>") + Escaped(readOutsTitle) + QStringLiteral("</h3>");
@@ -291,6 +386,10 @@ QString ArchiveReportHtml(const ArchiveReportData& data, const QLocale& locale) 
                                        "zum Vergleich.")
                             .arg(data.serial)) +
                 QStringLiteral("</p>");
+    }
+
+    if (data.detail) {
+        html += DetailPart(data, locale);
     }
 
     const QString line = QStringLiteral("_______________________________________");

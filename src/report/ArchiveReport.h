@@ -10,6 +10,7 @@
 
 #include "archive/ArchiveDays.h"
 #include "archive/ArchiveStore.h"
+#include "archive/DayDuties.h"
 
 namespace kv4100 {
 
@@ -31,6 +32,13 @@ struct ArchiveReportData {
     // verify is no proof, and says so on every page.
     bool chainIntact = true;
     QStringList chainFindings;  // ChainCheckLines of a broken chain
+    // The days of the period whose duty is open: complications not entered, or not read out on
+    // that day.
+    std::vector<OpenDay> open;
+    // Every castration of the period with its times and the gas sensor's state, for the
+    // authority that asks for each induction (a part of its own, on request).
+    bool detail = false;
+    std::vector<CastrationRecord> castrations;
 };
 
 // Whether a written report is noted as the handover of its period to its farm: it names a farm,
@@ -40,9 +48,10 @@ HandoverDecision DecideHandover(const ArchiveReportData& data);
 
 // The report's contents from the archive: the days of the period from both logs with their
 // notes, the read-outs that stored them, and whether the machine's chain verifies.
+// `detail`: with every castration of the period.
 ArchiveReportData GatherArchiveReport(ArchiveStore& store, const ArchivedMachine& machine,
                                       const QString& farm, QDate from, QDate to,
-                                      const QDateTime& created);
+                                      const QDateTime& created, bool detail = false);
 
 // The report's body as a rich-text document: head, chart, the table per day with month
 // subtotals and the total, the read-outs, the newest link and the signature lines.

@@ -359,6 +359,18 @@ ArchiveOutcome PgArchive::AddNote(const QString& serial, const DayNote& note) {
                   });
 }
 
+ArchiveOutcome PgArchive::AddComplications(const QString& serial,
+                                           const DayComplications& complications) {
+    if (const ArchiveOutcome ready = NeedsOrigin(); !ready.ok) {
+        return ready;
+    }
+    return AddOwn(
+        QStringLiteral("complications"), QStringLiteral("origin"),
+        [&](sql::Failure& failure, int64_t number, int& stored) {
+            return InsertComplications(failure, {{serial, origin_, number, complications}}, stored);
+        });
+}
+
 ArchiveOutcome PgArchive::SetFarm(const QString& serial, const QString& farm) {
     if (const ArchiveOutcome ready = NeedsOrigin(); !ready.ok) {
         return ready;

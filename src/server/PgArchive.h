@@ -24,7 +24,7 @@ namespace kv4100 {
 // refused. The connection is the calling thread's: one object per thread.
 class PgArchive final : public ArchiveEngine {
   public:
-    static constexpr int SchemaVersion = 4;
+    static constexpr int SchemaVersion = 5;
     // The role that owns the archive's tables; nobody logs in as it.
     static constexpr char OwnerRole[] = "kv4100_owner";
     // The technicians' group that `SetUp` grants to unless told another.
@@ -66,6 +66,8 @@ class PgArchive final : public ArchiveEngine {
     std::vector<ArchivedReadOut> ReadOuts(const QString& serial) override;
     ArchiveOutcome ReadEvidence(const QString& serial, EvidenceSink& sink) override;
     ArchiveOutcome AddNote(const QString& serial, const DayNote& note) override;
+    ArchiveOutcome AddComplications(const QString& serial,
+                                    const DayComplications& complications) override;
     ArchiveOutcome SetFarm(const QString& serial, const QString& farm) override;
     ArchiveOutcome AddHandover(const Handover& handover) override;
     // PgServiceHistory.cpp
@@ -80,6 +82,7 @@ class PgArchive final : public ArchiveEngine {
                             ReadOutEvidence& evidence) override;
     ArchiveOutcome Receive(const ReadOutEvidence& evidence) override;
     ArchiveOutcome ReceiveNotes(const std::vector<NoteEntry>& notes) override;
+    ArchiveOutcome ReceiveComplications(const std::vector<ComplicationEntry>& entries) override;
     ArchiveOutcome ReceiveHandovers(const std::vector<HandoverEntry>& handovers) override;
     ArchiveOutcome ReceiveSnapshots(const std::vector<SnapshotEntry>& snapshots) override;
     ArchiveOutcome ReceiveWrites(const std::vector<WriteEntry>& writes) override;
@@ -140,6 +143,7 @@ class PgArchive final : public ArchiveEngine {
     bool UpgradeToVersion2(QSqlQuery& query);
     bool UpgradeToVersion3(QSqlQuery& query);
     bool UpgradeToVersion4(QSqlQuery& query);
+    bool UpgradeToVersion5(QSqlQuery& query);
 
     // PgReplica.cpp
     // Takes the chain for the transaction and reads its end (0 and the first link for a new
@@ -170,6 +174,8 @@ class PgArchive final : public ArchiveEngine {
     ArchiveOutcome InOneTransaction(const std::function<bool(sql::Failure&)>& work);
     // The entries of an archive, those held already skipped; inside the caller's transaction.
     bool InsertNotes(sql::Failure& failure, const std::vector<NoteEntry>& notes, int& stored);
+    bool InsertComplications(sql::Failure& failure, const std::vector<ComplicationEntry>& entries,
+                             int& stored);
     bool InsertHandovers(sql::Failure& failure, const std::vector<HandoverEntry>& handovers,
                          int& stored);
     bool InsertSnapshots(sql::Failure& failure, const std::vector<SnapshotEntry>& snapshots,

@@ -460,6 +460,35 @@ bool PgArchive::InsertNotes(sql::Failure& failure, const std::vector<NoteEntry>&
     return true;
 }
 
+ArchiveOutcome PgArchive::ReceiveComplications(const std::vector<ComplicationEntry>& entries) {
+    if (entries.empty()) {
+        return {};
+    }
+    int stored = 0;
+    return InOneTransaction(
+        [&](sql::Failure& failure) { return InsertComplications(failure, entries, stored); });
+}
+
+bool PgArchive::InsertComplications(sql::Failure& failure,
+                                    const std::vector<ComplicationEntry>& entries, int& stored) {
+    sql::Statement insert(
+        db_, QStringLiteral("INSERT INTO complications (serial, written_at, %1, origin,"
+                            " origin_number) VALUES ")
+                     .arg(rows::ComplicationColumns) +
+                 ValueRows(1, rows::ComplicationColumnCount + 4) +
+                 QStringLiteral(" ON CONFLICT (origin, origin_number) DO NOTHING"));
+    for (const ComplicationEntry& c : entries) {
+        const QDateTime& written = c.complications.written;
+        insert.BindAll(c.serial, written.isValid() ? QVariant(written) : QVariant());
+        rows::BindComplications(insert, c.complications);
+        if (!insert.BindAll(c.origin, c.number).Exec()) {
+            return insert.Passed(failure);
+        }
+        stored += insert.RowsAffected();
+    }
+    return true;
+}
+
 ArchiveOutcome PgArchive::ReceiveHandovers(const std::vector<HandoverEntry>& handovers) {
     if (handovers.empty()) {
         return {};

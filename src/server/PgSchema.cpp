@@ -190,7 +190,8 @@ ArchiveOutcome PgArchive::SetUp(const QString& group, int version) {
 bool PgArchive::StepUpFrom(int version, QSqlQuery& query) {
     using Step = bool (PgArchive::*)(QSqlQuery&);
     static constexpr Step Steps[] = {&PgArchive::CreateVersion1, &PgArchive::UpgradeToVersion2,
-                                     &PgArchive::UpgradeToVersion3, &PgArchive::UpgradeToVersion4};
+                                     &PgArchive::UpgradeToVersion3, &PgArchive::UpgradeToVersion4,
+                                     &PgArchive::UpgradeToVersion5};
     static_assert(std::size(Steps) == SchemaVersion, "a new schema version needs its step here");
     return version >= 0 && version < SchemaVersion && (this->*Steps[version])(query);
 }
@@ -458,6 +459,38 @@ bool PgArchive::UpgradeToVersion4(QSqlQuery& query) {
                           " STATEMENT EXECUTE FUNCTION kv4100_keep()")
                           .arg(name);
     }
+    for (const QString& statement : statements) {
+        if (!query.exec(statement)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The trained persons' documentation of their working days: each laptop's complications entries,
+// numbered by the archive that made them. Rows are only added, as everywhere on the server: a
+// correction is a newer entry of the day, which stands over the older.
+bool PgArchive::UpgradeToVersion5(QSqlQuery& query) {
+    const QStringList statements = {
+        QStringLiteral(
+            "CREATE TABLE complications (id bigserial PRIMARY KEY,"
+            " serial text COLLATE \"C\" NOT NULL, datum text COLLATE \"C\" NOT NULL,"
+            " awake integer NOT NULL, breathing integer NOT NULL, circulation integer NOT NULL,"
+            " allergic integer NOT NULL, death integer NOT NULL, person text NOT NULL,"
+            " certificate text NOT NULL, user_name text NOT NULL, computer text NOT NULL,"
+            " written text NOT NULL, written_at timestamptz, origin text COLLATE \"C\" NOT NULL,"
+            " origin_number bigint NOT NULL, received_by text NOT NULL DEFAULT session_user,"
+            " received_at timestamptz DEFAULT now(), UNIQUE (origin, origin_number))"),
+        QStringLiteral("CREATE INDEX complications_of_day ON complications (serial, datum)"),
+        QStringLiteral("CREATE INDEX complications_of_origin ON complications (serial, origin,"
+                       " origin_number)"),
+        QStringLiteral("CREATE TRIGGER received BEFORE INSERT ON complications FOR EACH ROW"
+                       " EXECUTE FUNCTION kv4100_received()"),
+        QStringLiteral("CREATE TRIGGER keep BEFORE UPDATE OR DELETE ON complications FOR EACH"
+                       " ROW EXECUTE FUNCTION kv4100_keep()"),
+        QStringLiteral("CREATE TRIGGER keep_all BEFORE TRUNCATE ON complications FOR EACH"
+                       " STATEMENT EXECUTE FUNCTION kv4100_keep()"),
+    };
     for (const QString& statement : statements) {
         if (!query.exec(statement)) {
             return false;

@@ -36,7 +36,8 @@ class ExportSource final : public ArchiveReplica {
                 return chosen;
             }
         }
-        for (const ExchangeKind kind : {ExchangeKind::Notes, ExchangeKind::Handovers}) {
+        for (const ExchangeKind kind :
+             {ExchangeKind::Notes, ExchangeKind::Complications, ExchangeKind::Handovers}) {
             if (const ArchiveOutcome chosen = ChooseEntries(kind); !chosen.ok) {
                 return chosen;
             }
@@ -70,6 +71,12 @@ class ExportSource final : public ArchiveReplica {
         Cut(notes, ExchangeKind::Notes, serial, origin);
         return read;
     }
+    ArchiveOutcome ComplicationsAfter(const QString& serial, const QString& origin, int64_t after,
+                                      std::vector<ComplicationEntry>& entries) override {
+        const ArchiveOutcome read = source_.ComplicationsAfter(serial, origin, after, entries);
+        Cut(entries, ExchangeKind::Complications, serial, origin);
+        return read;
+    }
     ArchiveOutcome HandoversAfter(const QString& serial, const QString& origin, int64_t after,
                                   std::vector<HandoverEntry>& handovers) override {
         const ArchiveOutcome read = source_.HandoversAfter(serial, origin, after, handovers);
@@ -101,6 +108,9 @@ class ExportSource final : public ArchiveReplica {
     // The archive the export is made from takes nothing.
     ArchiveOutcome Receive(const ReadOutEvidence&) override { return NotTaken(); }
     ArchiveOutcome ReceiveNotes(const std::vector<NoteEntry>& e) override { return None(e); }
+    ArchiveOutcome ReceiveComplications(const std::vector<ComplicationEntry>& e) override {
+        return None(e);
+    }
     ArchiveOutcome ReceiveHandovers(const std::vector<HandoverEntry>& e) override {
         return None(e);
     }
@@ -170,6 +180,16 @@ class ExportSource final : public ArchiveReplica {
                 }
                 for (const NoteEntry& n : notes) {
                     dated.push_back({n.number, n.note.date, n.note.date});
+                }
+            } else if (kind == ExchangeKind::Complications) {
+                std::vector<ComplicationEntry> entries;
+                if (const ArchiveOutcome read =
+                        source_.ComplicationsAfter(end.serial, end.origin, 0, entries);
+                    !read.ok) {
+                    return read;
+                }
+                for (const ComplicationEntry& c : entries) {
+                    dated.push_back({c.number, c.complications.date, c.complications.date});
                 }
             } else {
                 std::vector<HandoverEntry> handovers;

@@ -54,8 +54,8 @@ std::map<ReadOutRef, ArchivedReadOut> ReadOutsByRef(ArchiveStore& store, const Q
 ArchiveOutcome HeldChains(SqliteArchive& here, SqliteArchive& theirs,
                           std::vector<HeldChain>& chains) {
     for (const ExchangeKind kind :
-         {ExchangeKind::ReadOuts, ExchangeKind::Notes, ExchangeKind::Handovers,
-          ExchangeKind::Snapshots, ExchangeKind::Writes}) {
+         {ExchangeKind::ReadOuts, ExchangeKind::Notes, ExchangeKind::Complications,
+          ExchangeKind::Handovers, ExchangeKind::Snapshots, ExchangeKind::Writes}) {
         std::vector<ExchangeEnd> fileEnds;
         std::vector<ExchangeEnd> hereEnds;
         if (const ArchiveOutcome read = theirs.Ends(kind, fileEnds); !read.ok) {

@@ -92,6 +92,7 @@ SyncReport ArchiveSync::Run(bool allMachines, const Progress& progress) {
     refusedSerials_.clear();
     const bool done = ExchangeReadOuts(allMachines, progress, report) &&
                       ExchangeEntries(ExchangeKind::Notes, allMachines, progress, report) &&
+                      ExchangeEntries(ExchangeKind::Complications, allMachines, progress, report) &&
                       ExchangeEntries(ExchangeKind::Handovers, allMachines, progress, report) &&
                       ExchangeEntries(ExchangeKind::Snapshots, allMachines, progress, report) &&
                       ExchangeEntries(ExchangeKind::Writes, allMachines, progress, report) &&
@@ -221,6 +222,13 @@ bool ArchiveSync::ExchangeEntries(ExchangeKind kind, bool allMachines, const Pro
                         return from.NotesAfter(key.first, key.second, after, entries);
                     },
                     [&](const auto& entries) { return to.ReceiveNotes(entries); });
+            case ExchangeKind::Complications:
+                return Carry<ComplicationEntry>(
+                    report, up,
+                    [&](auto& entries) {
+                        return from.ComplicationsAfter(key.first, key.second, after, entries);
+                    },
+                    [&](const auto& entries) { return to.ReceiveComplications(entries); });
             case ExchangeKind::Handovers:
                 return Carry<HandoverEntry>(
                     report, up,

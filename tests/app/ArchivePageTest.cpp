@@ -22,6 +22,7 @@
 #include "app/ArchiveDayModel.h"
 #include "app/ArchivePage.h"
 #include "archive/SqliteArchive.h"
+#include "core/Provenance.h"
 
 namespace kv4100 {
 namespace {
@@ -82,6 +83,62 @@ class ArchivePageTest : public ::testing::Test {
     QStringList opened_;
     std::unique_ptr<ArchivePage> page_;
 };
+
+// A day is documented from its row: the dialog opens with what the day holds and the persons
+// named before; what is entered is a new entry over the day's earlier one, and the day's duty
+// closes where it was read out that day. The fixture's read-outs were made on the last day.
+TEST_F(ArchivePageTest, DayDocumentedFromItsRowClosesItsDuty) {
+    const QDateTime before(LastDay.addDays(-30), QTime(18, 0), Qt::OffsetFromUTC, 3600);
+    ASSERT_TRUE(
+        store_
+            .AddComplications(
+                "5", {LastDay.addDays(-30), {}, "Ben Kraus", "SK-4711", "ben", "laptop", before})
+            .ok);
+    page_->SetPeriod(LastDay.addDays(-2), LastDay);
+    ASSERT_TRUE(WaitForRead(*page_));
+    const QAbstractItemModel& model = *page_->Table().model();
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.index(2, ArchiveDayModel::Complications).data().toString(), "offen");
+    EXPECT_TRUE(model.index(2, ArchiveDayModel::Date).data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(model.index(2, ArchiveDayModel::Date).data(Qt::ToolTipRole).toString(),
+              "Offen: Komplikationen");
+    EXPECT_EQ(model.index(1, ArchiveDayModel::Date).data(Qt::ToolTipRole).toString(),
+              "Offen: Komplikationen, Auslesung am Tag");
+    EXPECT_TRUE(page_->Total().text().endsWith(
+        "3 Tage offen: Komplikationen oder Auslesung am Tag fehlen."))
+        << page_->Total().text().toStdString();
+
+    DayComplications entered;
+    entered.SetCount(ComplicationKind::Breathing, 1);
+    entered.person = "Anna Muster";
+    entered.certificate = "SK-0815";
+    dialogs_.dayEntries.push_back({entered, "Ferkel 3 nachbeatmet"});
+    emit page_->Table().doubleClicked(model.index(2, ArchiveDayModel::Castrations));
+    ASSERT_TRUE(WaitForRead(*page_));
+    ASSERT_EQ(dialogs_.dayEntriesShown.size(), 1u);
+    EXPECT_FALSE(dialogs_.dayEntriesShown[0].complications.written.isValid());  // nothing yet
+    EXPECT_EQ(dialogs_.personsOffered[0], (std::vector<TrainedPerson>{{"Ben Kraus", "SK-4711"}}));
+    EXPECT_EQ(model.index(2, ArchiveDayModel::Complications).data().toString(),
+              "Störung der Atmung: 1");
+    EXPECT_EQ(model.index(2, ArchiveDayModel::Note).data().toString(), "Ferkel 3 nachbeatmet");
+    EXPECT_FALSE(model.index(2, ArchiveDayModel::Date).data(Qt::BackgroundRole).isValid());
+    EXPECT_TRUE(page_->Total().text().endsWith(
+        "2 Tage offen: Komplikationen oder Auslesung am Tag fehlen."));
+    const auto stored = store_.Complications("41007", LastDay, LastDay);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].user, ThisUser());
+    EXPECT_EQ(stored[0].written, clock_.LocalNow());
+
+    // Opened again, the dialog shows the day as entered; Cancel stores nothing.
+    page_->Table().setCurrentIndex(model.index(2, ArchiveDayModel::Date));
+    page_->ComplicationsButton().click();
+    ASSERT_EQ(dialogs_.dayEntriesShown.size(), 2u);
+    EXPECT_EQ(dialogs_.dayEntriesShown[1].complications.person, "Anna Muster");
+    EXPECT_EQ(dialogs_.dayEntriesShown[1].note, "Ferkel 3 nachbeatmet");
+    std::vector<ComplicationEntry> entries;
+    ASSERT_TRUE(store_.ComplicationsAfter("41007", store_.Origin(), 0, entries).ok);
+    EXPECT_EQ(entries.size(), 1u);
+}
 
 // Days up to about three months, weeks up to about two years, months beyond; as many date
 // labels as the chart's width holds; an empty period says so.
@@ -179,14 +236,17 @@ TEST_F(ArchivePageTest, DaysFromBothLogs) {
     EXPECT_EQ(cell(ring, ArchiveDayModel::Source), "beide, abweichend");
     EXPECT_EQ(cell(ring + 30, ArchiveDayModel::Source), "Einzelaufzeichnungen");
     const int ringDays = int(RingFrom.daysTo(LastDay)) + 1;
-    EXPECT_EQ(page_->Total().text(),
+    // No day has its complications yet: every day with castrations is open.
+    EXPECT_EQ(page_->Total().text().toStdString(),
               QStringLiteral("Summe: %1 Kastrationen an %2 Tagen: %3 aus Einzelaufzeichnungen "
-                             "(links %4, rechts %4, Mitte %4), %5 aus Tageszählern")
+                             "(links %4, rechts %4, Mitte %4), %5 aus Tageszählern. %2 Tage "
+                             "offen: Komplikationen oder Auslesung am Tag fehlen.")
                   .arg(QLocale(QLocale::German).toString(ring * 10 + ringDays * 12))
                   .arg(QLocale(QLocale::German).toString(ring + ringDays))
                   .arg(QLocale(QLocale::German).toString(ringDays * 12))
                   .arg(QLocale(QLocale::German).toString(ringDays * 4))
-                  .arg(QLocale(QLocale::German).toString(ring * 10)));
+                  .arg(QLocale(QLocale::German).toString(ring * 10))
+                  .toStdString());
 }
 
 // A note on a day is stored with who wrote it, shows in the row and in the report beside its

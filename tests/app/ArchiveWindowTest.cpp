@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QSysInfo>
@@ -15,6 +16,7 @@
 #include "SimWindowFixture.h"
 #include "app/ArchivePage.h"
 #include "archive/ArchiveDays.h"
+#include "archive/SqliteArchive.h"
 #include "core/TextFile.h"
 
 namespace kv4100 {
@@ -69,6 +71,42 @@ TEST(ArchiveWindow, FileChosenOverTheArchiveIsRefused) {
     fx.F().spAufzKSave->click();
     EXPECT_TRUE(fx.dialogs.errors.isEmpty());
     EXPECT_TRUE(QFile::exists(dir.filePath("k.csv")));
+}
+
+// A download that brought today's castrations offers in the status line to document the day; the
+// offer opens the day's dialog on the archive page, and what is entered is the day's entry there.
+TEST(ArchiveWindow, DownloadOffersToDocumentTheDay) {
+    QTemporaryDir dir;
+    const QString archive = dir.filePath("archive.sqlite");
+    // 12 castrations today, after the days before.
+    SimWindowFixture fx(QStringLiteral("fullspeed,activity=0,castrations=200,days=30,"
+                                       "newcastrations=12"),
+                        {}, QLocale(QLocale::German), {}, archive);
+    DownloadCastrations(fx);
+    const QDate today = fx.clock.LocalNow().date();
+    SqliteArchive check(archive);
+    ASSERT_TRUE(check.Open().ok);
+    const auto days = check.CastrationDays("41007", today, today);
+    ASSERT_EQ(days.size(), 1u);
+    EXPECT_EQ(days[0].castrations, 12);
+    QPushButton* offer = fx.window->ComplicationsOffer();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_FALSE(offer->isHidden());
+    EXPECT_EQ(offer->text(), QStringLiteral("12 Kastrationen heute: Komplikationen ei&ntragen …"));
+
+    DayComplications entered;
+    entered.SetCount(ComplicationKind::Awake, 1);
+    entered.person = "Anna Muster";
+    fx.dialogs.dayEntries.push_back({entered, QString()});
+    offer->click();
+    EXPECT_TRUE(offer->isHidden());
+    EXPECT_EQ(fx.F().pgMain->currentWidget(), fx.window->Archive());
+    ASSERT_EQ(fx.dialogs.dayTitles.size(), 1);
+    EXPECT_TRUE(fx.dialogs.dayTitles[0].startsWith("Gerät 41007, "));
+    const auto standing = check.Complications("41007", today, today);
+    ASSERT_EQ(standing.size(), 1u);
+    EXPECT_EQ(standing[0].Count(ComplicationKind::Awake), 1);
+    EXPECT_EQ(standing[0].person, "Anna Muster");
 }
 
 // Three visits of the tool, each a window of its own on the same archive file: the machine,

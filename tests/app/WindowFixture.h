@@ -29,6 +29,11 @@ class ScriptedDialogs final : public Dialogs {
     QStringList suggestedNames;  // what each file dialog offered
     std::deque<bool> answers;    // to questions; none left: No
     QStringList questions;
+    // The complications dialog: what it opened with, and the answers to come (none left: Cancel).
+    std::deque<DayEntry> dayEntries;
+    std::vector<DayEntry> dayEntriesShown;
+    QStringList dayTitles;
+    std::vector<std::vector<TrainedPerson>> personsOffered;
 
     std::optional<QString> AskFile(FileDialog, const QString& suggestedName) override {
         suggestedNames << suggestedName;
@@ -41,6 +46,18 @@ class ScriptedDialogs final : public Dialogs {
     }
     void ShowError(const QString& text) override { errors << text; }
     void ShowInformation(const QString& text) override { infos << text; }
+    std::optional<DayEntry> AskComplications(const QString& title, const DayEntry& initial,
+                                             const std::vector<TrainedPerson>& persons) override {
+        dayTitles << title;
+        dayEntriesShown.push_back(initial);
+        personsOffered.push_back(persons);
+        if (dayEntries.empty()) {
+            return std::nullopt;
+        }
+        DayEntry answer = dayEntries.front();
+        dayEntries.pop_front();
+        return answer;
+    }
     bool AskYesNo(const QString& caption, const QString& question) override {
         questions << caption + u'|' + question;
         if (answers.empty()) {

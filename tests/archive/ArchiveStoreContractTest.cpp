@@ -355,5 +355,82 @@ TYPED_TEST(ArchiveStoreContract, NotesFarmsAndHandoversPerMachine) {
     EXPECT_EQ(archive->LastHandover("4711", "Hof Eichengrund")->readOutOrigin, archive->Origin());
 }
 
+DayComplications Entered(QDate date, std::array<int, 5> counts, const QString& person,
+                         const QString& certificate, const QDateTime& written) {
+    return {date, counts, person, certificate, "anna", "werkstatt", written};
+}
+
+// A day's complications entry stands until a later one of the day; every entry stays and is
+// numbered for the exchange, and the persons named are the ones to pick from.
+TYPED_TEST(ArchiveStoreContract, ComplicationsPerDayWithTheirPerson) {
+    auto archive = this->OpenArchive();
+    const QDateTime at(QDate(2024, 3, 8), QTime(17, 0), Qt::OffsetFromUTC, 3600);
+    ASSERT_TRUE(archive
+                    ->AddComplications(
+                        "4711", Entered(FirstDay, {0, 2, 0, 0, 1}, "Anna Muster", "SK-0815", at))
+                    .ok);
+    // Corrected the same evening: no one died after all.
+    archive->AddComplications(
+        "4711", Entered(FirstDay, {0, 2, 0, 0, 0}, "Anna Muster", "", at.addSecs(600)));
+    archive->AddComplications(
+        "4711", Entered(FirstDay.addDays(1), {}, "Ben Kraus", "SK-4711", at.addSecs(60)));
+    archive->AddComplications("4712", Entered(FirstDay, {1, 0, 0, 0, 0}, "", "", at));
+
+    const auto days = archive->Complications("4711", FirstDay, FirstDay.addDays(5));
+    ASSERT_EQ(days.size(), 2u);
+    EXPECT_EQ(days[0].date, FirstDay);
+    EXPECT_EQ(days[0].counts, (std::array<int, 5>{0, 2, 0, 0, 0}));
+    EXPECT_EQ(days[0].written, at.addSecs(600));
+    EXPECT_EQ(days[0].user, "anna");
+    EXPECT_EQ(days[0].computer, "werkstatt");
+    EXPECT_TRUE(days[1].None());
+    EXPECT_EQ(days[1].person, "Ben Kraus");
+    EXPECT_EQ(days[1].certificate, "SK-4711");
+    EXPECT_TRUE(archive->Complications("4711", FirstDay.addDays(2), FirstDay.addDays(5)).empty());
+
+    // The corrected entry stays beside its correction.
+    std::vector<ComplicationEntry> own;
+    ASSERT_TRUE(archive->ComplicationsAfter("4711", archive->Origin(), 0, own).ok);
+    ASSERT_EQ(own.size(), 3u);
+    EXPECT_EQ(own[0].complications.Count(ComplicationKind::Death), 1);
+    EXPECT_LT(own[0].number, own[1].number);
+
+    // An entry without a certificate keeps the person's earlier one.
+    EXPECT_EQ(archive->Persons(),
+              (std::vector<TrainedPerson>{{"Anna Muster", "SK-0815"}, {"Ben Kraus", "SK-4711"}}));
+
+    // Another laptop's entries come in once, however often they are sent, and stand by their
+    // time: the later one over this store's.
+    const std::vector<ComplicationEntry> theirs = {
+        {"4711", "laptop-b", 1,
+         Entered(FirstDay, {0, 0, 3, 0, 0}, "Carla Weiß", "SK-1", at.addSecs(900))},
+        {"4711", "laptop-b", 2,
+         Entered(FirstDay.addDays(1), {0, 0, 0, 1, 0}, "Carla Weiß", "SK-1", at)}};
+    ASSERT_TRUE(archive->ReceiveComplications(theirs).ok);
+    ASSERT_TRUE(archive->ReceiveComplications(theirs).ok);
+    std::vector<ComplicationEntry> received;
+    ASSERT_TRUE(archive->ComplicationsAfter("4711", "laptop-b", 0, received).ok);
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[1].number, 2);
+    std::vector<ExchangeEnd> ends;
+    ASSERT_TRUE(archive->Ends(ExchangeKind::Complications, ends).ok);
+    EXPECT_EQ(std::count_if(ends.begin(), ends.end(),
+                            [](const ExchangeEnd& e) {
+                                return e.origin == "laptop-b" && e.serial == "4711" && e.last == 2;
+                            }),
+              1);
+    const auto standing = archive->Complications("4711", FirstDay, FirstDay.addDays(1));
+    ASSERT_EQ(standing.size(), 2u);
+    EXPECT_EQ(standing[0].person, "Carla Weiß");
+    EXPECT_EQ(standing[1].person, "Ben Kraus");
+
+    // The days of the archive carry them.
+    archive->MergeCastrations("4711", CastrationRun(1, 80, FirstDay, 40), WorkshopReadOut());
+    const auto withDays = ArchiveDays(*archive, "4711", FirstDay, FirstDay.addDays(1));
+    ASSERT_EQ(withDays.size(), 2u);
+    ASSERT_TRUE(withDays[0].complications);
+    EXPECT_EQ(withDays[0].complications->Count(ComplicationKind::Circulation), 3);
+}
+
 }  // namespace
 }  // namespace kv4100

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -75,19 +76,129 @@ TEST_F(CliArchive, MachinesAndDaysAsJson) {
     EXPECT_EQ(r.out,
               "[\n"
               "  {\"date\": \"2024-02-28\", \"castrations\": null, \"left\": 0, \"right\": 0, "
-              "\"middle\": 0, \"daily\": 7, \"source\": \"daily\"},\n"
+              "\"middle\": 0, \"daily\": 7, \"source\": \"daily\", "
+              "\"complications\": null, \"person\": null},\n"
               "  {\"date\": \"2024-02-29\", \"castrations\": null, \"left\": 0, \"right\": 0, "
-              "\"middle\": 0, \"daily\": null, \"source\": \"daily\"},\n"
+              "\"middle\": 0, \"daily\": null, \"source\": \"daily\", "
+              "\"complications\": null, \"person\": null},\n"
               "  {\"date\": \"2024-03-01\", \"castrations\": 4, \"left\": 2, \"right\": 1, "
-              "\"middle\": 1, \"daily\": 5, \"source\": \"both\"},\n"
+              "\"middle\": 1, \"daily\": 5, \"source\": \"both\", "
+              "\"complications\": null, \"person\": null},\n"
               "  {\"date\": \"2024-03-02\", \"castrations\": 4, \"left\": 1, \"right\": 2, "
-              "\"middle\": 1, \"daily\": null, \"source\": \"records\"}\n"
+              "\"middle\": 1, \"daily\": null, \"source\": \"records\", "
+              "\"complications\": null, \"person\": null}\n"
               "]\n");
     EXPECT_TRUE(QJsonDocument::fromJson(r.out).isArray());
     r = Run({"archive", "days", "41007", "--from", "2024-03-02", "--to", "2024-03-31", "--json"});
     EXPECT_EQ(QJsonDocument::fromJson(r.out).array().size(), 1);
     r = Run({"archive", "days", "41007", "--from", "2020-01-01", "--to", "2020-12-31", "--json"});
     EXPECT_EQ(r.out, "[]\n");
+}
+
+// The trained person documents a day by the command line; the day's duty closes once it is
+// entered and read out on that day. The fixture's read-outs were made days later.
+TEST_F(CliArchive, ComplicationsEnteredCloseTheDayDuty) {
+    CliResult r = Run({"archive", "duties", "41007", "--json"});
+    EXPECT_EQ(r.exitCode, 6) << r.err.toStdString();
+    EXPECT_EQ(r.out,
+              "[\n"
+              "  {\"date\": \"2024-02-28\", \"castrations\": 7, \"missing\": [\"complications\", "
+              "\"readout\"]},\n"
+              "  {\"date\": \"2024-03-01\", \"castrations\": 4, \"missing\": [\"complications\", "
+              "\"readout\"]},\n"
+              "  {\"date\": \"2024-03-02\", \"castrations\": 4, \"missing\": [\"complications\", "
+              "\"readout\"]}\n"
+              "]\n");
+
+    r = Run({"archive", "complications", "41007", "2024-03-01", "breathing=2", "death=1",
+             "--person", "Anna Muster", "--certificate", "SK-0815", "--note",
+             "Ferkel 12 nachbeatmet"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out,
+              "2024-03-01, Gerät 41007: Störung der Atmung: 2, Tod während oder unmittelbar "
+              "nach der Narkose: 1; sachkundige Person: Anna Muster (Nachweis SK-0815)\n");
+    // The correction names only what changes; the person of the day stays.
+    r = Run({"archive", "complications", "41007", "2024-03-01", "breathing=2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = Run({"archive", "complications", "41007", "2024-03-02", "none"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "2024-03-02, Gerät 41007: keine Komplikationen\n");
+
+    r = Run({"archive", "days", "41007", "--from", "2024-03-01", "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonArray days = QJsonDocument::fromJson(r.out).array();
+    ASSERT_EQ(days.size(), 2);
+    EXPECT_EQ(
+        days[0]["complications"].toObject(),
+        (QJsonObject{
+            {"awake", 0}, {"breathing", 2}, {"circulation", 0}, {"allergic", 0}, {"death", 0}}));
+    EXPECT_EQ(days[0]["person"], "Anna Muster");
+    EXPECT_EQ(days[1]["complications"]["death"], 0);
+    EXPECT_TRUE(days[1]["person"].isNull());
+    r = Run({"archive", "days", "41007", "--from", "2024-03-01"});
+    EXPECT_TRUE(QString::fromUtf8(r.out).contains("Ferkel 12 nachbeatmet")) << r.out.toStdString();
+
+    r = Run({"archive", "duties", "41007", "--from", "2024-03-01", "--json"});
+    EXPECT_EQ(r.exitCode, 6);
+    EXPECT_EQ(r.out,
+              "[\n"
+              "  {\"date\": \"2024-03-01\", \"castrations\": 4, \"missing\": [\"readout\"]},\n"
+              "  {\"date\": \"2024-03-02\", \"castrations\": 4, \"missing\": [\"readout\"]}\n"
+              "]\n");
+    r = Run({"archive", "duties", "41007", "--from", "2024-03-01"});
+    EXPECT_EQ(r.exitCode, 6);
+    EXPECT_TRUE(QString::fromUtf8(r.out).contains(
+        QRegularExpression("2024-03-02\\s+4\\s+Auslesung am Tag\\n2 Tage offen\\n")))
+        << r.out.toStdString();
+    // A day with no castrations owes nothing.
+    r = Run({"archive", "duties", "41007", "--from", "2024-02-29", "--to", "2024-02-29"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "Gerät 41007: von 2024-02-29 bis 2024-02-29 ist kein Tag offen.\n");
+
+    // The report carries the day and, with --detail, every castration.
+    const QString pdf = dir_.filePath("nachweis.pdf");
+    r = Run({"archive", "report", "41007", "--detail", "-o", pdf});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    if (test::PdfTextReadable()) {
+        const QString text = test::PdfText(pdf);
+        EXPECT_TRUE(text.contains(QRegularExpression("Anna Muster\\s+\\(Nachweis\\s+SK-0815\\)")));
+        EXPECT_TRUE(text.contains("Jede Kastration des Zeitraums"));
+    }
+}
+
+TEST_F(CliArchive, ComplicationsThatAreNotClearAreRefused) {
+    const struct {
+        QStringList arguments;
+        const char* says;
+    } cases[] = {
+        {{"archive", "complications", "41007", "2024-03-01"}, "braucht \"none\" oder ART=ANZAHL"},
+        {{"archive", "complications", "41007", "2024-03-01", "none", "death=1"},
+         "braucht \"none\" oder ART=ANZAHL"},
+        {{"archive", "complications", "41007", "2024-03-01", "sneezing=1"},
+         "\"sneezing=1\" ist keine Komplikation"},
+        {{"archive", "complications", "41007", "2024-03-01", "death=-1"},
+         "\"death=-1\" ist keine Komplikation"},
+        {{"archive", "complications", "41007", "2024-03-01", "death"},
+         "\"death\" ist keine Komplikation"},
+        {{"archive", "complications", "41007", "2024-03-01", "death=1", "death=2"},
+         "death ist zweimal angegeben"},
+        {{"archive", "complications", "41007", "1.3.2024", "none"}, "ein Datum als JJJJ-MM-TT"},
+        {{"archive", "complications", "41007", "2099-03-01", "none"}, "liegt nach heute"},
+        {{"archive", "complications", "4711", "2024-03-01", "none"}, "4711"},
+        {{"archive", "complications", "41007", "2024-03-01", "none", "--json"}, "--json gilt"},
+        {{"archive", "complications", "41007", "2024-03-01", "none", "--server"}, "--server gilt"},
+        {{"archive", "days", "41007", "--person", "Anna"}, "gelten für archive complications"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const CliResult r = Run(c.arguments);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+    }
+    // Nothing was entered.
+    EXPECT_TRUE(QString::fromUtf8(Run({"archive", "days", "41007", "--json"}).out)
+                    .contains("\"complications\": null, \"person\": null},\n  {\"date\": "
+                              "\"2024-03-02\""));
 }
 
 TEST_F(CliArchive, DaysReadOutsCsvAndReportAsText) {

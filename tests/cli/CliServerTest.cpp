@@ -243,7 +243,10 @@ TEST(CliServer, ServerSetupIsTheAdministratorsStep) {
         << r.err.toStdString();
     r = RunArchive({"archive", "server", "setup"}, archive, Uri(server.AdminAddress(database)));
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains("eingerichtet (Version 4): die Gruppe kv4100 liest und fügt hinzu"))
+    EXPECT_TRUE(r.out.contains(QStringLiteral("eingerichtet (Version %1): die Gruppe kv4100 liest"
+                                              " und fügt hinzu")
+                                   .arg(PgArchive::SchemaVersion)
+                                   .toUtf8()))
         << r.out.data();
 
     r = RunArchive({"archive", "sync"}, archive, Uri(server.Address(database)));

@@ -85,6 +85,31 @@ INSTANTIATE_TEST_SUITE_P(
                            "13:45:59 07.03.24", "??"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The gas sensor's state at a castration in words: what is amiss, by the captions of its lamps.
+TEST(CastrationTextTest, GasSensorWarningsAndErrorsInWords) {
+    const struct {
+        uint8_t status;
+        QStringList faults;
+    } cases[] = {
+        {0x83, {}},  // on, in order, filter in
+        {0x43, {"Aufwärmphase aktiv"}},
+        {0x00, {"Sensor aus", "Sensor nicht IO"}},
+        {0x3F,
+         {"Fehler Strom", "Fehler Messwertdifferenz", "Fehler Analogeingang U-Ref",
+          "Fehler Analogeingang U-Sensor"}},
+        {0x0B, {"Fehler Messwertdifferenz"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.status));
+        CastrationFields f;
+        f.gasStatus = c.status;
+        CastrationRecord record;
+        const auto body = MakeCastrationBody(f);
+        std::copy(body.begin(), body.end(), record.Body);
+        EXPECT_EQ(GasSensorFaults(record), c.faults);
+    }
+}
+
 TEST(CastrationTextTest, MiddleChannel) {
     EXPECT_EQ(KanalName(3), "Mitte");
     EXPECT_EQ(KanalName(4), "??");

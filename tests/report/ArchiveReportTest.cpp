@@ -78,7 +78,9 @@ TEST_F(ArchiveReportTest, ReportShowsEveryDayWithItsSourceSubtotalsReadOutsAndSi
         "15.01.2024\\s+10\\s+–\\s+–\\s+–\\s+10\\s+Tageszähler",
         "20.01.2024\\s+0\\s+–\\s+–\\s+–\\s+unbekannt\\s+Tageszähler",
         "01.02.2024\\s+20\\s+7\\s+7\\s+6\\s+25\\s+beide, abweichend",
-        "14.02.2024\\s+20\\s+7\\s+6\\s+7\\s+–\\s+Einzelaufzeichnungen\\s+Ferkel 12\\s+nachbeatmet",
+        // Open, as no day has its complications yet; the note below.
+        "14.02.2024\\s+20\\s+7\\s+6\\s+7\\s+–\\s+Einzelaufzeichnungen\\s+o\\S+en\\s+Ferkel 12\\s+"
+        "nachbeatmet",
         "10.03.2024\\s+20\\s+6\\s+7\\s+7\\s+–\\s+Einzelaufzeichnungen",
         // Month subtotals and the total add up the rows.
         "Summe\\s+300\\s+0\\s+0\\s+0\\s+Januar 2024",
@@ -103,6 +105,68 @@ TEST_F(ArchiveReportTest, ReportShowsEveryDayWithItsSourceSubtotalsReadOutsAndSi
     // No text twice: a paragraph cut by a page break would be.
     EXPECT_EQ(text.count(QStringLiteral("Die Prüfsumme verkettet")), 1);
     EXPECT_EQ(text.count(LinkText(data.readOuts[1].link)), 1);
+}
+
+// The report carries each day's complications with the trained person, the days still open, and
+// on request every castration with its times and the gas sensor's messages.
+TEST_F(ArchiveReportTest, ReportCarriesTheDaysDutiesAndOnRequestEveryCastration) {
+    const QDateTime evening(QDate(2024, 3, 9), QTime(18, 0), Qt::OffsetFromUTC, 3600);
+    store_.AddComplications("41007", {QDate(2024, 3, 9),
+                                      {0, 2, 0, 0, 0},
+                                      "Anna Muster",
+                                      "SK-0815",
+                                      "anna",
+                                      "werkstatt",
+                                      evening});
+    store_.AddComplications(
+        "41007", {QDate(2024, 3, 10), {}, "Ben Kraus", "", "ben", "laptop", evening.addDays(1)});
+    // Read out on the evening of the 10th.
+    store_.MergeCastrations("41007", CastrationRun(1, 39 * 20, QDate(2024, 2, 1), 20, 3),
+                            WorkshopReadOut(ReadOutLog::Castrations, evening.addDays(1)));
+    const ArchiveReportData data =
+        GatherArchiveReport(store_, machine_, "Hof Lindenau", QDate(2024, 3, 8), QDate(2024, 3, 10),
+                            QDateTime(QDate(2024, 3, 11), QTime(8, 30)), true);
+    ASSERT_EQ(data.open.size(), 2u);
+    ASSERT_EQ(data.castrations.size(), 60u);
+    const QString pdf = dir_.filePath("nachweis.pdf");
+    QString error;
+    ASSERT_TRUE(WriteArchiveReportPdf(pdf, data, QLocale(QLocale::German), &error))
+        << error.toStdString();
+    test::KeepReport(pdf);
+    if (!test::PdfTextReadable()) {
+        GTEST_SKIP() << test::NoPdfText;
+    }
+    // The PDF sets "ff" as one glyph.
+    const QString text = PdfText(pdf).replace(QChar(0xFB00), QStringLiteral("ff"));
+    const QStringList rows = {
+        "08.03.2024\\s+20\\s+7\\s+7\\s+6\\s+–\\s+Einzelaufzeichnungen\\s+offen\\n",
+        "09.03.2024\\s+20\\s+.*Störung der Atmung:\\s+2\\s",
+        "Anna Muster\\s+\\(Nachweis\\s+SK-0815\\)",
+        "10.03.2024\\s+20\\s+.*keine\\s+Komplikationen",
+        "Ben Kraus",
+        "Offene Tage",
+        "08.03.2024\\s+20\\s+Komplikationen, Auslesung am Tag",
+        "09.03.2024\\s+20\\s+Auslesung am Tag",
+        "Jede Kastration des Zeitraums",
+        "\\s\\d+\\s+08.03.2024 08:00:00\\s+(Links|Rechts|Mitte)\\s+12,5\\s+466,0\\s+"
+        "Aufwärmphase aktiv",
+    };
+    for (const QString& row : rows) {
+        EXPECT_TRUE(text.contains(QRegularExpression(row))) << row.toStdString();
+    }
+    EXPECT_FALSE(text.contains(QRegularExpression("10.03.2024\\s+20\\s+Auslesung am Tag")));
+    EXPECT_EQ(text.count(QRegularExpression("\\s7\\d\\d\\s+\\d\\d.03.2024 08:\\d\\d:00")), 60);
+
+    // Without the request, no castration is listed; with every day done, none is open.
+    const ArchiveReportData done =
+        GatherArchiveReport(store_, machine_, "Hof Lindenau", QDate(2024, 3, 10),
+                            QDate(2024, 3, 10), QDateTime(QDate(2024, 3, 11), QTime(8, 30)));
+    EXPECT_TRUE(done.open.empty());
+    EXPECT_TRUE(done.castrations.empty());
+    ASSERT_TRUE(WriteArchiveReportPdf(pdf, done, QLocale(QLocale::German), &error));
+    const QString doneText = PdfText(pdf).replace(QChar(0xFB00), QStringLiteral("ff"));
+    EXPECT_TRUE(doneText.contains("Keiner: Jeder Tag mit Kastrationen hat seine"));
+    EXPECT_FALSE(doneText.contains("Jede Kastration des Zeitraums"));
 }
 
 // The report is written whole or not at all: a failed write leaves the earlier file.

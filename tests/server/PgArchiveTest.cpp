@@ -352,6 +352,16 @@ TEST_F(PgArchiveTest, ServerOfAnEarlierSchemaIsUpgradedByTheSetup) {
               "c");
     ASSERT_TRUE(technician.SetFarm("4711", "Hof Birkenhain").ok);
     EXPECT_EQ(technician.Farm("4711"), "Hof Birkenhain");
+    ASSERT_TRUE(technician
+                    .AddComplications("4711", {FirstDay,
+                                               {},
+                                               "Anna Muster",
+                                               "SK-0815",
+                                               "anna",
+                                               "werkstatt",
+                                               QDateTime(FirstDay, QTime(18, 0))})
+                    .ok);
+    EXPECT_EQ(technician.Complications("4711", FirstDay, FirstDay).size(), 1u);
     const UnreadableRecord unreadable{51, QByteArray(24, '\x11'), FirstDay.addDays(1), 51, false};
     ASSERT_TRUE(technician
                     .MergeCastrations("4713", CastrationRun(1, 50, FirstDay, 40), WorkshopReadOut(),

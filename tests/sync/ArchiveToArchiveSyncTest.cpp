@@ -183,6 +183,12 @@ TEST_F(ArchiveToArchiveSyncTest, EntriesTravelEachOnce) {
     const QDateTime at = At(1, 17);
     ASSERT_TRUE(
         laptopA_.AddNote("41007", {FirstDay, "Ferkel 12 nachbeatmet", "anna", "laptop-a", at}).ok);
+    ASSERT_TRUE(
+        laptopA_
+            .AddComplications(
+                "41007",
+                {FirstDay, {0, 1, 0, 0, 0}, "Anna Muster", "SK-0815", "anna", "laptop-a", at})
+            .ok);
     ASSERT_TRUE(laptopA_.SetFarm("41007", "Hof Lindenau").ok);
     ASSERT_TRUE(laptopA_
                     .AddHandover({"41007", "Hof Lindenau", FirstDay, FirstDay, at, "anna",
@@ -203,6 +209,10 @@ TEST_F(ArchiveToArchiveSyncTest, EntriesTravelEachOnce) {
     for (int round = 0; round < 2; ++round) {
         ASSERT_EQ(laptopB_.Notes("41007", FirstDay, FirstDay).size(), 1u);
         EXPECT_EQ(laptopB_.Notes("41007", FirstDay, FirstDay)[0].text, "Ferkel 12 nachbeatmet");
+        const auto entered = laptopB_.Complications("41007", FirstDay, FirstDay);
+        ASSERT_EQ(entered.size(), 1u);
+        EXPECT_EQ(entered[0].person, "Anna Muster");
+        EXPECT_EQ(entered[0].Count(ComplicationKind::Breathing), 1);
         EXPECT_EQ(laptopB_.Farm("41007"), "Hof Lindenau");
         ASSERT_TRUE(laptopB_.LastHandover("41007", "Hof Lindenau"));
         EXPECT_EQ(laptopB_.LastHandover("41007", "Hof Lindenau")->readOutOrigin, laptopA_.Origin());
@@ -215,6 +225,20 @@ TEST_F(ArchiveToArchiveSyncTest, EntriesTravelEachOnce) {
         EXPECT_EQ(
             idle.entriesSent + idle.entriesReceived + idle.readOutsSent + idle.readOutsReceived, 0);
     }
+
+    // A correction on the other laptop stands on both after their next syncs; nothing waits.
+    ASSERT_TRUE(
+        laptopB_
+            .AddComplications(
+                "41007",
+                {FirstDay, {}, "Anna Muster", "SK-0815", "ben", "laptop-b", at.addSecs(3600)})
+            .ok);
+    EXPECT_EQ(Sync(laptopB_, true).pending.complications, 0);
+    ASSERT_TRUE(Sync(laptopA_).ok);
+    const auto corrected = laptopA_.Complications("41007", FirstDay, FirstDay);
+    ASSERT_EQ(corrected.size(), 1u);
+    EXPECT_TRUE(corrected[0].None());
+    EXPECT_EQ(corrected[0].computer, "laptop-b");
 }
 
 }  // namespace
