@@ -14,6 +14,7 @@
 #include "CliProgram.h"
 #include "PgTestServer.h"
 #include "archive/SqliteArchive.h"
+#include "server/PgArchive.h"
 
 namespace kv4100 {
 namespace {
