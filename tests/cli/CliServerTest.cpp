@@ -298,14 +298,8 @@ TEST(CliServer, RefusedConnectionsSayWhy) {
         SqliteArchive laptop(archive);
         ASSERT_TRUE(laptop.Open().ok);
     }
-    // An authority of its own that signed nothing of the server's.
-    QProcess openssl;
-    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
-                              "-subj", "/CN=other CA", "-keyout", dir.filePath("other.key"), "-out",
-                              dir.filePath("other.crt")});
-    ASSERT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0);
     ServerAddress untrusted = server.Address(database);
-    untrusted.options = {{"sslmode", "verify-full"}, {"sslrootcert", dir.filePath("other.crt")}};
+    untrusted.options = {{"sslmode", "verify-full"}, {"sslrootcert", server.OtherCaFile()}};
     ServerAddress plain = server.Address(database);
     plain.options = {{"sslmode", "disable"}};
     ASSERT_TRUE(server.Sql("postgres",

@@ -258,6 +258,14 @@ bool PgTestServer::MakeCertificates(QString* error) {
          ca + QStringLiteral(".key"), QStringLiteral("-CAcreateserial"), QStringLiteral("-days"),
          QStringLiteral("2"), QStringLiteral("-extfile"), extensions, QStringLiteral("-out"),
          data + QStringLiteral("/server.crt")},
+        // An authority that signed nothing of the server's, for the tests of a certificate
+        // the address does not trust; made here, where the openssl command is, also for the
+        // test programs that run under wine.
+        {openssl, QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+         QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+         QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=other CA"),
+         QStringLiteral("-keyout"), folder_ + QStringLiteral("/other-ca.key"),
+         QStringLiteral("-out"), OtherCaFile()},
     };
     for (const QStringList& step : steps) {
         QString output;
@@ -285,6 +293,10 @@ bool PgTestServer::MakeCertificates(QString* error) {
 
 QString PgTestServer::CaFile() const {
     return folder_ + QStringLiteral("/ca.crt");
+}
+
+QString PgTestServer::OtherCaFile() const {
+    return folder_ + QStringLiteral("/other-ca.crt");
 }
 
 bool PgTestServer::StartServer(QString* error) {

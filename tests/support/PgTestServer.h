@@ -40,6 +40,8 @@ class PgTestServer {
     const QString& PassFile() const { return passFile_; }
     // The certificate of the authority that signed the server's.
     QString CaFile() const;
+    // A certificate authority of the run that signed nothing of the server's.
+    QString OtherCaFile() const;
 
     // A database of its own for one test, set up by the administrator as the README says.
     QString NewDatabase();
