@@ -164,7 +164,10 @@ if [ $packages_only = no ]; then
     done
     wine explorer /desktop >/dev/null 2>&1 &
     export QT_QPA_PLATFORM=offscreen
-    ctest --test-dir "$dir" --output-on-failure -j2 --timeout 600
+    # Now and then wine fails to start a program at all (the test ends within a hundredth of a
+    # second, without a line of output, or a program the test starts never runs); such a test
+    # gets a second run. A test that fails twice fails the step.
+    ctest --test-dir "$dir" --output-on-failure -j2 --timeout 600 --repeat until-pass:2
     unset QT_QPA_PLATFORM
 fi
 
