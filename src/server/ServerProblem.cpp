@@ -124,9 +124,8 @@ ServerProblem ConnectProblem(const QString& text) {
     }
     if (Says(text, {"no pg_hba.conf entry", "pg_hba.conf-Eintrag"})) {
         // A hostssl line only: the server names the missing encryption.
-        return Says(text, {"no encryption", "SSL off", "Verschl"})
-                   ? ServerProblem::TlsRequired
-                   : ServerProblem::NotAllowed;
+        return Says(text, {"no encryption", "SSL off", "Verschl"}) ? ServerProblem::TlsRequired
+                                                                   : ServerProblem::NotAllowed;
     }
     if (Says(text, {"database \"", "Datenbank »"}) && Says(text, {"does not exist", "existiert"})) {
         return ServerProblem::UnknownDatabase;
