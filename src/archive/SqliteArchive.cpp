@@ -376,7 +376,8 @@ bool SqliteArchive::StepUpFrom(int version, QSqlQuery& query) {
     static constexpr Step Steps[] = {
         &SqliteArchive::CreateVersion1,    &SqliteArchive::UpgradeToVersion2,
         &SqliteArchive::UpgradeToVersion3, &SqliteArchive::UpgradeToVersion4,
-        &SqliteArchive::UpgradeToVersion5, &SqliteArchive::UpgradeToVersion6};
+        &SqliteArchive::UpgradeToVersion5, &SqliteArchive::UpgradeToVersion6,
+        &SqliteArchive::UpgradeToVersion7};
     static_assert(std::size(Steps) == SchemaVersion, "a new schema version needs its step here");
     return version >= 0 && version < SchemaVersion && (this->*Steps[version])(query);
 }
@@ -690,6 +691,16 @@ bool SqliteArchive::UpgradeToVersion6(QSqlQuery& query) {
                "CREATE INDEX complications_of_day ON complications (serial, datum)")) &&
            query.exec(QStringLiteral("CREATE UNIQUE INDEX complications_of_origin ON complications"
                                      " (origin, origin_number) WHERE origin <> ''"));
+}
+
+// What the practice's server says of a read-out it holds: its own clock's time of receipt and the
+// role that sent it. The laptop keeps the server's word as it was told, for the report to cite
+// while the laptop is away from the server; the server stays the one that can prove it.
+bool SqliteArchive::UpgradeToVersion7(QSqlQuery& query) {
+    return query.exec(QStringLiteral(
+        "CREATE TABLE server_receipts (serial TEXT NOT NULL, origin TEXT NOT NULL,"
+        " sequence INTEGER NOT NULL, received_at TEXT NOT NULL, received_by TEXT NOT NULL,"
+        " PRIMARY KEY (serial, origin, sequence)) WITHOUT ROWID"));
 }
 
 bool SqliteArchive::SettleDailyVersions(QSqlQuery& query) {

@@ -23,7 +23,7 @@ namespace kv4100 {
 // outside; those of other archives (brought from a server) keep theirs.
 class SqliteArchive final : public ArchiveEngine, public ServerLedger {
   public:
-    static constexpr int SchemaVersion = 6;
+    static constexpr int SchemaVersion = 7;
     // PRAGMA application_id of our archives ("KV41"), set by version 5 and kept by every later
     // one: a file that carries another is another program's and is left as it is.
     static constexpr int ApplicationId = 0x4B563431;
@@ -129,6 +129,7 @@ class SqliteArchive final : public ArchiveEngine, public ServerLedger {
     bool UpgradeToVersion4(QSqlQuery& query);
     bool UpgradeToVersion5(QSqlQuery& query);
     bool UpgradeToVersion6(QSqlQuery& query);
+    bool UpgradeToVersion7(QSqlQuery& query);
     // Lets the version the rule names stand on each day that has several (StandingVersion).
     bool SettleDailyVersions(QSqlQuery& query);
     bool ReadOrigin(QSqlQuery& query);
