@@ -14,6 +14,11 @@ using store::PeriodEndKey;
 
 namespace {
 
+// The condition on a farm's rows; every farm's for a null farm.
+QString OfFarm(const QString& farm) {
+    return farm.isNull() ? QString() : QStringLiteral(" WHERE farm = ?");
+}
+
 QString Text(const QString& value) {
     return value.isNull() ? QStringLiteral("") : value;
 }
@@ -367,10 +372,11 @@ ArchiveOutcome ArchiveEngine::Ends(ExchangeKind kind, std::vector<ExchangeEnd>& 
     if (const ArchiveOutcome opened = OpenToWrite(); !opened.ok) {
         return opened;
     }
-    const auto entries = [this](const char* table, const char* originColumn) {
+    const auto entries = [this](const char* table, const char* originColumn,
+                                const char* keyColumn = "serial") {
         const QString origin = QLatin1String(originColumn);
-        return QStringLiteral("SELECT serial, %1, max(%2), NULL FROM %3 GROUP BY serial, %1")
-            .arg(origin, EntryNumber(origin), QLatin1String(table));
+        return QStringLiteral("SELECT %4, %1, max(%2), NULL FROM %3 GROUP BY %4, %1")
+            .arg(origin, EntryNumber(origin), QLatin1String(table), QLatin1String(keyColumn));
     };
     QString statement;
     switch (kind) {
@@ -385,6 +391,15 @@ ArchiveOutcome ArchiveEngine::Ends(ExchangeKind kind, std::vector<ExchangeEnd>& 
             break;
         case ExchangeKind::Complications:
             statement = entries("complications", "origin");
+            break;
+        case ExchangeKind::Medicines:
+            statement = entries("medicines", "origin", "farm");
+            break;
+        case ExchangeKind::PersonEvents:
+            statement = entries("person_events", "origin", "person");
+            break;
+        case ExchangeKind::Reviews:
+            statement = entries("farm_reviews", "origin", "farm");
             break;
         case ExchangeKind::Farms:
             // Farm entries keep the number their archive gave them in every store.
@@ -447,6 +462,103 @@ ArchiveOutcome ArchiveEngine::ComplicationsAfter(const QString& serial, const QS
         entries.push_back({serial, origin, query.Int64(0), rows::Complications(query, 1)});
     }
     return query.Failed().Failed() ? StatementFailed(query.Failed().error) : ArchiveOutcome{};
+}
+
+template <typename Entry, typename Decode>
+ArchiveOutcome ArchiveEngine::KeyedEntriesAfter(const QString& table, const QString& keyColumn,
+                                                const QString& columns, const QString& key,
+                                                const QString& origin, int64_t after,
+                                                std::vector<Entry>& entries, Decode decode) {
+    entries.clear();
+    if (const ArchiveOutcome opened = OpenToWrite(); !opened.ok) {
+        return opened;
+    }
+    const QString number = EntryNumber(QStringLiteral("origin"));
+    sql::Statement query(Database(), QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND"
+                                                    " origin = ? AND %1 > ? ORDER BY %1")
+                                         .arg(number, columns, table, keyColumn));
+    if (!query.BindAll(key, StoredOrigin(origin), after).Exec()) {
+        return StatementFailed(query.Failed().error);
+    }
+    while (query.Next()) {
+        entries.push_back({origin, query.Int64(0), decode(query, 1)});
+    }
+    return query.Failed().Failed() ? StatementFailed(query.Failed().error) : ArchiveOutcome{};
+}
+
+ArchiveOutcome ArchiveEngine::MedicinesAfter(const QString& farm, const QString& origin,
+                                             int64_t after, std::vector<MedicineEntry>& entries) {
+    return KeyedEntriesAfter(QStringLiteral("medicines"), QStringLiteral("farm"),
+                             rows::MedicineColumns, farm, origin, after, entries,
+                             rows::MedicineRow);
+}
+
+ArchiveOutcome ArchiveEngine::PersonEventsAfter(const QString& person, const QString& origin,
+                                                int64_t after,
+                                                std::vector<PersonEventEntry>& entries) {
+    return KeyedEntriesAfter(QStringLiteral("person_events"), QStringLiteral("person"),
+                             rows::PersonEventColumns, person, origin, after, entries,
+                             rows::PersonEventRow);
+}
+
+ArchiveOutcome ArchiveEngine::ReviewsAfter(const QString& farm, const QString& origin,
+                                           int64_t after, std::vector<ReviewEntry>& entries) {
+    return KeyedEntriesAfter(QStringLiteral("farm_reviews"), QStringLiteral("farm"),
+                             rows::ReviewColumns, farm, origin, after, entries, rows::ReviewRow);
+}
+
+std::vector<Medicine> ArchiveEngine::Medicines(const QString& farm) {
+    std::vector<Medicine> medicines;
+    if (!ReadyToRead()) {
+        return medicines;
+    }
+    // The store's own order (its ids) is the order it took them, which decides between entries
+    // of the same day and time.
+    sql::Statement query(Database(), QStringLiteral("SELECT %1 FROM medicines%2 ORDER BY id")
+                                         .arg(rows::MedicineColumns, OfFarm(farm)));
+    if (!farm.isNull()) {
+        query.Bind(farm);
+    }
+    ReadRows(query,
+             [&](const sql::Statement& row) { medicines.push_back(rows::MedicineRow(row)); });
+    return medicines;
+}
+
+std::vector<PersonEvent> ArchiveEngine::PersonEvents() {
+    std::vector<PersonEvent> events;
+    if (!ReadyToRead()) {
+        return events;
+    }
+    sql::Statement query(
+        Database(),
+        QStringLiteral("SELECT %1 FROM person_events ORDER BY id").arg(rows::PersonEventColumns));
+    ReadRows(query,
+             [&](const sql::Statement& row) { events.push_back(rows::PersonEventRow(row)); });
+    return events;
+}
+
+std::vector<FarmReview> ArchiveEngine::Reviews(const QString& farm) {
+    std::vector<FarmReview> reviews;
+    if (!ReadyToRead()) {
+        return reviews;
+    }
+    sql::Statement query(Database(),
+                         QStringLiteral("SELECT %1 FROM farm_reviews%2 ORDER BY farm, datum, id")
+                             .arg(rows::ReviewColumns, OfFarm(farm)));
+    if (!farm.isNull()) {
+        query.Bind(farm);
+    }
+    ReadRows(query, [&](const sql::Statement& row) { reviews.push_back(rows::ReviewRow(row)); });
+    return reviews;
+}
+
+std::vector<FarmEntry> ArchiveEngine::FarmHistory(const QString& serial) {
+    std::vector<FarmEntry> entries;
+    sql::Failure failure;
+    if (ReadyToRead() && !ReadFarmEntries(failure, Text(serial), entries)) {
+        ReadFailed(failure);
+    }
+    return entries;
 }
 
 ArchiveOutcome ArchiveEngine::HandoversAfter(const QString& serial, const QString& origin,

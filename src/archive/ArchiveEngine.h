@@ -31,6 +31,10 @@ class ArchiveEngine : public ArchiveStore, public ArchiveReplica {
                                                 QDate to) override;
     std::vector<TrainedPerson> Persons() override;
     std::optional<Handover> LastHandover(const QString& serial, const QString& farm) override;
+    std::vector<Medicine> Medicines(const QString& farm = QString()) override;
+    std::vector<PersonEvent> PersonEvents() override;
+    std::vector<FarmReview> Reviews(const QString& farm = QString()) override;
+    std::vector<FarmEntry> FarmHistory(const QString& serial) override;
     std::vector<ParamSnapshot> ParamSnapshots(const QString& serial) override;
     std::vector<ParamWrite> ParamWrites(const QString& serial) override;
     std::vector<ParamSnapshot> NewestParamSnapshots() override;
@@ -46,6 +50,12 @@ class ArchiveEngine : public ArchiveStore, public ArchiveReplica {
                                       std::vector<ComplicationEntry>& entries) override;
     ArchiveOutcome HandoversAfter(const QString& serial, const QString& origin, int64_t after,
                                   std::vector<HandoverEntry>& handovers) override;
+    ArchiveOutcome MedicinesAfter(const QString& farm, const QString& origin, int64_t after,
+                                  std::vector<MedicineEntry>& entries) override;
+    ArchiveOutcome PersonEventsAfter(const QString& person, const QString& origin, int64_t after,
+                                     std::vector<PersonEventEntry>& entries) override;
+    ArchiveOutcome ReviewsAfter(const QString& farm, const QString& origin, int64_t after,
+                                std::vector<ReviewEntry>& entries) override;
     ArchiveOutcome SnapshotsAfter(const QString& serial, const QString& origin, int64_t after,
                                   std::vector<SnapshotEntry>& snapshots) override;
     ArchiveOutcome WritesAfter(const QString& serial, const QString& origin, int64_t after,
@@ -135,6 +145,14 @@ class ArchiveEngine : public ArchiveStore, public ArchiveReplica {
     sql::Failure ReadWrites(const QString& where, const QVariantList& binds,
                             std::vector<ParamWrite>& writes,
                             std::vector<int64_t>* numbers = nullptr);
+
+    // The entries of `table` whose `keyColumn` is `key`, numbered by `origin` after `after`, each
+    // decoded from its `columns` by `decode`.
+    template <typename Entry, typename Decode>
+    ArchiveOutcome KeyedEntriesAfter(const QString& table, const QString& keyColumn,
+                                     const QString& columns, const QString& key,
+                                     const QString& origin, int64_t after,
+                                     std::vector<Entry>& entries, Decode decode);
 
     // Runs `statement` (bound already) and hands each row to `take`; a failure goes to
     // ReadFailed().

@@ -57,8 +57,19 @@ QString ExchangeKindText(ExchangeKind kind) {
             return QStringLiteral("farms");
         case ExchangeKind::Complications:
             return QStringLiteral("complications");
+        case ExchangeKind::Medicines:
+            return QStringLiteral("medicines");
+        case ExchangeKind::PersonEvents:
+            return QStringLiteral("persons");
+        case ExchangeKind::Reviews:
+            return QStringLiteral("reviews");
     }
     return QString();
+}
+
+bool OfMachine(ExchangeKind kind) {
+    return kind != ExchangeKind::Medicines && kind != ExchangeKind::PersonEvents &&
+           kind != ExchangeKind::Reviews;
 }
 
 }  // namespace kv4100

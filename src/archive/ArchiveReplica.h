@@ -43,10 +43,25 @@ ArchiveOutcome Refused(Refusal refusal, const ArchivedReadOut& readOut, const QS
 // handovers, parameter snapshots and writes of an archive are numbered by that archive in the
 // order it wrote them; so a store holds of each a beginning, and how far it holds it says what
 // another store may send it.
-enum class ExchangeKind { ReadOuts, Notes, Handovers, Snapshots, Writes, Farms, Complications };
+// The farms' medicines and reviews and the trained persons' entries belong to no machine: their
+// ends name the farm or the person in place of the serial number.
+enum class ExchangeKind {
+    ReadOuts,
+    Notes,
+    Handovers,
+    Snapshots,
+    Writes,
+    Farms,
+    Complications,
+    Medicines,
+    PersonEvents,
+    Reviews
+};
 // The kind as the stores keep it: "readouts", "notes", "handovers", "snapshots", "writes",
-// "farms", "complications".
+// "farms", "complications", "medicines", "persons", "reviews".
 QString ExchangeKindText(ExchangeKind kind);
+// Whether the kind's ends are a machine's (by serial number) rather than a farm's or a person's.
+bool OfMachine(ExchangeKind kind);
 
 // How far a store holds one chain of read-outs, or one archive's notes or handovers of a machine.
 struct ExchangeEnd {
@@ -127,6 +142,18 @@ class ArchiveReplica {
                                               int64_t after,
                                               std::vector<ComplicationEntry>& entries) = 0;
     virtual ArchiveOutcome ReceiveComplications(const std::vector<ComplicationEntry>& entries) = 0;
+    // The entries of the farm (medicines, reviews) or person numbered by `origin` after `after`,
+    // in their order.
+    virtual ArchiveOutcome MedicinesAfter(const QString& farm, const QString& origin, int64_t after,
+                                          std::vector<MedicineEntry>& entries) = 0;
+    virtual ArchiveOutcome ReceiveMedicines(const std::vector<MedicineEntry>& entries) = 0;
+    virtual ArchiveOutcome PersonEventsAfter(const QString& person, const QString& origin,
+                                             int64_t after,
+                                             std::vector<PersonEventEntry>& entries) = 0;
+    virtual ArchiveOutcome ReceivePersonEvents(const std::vector<PersonEventEntry>& entries) = 0;
+    virtual ArchiveOutcome ReviewsAfter(const QString& farm, const QString& origin, int64_t after,
+                                        std::vector<ReviewEntry>& entries) = 0;
+    virtual ArchiveOutcome ReceiveReviews(const std::vector<ReviewEntry>& entries) = 0;
     virtual ArchiveOutcome HandoversAfter(const QString& serial, const QString& origin,
                                           int64_t after, std::vector<HandoverEntry>& handovers) = 0;
     virtual ArchiveOutcome ReceiveHandovers(const std::vector<HandoverEntry>& handovers) = 0;
@@ -158,6 +185,7 @@ struct PendingCount {
     int64_t snapshots = 0;
     int64_t writes = 0;
     int64_t complications = 0;
+    int64_t farmRecords = 0;  // medicines, persons' entries, reviews
 };
 
 // Where a laptop's archive remembers how far each server held its own read-outs, notes and

@@ -81,6 +81,65 @@ void BindComplications(sql::Statement& statement, const DayComplications& c) {
     statement.BindText(c.computer).BindText(ReadOutPcTimeText(c.written));
 }
 
+Medicine MedicineRow(const sql::Statement& row, int first) {
+    Medicine m;
+    m.farm = row.Text(first);
+    m.name = row.Text(first + 1);
+    m.since = row.Date(first + 2);
+    m.supplier = row.Text(first + 3);
+    m.proof = row.Text(first + 4);
+    m.vet = row.Text(first + 5);
+    m.withdrawalDays = row.OptionalInt(first + 6);
+    m.dose = row.Text(first + 7);
+    m.inUse = row.Bool(first + 8);
+    m.user = row.Text(first + 9);
+    m.computer = row.Text(first + 10);
+    m.written = ReadOutPcTimeFromText(row.Text(first + 11));
+    return m;
+}
+
+void BindMedicine(sql::Statement& statement, const Medicine& m) {
+    statement.BindText(m.farm).BindText(m.name).Bind(store::DateKey(m.since));
+    statement.BindText(m.supplier).BindText(m.proof).BindText(m.vet);
+    statement.Bind(m.withdrawalDays ? QVariant(*m.withdrawalDays) : QVariant());
+    statement.BindText(m.dose).Bind(m.inUse).BindText(m.user).BindText(m.computer);
+    statement.BindText(ReadOutPcTimeText(m.written));
+}
+
+PersonEvent PersonEventRow(const sql::Statement& row, int first) {
+    PersonEvent e;
+    e.person = row.Text(first);
+    e.kind = PersonEventKindFromKey(row.Text(first + 1)).value_or(PersonEventKind::Certified);
+    e.date = row.Date(first + 2);
+    e.certificate = row.Text(first + 3);
+    e.user = row.Text(first + 4);
+    e.computer = row.Text(first + 5);
+    e.written = ReadOutPcTimeFromText(row.Text(first + 6));
+    return e;
+}
+
+void BindPersonEvent(sql::Statement& statement, const PersonEvent& e) {
+    statement.BindText(e.person).BindText(PersonEventKey(e.kind)).Bind(store::DateKey(e.date));
+    statement.BindText(e.certificate).BindText(e.user).BindText(e.computer);
+    statement.BindText(ReadOutPcTimeText(e.written));
+}
+
+FarmReview ReviewRow(const sql::Statement& row, int first) {
+    return {row.Text(first),
+            row.Date(first + 1),
+            row.Text(first + 2),
+            row.Text(first + 3),
+            row.Text(first + 4),
+            row.Text(first + 5),
+            ReadOutPcTimeFromText(row.Text(first + 6))};
+}
+
+void BindReview(sql::Statement& statement, const FarmReview& r) {
+    statement.BindText(r.farm).Bind(store::DateKey(r.date)).BindText(r.vet);
+    statement.BindText(r.remark).BindText(r.user).BindText(r.computer);
+    statement.BindText(ReadOutPcTimeText(r.written));
+}
+
 void BindHandover(sql::Statement& statement, const Handover& h, const QString& readOutOrigin) {
     statement.BindText(h.farm).BindAll(store::DateKey(h.from), store::DateKey(h.to));
     statement.BindText(ReadOutPcTimeText(h.created)).BindText(h.user).BindText(h.computer);

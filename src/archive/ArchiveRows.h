@@ -4,6 +4,7 @@
 
 #include "archive/ArchiveStore.h"
 #include "archive/EvidenceChain.h"
+#include "archive/FarmDuties.h"
 #include "archive/ReadOut.h"
 #include "archive/SqlStatement.h"
 #include "history/ServiceRecords.h"
@@ -47,6 +48,28 @@ inline const QString ComplicationColumns = QStringLiteral(
 inline constexpr int ComplicationColumnCount = 11;
 DayComplications Complications(const sql::Statement& row, int first = 0);
 void BindComplications(sql::Statement& statement, const DayComplications& complications);
+
+// farm, name, since, supplier, proof, vet, withdrawal, dose, in_use, user_name, computer, written
+inline const QString MedicineColumns = QStringLiteral(
+    "farm, name, since, supplier, proof, vet, withdrawal, dose, in_use, user_name, computer,"
+    " written");
+inline constexpr int MedicineColumnCount = 12;
+Medicine MedicineRow(const sql::Statement& row, int first = 0);
+void BindMedicine(sql::Statement& statement, const Medicine& medicine);
+
+// person, event, datum, certificate, user_name, computer, written
+inline const QString PersonEventColumns =
+    QStringLiteral("person, event, datum, certificate, user_name, computer, written");
+inline constexpr int PersonEventColumnCount = 7;
+PersonEvent PersonEventRow(const sql::Statement& row, int first = 0);
+void BindPersonEvent(sql::Statement& statement, const PersonEvent& event);
+
+// farm, datum, vet, remark, user_name, computer, written
+inline const QString ReviewColumns =
+    QStringLiteral("farm, datum, vet, remark, user_name, computer, written");
+inline constexpr int ReviewColumnCount = 7;
+FarmReview ReviewRow(const sql::Statement& row, int first = 0);
+void BindReview(sql::Statement& statement, const FarmReview& review);
 
 // farm, date_from, date_to, created, user_name, computer, readout, link, readout_origin; the
 // origin of the read-out as the store keeps it.

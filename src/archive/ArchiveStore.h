@@ -11,6 +11,8 @@
 #include "archive/ArchiveOutcome.h"
 #include "archive/DayComplications.h"
 #include "archive/EvidenceChain.h"
+#include "archive/FarmDuties.h"
+#include "archive/FarmEntries.h"
 #include "archive/ReadOut.h"
 #include "history/ServiceRecords.h"
 #include "records/CastrationRecord.h"
@@ -147,6 +149,21 @@ class ArchiveStore : public ArchiveIntake {
     // Every trained person a day's entry named, of any machine, by name, with the certificate
     // the newest entry gave.
     virtual std::vector<TrainedPerson> Persons() = 0;
+
+    // A farm's medicine, a trained person's certificate, check or course, a farm's review of
+    // the complications log: each stored beside the earlier entries, which stay.
+    virtual ArchiveOutcome AddMedicine(const Medicine& medicine) = 0;
+    virtual ArchiveOutcome AddPersonEvent(const PersonEvent& event) = 0;
+    virtual ArchiveOutcome AddReview(const FarmReview& review) = 0;
+    // Every entry of the farm's medicines (of every farm for a null `farm`), in the order the
+    // store took them.
+    virtual std::vector<Medicine> Medicines(const QString& farm = QString()) = 0;
+    // Every trained person's entries, in the order the store took them.
+    virtual std::vector<PersonEvent> PersonEvents() = 0;
+    // The farm's reviews (of every farm for a null `farm`), by date.
+    virtual std::vector<FarmReview> Reviews(const QString& farm = QString()) = 0;
+    // The machine's farm entries in the order the store took them: where it was when.
+    virtual std::vector<FarmEntry> FarmHistory(const QString& serial) = 0;
 
     // The farm a machine's reports are for, as last entered; empty: none yet.
     virtual QString Farm(const QString& serial) = 0;

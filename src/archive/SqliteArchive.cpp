@@ -377,7 +377,7 @@ bool SqliteArchive::StepUpFrom(int version, QSqlQuery& query) {
         &SqliteArchive::CreateVersion1,    &SqliteArchive::UpgradeToVersion2,
         &SqliteArchive::UpgradeToVersion3, &SqliteArchive::UpgradeToVersion4,
         &SqliteArchive::UpgradeToVersion5, &SqliteArchive::UpgradeToVersion6,
-        &SqliteArchive::UpgradeToVersion7};
+        &SqliteArchive::UpgradeToVersion7, &SqliteArchive::UpgradeToVersion8};
     static_assert(std::size(Steps) == SchemaVersion, "a new schema version needs its step here");
     return version >= 0 && version < SchemaVersion && (this->*Steps[version])(query);
 }
@@ -701,6 +701,44 @@ bool SqliteArchive::UpgradeToVersion7(QSqlQuery& query) {
         "CREATE TABLE server_receipts (serial TEXT NOT NULL, origin TEXT NOT NULL,"
         " sequence INTEGER NOT NULL, received_at TEXT NOT NULL, received_by TEXT NOT NULL,"
         " PRIMARY KEY (serial, origin, sequence)) WITHOUT ROWID"));
+}
+
+// The farm's and the trained persons' standing records: each farm's medicines of castration
+// days, each person's certificate, checks and courses, each farm's reviews of the complications
+// log with the herd vet. Every entry is kept; one of another archive keeps its origin and number.
+bool SqliteArchive::UpgradeToVersion8(QSqlQuery& query) {
+    const QString kept = QStringLiteral(
+        " user_name TEXT NOT NULL, computer TEXT NOT NULL, written TEXT NOT NULL,"
+        " origin TEXT NOT NULL DEFAULT '', origin_number INTEGER NOT NULL DEFAULT 0)");
+    const QStringList statements = {
+        QStringLiteral("CREATE TABLE medicines (id INTEGER PRIMARY KEY, farm TEXT NOT NULL,"
+                       " name TEXT NOT NULL, since TEXT NOT NULL, supplier TEXT NOT NULL,"
+                       " proof TEXT NOT NULL, vet TEXT NOT NULL, withdrawal INTEGER,"
+                       " dose TEXT NOT NULL, in_use INTEGER NOT NULL,") +
+            kept,
+        QStringLiteral("CREATE INDEX medicines_of_farm ON medicines (farm, name)"),
+        QStringLiteral("CREATE TABLE person_events (id INTEGER PRIMARY KEY, person TEXT NOT NULL,"
+                       " event TEXT NOT NULL, datum TEXT NOT NULL, certificate TEXT NOT NULL,") +
+            kept,
+        QStringLiteral("CREATE INDEX person_events_of_person ON person_events (person)"),
+        QStringLiteral("CREATE TABLE farm_reviews (id INTEGER PRIMARY KEY, farm TEXT NOT NULL,"
+                       " datum TEXT NOT NULL, vet TEXT NOT NULL, remark TEXT NOT NULL,") +
+            kept,
+        QStringLiteral("CREATE INDEX farm_reviews_of_farm ON farm_reviews (farm, datum)"),
+    };
+    for (const QString& statement : statements) {
+        if (!query.exec(statement)) {
+            return false;
+        }
+    }
+    for (const char* table : {"medicines", "person_events", "farm_reviews"}) {
+        if (!query.exec(QStringLiteral("CREATE UNIQUE INDEX %1_of_origin ON %1 (origin,"
+                                       " origin_number) WHERE origin <> ''")
+                            .arg(QLatin1String(table)))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool SqliteArchive::SettleDailyVersions(QSqlQuery& query) {

@@ -23,7 +23,7 @@ namespace kv4100 {
 // outside; those of other archives (brought from a server) keep theirs.
 class SqliteArchive final : public ArchiveEngine, public ServerLedger {
   public:
-    static constexpr int SchemaVersion = 7;
+    static constexpr int SchemaVersion = 8;
     // PRAGMA application_id of our archives ("KV41"), set by version 5 and kept by every later
     // one: a file that carries another is another program's and is left as it is.
     static constexpr int ApplicationId = 0x4B563431;
@@ -60,6 +60,13 @@ class SqliteArchive final : public ArchiveEngine, public ServerLedger {
     ArchiveOutcome AddHandover(const Handover& handover) override;
     ArchiveOutcome AddParamSnapshot(const ParamSnapshot& snapshot) override;
     ArchiveOutcome AddParamWrite(const ParamWrite& write) override;
+    // SqliteFarmRecords.cpp
+    ArchiveOutcome AddMedicine(const Medicine& medicine) override;
+    ArchiveOutcome AddPersonEvent(const PersonEvent& event) override;
+    ArchiveOutcome AddReview(const FarmReview& review) override;
+    ArchiveOutcome ReceiveMedicines(const std::vector<MedicineEntry>& entries) override;
+    ArchiveOutcome ReceivePersonEvents(const std::vector<PersonEventEntry>& entries) override;
+    ArchiveOutcome ReceiveReviews(const std::vector<ReviewEntry>& entries) override;
     QString TakeReadFailure() override { return std::exchange(failure_, QString()); }
 
     // ArchiveReplica (SqliteReplica.cpp)
@@ -111,6 +118,15 @@ class SqliteArchive final : public ArchiveEngine, public ServerLedger {
     QString StoredOrigin(const QString& origin) const override;
 
   private:
+    // Stores an own entry of `table`, its `count` columns bound by `bind`; takes another
+    // archive's entries, those held already skipped.
+    template <typename Value, typename BindRow>
+    ArchiveOutcome AddRecord(const QString& table, const QString& columns, int count,
+                             const Value& value, BindRow bind);
+    template <typename Entry, typename BindEntry>
+    ArchiveOutcome ReceiveRecords(const QString& table, const QString& columns, int count,
+                                  const std::vector<Entry>& entries, BindEntry bind);
+
     ArchiveOutcome Fail(const QString& nativeCode, const QString& detail);
     ArchiveOutcome Fail(const QSqlQuery& query);
     ArchiveOutcome EnsureOpen();
@@ -130,6 +146,7 @@ class SqliteArchive final : public ArchiveEngine, public ServerLedger {
     bool UpgradeToVersion5(QSqlQuery& query);
     bool UpgradeToVersion6(QSqlQuery& query);
     bool UpgradeToVersion7(QSqlQuery& query);
+    bool UpgradeToVersion8(QSqlQuery& query);
     // Lets the version the rule names stand on each day that has several (StandingVersion).
     bool SettleDailyVersions(QSqlQuery& query);
     bool ReadOrigin(QSqlQuery& query);

@@ -447,7 +447,8 @@ ArchiveOutcome SqliteArchive::Pending(PendingCount& pending, const QString& iden
         into = ok ? query.Int64(0) : 0;
         return query.Passed(failure) && ok;
     };
-    const auto after = [&](const char* originColumn, const char* numberColumn) {
+    const auto after = [&](const char* originColumn, const char* numberColumn,
+                           const char* keyColumn = "serial") {
         const QString origin = QString::fromLatin1(originColumn);
         const QString own =
             sameServer
@@ -455,7 +456,8 @@ ArchiveOutcome SqliteArchive::Pending(PendingCount& pending, const QString& iden
                       QStringLiteral(
                           " > coalesce((SELECT mark FROM server_marks AS m WHERE m.server ="
                           " coalesce((SELECT value FROM archive_info WHERE key = 'server'), '')"
-                          " AND m.kind = ? AND m.serial = t.serial), 0)")
+                          " AND m.kind = ? AND m.serial = t.%1), 0)")
+                          .arg(QLatin1String(keyColumn))
                 : QStringLiteral("1");
         return QStringLiteral("(") + origin + QStringLiteral(" = '' AND ") + own +
                QStringLiteral(")") +
@@ -479,7 +481,23 @@ ArchiveOutcome SqliteArchive::Pending(PendingCount& pending, const QString& iden
         count(QStringLiteral("SELECT count(*) FROM param_writes AS t WHERE ") +
                   after("archive_origin", "id"),
               ExchangeKind::Writes, pending.writes);
-    return ok ? ArchiveOutcome{} : Fail(failure.error);
+    // The farms' and persons' records are few; they count together.
+    int64_t medicines = 0;
+    int64_t persons = 0;
+    int64_t reviews = 0;
+    const bool farmRecords =
+        ok &&
+        count(QStringLiteral("SELECT count(*) FROM medicines AS t WHERE ") +
+                  after("origin", "id", "farm"),
+              ExchangeKind::Medicines, medicines) &&
+        count(QStringLiteral("SELECT count(*) FROM person_events AS t WHERE ") +
+                  after("origin", "id", "person"),
+              ExchangeKind::PersonEvents, persons) &&
+        count(QStringLiteral("SELECT count(*) FROM farm_reviews AS t WHERE ") +
+                  after("origin", "id", "farm"),
+              ExchangeKind::Reviews, reviews);
+    pending.farmRecords = medicines + persons + reviews;
+    return farmRecords ? ArchiveOutcome{} : Fail(failure.error);
 }
 
 }  // namespace kv4100

@@ -24,7 +24,7 @@ namespace kv4100 {
 // refused. The connection is the calling thread's: one object per thread.
 class PgArchive final : public ArchiveEngine {
   public:
-    static constexpr int SchemaVersion = 5;
+    static constexpr int SchemaVersion = 6;
     // The role that owns the archive's tables; nobody logs in as it.
     static constexpr char OwnerRole[] = "kv4100_owner";
     // The technicians' group that `SetUp` grants to unless told another.
@@ -70,6 +70,13 @@ class PgArchive final : public ArchiveEngine {
                                     const DayComplications& complications) override;
     ArchiveOutcome SetFarm(const QString& serial, const QString& farm) override;
     ArchiveOutcome AddHandover(const Handover& handover) override;
+    // PgFarmRecords.cpp
+    ArchiveOutcome AddMedicine(const Medicine& medicine) override;
+    ArchiveOutcome AddPersonEvent(const PersonEvent& event) override;
+    ArchiveOutcome AddReview(const FarmReview& review) override;
+    ArchiveOutcome ReceiveMedicines(const std::vector<MedicineEntry>& entries) override;
+    ArchiveOutcome ReceivePersonEvents(const std::vector<PersonEventEntry>& entries) override;
+    ArchiveOutcome ReceiveReviews(const std::vector<ReviewEntry>& entries) override;
     // PgServiceHistory.cpp
     ArchiveOutcome AddParamSnapshot(const ParamSnapshot& snapshot) override;
     ArchiveOutcome AddParamWrite(const ParamWrite& write) override;
@@ -144,6 +151,7 @@ class PgArchive final : public ArchiveEngine {
     bool UpgradeToVersion3(QSqlQuery& query);
     bool UpgradeToVersion4(QSqlQuery& query);
     bool UpgradeToVersion5(QSqlQuery& query);
+    bool UpgradeToVersion6(QSqlQuery& query);
 
     // PgReplica.cpp
     // Takes the chain for the transaction and reads its end (0 and the first link for a new
@@ -181,6 +189,17 @@ class PgArchive final : public ArchiveEngine {
     bool InsertSnapshots(sql::Failure& failure, const std::vector<SnapshotEntry>& snapshots,
                          int& stored);
     bool InsertWrites(sql::Failure& failure, const std::vector<WriteEntry>& writes, int& stored);
+    // PgFarmRecords.cpp: an own entry of `table` numbered and stored, with its `count` columns
+    // bound by `bind`; other archives' entries, those held already skipped.
+    template <typename Entry, typename BindRow>
+    bool InsertRecords(sql::Failure& failure, const QString& table, const QString& columns,
+                       int count, const std::vector<Entry>& entries, BindRow bind, int& stored);
+    template <typename Entry, typename BindRow>
+    ArchiveOutcome AddRecord(const QString& table, const QString& columns, int count, Entry entry,
+                             BindRow bind);
+    template <typename Entry, typename BindRow>
+    ArchiveOutcome ReceiveRecords(const QString& table, const QString& columns, int count,
+                                  const std::vector<Entry>& entries, BindRow bind);
     // Runs the transaction `work` once more when another laptop's transaction on the same rows
     // got in its way (a key taken at the same moment, a deadlock).
     ArchiveOutcome Retrying(const std::function<ArchiveOutcome()>& work);

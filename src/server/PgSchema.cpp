@@ -189,9 +189,9 @@ ArchiveOutcome PgArchive::SetUp(const QString& group, int version) {
 
 bool PgArchive::StepUpFrom(int version, QSqlQuery& query) {
     using Step = bool (PgArchive::*)(QSqlQuery&);
-    static constexpr Step Steps[] = {&PgArchive::CreateVersion1, &PgArchive::UpgradeToVersion2,
+    static constexpr Step Steps[] = {&PgArchive::CreateVersion1,    &PgArchive::UpgradeToVersion2,
                                      &PgArchive::UpgradeToVersion3, &PgArchive::UpgradeToVersion4,
-                                     &PgArchive::UpgradeToVersion5};
+                                     &PgArchive::UpgradeToVersion5, &PgArchive::UpgradeToVersion6};
     static_assert(std::size(Steps) == SchemaVersion, "a new schema version needs its step here");
     return version >= 0 && version < SchemaVersion && (this->*Steps[version])(query);
 }
@@ -491,6 +491,58 @@ bool PgArchive::UpgradeToVersion5(QSqlQuery& query) {
         QStringLiteral("CREATE TRIGGER keep_all BEFORE TRUNCATE ON complications FOR EACH"
                        " STATEMENT EXECUTE FUNCTION kv4100_keep()"),
     };
+    for (const QString& statement : statements) {
+        if (!query.exec(statement)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The farms' and the trained persons' standing records: each farm's medicines of castration
+// days, each person's certificate, checks and courses, each farm's reviews of the complications
+// log with the herd vet; numbered by the archive that made them and only ever added, a change
+// being a newer entry that stands over the older.
+bool PgArchive::UpgradeToVersion6(QSqlQuery& query) {
+    const QString kept = QStringLiteral(
+        " user_name text NOT NULL, computer text NOT NULL, written text NOT NULL,"
+        " written_at timestamptz, origin text COLLATE \"C\" NOT NULL, origin_number bigint NOT"
+        " NULL, received_by text NOT NULL DEFAULT session_user, received_at timestamptz DEFAULT"
+        " now(), UNIQUE (origin, origin_number))");
+    QStringList statements = {
+        QStringLiteral("CREATE TABLE medicines (id bigserial PRIMARY KEY,"
+                       " farm text COLLATE \"C\" NOT NULL, name text COLLATE \"C\" NOT NULL,"
+                       " since text COLLATE \"C\" NOT NULL, supplier text NOT NULL,"
+                       " proof text NOT NULL, vet text NOT NULL, withdrawal integer,"
+                       " dose text NOT NULL, in_use boolean NOT NULL,") +
+            kept,
+        QStringLiteral("CREATE INDEX medicines_of_farm ON medicines (farm, name)"),
+        QStringLiteral("CREATE TABLE person_events (id bigserial PRIMARY KEY,"
+                       " person text COLLATE \"C\" NOT NULL, event text NOT NULL,"
+                       " datum text COLLATE \"C\" NOT NULL, certificate text NOT NULL,") +
+            kept,
+        QStringLiteral("CREATE INDEX person_events_of_person ON person_events (person)"),
+        QStringLiteral("CREATE TABLE farm_reviews (id bigserial PRIMARY KEY,"
+                       " farm text COLLATE \"C\" NOT NULL, datum text COLLATE \"C\" NOT NULL,"
+                       " vet text NOT NULL, remark text NOT NULL,") +
+            kept,
+        QStringLiteral("CREATE INDEX farm_reviews_of_farm ON farm_reviews (farm, datum)"),
+    };
+    for (const char* table : {"medicines", "person_events", "farm_reviews"}) {
+        const QString name = QLatin1String(table);
+        statements << QStringLiteral(
+                          "CREATE TRIGGER received BEFORE INSERT ON %1 FOR EACH ROW"
+                          " EXECUTE FUNCTION kv4100_received()")
+                          .arg(name)
+                   << QStringLiteral(
+                          "CREATE TRIGGER keep BEFORE UPDATE OR DELETE ON %1 FOR EACH"
+                          " ROW EXECUTE FUNCTION kv4100_keep()")
+                          .arg(name)
+                   << QStringLiteral(
+                          "CREATE TRIGGER keep_all BEFORE TRUNCATE ON %1 FOR EACH"
+                          " STATEMENT EXECUTE FUNCTION kv4100_keep()")
+                          .arg(name);
+    }
     for (const QString& statement : statements) {
         if (!query.exec(statement)) {
             return false;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSet>
 #include <algorithm>
 #include <map>
 
@@ -42,7 +43,7 @@ class ExportSource final : public ArchiveReplica {
                 return chosen;
             }
         }
-        return {};
+        return ChooseFarmRecords();
     }
 
     bool Empty() const { return readOutEnds_.empty(); }
@@ -54,6 +55,10 @@ class ExportSource final : public ArchiveReplica {
         ends.clear();
         if (kind == ExchangeKind::ReadOuts) {
             ends = readOutEnds_;
+        } else if (!OfMachine(kind)) {
+            const ArchiveOutcome read = source_.Ends(kind, ends);
+            std::erase_if(ends, [&](const ExchangeEnd& e) { return !Exported(kind, e.serial); });
+            return read;
         } else if (const auto at = entryEnds_.find(kind); at != entryEnds_.end()) {
             for (const auto& [key, last] : at->second) {
                 ends.push_back({key.first, key.second, last, {}});
@@ -82,6 +87,27 @@ class ExportSource final : public ArchiveReplica {
         const ArchiveOutcome read = source_.HandoversAfter(serial, origin, after, handovers);
         Cut(handovers, ExchangeKind::Handovers, serial, origin);
         return read;
+    }
+    ArchiveOutcome MedicinesAfter(const QString& farm, const QString& origin, int64_t after,
+                                  std::vector<MedicineEntry>& entries) override {
+        entries.clear();
+        return Exported(ExchangeKind::Medicines, farm)
+                   ? source_.MedicinesAfter(farm, origin, after, entries)
+                   : ArchiveOutcome{};
+    }
+    ArchiveOutcome PersonEventsAfter(const QString& person, const QString& origin, int64_t after,
+                                     std::vector<PersonEventEntry>& entries) override {
+        entries.clear();
+        return Exported(ExchangeKind::PersonEvents, person)
+                   ? source_.PersonEventsAfter(person, origin, after, entries)
+                   : ArchiveOutcome{};
+    }
+    ArchiveOutcome ReviewsAfter(const QString& farm, const QString& origin, int64_t after,
+                                std::vector<ReviewEntry>& entries) override {
+        entries.clear();
+        return Exported(ExchangeKind::Reviews, farm)
+                   ? source_.ReviewsAfter(farm, origin, after, entries)
+                   : ArchiveOutcome{};
     }
     ArchiveOutcome SnapshotsAfter(const QString&, const QString&, int64_t,
                                   std::vector<SnapshotEntry>& snapshots) override {
@@ -118,6 +144,13 @@ class ExportSource final : public ArchiveReplica {
         return None(e);
     }
     ArchiveOutcome ReceiveWrites(const std::vector<WriteEntry>& e) override { return None(e); }
+    ArchiveOutcome ReceiveMedicines(const std::vector<MedicineEntry>& e) override {
+        return None(e);
+    }
+    ArchiveOutcome ReceivePersonEvents(const std::vector<PersonEventEntry>& e) override {
+        return None(e);
+    }
+    ArchiveOutcome ReceiveReviews(const std::vector<ReviewEntry>& e) override { return None(e); }
     ArchiveOutcome ReceiveFarms(const std::vector<FarmEntry>& e, QStringList&) override {
         return None(e);
     }
@@ -209,6 +242,31 @@ class ExportSource final : public ArchiveReplica {
         return {};
     }
 
+    // The farms the chosen machines were entered for go with them, with their medicines and
+    // reviews, and the trained persons their days' entries name, with their certificates,
+    // checks and courses; the whole history of each, as settings are.
+    ArchiveOutcome ChooseFarmRecords() {
+        source_.TakeReadFailure();
+        for (const QString& serial : machines_) {
+            for (const FarmEntry& f : source_.FarmHistory(serial)) {
+                farms_.insert(f.farm);
+            }
+            const std::vector<DayComplications> days =
+                source_.Complications(serial, EarliestDay, LatestDay);
+            for (const DayComplications& day : days) {
+                persons_.insert(day.person);
+            }
+        }
+        if (const QString failure = source_.TakeReadFailure(); !failure.isEmpty()) {
+            return {false, failure, 0, 0, 0};
+        }
+        return {};
+    }
+
+    bool Exported(ExchangeKind kind, const QString& key) const {
+        return kind == ExchangeKind::PersonEvents ? persons_.contains(key) : farms_.contains(key);
+    }
+
     template <typename Entry>
     void Cut(std::vector<Entry>& entries, ExchangeKind kind, const QString& serial,
              const QString& origin) const {
@@ -226,6 +284,8 @@ class ExportSource final : public ArchiveReplica {
     ExportRequest request_;
     std::vector<ExchangeEnd> readOutEnds_;
     std::map<ExchangeKind, std::map<ChainKey, int64_t>> entryEnds_;
+    QSet<QString> farms_;
+    QSet<QString> persons_;
 };
 
 QString Native(const QString& path) {

@@ -55,7 +55,8 @@ ArchiveOutcome HeldChains(SqliteArchive& here, SqliteArchive& theirs,
                           std::vector<HeldChain>& chains) {
     for (const ExchangeKind kind :
          {ExchangeKind::ReadOuts, ExchangeKind::Notes, ExchangeKind::Complications,
-          ExchangeKind::Handovers, ExchangeKind::Snapshots, ExchangeKind::Writes}) {
+          ExchangeKind::Handovers, ExchangeKind::Snapshots, ExchangeKind::Writes,
+          ExchangeKind::Medicines, ExchangeKind::PersonEvents, ExchangeKind::Reviews}) {
         std::vector<ExchangeEnd> fileEnds;
         std::vector<ExchangeEnd> hereEnds;
         if (const ArchiveOutcome read = theirs.Ends(kind, fileEnds); !read.ok) {

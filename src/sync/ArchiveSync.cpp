@@ -96,6 +96,9 @@ SyncReport ArchiveSync::Run(bool allMachines, const Progress& progress) {
                       ExchangeEntries(ExchangeKind::Handovers, allMachines, progress, report) &&
                       ExchangeEntries(ExchangeKind::Snapshots, allMachines, progress, report) &&
                       ExchangeEntries(ExchangeKind::Writes, allMachines, progress, report) &&
+                      ExchangeEntries(ExchangeKind::Medicines, allMachines, progress, report) &&
+                      ExchangeEntries(ExchangeKind::PersonEvents, allMachines, progress, report) &&
+                      ExchangeEntries(ExchangeKind::Reviews, allMachines, progress, report) &&
                       ExchangeFarms(allMachines, report);
     Q_UNUSED(done);
     ledger_.Pending(report.pending);
@@ -250,11 +253,38 @@ bool ArchiveSync::ExchangeEntries(ExchangeKind kind, bool allMachines, const Pro
                         return from.WritesAfter(key.first, key.second, after, entries);
                     },
                     [&](const auto& entries) { return to.ReceiveWrites(entries); });
+            case ExchangeKind::Medicines:
+                return Carry<MedicineEntry>(
+                    report, up,
+                    [&](auto& entries) {
+                        return from.MedicinesAfter(key.first, key.second, after, entries);
+                    },
+                    [&](const auto& entries) { return to.ReceiveMedicines(entries); });
+            case ExchangeKind::PersonEvents:
+                return Carry<PersonEventEntry>(
+                    report, up,
+                    [&](auto& entries) {
+                        return from.PersonEventsAfter(key.first, key.second, after, entries);
+                    },
+                    [&](const auto& entries) { return to.ReceivePersonEvents(entries); });
+            case ExchangeKind::Reviews:
+                return Carry<ReviewEntry>(
+                    report, up,
+                    [&](auto& entries) {
+                        return from.ReviewsAfter(key.first, key.second, after, entries);
+                    },
+                    [&](const auto& entries) { return to.ReceiveReviews(entries); });
             case ExchangeKind::ReadOuts:
             case ExchangeKind::Farms:
                 break;
         }
         return -1;
+    };
+    // A farm's or a person's records belong to no machine: every laptop of the practice keeps
+    // them all, whatever machines it knows.
+    const bool ofMachine = OfMachine(kind);
+    const auto acceptable = [&](const QString& key) {
+        return !ofMachine || Acceptable(key, report);
     };
     const auto stepped = [&] {
         if (progress) {
@@ -266,7 +296,7 @@ bool ArchiveSync::ExchangeEntries(ExchangeKind kind, bool allMachines, const Pro
         if (takeOnly_) {
             continue;
         }
-        if (end.last > held && Acceptable(key.first, report)) {
+        if (end.last > held && acceptable(key.first)) {
             const int sent = move(local_, server_, key, held, true);
             if (sent < 0) {
                 return false;
@@ -283,8 +313,8 @@ bool ArchiveSync::ExchangeEntries(ExchangeKind kind, bool allMachines, const Pro
     // The own entries were written here; another archive's come back for the machines in scope.
     for (const auto& [key, end] : server) {
         const int64_t held = EndOf(local, key);
-        if (key.second != own && end.last > held && InScope(key.first, allMachines) &&
-            Acceptable(key.first, report)) {
+        if (key.second != own && end.last > held &&
+            (!ofMachine || InScope(key.first, allMachines)) && acceptable(key.first)) {
             const int received = move(server_, local_, key, held, false);
             if (received < 0) {
                 return false;

@@ -15,7 +15,8 @@ struct SyncText {
 
 // "3 Auslesungen warten", "1 Eintrag wartet"; read-outs first, they are the evidence.
 QString Waiting(const PendingCount& p) {
-    const int64_t entries = p.notes + p.complications + p.handovers + p.snapshots + p.writes;
+    const int64_t entries =
+        p.notes + p.complications + p.handovers + p.snapshots + p.writes + p.farmRecords;
     if (p.readOuts == 1) {
         return SyncText::tr("1 Auslesung wartet");
     }

@@ -432,5 +432,108 @@ TYPED_TEST(ArchiveStoreContract, ComplicationsPerDayWithTheirPerson) {
     EXPECT_EQ(withDays[0].complications->Count(ComplicationKind::Circulation), 3);
 }
 
+// A farm's medicines, the persons' entries and the farm's reviews: every entry kept as written,
+// numbered for the exchange under its farm or person, another archive's taken once.
+TYPED_TEST(ArchiveStoreContract, FarmsAndPersonsRecordsAreKeptEntryByEntry) {
+    auto archive = this->OpenArchive();
+    const QDateTime at(QDate(2024, 3, 8), QTime(17, 0), Qt::OffsetFromUTC, 3600);
+    Medicine iso{"Hof Lindenau", "Isofluran", FirstDay,    "Vet-Handel Nord",
+                 "LS-2024-117",  "Dr. Vogt",  0,           "0,5 ml",
+                 true,           "anna",      "werkstatt", at};
+    Medicine melox = iso;
+    melox.name = "Meloxicam";
+    melox.withdrawalDays.reset();
+    melox.dose.clear();
+    Medicine elsewhere = iso;
+    elsewhere.farm = "Hof Eichengrund";
+    Medicine stopped = iso;
+    stopped.since = FirstDay.addDays(30);
+    stopped.inUse = false;
+    stopped.written = at.addSecs(60);
+    for (const Medicine& m : {iso, melox, elsewhere, stopped}) {
+        ASSERT_TRUE(archive->AddMedicine(m).ok);
+    }
+    const std::vector<Medicine> lindenau = archive->Medicines("Hof Lindenau");
+    ASSERT_EQ(lindenau.size(), 3u);
+    EXPECT_EQ(lindenau[0].supplier, "Vet-Handel Nord");
+    EXPECT_EQ(lindenau[0].proof, "LS-2024-117");
+    EXPECT_EQ(lindenau[0].vet, "Dr. Vogt");
+    EXPECT_EQ(lindenau[0].withdrawalDays, 0);
+    EXPECT_EQ(lindenau[0].dose, "0,5 ml");
+    EXPECT_EQ(lindenau[0].since, FirstDay);
+    EXPECT_EQ(lindenau[0].written, at);
+    EXPECT_EQ(lindenau[0].user, "anna");
+    EXPECT_FALSE(lindenau[1].withdrawalDays);
+    EXPECT_TRUE(lindenau[1].inUse);
+    EXPECT_FALSE(lindenau[2].inUse);
+    EXPECT_EQ(archive->Medicines().size(), 4u);
+
+    ASSERT_TRUE(archive
+                    ->AddPersonEvent({"Anna Muster", PersonEventKind::Certified, QDate(2021, 2, 1),
+                                      "SK-0815", "anna", "werkstatt", at})
+                    .ok);
+    ASSERT_TRUE(archive
+                    ->AddPersonEvent({"Anna Muster", PersonEventKind::Course, QDate(2023, 5, 2), "",
+                                      "anna", "werkstatt", at})
+                    .ok);
+    const std::vector<PersonEvent> events = archive->PersonEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, PersonEventKind::Certified);
+    EXPECT_EQ(events[0].certificate, "SK-0815");
+    EXPECT_EQ(events[1].kind, PersonEventKind::Course);
+    EXPECT_EQ(events[1].date, QDate(2023, 5, 2));
+
+    ASSERT_TRUE(archive
+                    ->AddReview({"Hof Lindenau", FirstDay.addDays(3), "Dr. Vogt",
+                                 "keine Auffälligkeiten", "anna", "werkstatt", at})
+                    .ok);
+    ASSERT_TRUE(
+        archive->AddReview({"Hof Lindenau", FirstDay, "Dr. Vogt", "", "anna", "werkstatt", at}).ok);
+    const std::vector<FarmReview> reviews = archive->Reviews("Hof Lindenau");
+    ASSERT_EQ(reviews.size(), 2u);
+    EXPECT_EQ(reviews[0].date, FirstDay);
+    EXPECT_EQ(reviews[1].remark, "keine Auffälligkeiten");
+    EXPECT_TRUE(archive->Reviews("Hof Eichengrund").empty());
+
+    // The exchange: the own entries under their farm, another archive's taken once however
+    // often they come.
+    std::vector<MedicineEntry> own;
+    ASSERT_TRUE(archive->MedicinesAfter("Hof Lindenau", archive->Origin(), 0, own).ok);
+    ASSERT_EQ(own.size(), 3u);
+    EXPECT_LT(own[0].number, own[1].number);
+    Medicine theirs = melox;
+    theirs.name = "Procain";
+    const std::vector<MedicineEntry> received = {{"laptop-b", 7, theirs}};
+    ASSERT_TRUE(archive->ReceiveMedicines(received).ok);
+    ASSERT_TRUE(archive->ReceiveMedicines(received).ok);
+    const std::vector<PersonEventEntry> person = {
+        {"laptop-b",
+         3,
+         {"Ben Kraus", PersonEventKind::Check, QDate(2024, 1, 9), "", "ben", "pc-b", at}}};
+    ASSERT_TRUE(archive->ReceivePersonEvents(person).ok);
+    ASSERT_TRUE(archive->ReceivePersonEvents(person).ok);
+    const std::vector<ReviewEntry> review = {
+        {"laptop-b", 4, {"Hof Eichengrund", FirstDay, "Dr. Roth", "", "ben", "pc-b", at}}};
+    ASSERT_TRUE(archive->ReceiveReviews(review).ok);
+    ASSERT_TRUE(archive->ReceiveReviews(review).ok);
+    EXPECT_EQ(archive->Medicines("Hof Lindenau").size(), 4u);
+    EXPECT_EQ(archive->PersonEvents().size(), 3u);
+    EXPECT_EQ(archive->Reviews().size(), 3u);
+    const auto holds = [&](ExchangeKind kind, const QString& key, int64_t last) {
+        std::vector<ExchangeEnd> ends;
+        EXPECT_TRUE(archive->Ends(kind, ends).ok);
+        return std::count_if(ends.begin(), ends.end(), [&](const ExchangeEnd& e) {
+                   return e.origin == "laptop-b" && e.serial == key && e.last == last;
+               }) == 1;
+    };
+    EXPECT_TRUE(holds(ExchangeKind::Medicines, "Hof Lindenau", 7));
+    EXPECT_TRUE(holds(ExchangeKind::PersonEvents, "Ben Kraus", 3));
+    EXPECT_TRUE(holds(ExchangeKind::Reviews, "Hof Eichengrund", 4));
+    std::vector<PersonEventEntry> back;
+    ASSERT_TRUE(archive->PersonEventsAfter("Ben Kraus", "laptop-b", 0, back).ok);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].event.kind, PersonEventKind::Check);
+}
+
 }  // namespace
 }  // namespace kv4100

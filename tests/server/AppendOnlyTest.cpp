@@ -63,6 +63,20 @@ class AppendOnlyTest : public ::testing::Test {
                 .MergeCastrations("41007", CastrationRun(1, 30, FirstDay, 40, 3), WorkshopReadOut())
                 .ok);
         ASSERT_TRUE(laptop.SetFarm("41007", "Hof Lindenau").ok);
+        // The farm's and the persons' records, so that each table holds a row to refuse.
+        const QDateTime now = QDateTime::currentDateTime();
+        Medicine medicine;
+        medicine.farm = "Hof Lindenau";
+        medicine.name = "Isofluran";
+        medicine.since = FirstDay;
+        medicine.written = now;
+        ASSERT_TRUE(laptop.AddMedicine(medicine).ok);
+        ASSERT_TRUE(laptop
+                        .AddPersonEvent({"Anna Muster", PersonEventKind::Check, FirstDay, "",
+                                         "anna", "pc", now})
+                        .ok);
+        ASSERT_TRUE(
+            laptop.AddReview({"Hof Lindenau", FirstDay, "Dr. Vogt", "", "anna", "pc", now}).ok);
     }
 
     QStringList Tables() const {
@@ -149,6 +163,16 @@ TEST_F(AppendOnlyTest, ReceivedTimeAndRoleComeFromTheServer) {
               forged.arg("'41007', '2024-03-01', 'x', 'ben', 'pc', '', 'psql', 1"),
           QStringLiteral("INSERT INTO farm_entries (serial, farm, entered, origin, origin_number") +
               forged.arg("'41007', 'Hof', '2024-03-01T00:00:00Z', 'psql', 1"),
+          QStringLiteral("INSERT INTO medicines (farm, name, since, supplier, proof, vet, dose,"
+                         " in_use, user_name, computer, written, origin, origin_number") +
+              forged.arg("'Hof', 'Isofluran', '2024-03-01', '', '', '', '', true, 'ben', 'pc',"
+                         " '', 'psql', 1"),
+          QStringLiteral("INSERT INTO person_events (person, event, datum, certificate,"
+                         " user_name, computer, written, origin, origin_number") +
+              forged.arg("'Ben', 'check', '2024-03-01', '', 'ben', 'pc', '', 'psql', 1"),
+          QStringLiteral("INSERT INTO farm_reviews (farm, datum, vet, remark, user_name,"
+                         " computer, written, origin, origin_number") +
+              forged.arg("'Hof', '2024-03-01', 'Dr. Vogt', '', 'ben', 'pc', '', 'psql', 1"),
           QStringLiteral("INSERT INTO readouts (serial, origin, sequence, pc_time, device_time,"
                          " computer, user_name, tool_version, log_kind, held, added, corrected,"
                          " link") +
@@ -156,7 +180,8 @@ TEST_F(AppendOnlyTest, ReceivedTimeAndRoleComeFromTheServer) {
                          " ''::bytea")}) {
         ASSERT_EQ(ben.Run(insert), QString()) << insert.toStdString();
     }
-    for (const char* table : {"notes", "farm_entries", "readouts"}) {
+    for (const char* table :
+         {"notes", "farm_entries", "readouts", "medicines", "person_events", "farm_reviews"}) {
         SCOPED_TRACE(table);
         EXPECT_EQ(server_
                       .Value(database_, QStringLiteral("SELECT received_by || ' ' ||"

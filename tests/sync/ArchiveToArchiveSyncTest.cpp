@@ -241,5 +241,54 @@ TEST_F(ArchiveToArchiveSyncTest, EntriesTravelEachOnce) {
     EXPECT_EQ(corrected[0].computer, "laptop-b");
 }
 
+// The farms' medicines and reviews and the persons' entries belong to no machine: every laptop
+// of the practice gets them all, whatever machines it knows, and a change made on another
+// laptop stands on both.
+TEST_F(ArchiveToArchiveSyncTest, FarmsAndPersonsRecordsReachEveryLaptop) {
+    const QDateTime at = At(10, 17);
+    Medicine iso;
+    iso.farm = "Hof Lindenau";
+    iso.name = "Isofluran";
+    iso.since = FirstDay;
+    iso.dose = "0,5 ml";
+    iso.written = at;
+    ASSERT_TRUE(laptopA_.AddMedicine(iso).ok);
+    ASSERT_TRUE(laptopA_
+                    .AddPersonEvent({"Anna Muster", PersonEventKind::Certified, QDate(2022, 1, 3),
+                                     "SK-0815", "anna", "laptop-a", at})
+                    .ok);
+    ASSERT_TRUE(
+        laptopA_.AddReview({"Hof Lindenau", FirstDay, "Dr. Vogt", "", "anna", "laptop-a", at}).ok);
+    PendingCount waiting;
+    ASSERT_TRUE(laptopA_.Pending(waiting).ok);
+    EXPECT_EQ(waiting.farmRecords, 3);
+
+    const SyncReport a = Sync(laptopA_);
+    ASSERT_TRUE(a.ok) << a.message.toStdString();
+    EXPECT_EQ(a.entriesSent, 3);
+    EXPECT_EQ(a.pending.farmRecords, 0);
+    const SyncReport b = Sync(laptopB_);
+    ASSERT_TRUE(b.ok) << b.message.toStdString();
+    EXPECT_EQ(b.entriesReceived, 3);
+    ASSERT_EQ(laptopB_.Medicines("Hof Lindenau").size(), 1u);
+    EXPECT_EQ(laptopB_.Medicines("Hof Lindenau")[0].dose, "0,5 ml");
+    ASSERT_EQ(laptopB_.PersonEvents().size(), 1u);
+    EXPECT_EQ(laptopB_.PersonEvents()[0].certificate, "SK-0815");
+    ASSERT_EQ(laptopB_.Reviews().size(), 1u);
+
+    iso.dose = "0,6 ml";
+    iso.written = at.addSecs(3600);
+    ASSERT_TRUE(laptopB_.AddMedicine(iso).ok);
+    ASSERT_TRUE(Sync(laptopB_).ok);
+    const SyncReport back = Sync(laptopA_);
+    ASSERT_TRUE(back.ok);
+    EXPECT_EQ(back.entriesReceived, 1);
+    const std::vector<Medicine> onA = laptopA_.Medicines("Hof Lindenau");
+    ASSERT_EQ(onA.size(), 2u);
+    EXPECT_EQ(onA[1].dose, "0,6 ml");
+    const SyncReport idle = Sync(laptopB_);
+    EXPECT_EQ(idle.entriesSent + idle.entriesReceived, 0);
+}
+
 }  // namespace
 }  // namespace kv4100
