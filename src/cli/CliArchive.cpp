@@ -1,4 +1,5 @@
 #include "cli/CliArchive.h"
+#include "cli/CliTable.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,28 +24,7 @@
 #include "sync/SyncWatch.h"
 
 namespace kv4100 {
-namespace {
-
-const QString IsoDate = QStringLiteral("yyyy-MM-dd");
-
-struct CliText {
-    Q_DECLARE_TR_FUNCTIONS(CliArchive)
-};
-
-QString IsoTime(const QDateTime& time) {
-    return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                          : QStringLiteral("–");
-}
-
-// "1 Auslesung", "264 Auslesungen".
-QString ReadOutCount(int count) {
-    return count == 1 ? CliText::tr("1 Auslesung") : CliText::tr("%1 Auslesungen").arg(count);
-}
-
-// "1 Eintrag", "3 Einträge": notes, handovers, snapshots and writes of the parameters, farms.
-QString EntryCount(int count) {
-    return count == 1 ? CliText::tr("1 Eintrag") : CliText::tr("%1 Einträge").arg(count);
-}
+namespace cli {
 
 QByteArray JsonText(const QString& text) {
     const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
@@ -66,20 +46,6 @@ QByteArray JsonArray(const QList<QByteArray>& objects) {
     return "[\n  " + objects.join(",\n  ") + "\n]\n";
 }
 
-const char* SourceKey(DaySource source) {
-    switch (source) {
-        case DaySource::Records:
-            return "records";
-        case DaySource::Daily:
-            return "daily";
-        case DaySource::Both:
-            return "both";
-    }
-    return "";
-}
-
-// A cell on one line: a line break or tab in a text from elsewhere (a farm's name) would break
-// the table.
 QString OneLine(QString text) {
     for (QChar& c : text) {
         if (c.unicode() < 32 || c == QChar(0x2028) || c == QChar(0x2029)) {
@@ -89,7 +55,6 @@ QString OneLine(QString text) {
     return text;
 }
 
-// Lines of columns padded to their widest cell; the columns in `right` are numbers.
 QStringList Columns(QList<QStringList> rows, const QList<int>& right) {
     for (QStringList& row : rows) {
         for (QString& cell : row) {
@@ -121,6 +86,43 @@ QStringList Columns(QList<QStringList> rows, const QList<int>& right) {
         lines << line;
     }
     return lines;
+}
+
+}  // namespace cli
+
+using namespace cli;
+
+namespace {
+
+struct CliText {
+    Q_DECLARE_TR_FUNCTIONS(CliArchive)
+};
+
+QString IsoTime(const QDateTime& time) {
+    return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                          : QStringLiteral("–");
+}
+
+// "1 Auslesung", "264 Auslesungen".
+QString ReadOutCount(int count) {
+    return count == 1 ? CliText::tr("1 Auslesung") : CliText::tr("%1 Auslesungen").arg(count);
+}
+
+// "1 Eintrag", "3 Einträge": notes, handovers, snapshots and writes of the parameters, farms.
+QString EntryCount(int count) {
+    return count == 1 ? CliText::tr("1 Eintrag") : CliText::tr("%1 Einträge").arg(count);
+}
+
+const char* SourceKey(DaySource source) {
+    switch (source) {
+        case DaySource::Records:
+            return "records";
+        case DaySource::Daily:
+            return "daily";
+        case DaySource::Both:
+            return "both";
+    }
+    return "";
 }
 
 // {"awake": 0, "breathing": 2, …}, or null where nothing was entered.
@@ -324,6 +326,14 @@ int CliArchive::RunCommand() {
             return Backup();
         case CliCommand::ArchiveExport:
             return Export();
+        case CliCommand::ArchiveMedicine:
+            return Medicines();
+        case CliCommand::ArchiveDrugLog:
+            return DrugLog();
+        case CliCommand::ArchivePersons:
+            return Persons();
+        case CliCommand::ArchiveReview:
+            return Review();
         default:
             return ExitUsage;
     }

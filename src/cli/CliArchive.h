@@ -7,6 +7,7 @@
 #include "archive/ArchiveDays.h"
 #include "archive/ArchiveStore.h"
 #include "archive/DayDuties.h"
+#include "archive/PersonDeadlines.h"
 #include "cli/CliOptions.h"
 #include "cli/CliRunner.h"
 #include "history/DueMachines.h"
@@ -50,6 +51,11 @@ class CliArchive {
     int Verify();
     int Params();
     int MachinesDue();
+    // CliFarmRecords.cpp
+    int Medicines();
+    int DrugLog();
+    int Persons();
+    int Review();
     // CliArchiveFile.cpp: the archive as a file of its own
     int Backup();
     int Export();
@@ -78,5 +84,10 @@ QByteArray DutiesJson(const std::vector<OpenDay>& days);
 QByteArray ParamChangesJson(const std::vector<ParamChange>& changes, const QLocale& locale);
 // archive machines --due --json: the machines by what is due first.
 QByteArray DueMachinesJson(const std::vector<DueMachine>& machines);
+// archive medicine list --json, archive persons --json (with whether the next check or course
+// has passed or is within 90 days of `today`), archive review list --json.
+QByteArray MedicinesJson(const std::vector<Medicine>& medicines);
+QByteArray PersonsJson(const std::vector<PersonDeadlines>& persons, QDate today);
+QByteArray ReviewsJson(const std::vector<FarmReview>& reviews);
 
 }  // namespace kv4100

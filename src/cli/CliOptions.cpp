@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "archive/DayComplications.h"
+#include "archive/MedicineRules.h"
 #include "can/Protocol.h"
 
 namespace kv4100 {
@@ -40,6 +41,12 @@ constexpr CommandWords Commands[] = {
     // SERIAL DATE, then "none" or up to one KIND=N per kind
     {"archive", "complications", CliCommand::ArchiveComplications, 2, 5},
     {"archive", "duties", CliCommand::ArchiveDuties, 1},
+    {"archive", "medicine", CliCommand::ArchiveMedicine, 1},
+    {"archive", "druglog", CliCommand::ArchiveDrugLog, 1},
+    // nothing (the list), add NAME, check NAME DATE, course NAME DATE
+    {"archive", "persons", CliCommand::ArchivePersons, 0, 3},
+    // add DATE, list
+    {"archive", "review", CliCommand::ArchiveReview, 1, 1},
     {"service", "report", CliCommand::ServiceReport, 0},
 };
 
@@ -129,6 +136,121 @@ QString ParseComplications(const QStringList& operands, CliOptions& options) {
     return QString();
 }
 
+// The command's words after "archive medicine", "persons" or "review", and the options each
+// takes; an empty text when they are right, else why not.
+QString ParseFarmRecords(const QStringList& operands, CliOptions& options) {
+    const bool medicineAdd =
+        options.command == CliCommand::ArchiveMedicine && operands.value(0) == u"add";
+    const bool personsAdd =
+        options.command == CliCommand::ArchivePersons && operands.value(0) == u"add";
+    const bool reviewAdd =
+        options.command == CliCommand::ArchiveReview && operands.value(0) == u"add";
+    const bool medicineFields = options.supplier || options.proof || options.withdrawal ||
+                                options.dose || options.since || options.discontinued ||
+                                !options.name.isEmpty();
+    if (medicineFields && !medicineAdd) {
+        return QCoreApplication::translate(
+            "CliOptions",
+            "--name, --supplier, --proof, --withdrawal, --dose, --since und --discontinued "
+            "gelten für archive medicine add.");
+    }
+    if (options.vet && !medicineAdd && !reviewAdd) {
+        return QCoreApplication::translate(
+            "CliOptions", "--vet gilt für archive medicine add und archive review add.");
+    }
+    if (options.certified && !personsAdd) {
+        return QCoreApplication::translate("CliOptions",
+                                           "--certified gilt für archive persons add.");
+    }
+    if (options.certificate && !personsAdd && options.command != CliCommand::ArchiveComplications) {
+        return QCoreApplication::translate(
+            "CliOptions", "--certificate gilt für archive complications und archive persons add.");
+    }
+    if (options.note && !reviewAdd && options.command != CliCommand::ArchiveComplications) {
+        return QCoreApplication::translate(
+            "CliOptions", "--note gilt für archive complications und archive review add.");
+    }
+    switch (options.command) {
+        case CliCommand::ArchiveMedicine:
+            options.serial.clear();
+            options.action = operands[0];
+            if (options.action != u"add" && options.action != u"list") {
+                return QCoreApplication::translate("CliOptions", "Unbekannter Befehl: %1 (%2)")
+                    .arg(QStringLiteral("archive medicine ") + operands[0],
+                         QStringLiteral("add, list"));
+            }
+            if (medicineAdd && (!options.farm || options.name.isEmpty())) {
+                return QCoreApplication::translate(
+                    "CliOptions", "archive medicine add braucht --farm NAME und --name TEXT.");
+            }
+            return QString();
+        case CliCommand::ArchivePersons: {
+            options.serial.clear();
+            if (operands.isEmpty()) {
+                options.action = QStringLiteral("list");
+                return QString();
+            }
+            options.action = operands[0];
+            const bool dated = options.action == u"check" || options.action == u"course";
+            if (options.action != u"add" && !dated) {
+                return QCoreApplication::translate("CliOptions", "Unbekannter Befehl: %1 (%2)")
+                    .arg(QStringLiteral("archive persons ") + operands[0],
+                         QStringLiteral("add, check, course"));
+            }
+            options.name = operands.value(1).trimmed();
+            if (options.name.isEmpty() || operands.size() != (dated ? 3 : 2)) {
+                return dated ? QCoreApplication::translate(
+                                   "CliOptions",
+                                   "archive persons check und course brauchen NAME und DATUM.")
+                             : QCoreApplication::translate(
+                                   "CliOptions",
+                                   "archive persons add braucht NAME, --certificate NR und "
+                                   "--certified DATUM.");
+            }
+            if (dated) {
+                const auto date = ParseDate(operands[2]);
+                if (!date) {
+                    return QCoreApplication::translate(
+                               "CliOptions", "%1 erwartet ein Datum als JJJJ-MM-TT, nicht \"%2\".")
+                        .arg(QStringLiteral("archive persons ") + options.action, operands[2]);
+                }
+                options.day = *date;
+            } else if (!options.certificate || options.certificate->isEmpty() ||
+                       !options.certified) {
+                return QCoreApplication::translate(
+                    "CliOptions",
+                    "archive persons add braucht NAME, --certificate NR und --certified "
+                    "DATUM.");
+            }
+            return QString();
+        }
+        case CliCommand::ArchiveReview:
+            options.serial.clear();
+            options.action = operands[0];
+            if (options.action == u"list" && operands.size() == 1) {
+                return QString();
+            }
+            if (options.action != u"add") {
+                return QCoreApplication::translate("CliOptions", "Unbekannter Befehl: %1 (%2)")
+                    .arg(QStringLiteral("archive review ") + operands[0],
+                         QStringLiteral("add, list"));
+            }
+            if (operands.size() != 2 || !options.farm || !options.vet) {
+                return QCoreApplication::translate(
+                    "CliOptions", "archive review add braucht DATUM, --farm NAME und --vet NAME.");
+            }
+            if (const auto date = ParseDate(operands[1])) {
+                options.day = *date;
+                return QString();
+            }
+            return QCoreApplication::translate(
+                       "CliOptions", "%1 erwartet ein Datum als JJJJ-MM-TT, nicht \"%2\".")
+                .arg(QStringLiteral("archive review add"), operands[1]);
+        default:
+            return QString();
+    }
+}
+
 }  // namespace
 
 bool IsArchiveCommand(CliCommand command) {
@@ -147,6 +269,10 @@ bool IsArchiveCommand(CliCommand command) {
         case CliCommand::ArchiveImport:
         case CliCommand::ArchiveComplications:
         case CliCommand::ArchiveDuties:
+        case CliCommand::ArchiveMedicine:
+        case CliCommand::ArchiveDrugLog:
+        case CliCommand::ArchivePersons:
+        case CliCommand::ArchiveReview:
             return true;
         default:
             return false;
@@ -199,14 +325,18 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
             options.allMachines = true;
         } else if (a == u"--repair") {
             options.repair = true;
+        } else if (a == u"--discontinued") {
+            options.discontinued = true;
         } else if (a == u"--can" || a == u"--timeout" || a == u"-o" || a == u"--output" ||
                    a == u"--from" || a == u"--to" || a == u"--farm" || a == u"--technician" ||
                    a == u"--serial" || a == u"--group" || a == u"--person" ||
-                   a == u"--certificate" || a == u"--note") {
+                   a == u"--certificate" || a == u"--note" || a == u"--name" ||
+                   a == u"--supplier" || a == u"--proof" || a == u"--vet" || a == u"--withdrawal" ||
+                   a == u"--dose" || a == u"--since" || a == u"--certified") {
             const auto v = value();
             // An empty name would mean "no file" or "no farm" where a name is asked for.
             if (!v || ((a == u"-o" || a == u"--output" || a == u"--farm" || a == u"--serial" ||
-                        a == u"--group") &&
+                        a == u"--group" || a == u"--name" || a == u"--vet") &&
                        v->trimmed().isEmpty())) {
                 return Fail(error, QCoreApplication::translate("CliOptions",
                                                                "Option %1 braucht einen Wert.")
@@ -225,7 +355,35 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
                                            .arg(*v));
                 }
                 options.timeoutMs = static_cast<int>(seconds * 1000);
-            } else if (a == u"--from" || a == u"--to") {
+            } else if (a == u"--withdrawal") {
+                bool ok = false;
+                const int days = v->toInt(&ok);
+                if (!ok || days < 0 || days > 3650) {
+                    return Fail(error, QCoreApplication::translate(
+                                           "CliOptions",
+                                           "--withdrawal erwartet die Wartezeit in Tagen (0 bis "
+                                           "3650), nicht \"%1\".")
+                                           .arg(*v));
+                }
+                options.withdrawal = days;
+            } else if (a == u"--dose") {
+                if (!v->trimmed().isEmpty() && !ParseDose(*v)) {
+                    return Fail(error, QCoreApplication::translate(
+                                           "CliOptions",
+                                           "--dose erwartet die Menge je Ferkel als Zahl mit "
+                                           "Einheit, etwa \"0,5 ml\", nicht \"%1\".")
+                                           .arg(*v));
+                }
+                options.dose = v->trimmed();
+            } else if (a == u"--name") {
+                options.name = v->trimmed();
+            } else if (a == u"--supplier") {
+                options.supplier = v->trimmed();
+            } else if (a == u"--proof") {
+                options.proof = v->trimmed();
+            } else if (a == u"--vet") {
+                options.vet = v->trimmed();
+            } else if (a == u"--from" || a == u"--to" || a == u"--since" || a == u"--certified") {
                 const auto date = ParseDate(*v);
                 if (!date) {
                     return Fail(error, QCoreApplication::translate(
@@ -233,7 +391,13 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
                                            "%1 erwartet ein Datum als JJJJ-MM-TT, nicht \"%2\".")
                                            .arg(a, *v));
                 }
-                (a == u"--from" ? options.from : options.to) = *date;
+                if (a == u"--since") {
+                    options.since = *date;
+                } else if (a == u"--certified") {
+                    options.certified = *date;
+                } else {
+                    (a == u"--from" ? options.from : options.to) = *date;
+                }
             } else if (a == u"--farm") {
                 options.farm = v->trimmed();
             } else if (a == u"--technician") {
@@ -319,11 +483,12 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
         if (const QString wrong = ParseComplications(operands.mid(1), options); !wrong.isEmpty()) {
             return Fail(error, wrong);
         }
-    } else if (options.person || options.certificate || options.note) {
-        return Fail(error, QCoreApplication::translate(
-                               "CliOptions",
-                               "--person, --certificate und --note gelten für archive "
-                               "complications."));
+    } else if (options.person) {
+        return Fail(error, QCoreApplication::translate("CliOptions",
+                                                       "--person gilt für archive complications."));
+    }
+    if (const QString wrong = ParseFarmRecords(operands, options); !wrong.isEmpty()) {
+        return Fail(error, wrong);
     }
     if (options.from && options.to && *options.from > *options.to) {
         return Fail(error, QCoreApplication::translate("CliOptions", "--from liegt nach --to."));
@@ -331,6 +496,11 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
     if (options.command == CliCommand::ArchiveReport && options.output.isEmpty()) {
         return Fail(error, QCoreApplication::translate("CliOptions",
                                                        "archive report braucht -o DATEI.pdf."));
+    }
+    if (options.command == CliCommand::ArchiveDrugLog && options.output.isEmpty()) {
+        return Fail(error,
+                    QCoreApplication::translate(
+                        "CliOptions", "archive druglog braucht -o DATEI.csv oder -o DATEI.pdf."));
     }
     if (options.command == CliCommand::ArchiveExport && options.output.isEmpty()) {
         return Fail(error,
@@ -353,6 +523,10 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
                              options.command == CliCommand::ArchiveImport;
     if (options.server && (options.command == CliCommand::ArchiveReport ||
                            options.command == CliCommand::ArchiveComplications ||
+                           options.command == CliCommand::ArchiveMedicine ||
+                           options.command == CliCommand::ArchiveDrugLog ||
+                           options.command == CliCommand::ArchivePersons ||
+                           options.command == CliCommand::ArchiveReview ||
                            options.command == CliCommand::ArchiveSync ||
                            options.command == CliCommand::ArchiveServerSetup || archiveFile ||
                            !IsArchiveCommand(options.command))) {
@@ -364,11 +538,12 @@ std::optional<CliOptions> ParseCliArguments(const QStringList& arguments, QStrin
     // The CSV file and the report have a form of their own.
     if (options.json && (options.command == CliCommand::ArchiveCsv ||
                          options.command == CliCommand::ArchiveReport ||
-                         options.command == CliCommand::ArchiveComplications || archiveFile)) {
+                         options.command == CliCommand::ArchiveComplications ||
+                         options.command == CliCommand::ArchiveDrugLog || archiveFile)) {
         return Fail(error, QCoreApplication::translate(
                                "CliOptions",
                                "--json gilt für status, archive machines, days, duties, "
-                               "readouts und params."));
+                               "readouts, params, medicine list, persons und review list."));
     }
     if (options.strict && options.command != CliCommand::RecordsCastrations &&
         options.command != CliCommand::RecordsDaily) {
@@ -450,6 +625,33 @@ QString CliUsage() {
         "  archive duties SERIENNR [--from DATUM] [--to DATUM] [--json]\n"
         "                             offene Tage: Kastrationen ohne Komplikationen oder ohne\n"
         "                             Auslesung am selben Tag\n"
+        "  archive medicine add --farm NAME --name TEXT [--supplier TEXT] [--proof TEXT]\n"
+        "                 [--vet NAME] [--withdrawal TAGE] [--dose MENGE] [--since DATUM]\n"
+        "                 [--discontinued]\n"
+        "                             Arzneimittel des Betriebs für Kastrationstage eintragen\n"
+        "                             (Menge je Ferkel als Zahl mit Einheit, etwa \"0,5 ml\");\n"
+        "                             ab --since (Vorgabe heute) steht der Eintrag über dem\n"
+        "                             früheren gleichen Namens, der bleibt; --discontinued: ab\n"
+        "                             dann nicht mehr verwendet\n"
+        "  archive medicine list [--farm NAME] [--json]\n"
+        "                             die Arzneimittel der Betriebe, wie sie heute stehen\n"
+        "  archive druglog SERIENNR [--from DATUM] [--to DATUM] [--farm NAME]\n"
+        "                 -o DATEI.csv|DATEI.pdf\n"
+        "                             Arzneimittelnachweis: je Tag mit Kastrationen und\n"
+        "                             Arzneimittel des Betriebs eine Zeile mit Menge,\n"
+        "                             Wartezeit und sachkundiger Person\n"
+        "  archive persons [--due] [--json]\n"
+        "                             die sachkundigen Personen mit der nächsten Überprüfung\n"
+        "                             und Fortbildung (--due: nur fällige und in 90 Tagen)\n"
+        "  archive persons add NAME --certificate NR --certified DATUM\n"
+        "  archive persons check NAME DATUM\n"
+        "  archive persons course NAME DATUM\n"
+        "                             Sachkundenachweis, Überprüfung der praktischen\n"
+        "                             Fähigkeiten, Fortbildungsschulung eintragen\n"
+        "  archive review add DATUM --farm NAME --vet NAME [--note TEXT]\n"
+        "  archive review list [--farm NAME] [--json]\n"
+        "                             halbjährliche Besprechung der Komplikationen mit dem\n"
+        "                             Betreuungstierarzt\n"
         "  archive readouts SERIENNR [--json]\n"
         "                             die Auslesungen des Geräts mit ihren Prüfsummen (mit\n"
         "                             --server: wann der Server sie annahm und von wem)\n"
@@ -490,8 +692,9 @@ QString CliUsage() {
         "  --can WERT        CAN-Adapter wie KV4100_CAN: pcan, sim, PLUGIN:SCHNITTSTELLE\n"
         "                    oder replay:DATEI[@4x] (aufgezeichneter Verkehr)\n"
         "  --timeout S       Sekunden, die auf die Hauptplatine gewartet wird (Vorgabe 10)\n"
-        "  --json            status, archive machines, days, duties, readouts und params\n"
-        "                    in maschinenlesbarer Form\n"
+        "  --json            status, archive machines, days, duties, readouts, params,\n"
+        "                    medicine list, persons und review list in maschinenlesbarer\n"
+        "                    Form\n"
         "  -o DATEI          Ergebnis in DATEI statt auf die Standardausgabe\n"
         "  --no-archive      records, params, clock: nichts ins Archiv übernehmen\n"
         "  --strict          records: mit 6 enden, wenn das Gerät Aufzeichnungen hält, die\n"
@@ -524,6 +727,7 @@ QString CliUsage() {
         "(archive verify; archive report: Nachweis als ungültig gekennzeichnet); 6 erledigt,\n"
         "aber das Gerät hält nicht lesbare Aufzeichnungen (nur mit --strict).\n"
         "archive duties: 0 nichts offen; 6 mindestens ein Tag offen.\n"
+        "archive persons --due: 0 nichts fällig; 6 mindestens eine Person fällig.\n"
         "archive sync: 0 abgeglichen; 1 Archiv-Server nicht erreichbar oder ohne Antwort;\n"
         "4 vom Server abgelehnt (Anmeldung, Datenbank, Version, nicht eingerichtet) oder\n"
         "Auslesungen nicht übernommen; 5 der Server hält von Auslesungen dieses Archivs\n"

@@ -32,6 +32,10 @@ enum class CliCommand {
     ArchiveImport,
     ArchiveComplications,
     ArchiveDuties,
+    ArchiveMedicine,
+    ArchiveDrugLog,
+    ArchivePersons,
+    ArchiveReview,
     ServiceReport,
 };
 
@@ -70,6 +74,18 @@ struct CliOptions {
     std::optional<QString> person;
     std::optional<QString> certificate;
     std::optional<QString> note;
+    // archive medicine, persons, review: what to do ("add", "list"; persons also "check",
+    // "course"), the medicine's or person's name, and the medicine's fields
+    QString action;
+    QString name;
+    std::optional<QString> supplier;
+    std::optional<QString> proof;
+    std::optional<QString> vet;
+    std::optional<int> withdrawal;
+    std::optional<QString> dose;
+    std::optional<QDate> since;
+    bool discontinued = false;
+    std::optional<QDate> certified;  // archive persons add
 };
 
 // The command line without the program's name. Nothing and *error set on a usage error.

@@ -119,6 +119,10 @@ int CliRunner::Run() {
         case CliCommand::ArchiveImport:
         case CliCommand::ArchiveComplications:
         case CliCommand::ArchiveDuties:
+        case CliCommand::ArchiveMedicine:
+        case CliCommand::ArchiveDrugLog:
+        case CliCommand::ArchivePersons:
+        case CliCommand::ArchiveReview:
             break;
     }
     return ExitUsage;

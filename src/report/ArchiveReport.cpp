@@ -8,6 +8,7 @@
 #include <map>
 
 #include "archive/ChainCheck.h"
+#include "archive/PersonDeadlines.h"
 #include "core/TextFile.h"
 #include "records/CastrationTexts.h"
 #include "report/DayBuckets.h"
@@ -145,6 +146,35 @@ QString DutiesPart(const ArchiveReportData& data, const QLocale& locale) {
     return html + QStringLiteral("</table>");
 }
 
+// The farm's last review of the complications log with the herd vet; marked when it is more
+// than six months old or there is none.
+QString ReviewPart(const ArchiveReportData& data, const QLocale& locale) {
+    if (data.farm.isEmpty()) {
+        return QString();
+    }
+    QString html = QStringLiteral("<h3>") +
+                   Escaped(ReportText::tr("Besprechung der Komplikationen mit dem Tierarzt")) +
+                   QStringLiteral("</h3><p>");
+    if (data.lastReview) {
+        const FarmReview& r = *data.lastReview;
+        html +=
+            Escaped(ReportText::tr("Zuletzt am %1 mit %2").arg(FullDate(r.date, locale), r.vet));
+        if (!r.remark.isEmpty()) {
+            html += Escaped(QStringLiteral(": ") + r.remark);
+        }
+        html += QStringLiteral(".");
+    } else {
+        html += Escaped(ReportText::tr("Keine eingetragen."));
+    }
+    if (data.reviewOverdue) {
+        html += QStringLiteral(" <b>") +
+                Escaped(ReportText::tr("Fällig: Die Besprechung ist halbjährlich, die letzte "
+                                       "liegt mehr als sechs Monate zurück.")) +
+                QStringLiteral("</b>");
+    }
+    return html + QStringLiteral("</p>");
+}
+
 // Every castration of the period: when, which channel, how long gassed and in the mask, and
 // what the gas sensor reported at that moment.
 QString DetailPart(const ArchiveReportData& data, const QLocale& locale) {
@@ -212,6 +242,14 @@ ArchiveReportData GatherArchiveReport(ArchiveStore& store, const ArchivedMachine
     }
     // A day's read-out may have been made after the period, so every read-out counts.
     data.open = OpenDays(data.days, readOuts);
+    if (!farm.isEmpty()) {
+        const std::vector<FarmReview> reviews = store.Reviews(farm);
+        if (!reviews.empty()) {
+            data.lastReview = reviews.back();
+        }
+        data.reviewOverdue =
+            ReviewOverdue(data.lastReview ? data.lastReview->date : QDate(), created.date());
+    }
     data.detail = detail;
     if (detail) {
         data.castrations = store.Castrations(machine.serial, from, to);
@@ -323,6 +361,7 @@ QString ArchiveReportHtml(const ArchiveReportData& data, const QLocale& locale) 
     }
     html += SumRow(ReportText::tr("ganzer Zeitraum"), total, locale) + QStringLiteral("</table>");
     html += DutiesPart(data, locale);
+    html += ReviewPart(data, locale);
 
     const QString readOutsTitle = ReportText::tr("Auslesungen, auf denen der Nachweis beruht");
     html += QStringLiteral("<h3>") + Escaped(readOutsTitle) + QStringLiteral("</h3>");

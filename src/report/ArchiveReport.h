@@ -35,6 +35,10 @@ struct ArchiveReportData {
     // The days of the period whose duty is open: complications not entered, or not read out on
     // that day.
     std::vector<OpenDay> open;
+    // The farm's last review of the complications log with the herd vet, and whether it is more
+    // than six months before the report was made (or none was recorded).
+    std::optional<FarmReview> lastReview;
+    bool reviewOverdue = false;
     // Every castration of the period with its times and the gas sensor's state, for the
     // authority that asks for each induction (a part of its own, on request).
     bool detail = false;

@@ -187,7 +187,8 @@ TEST_F(CliArchive, ComplicationsThatAreNotClearAreRefused) {
         {{"archive", "complications", "4711", "2024-03-01", "none"}, "4711"},
         {{"archive", "complications", "41007", "2024-03-01", "none", "--json"}, "--json gilt"},
         {{"archive", "complications", "41007", "2024-03-01", "none", "--server"}, "--server gilt"},
-        {{"archive", "days", "41007", "--person", "Anna"}, "gelten für archive complications"},
+        {{"archive", "days", "41007", "--person", "Anna"},
+         "--person gilt für archive complications"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -199,6 +200,118 @@ TEST_F(CliArchive, ComplicationsThatAreNotClearAreRefused) {
     EXPECT_TRUE(QString::fromUtf8(Run({"archive", "days", "41007", "--json"}).out)
                     .contains("\"complications\": null, \"person\": null},\n  {\"date\": "
                               "\"2024-03-02\""));
+}
+
+// The farm's medicines as settings with their history, and the drug log made from them: one line
+// per day with castrations and medicine, the quantity from the dose per piglet, the day's person.
+TEST_F(CliArchive, MedicinesMakeTheDrugLogOfTheFarmsDays) {
+    const QString farm = QStringLiteral("Hof \"Lindenau\"");
+    CliResult r = Run({"archive", "medicine", "add", "--farm", farm, "--name", "Isofluran",
+                       "--supplier", "Vet-Handel Nord", "--proof", "LS-117", "--vet", "Dr. Vogt",
+                       "--withdrawal", "0", "--dose", "0,5 ml", "--since", "2024-01-01"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "Betrieb Hof \"Lindenau\": Isofluran ab 2024-01-01 eingetragen.\n");
+    ASSERT_EQ(Run({"archive", "medicine", "add", "--farm", farm, "--name", "Meloxicam",
+                   "--withdrawal", "5", "--since", "2024-01-01"})
+                  .exitCode,
+              0);
+    // A change from 2 March names only the dose; the rest stays as it stood.
+    ASSERT_EQ(Run({"archive", "medicine", "add", "--farm", farm, "--name", "Isofluran", "--dose",
+                   "0.6 ml", "--since", "2024-03-02"})
+                  .exitCode,
+              0);
+    ASSERT_EQ(Run({"archive", "complications", "41007", "2024-03-01", "none", "--person",
+                   "Anna Muster", "--certificate", "SK-0815"})
+                  .exitCode,
+              0);
+
+    r = Run({"archive", "medicine", "list", "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out,
+              "[\n"
+              "  {\"farm\": \"Hof \\\"Lindenau\\\"\", \"name\": \"Isofluran\", \"since\": "
+              "\"2024-03-02\", \"supplier\": \"Vet-Handel Nord\", \"proof\": \"LS-117\", \"vet\": "
+              "\"Dr. Vogt\", \"withdrawal_days\": 0, \"dose\": \"0.6 ml\", \"in_use\": true},\n"
+              "  {\"farm\": \"Hof \\\"Lindenau\\\"\", \"name\": \"Meloxicam\", \"since\": "
+              "\"2024-01-01\", \"supplier\": \"\", \"proof\": \"\", \"vet\": \"\", "
+              "\"withdrawal_days\": 5, \"dose\": \"\", \"in_use\": true}\n"
+              "]\n");
+
+    const QString csv = dir_.filePath("druglog.csv");
+    r = Run({"archive", "druglog", "41007", "-o", csv});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    // Two lines of heading, two medicines on each of three days with a count, the end.
+    ASSERT_EQ(lines.size(), 9) << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines[1],
+              "Datum;Betrieb;Ferkel;Arzneimittel;Menge;Lieferant;Beleg;Tierarzt;"
+              "\"Wartezeit (Tage)\";\"Wartezeit endet\";\"Sachkundige Person\";Nachweis-Nr.");
+    // The daily record alone counted 28 February.
+    EXPECT_EQ(lines[2],
+              "28.02.24;\"Hof \"\"Lindenau\"\"\";7;Isofluran;\"3,5 ml\";\"Vet-Handel Nord\";"
+              "LS-117;\"Dr. Vogt\";0;28.02.24;;");
+    EXPECT_EQ(lines[5],
+              "01.03.24;\"Hof \"\"Lindenau\"\"\";4;Meloxicam;;;;;5;06.03.24;\"Anna Muster\";"
+              "SK-0815");
+    EXPECT_TRUE(lines[6].startsWith("02.03.24;\"Hof \"\"Lindenau\"\"\";4;Isofluran;\"2,4 ml\";"))
+        << lines[6].toStdString();
+    EXPECT_EQ(lines[8], "");
+
+    // Another farm's days have none of these.
+    r = Run({"archive", "druglog", "41007", "--farm", "Hof Eichengrund", "-o", csv});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains("keine Zeile")) << r.err.toStdString();
+
+    if (PdfTextReadable()) {
+        const QString pdf = dir_.filePath("druglog.pdf");
+        ASSERT_EQ(Run({"archive", "druglog", "41007", "-o", pdf}).exitCode, 0);
+        const QString text = PdfText(pdf);
+        EXPECT_TRUE(text.contains("Arzneimittelnachweis Gerät 41007")) << text.toStdString();
+        EXPECT_TRUE(text.contains("2,4 ml")) << text.toStdString();
+    }
+}
+
+// A trained person's certificate, checks and courses, with the next of each due; a farm's
+// reviews with the herd vet, and a farm whose last one is more than six months ago.
+TEST_F(CliArchive, PersonsDeadlinesAndFarmReviews) {
+    CliResult r = Run({"archive", "persons", "add", "Anna Muster", "--certificate", "SK-0815",
+                       "--certified", "2021-02-01"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = Run({"archive", "persons", "--due", "--json"});
+    EXPECT_EQ(r.exitCode, 6);
+    EXPECT_EQ(r.out,
+              "[\n"
+              "  {\"name\": \"Anna Muster\", \"certificate\": \"SK-0815\", \"certified\": "
+              "\"2021-02-01\", \"checks\": [], \"courses\": [], \"next_check\": \"2024-02-01\", "
+              "\"next_course\": \"2024-02-01\", \"due\": \"passed\"}\n"
+              "]\n");
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    ASSERT_EQ(Run({"archive", "persons", "check", "Anna Muster", today}).exitCode, 0);
+    ASSERT_EQ(Run({"archive", "persons", "course", "Anna Muster", today}).exitCode, 0);
+    r = Run({"archive", "persons", "--due"});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+    r = Run({"archive", "persons"});
+    EXPECT_TRUE(r.out.contains(QDate::currentDate().addYears(5).toString(Qt::ISODate)))
+        << r.out.toStdString();
+    EXPECT_EQ(Run({"archive", "persons", "check", "Anna Muster", "2099-01-01"}).exitCode, 2);
+
+    r = Run({"archive", "review", "add", "2024-03-05", "--farm", "Hof \"Lindenau\"", "--vet",
+             "Dr. Vogt", "--note", "keine Auffälligkeiten"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = Run({"archive", "review", "list"});
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.contains("2024-03-05  Dr. Vogt  keine Auffälligkeiten"))
+        << r.out.toStdString();
+    EXPECT_TRUE(
+        r.out.contains("Betrieb Hof \"Lindenau\": keine Besprechung mit dem Tierarzt in "
+                       "den letzten sechs Monaten."));
+    ASSERT_EQ(
+        Run({"archive", "review", "add", today, "--farm", "Hof \"Lindenau\"", "--vet", "Dr. Vogt"})
+            .exitCode,
+        0);
+    EXPECT_FALSE(Run({"archive", "review", "list"}).out.contains("keine Besprechung"));
 }
 
 TEST_F(CliArchive, DaysReadOutsCsvAndReportAsText) {

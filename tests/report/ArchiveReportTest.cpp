@@ -169,6 +169,33 @@ TEST_F(ArchiveReportTest, ReportCarriesTheDaysDutiesAndOnRequestEveryCastration)
     EXPECT_FALSE(doneText.contains("Jede Kastration des Zeitraums"));
 }
 
+// The farm's last review of the complications log with the herd vet is in the report; one more
+// than six months old, or none, is marked due.
+TEST_F(ArchiveReportTest, ReportNamesTheFarmsLastReviewAndMarksItDue) {
+    const QDateTime at(QDate(2024, 3, 11), QTime(8, 0));
+    store_.AddReview({"Hof Lindenau", QDate(2023, 8, 1), "Dr. Vogt", "", "anna", "pc", at});
+    store_.AddReview({"Hof Eichengrund", QDate(2024, 3, 1), "Dr. Roth", "", "anna", "pc", at});
+    const ArchiveReportData old = Gather();
+    ASSERT_TRUE(old.lastReview);
+    EXPECT_EQ(old.lastReview->vet, "Dr. Vogt");
+    EXPECT_TRUE(old.reviewOverdue);
+    EXPECT_FALSE(Gather("Hof Eichengrund").reviewOverdue);
+    const ArchiveReportData none = Gather("Hof Ohnesorg");
+    EXPECT_FALSE(none.lastReview);
+    EXPECT_TRUE(none.reviewOverdue);
+
+    store_.AddReview(
+        {"Hof Lindenau", QDate(2024, 2, 20), "Dr. Vogt", "ohne Befund", "anna", "pc", at});
+    const ArchiveReportData recent = Gather();
+    EXPECT_FALSE(recent.reviewOverdue);
+    const QString html = ArchiveReportHtml(recent, QLocale(QLocale::German));
+    EXPECT_TRUE(html.contains("Zuletzt am 20.02.2024 mit Dr. Vogt: ohne Befund."))
+        << html.toStdString();
+    EXPECT_FALSE(html.contains("Fällig:"));
+    EXPECT_TRUE(ArchiveReportHtml(none, QLocale(QLocale::German)).contains("Keine eingetragen."));
+    EXPECT_TRUE(ArchiveReportHtml(old, QLocale(QLocale::German)).contains("Fällig:"));
+}
+
 // The report is written whole or not at all: a failed write leaves the earlier file.
 TEST_F(ArchiveReportTest, FailedWriteLeavesTheEarlierReport) {
     const QString pdf = dir_.filePath("nachweis.pdf");
