@@ -23,11 +23,13 @@
 #include "app/DayChart.h"
 #include "app/SuggestedFileName.h"
 #include "archive/ChainCheck.h"
+#include "archive/PersonDeadlines.h"
 #include "archive/ReportPeriod.h"
 #include "core/TextFile.h"
 #include "records/CsvExport.h"
 #include "report/ArchiveReport.h"
 #include "report/DayBuckets.h"
+#include "report/DrugLogFiles.h"
 
 namespace kv4100 {
 namespace {
@@ -136,6 +138,13 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
            "(Österreich)."));
     complicationsButton_ = new QPushButton(tr("&Komplikationen eintragen …"), this);
     complicationsButton_->setObjectName(QStringLiteral("spKomplikationen"));
+    farmRecordsButton_ = new QPushButton(tr("&Arzneimittel und Besprechungen …"), this);
+    farmRecordsButton_->setObjectName(QStringLiteral("spBetriebAufzeichnungen"));
+    farmRecordsButton_->setToolTip(
+        tr("Die Arzneimittel der Kastrationstage und die Besprechungen mit dem Tierarzt des "
+           "Betriebs"));
+    drugLogButton_ = new QPushButton(tr("Arzneimittelnachwe&is …"), this);
+    drugLogButton_->setObjectName(QStringLiteral("spArzneimittelnachweis"));
     if (!services_.lookOnly) {
         fileButton_ = new QPushButton(tr("Archiv&datei …"), this);
         fileButton_->setObjectName(QStringLiteral("spArchivDatei"));
@@ -269,6 +278,8 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
     // The day's documentation under its table; the report's choice of its detail beside it.
     auto* dayRow = new QHBoxLayout();
     dayRow->addWidget(complicationsButton_);
+    dayRow->addWidget(farmRecordsButton_);
+    dayRow->addWidget(drugLogButton_);
     dayRow->addStretch();
     dayRow->addWidget(detailBox_);
     daysLayout->addLayout(dayRow);
@@ -311,6 +322,12 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
     connect(csvButton_, &QPushButton::clicked, this, &ArchivePage::SaveCsvClick);
     connect(verifyButton_, &QPushButton::clicked, this, &ArchivePage::VerifyClick);
     connect(complicationsButton_, &QPushButton::clicked, this, &ArchivePage::EditCurrentDay);
+    connect(farmRecordsButton_, &QPushButton::clicked, this, &ArchivePage::FarmRecordsClick);
+    connect(farm_, &QLineEdit::textChanged, this, [this](const QString& farm) {
+        farmRecordsButton_->setEnabled(!ShowsServer() && !services_.lookOnly &&
+                                       !farm.trimmed().isEmpty());
+    });
+    connect(drugLogButton_, &QPushButton::clicked, this, &ArchivePage::SaveDrugLogClick);
     // The note is edited in its cell; a double-click elsewhere in a row opens the day.
     connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.column() != ArchiveDayModel::Note) {
@@ -387,6 +404,8 @@ void ArchivePage::EnableControls() {
     farm_->setReadOnly(onlyLooking);
     reportButton_->setEnabled(any && !server);
     complicationsButton_->setEnabled(any && !onlyLooking);
+    farmRecordsButton_->setEnabled(!onlyLooking && !farm_->text().trimmed().isEmpty());
+    drugLogButton_->setEnabled(any);
     if (exportAction_) {
         exportAction_->setEnabled(any && !server);
     }
@@ -701,7 +720,8 @@ bool ArchivePage::EditComplications(const QString& serial, QDate date) {
         initial.note = notes.back().text;
     }
     const QString title = tr("Gerät %1, %2").arg(serial, FullDate(date, services_.locale));
-    const auto entered = services_.dialogs->AskComplications(title, initial, store.Persons());
+    const auto entered = services_.dialogs->AskComplications(
+        title, initial, PersonsToChoose(PersonsDeadlines(store.PersonEvents()), store.Persons()));
     if (!entered) {
         return false;
     }
@@ -870,6 +890,68 @@ void ArchivePage::SaveCsvClick() {
             auto records = std::make_shared<std::vector<CastrationRecord>>(
                 archive->Castrations(serial, from, to));
             return [save, records] { save(*records); };
+        });
+}
+
+void ArchivePage::FarmRecordsClick() {
+    const QString farm = farm_->text().trimmed();
+    if (farm.isEmpty() || !services_.store) {
+        return;
+    }
+    services_.dialogs->EditFarmRecords(*services_.store, farm, services_.clock->LocalNow().date());
+}
+
+void ArchivePage::SaveDrugLogClick() {
+    const ArchivedMachine* machine = Machine();
+    if (!machine) {
+        return;
+    }
+    const QString serial = machine->serial;
+    const QDate from = From();
+    const QDate to = To();
+    const QString farm = farm_->text().trimmed();
+    const QDateTime created = services_.clock->LocalNow();
+    const QLocale locale = services_.locale;
+    const auto save = [this, serial, from, to, created](const DrugLogDocument& log) {
+        const auto path = services_.dialogs->AskFile(
+            Dialogs::FileDialog::SaveDrugLog,
+            SuggestedFileName(tr("Arzneimittelnachweis", "file name"), serial,
+                              PeriodInFileName(from, to), QStringLiteral("csv")));
+        if (!path) {
+            return;
+        }
+        QString error;
+        if (!WriteDrugLog(*path, log, services_.locale, &error)) {
+            services_.dialogs->ShowError(error);
+            return;
+        }
+        emit FileSaved(*path);
+        if (log.lines.empty()) {
+            emit Message(
+                tr("Der Arzneimittelnachweis hat keine Zeile: kein Tag mit Kastrationen an "
+                   "einem Betrieb mit eingetragenen Arzneimitteln."));
+        }
+    };
+    const bool server = ShowsServer();
+    services_.source->Read(
+        Shown(),
+        [this, server, serial, from, to, farm, created, locale, save](
+            ArchiveStore* archive, const QString& problem) -> std::function<void()> {
+            if (!archive) {
+                return [this, server, problem] {
+                    services_.dialogs->ShowError(
+                        server ? tr("Archiv-Server nicht erreichbar: %1").arg(problem) : problem);
+                };
+            }
+            // The farm typed in names the days of a machine entered for none.
+            std::vector<FarmEntry> farms = archive->FarmHistory(serial);
+            const std::optional<QString> onlyFarm =
+                farms.empty() && !farm.isEmpty() ? std::optional<QString>(farm) : std::nullopt;
+            auto log = std::make_shared<DrugLogDocument>(
+                DrugLogDocument{serial, from, to, created,
+                                BuildDrugLog(ArchiveDays(*archive, serial, from, to), farms,
+                                             archive->Medicines(), onlyFarm, locale)});
+            return [save, log] { save(*log); };
         });
 }
 

@@ -119,6 +119,8 @@ class ArchivePage final : public QWidget {
     QPushButton& CsvButton() { return *csvButton_; }
     QPushButton& VerifyButton() { return *verifyButton_; }
     QPushButton& ComplicationsButton() { return *complicationsButton_; }
+    QPushButton& FarmRecordsButton() { return *farmRecordsButton_; }
+    QPushButton& DrugLogButton() { return *drugLogButton_; }
     QCheckBox& DetailBox() { return *detailBox_; }
     QPushButton* ArchiveFileButton() { return fileButton_; }  // nothing when only looking
 
@@ -141,6 +143,10 @@ class ArchivePage final : public QWidget {
     // The report's file, once its contents are read: asked for, written, noted as a handover.
     void WriteReport(const ArchiveReportData& data);
     void SaveCsvClick();
+    // The drug log of the machine's period from the archive shown, as CSV or PDF.
+    void SaveDrugLogClick();
+    // The farm's medicines and reviews, in this computer's archive.
+    void FarmRecordsClick();
     void VerifyClick();
     void MachineChosen();
     void DefaultPeriod();
@@ -176,6 +182,8 @@ class ArchivePage final : public QWidget {
     QPushButton* csvButton_;
     QPushButton* verifyButton_;
     QPushButton* complicationsButton_;
+    QPushButton* farmRecordsButton_;
+    QPushButton* drugLogButton_;
     QCheckBox* detailBox_;
     QPushButton* fileButton_ = nullptr;
     QAction* exportAction_ = nullptr;

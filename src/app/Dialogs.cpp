@@ -6,6 +6,8 @@
 #include <QMessageBox>
 
 #include "app/ComplicationsDialog.h"
+#include "app/FarmRecordsDialog.h"
+#include "app/PersonEventDialog.h"
 
 namespace kv4100 {
 namespace {
@@ -49,6 +51,9 @@ FileDialogSettings SettingsOf(Dialogs::FileDialog which) {
         case Dialogs::FileDialog::ImportArchive:
             return {QT_TRANSLATE_NOOP("Dialogs", "Archiv übernehmen aus"), "sqlite",
                     "*.sqlite (*.sqlite)", QFileDialog::AcceptOpen};
+        case Dialogs::FileDialog::SaveDrugLog:
+            return {QT_TRANSLATE_NOOP("Dialogs", "Arzneimittelnachweis sichern als"), "csv",
+                    "*.csv (*.csv);;*.pdf (*.pdf)", QFileDialog::AcceptSave};
         case Dialogs::FileDialog::OpenParam:
             break;
     }
@@ -63,7 +68,12 @@ std::optional<QString> QtDialogs::AskFile(FileDialog which, const QString& sugge
     QFileDialog dialog(parent_, QCoreApplication::translate("Dialogs", s.title));
     dialog.setAcceptMode(s.mode);
     dialog.setDefaultSuffix(QString::fromLatin1(s.suffix));
-    dialog.setNameFilter(QString::fromLatin1(s.filter));
+    dialog.setNameFilters(QString::fromLatin1(s.filter).split(QStringLiteral(";;")));
+    // A file of the filter chosen takes its suffix: "*.pdf (*.pdf)" gives "pdf".
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& filter) {
+                         dialog.setDefaultSuffix(filter.section(u' ', 0, 0).section(u'.', 1));
+                     });
     dialog.setViewMode(QFileDialog::Detail);
     dialog.setSizeGripEnabled(true);
     // Save dialogs ask before replacing a file; the open dialog takes existing files only.
@@ -109,6 +119,21 @@ std::optional<Dialogs::DayEntry> QtDialogs::AskComplications(
         return std::nullopt;
     }
     return DayEntry{dialog.Entry(), dialog.Note()};
+}
+
+std::optional<PersonEvent> QtDialogs::AskPersonEvent(PersonEventKind kind,
+                                                     const std::vector<PersonDeadlines>& persons,
+                                                     QDate today) {
+    PersonEventDialog dialog(kind, persons, today, QLocale(), parent_);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.Event();
+}
+
+void QtDialogs::EditFarmRecords(ArchiveStore& store, const QString& farm, QDate today) {
+    FarmRecordsDialog dialog(store, farm, today, QLocale(), parent_);
+    dialog.exec();
 }
 
 }  // namespace kv4100

@@ -4,7 +4,9 @@
 #include <optional>
 #include <vector>
 
+#include "archive/ArchiveStore.h"
 #include "archive/DayComplications.h"
+#include "archive/PersonDeadlines.h"
 
 class QWidget;
 
@@ -25,7 +27,8 @@ class Dialogs {
         SaveArchiveBackup,
         SaveArchiveExport,
         OpenArchive,
-        ImportArchive
+        ImportArchive,
+        SaveDrugLog
     };
 
     virtual ~Dialogs() = default;
@@ -48,6 +51,17 @@ class Dialogs {
     // `title` names the machine and the day; `persons`: those to pick from.
     virtual std::optional<DayEntry> AskComplications(const QString& title, const DayEntry& initial,
                                                      const std::vector<TrainedPerson>& persons) = 0;
+
+    // A trained person's certificate, check or course as entered, or nothing on Cancel; the
+    // persons entered so far to pick from. Without a dialog, nothing.
+    virtual std::optional<PersonEvent> AskPersonEvent(PersonEventKind,
+                                                      const std::vector<PersonDeadlines>&,
+                                                      QDate /*today*/) {
+        return std::nullopt;
+    }
+    // The farm's medicines and reviews, seen and entered into `store` until the dialog is
+    // closed. Without a dialog, nothing.
+    virtual void EditFarmRecords(ArchiveStore&, const QString& /*farm*/, QDate /*today*/) {}
 };
 
 // The dialogs on screen, with the titles, filters and default extensions of the layout.
@@ -62,6 +76,10 @@ class QtDialogs final : public Dialogs {
     bool AskYesNo(const QString& caption, const QString& question) override;
     std::optional<DayEntry> AskComplications(const QString& title, const DayEntry& initial,
                                              const std::vector<TrainedPerson>& persons) override;
+    std::optional<PersonEvent> AskPersonEvent(PersonEventKind kind,
+                                              const std::vector<PersonDeadlines>& persons,
+                                              QDate today) override;
+    void EditFarmRecords(ArchiveStore& store, const QString& farm, QDate today) override;
 
   private:
     QWidget* parent_;

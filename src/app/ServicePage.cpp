@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/PersonsPanel.h"
 #include "app/SuggestedFileName.h"
 #include "archive/MachineServiceStates.h"
 #include "core/Provenance.h"
@@ -119,11 +120,14 @@ ServicePage::ServicePage(Services services, QWidget* parent)
     historyTitle_->setBuddy(historyTable_);
     lowerLayout->addWidget(historyTitle_);
     lowerLayout->addWidget(historyTable_, 1);
+    persons_ = new PersonsPanel(*services_.store, *services_.dialogs, *services_.clock,
+                                services_.locale, this);
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(machines_);
+    split->addWidget(persons_);
     split->addWidget(lower);
     split->setChildrenCollapsible(false);
-    split->setSizes({200, 300});
+    split->setSizes({200, 120, 300});
     auto* page = new QVBoxLayout(this);
     page->addLayout(top);
     page->addWidget(downloadHint_);
@@ -176,6 +180,7 @@ void ServicePage::Refresh() {
         FitColumns(*machines_);
     }
     ChooseMachine(chosen.isEmpty() && !due_.empty() ? due_.front().machine.serial : chosen);
+    persons_->Refresh();
     const bool downloaded = !visit_ || !services_.castrationsDownloaded ||
                             services_.castrationsDownloaded(visit_->serial);
     if (!downloaded) {

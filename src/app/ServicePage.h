@@ -21,7 +21,10 @@ class QTableWidget;
 
 namespace kv4100 {
 
-// The "Service" page: every machine of the archive by what is due first, the history of the
+class PersonsPanel;
+
+// The "Service" page: every machine of the archive by what is due first, the trained persons'
+// next checks and courses, the history of the
 // chosen machine's settings (who changed what, with the tool or at the machine), and the service
 // report of this visit once a read-all has run to its end.
 class ServicePage final : public QWidget {
@@ -66,6 +69,7 @@ class ServicePage final : public QWidget {
     // Says, while there is a visit, that its castrations have not been downloaded.
     QLabel& DownloadHint() { return *downloadHint_; }
     QLineEdit& TechnicianEdit() { return *technician_; }
+    PersonsPanel& Persons() { return *persons_; }
 
   signals:
     void FileSaved(const QString& path);
@@ -87,6 +91,7 @@ class ServicePage final : public QWidget {
     QLineEdit* technician_;
     QPushButton* reportButton_;
     QLabel* downloadHint_;
+    PersonsPanel* persons_;
 };
 
 }  // namespace kv4100

@@ -430,5 +430,39 @@ TEST_F(ArchivePageTest, ReadOutsAndTheirCheck) {
         << page_->Verified().text().toStdString();
 }
 
+// The drug log of the period shown: the farm's medicines as they stood on each day with
+// castrations, the quantity from the dose per piglet; the farm's records open for the farm typed.
+TEST_F(ArchivePageTest, DrugLogOfThePeriodAndTheFarmsRecords) {
+    EXPECT_FALSE(page_->FarmRecordsButton().isEnabled());
+    page_->SetFarm("Hof Lindenau");
+    ASSERT_TRUE(WaitForRead(*page_));
+    ASSERT_TRUE(page_->FarmRecordsButton().isEnabled());
+    page_->FarmRecordsButton().click();
+    EXPECT_EQ(dialogs_.farmRecordsOpened, QStringList{"Hof Lindenau"});
+
+    Medicine iso;
+    iso.farm = "Hof Lindenau";
+    iso.name = "Isofluran";
+    iso.since = RingFrom;
+    iso.dose = "0,5 ml";
+    iso.withdrawalDays = 0;
+    iso.written = clock_.LocalNow();
+    ASSERT_TRUE(store_.AddMedicine(iso).ok);
+    page_->SetPeriod(LastDay.addDays(-1), LastDay);
+    ASSERT_TRUE(WaitForRead(*page_));
+    const QString path = dir_.filePath("arzneimittel.csv");
+    dialogs_.files.push_back(path);
+    page_->DrugLogButton().click();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 10000);
+    EXPECT_TRUE(dialogs_.suggestedNames.last().startsWith("Arzneimittelnachweis_41007_"))
+        << dialogs_.suggestedNames.last().toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 5) << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines[3], "07.03.24;\"Hof Lindenau\";12;Isofluran;\"6 ml\";;;;0;07.03.24;;");
+    EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join(u'|').toStdString();
+}
+
 }  // namespace
 }  // namespace kv4100

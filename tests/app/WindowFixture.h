@@ -34,6 +34,9 @@ class ScriptedDialogs final : public Dialogs {
     std::vector<DayEntry> dayEntriesShown;
     QStringList dayTitles;
     std::vector<std::vector<TrainedPerson>> personsOffered;
+    // A person's entry (none left: Cancel), and the farms whose records were opened.
+    std::deque<PersonEvent> personEvents;
+    QStringList farmRecordsOpened;
 
     std::optional<QString> AskFile(FileDialog, const QString& suggestedName) override {
         suggestedNames << suggestedName;
@@ -57,6 +60,19 @@ class ScriptedDialogs final : public Dialogs {
         DayEntry answer = dayEntries.front();
         dayEntries.pop_front();
         return answer;
+    }
+    std::optional<PersonEvent> AskPersonEvent(PersonEventKind kind,
+                                              const std::vector<PersonDeadlines>&, QDate) override {
+        if (personEvents.empty()) {
+            return std::nullopt;
+        }
+        PersonEvent answer = personEvents.front();
+        personEvents.pop_front();
+        answer.kind = kind;
+        return answer;
+    }
+    void EditFarmRecords(ArchiveStore&, const QString& farm, QDate) override {
+        farmRecordsOpened << farm;
     }
     bool AskYesNo(const QString& caption, const QString& question) override {
         questions << caption + u'|' + question;
