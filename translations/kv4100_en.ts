@@ -505,6 +505,22 @@
         <source>Bemerkungen / Komplikationen</source>
         <translation>Remarks / complications</translation>
     </message>
+    <message>
+        <source>Besprechung der Komplikationen mit dem Tierarzt</source>
+        <translation>Review of the complications with the vet</translation>
+    </message>
+    <message>
+        <source>Zuletzt am %1 mit %2</source>
+        <translation>Last on %1 with %2</translation>
+    </message>
+    <message>
+        <source>Keine eingetragen.</source>
+        <translation>None recorded.</translation>
+    </message>
+    <message>
+        <source>Fällig: Die Besprechung ist halbjährlich, die letzte liegt mehr als sechs Monate zurück.</source>
+        <translation>Due: the review is half-yearly, and the last one is more than six months ago.</translation>
+    </message>
 </context>
 <context>
     <name>ArchiveSource</name>
@@ -934,6 +950,121 @@
     </message>
 </context>
 <context>
+    <name>CliFarmRecords</name>
+    <message>
+        <source>überfällig</source>
+        <translation>past due</translation>
+    </message>
+    <message>
+        <source>in 90 Tagen fällig</source>
+        <translation>due within 90 days</translation>
+    </message>
+    <message>
+        <source>Betrieb</source>
+        <translation>Farm</translation>
+    </message>
+    <message>
+        <source>Arzneimittel</source>
+        <translation>Medicine</translation>
+    </message>
+    <message>
+        <source>ab</source>
+        <translation>from</translation>
+    </message>
+    <message>
+        <source>Menge je Ferkel</source>
+        <translation>Dose per piglet</translation>
+    </message>
+    <message>
+        <source>Wartezeit (Tage)</source>
+        <translation>Withdrawal (days)</translation>
+    </message>
+    <message>
+        <source>Lieferant</source>
+        <translation>Supplier</translation>
+    </message>
+    <message>
+        <source>Beleg</source>
+        <translation>Proof</translation>
+    </message>
+    <message>
+        <source>Tierarzt</source>
+        <translation>Vet</translation>
+    </message>
+    <message>
+        <source>Hinweis</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>nicht mehr verwendet</source>
+        <translation>no longer used</translation>
+    </message>
+    <message>
+        <source>Betrieb %1: %2 ab %3 eingetragen.</source>
+        <translation>Farm %1: %2 entered from %3.</translation>
+    </message>
+    <message>
+        <source>Betrieb %1: %2 ab %3 nicht mehr verwendet.</source>
+        <translation>Farm %1: %2 no longer used from %3.</translation>
+    </message>
+    <message>
+        <source>Der Arzneimittelnachweis hat keine Zeile: von %1 bis %2 gibt es keinen Tag mit Kastrationen an einem Betrieb mit eingetragenen Arzneimitteln.</source>
+        <translation>The drug log has no line: from %1 to %2 there is no day with castrations at a farm with medicines entered.</translation>
+    </message>
+    <message>
+        <source>%1 liegt nach heute: eingetragen wird, was getan ist.</source>
+        <translation>%1 is after today: what is entered is what has been done.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Nachweis-Nr.</source>
+        <translation>Certificate no.</translation>
+    </message>
+    <message>
+        <source>Sachkunde seit</source>
+        <translation>Certified since</translation>
+    </message>
+    <message>
+        <source>letzte Überprüfung</source>
+        <translation>last check</translation>
+    </message>
+    <message>
+        <source>nächste Überprüfung</source>
+        <translation>next check</translation>
+    </message>
+    <message>
+        <source>letzte Fortbildung</source>
+        <translation>last course</translation>
+    </message>
+    <message>
+        <source>nächste Fortbildung</source>
+        <translation>next course</translation>
+    </message>
+    <message>
+        <source>kein Sachkundenachweis eingetragen</source>
+        <translation>no certificate entered</translation>
+    </message>
+    <message>
+        <source>Betrieb %1: Besprechung am %2 mit %3 eingetragen.</source>
+        <translation>Farm %1: review on %2 with %3 entered.</translation>
+    </message>
+    <message>
+        <source>Datum</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Bemerkung</source>
+        <translation>Remark</translation>
+    </message>
+    <message>
+        <source>Betrieb %1: keine Besprechung mit dem Tierarzt in den letzten sechs Monaten.</source>
+        <translation>Farm %1: no review with the vet in the last six months.</translation>
+    </message>
+</context>
+<context>
     <name>CliOptions</name>
     <message>
         <source>Option %1 braucht einen Wert.</source>
@@ -1044,10 +1175,6 @@
         <translation>%1 is given twice.</translation>
     </message>
     <message>
-        <source>--person, --certificate und --note gelten für archive complications.</source>
-        <translation>--person, --certificate and --note apply to archive complications.</translation>
-    </message>
-    <message>
         <source>--server gilt für archive machines, days, duties, readouts, csv, verify und params.</source>
         <translation>--server applies to archive machines, days, duties, readouts, csv, verify and params.</translation>
     </message>
@@ -1056,8 +1183,60 @@
         <translation>--detail applies to archive report.</translation>
     </message>
     <message>
-        <source>--json gilt für status, archive machines, days, duties, readouts und params.</source>
-        <translation>--json applies to status, archive machines, days, duties, readouts and params.</translation>
+        <source>--name, --supplier, --proof, --withdrawal, --dose, --since und --discontinued gelten für archive medicine add.</source>
+        <translation>--name, --supplier, --proof, --withdrawal, --dose, --since and --discontinued apply to archive medicine add.</translation>
+    </message>
+    <message>
+        <source>--vet gilt für archive medicine add und archive review add.</source>
+        <translation>--vet applies to archive medicine add and archive review add.</translation>
+    </message>
+    <message>
+        <source>--certified gilt für archive persons add.</source>
+        <translation>--certified applies to archive persons add.</translation>
+    </message>
+    <message>
+        <source>--certificate gilt für archive complications und archive persons add.</source>
+        <translation>--certificate applies to archive complications and archive persons add.</translation>
+    </message>
+    <message>
+        <source>--note gilt für archive complications und archive review add.</source>
+        <translation>--note applies to archive complications and archive review add.</translation>
+    </message>
+    <message>
+        <source>archive medicine add braucht --farm NAME und --name TEXT.</source>
+        <translation>archive medicine add needs --farm NAME and --name TEXT.</translation>
+    </message>
+    <message>
+        <source>archive persons check und course brauchen NAME und DATUM.</source>
+        <translation>archive persons check and course need NAME and DATE.</translation>
+    </message>
+    <message>
+        <source>archive persons add braucht NAME, --certificate NR und --certified DATUM.</source>
+        <translation>archive persons add needs NAME, --certificate NO and --certified DATE.</translation>
+    </message>
+    <message>
+        <source>archive review add braucht DATUM, --farm NAME und --vet NAME.</source>
+        <translation>archive review add needs DATE, --farm NAME and --vet NAME.</translation>
+    </message>
+    <message>
+        <source>--withdrawal erwartet die Wartezeit in Tagen (0 bis 3650), nicht &quot;%1&quot;.</source>
+        <translation>--withdrawal expects the withdrawal period in days (0 to 3650), not &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>--dose erwartet die Menge je Ferkel als Zahl mit Einheit, etwa &quot;0,5 ml&quot;, nicht &quot;%1&quot;.</source>
+        <translation>--dose expects the amount per piglet as a number with a unit, such as &quot;0,5 ml&quot;, not &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>--person gilt für archive complications.</source>
+        <translation>--person applies to archive complications.</translation>
+    </message>
+    <message>
+        <source>archive druglog braucht -o DATEI.csv oder -o DATEI.pdf.</source>
+        <translation>archive druglog needs -o FILE.csv or -o FILE.pdf.</translation>
+    </message>
+    <message>
+        <source>--json gilt für status, archive machines, days, duties, readouts, params, medicine list, persons und review list.</source>
+        <translation>--json applies to status, archive machines, days, duties, readouts, params, medicine list, persons and review list.</translation>
     </message>
     <message>
         <source>Aufruf: kv4100-cli [Optionen] BEFEHL
@@ -1101,6 +1280,33 @@ Archiv (ohne Gerät; Datum als JJJJ-MM-TT):
   archive duties SERIENNR [--from DATUM] [--to DATUM] [--json]
                              offene Tage: Kastrationen ohne Komplikationen oder ohne
                              Auslesung am selben Tag
+  archive medicine add --farm NAME --name TEXT [--supplier TEXT] [--proof TEXT]
+                 [--vet NAME] [--withdrawal TAGE] [--dose MENGE] [--since DATUM]
+                 [--discontinued]
+                             Arzneimittel des Betriebs für Kastrationstage eintragen
+                             (Menge je Ferkel als Zahl mit Einheit, etwa &quot;0,5 ml&quot;);
+                             ab --since (Vorgabe heute) steht der Eintrag über dem
+                             früheren gleichen Namens, der bleibt; --discontinued: ab
+                             dann nicht mehr verwendet
+  archive medicine list [--farm NAME] [--json]
+                             die Arzneimittel der Betriebe, wie sie heute stehen
+  archive druglog SERIENNR [--from DATUM] [--to DATUM] [--farm NAME]
+                 -o DATEI.csv|DATEI.pdf
+                             Arzneimittelnachweis: je Tag mit Kastrationen und
+                             Arzneimittel des Betriebs eine Zeile mit Menge,
+                             Wartezeit und sachkundiger Person
+  archive persons [--due] [--json]
+                             die sachkundigen Personen mit der nächsten Überprüfung
+                             und Fortbildung (--due: nur fällige und in 90 Tagen)
+  archive persons add NAME --certificate NR --certified DATUM
+  archive persons check NAME DATUM
+  archive persons course NAME DATUM
+                             Sachkundenachweis, Überprüfung der praktischen
+                             Fähigkeiten, Fortbildungsschulung eintragen
+  archive review add DATUM --farm NAME --vet NAME [--note TEXT]
+  archive review list [--farm NAME] [--json]
+                             halbjährliche Besprechung der Komplikationen mit dem
+                             Betreuungstierarzt
   archive readouts SERIENNR [--json]
                              die Auslesungen des Geräts mit ihren Prüfsummen (mit
                              --server: wann der Server sie annahm und von wem)
@@ -1141,8 +1347,9 @@ Optionen:
   --can WERT        CAN-Adapter wie KV4100_CAN: pcan, sim, PLUGIN:SCHNITTSTELLE
                     oder replay:DATEI[@4x] (aufgezeichneter Verkehr)
   --timeout S       Sekunden, die auf die Hauptplatine gewartet wird (Vorgabe 10)
-  --json            status, archive machines, days, duties, readouts und params
-                    in maschinenlesbarer Form
+  --json            status, archive machines, days, duties, readouts, params,
+                    medicine list, persons und review list in maschinenlesbarer
+                    Form
   -o DATEI          Ergebnis in DATEI statt auf die Standardausgabe
   --no-archive      records, params, clock: nichts ins Archiv übernehmen
   --strict          records: mit 6 enden, wenn das Gerät Aufzeichnungen hält, die
@@ -1175,6 +1382,7 @@ verify konnte das Archiv nicht wie erwartet lesen; 5 Beweiskette des Archivs geb
 (archive verify; archive report: Nachweis als ungültig gekennzeichnet); 6 erledigt,
 aber das Gerät hält nicht lesbare Aufzeichnungen (nur mit --strict).
 archive duties: 0 nichts offen; 6 mindestens ein Tag offen.
+archive persons --due: 0 nichts fällig; 6 mindestens eine Person fällig.
 archive sync: 0 abgeglichen; 1 Archiv-Server nicht erreichbar oder ohne Antwort;
 4 vom Server abgelehnt (Anmeldung, Datenbank, Version, nicht eingerichtet) oder
 Auslesungen nicht übernommen; 5 der Server hält von Auslesungen dieses Archivs
@@ -1226,6 +1434,34 @@ Archive (no device needed; dates as YYYY-MM-DD):
   archive duties SERIAL [--from DATE] [--to DATE] [--json]
                              open days: castrations without complications or
                              without a read-out on the same day
+  archive medicine add --farm NAME --name TEXT [--supplier TEXT] [--proof TEXT]
+                 [--vet NAME] [--withdrawal DAYS] [--dose AMOUNT] [--since DATE]
+                 [--discontinued]
+                             enter a medicine the farm uses on castration days
+                             (amount per piglet as a number with a unit, such as
+                             &quot;0,5 ml&quot;); from --since (default today) the entry stands
+                             over the earlier one of the same name, which stays;
+                             --discontinued: no longer used from then
+  archive medicine list [--farm NAME] [--json]
+                             the farms&apos; medicines as they stand today
+  archive druglog SERIAL [--from DATE] [--to DATE] [--farm NAME]
+                 -o FILE.csv|FILE.pdf
+                             drug log: a line per day with castrations and medicine
+                             of the farm, with quantity, withdrawal period and the
+                             trained person
+  archive persons [--due] [--json]
+                             the trained persons with their next practical check
+                             and refresher course (--due: only those due, also
+                             within 90 days)
+  archive persons add NAME --certificate NO --certified DATE
+  archive persons check NAME DATE
+  archive persons course NAME DATE
+                             enter a certificate, a check of the practical skills,
+                             a refresher course
+  archive review add DATE --farm NAME --vet NAME [--note TEXT]
+  archive review list [--farm NAME] [--json]
+                             half-yearly review of the complications with the
+                             herd vet
   archive readouts SERIAL [--json]
                              the device&apos;s read-outs with their checksums (with
                              --server: when the server took them and from whom)
@@ -1266,8 +1502,9 @@ Options:
   --can VALUE       CAN adapter as in KV4100_CAN: pcan, sim, PLUGIN:INTERFACE
                     or replay:FILE[@4x] (recorded traffic)
   --timeout S       seconds to wait for the main board (default 10)
-  --json            status, archive machines, days, duties, readouts and params
-                    in machine-readable form
+  --json            status, archive machines, days, duties, readouts, params,
+                    medicine list, persons and review list in machine-readable
+                    form
   -o FILE           result into FILE instead of standard output
   --no-archive      records, params, clock: take nothing into the archive
   --strict          records: end with 6 when the device holds records that cannot
@@ -1298,6 +1535,7 @@ verify could not read the archive as expected; 5 the archive&apos;s chain of evi
 is broken (archive verify; archive report: the report is marked as no proof); 6 done,
 but the device holds unreadable records (with --strict only).
 archive duties: 0 nothing open; 6 at least one day open.
+archive persons --due: 0 nothing due; 6 at least one person due.
 archive sync: 0 synced; 1 archive server not reachable or not answering; 4 refused
 by the server (login, database, version, not set up) or read-outs not taken; 5 the
 server holds other records of this archive&apos;s read-outs than the archive.
@@ -1557,6 +1795,69 @@ of evidence in the file is not intact or it continues this archive: nothing take
     <message>
         <source>Archiv übernehmen aus</source>
         <translation>Take in archive from</translation>
+    </message>
+    <message>
+        <source>Arzneimittelnachweis sichern als</source>
+        <translation>Save drug log as</translation>
+    </message>
+</context>
+<context>
+    <name>DrugLogFiles</name>
+    <message>
+        <source>Arzneimittelnachweis Gerät %1, %2 bis %3</source>
+        <translation>Drug log of device %1, %2 to %3</translation>
+    </message>
+    <message>
+        <source>Datum</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Betrieb</source>
+        <translation>Farm</translation>
+    </message>
+    <message>
+        <source>Ferkel</source>
+        <translation>Piglets</translation>
+    </message>
+    <message>
+        <source>Arzneimittel</source>
+        <translation>Medicine</translation>
+    </message>
+    <message>
+        <source>Menge</source>
+        <translation>Quantity</translation>
+    </message>
+    <message>
+        <source>Lieferant</source>
+        <translation>Supplier</translation>
+    </message>
+    <message>
+        <source>Beleg</source>
+        <translation>Proof</translation>
+    </message>
+    <message>
+        <source>Tierarzt</source>
+        <translation>Vet</translation>
+    </message>
+    <message>
+        <source>Wartezeit (Tage)</source>
+        <translation>Withdrawal (days)</translation>
+    </message>
+    <message>
+        <source>Wartezeit endet</source>
+        <translation>Withdrawal ends</translation>
+    </message>
+    <message>
+        <source>Sachkundige Person</source>
+        <translation>Trained person</translation>
+    </message>
+    <message>
+        <source>Nachweis-Nr.</source>
+        <translation>Certificate no.</translation>
+    </message>
+    <message>
+        <source>Im Zeitraum gibt es keinen Tag mit Kastrationen an einem Betrieb mit eingetragenen Arzneimitteln.</source>
+        <translation>The period has no day with castrations at a farm with medicines entered.</translation>
     </message>
 </context>
 <context>
@@ -3753,6 +4054,27 @@ Entered by %2 on %3 on %4</translation>
         <source>Nachweis &amp;mit jeder Kastration</source>
         <translation>Report &amp;with every castration</translation>
     </message>
+    <message>
+        <source>&amp;Arzneimittel und Besprechungen …</source>
+        <translation>Me&amp;dicines and reviews …</translation>
+    </message>
+    <message>
+        <source>Die Arzneimittel der Kastrationstage und die Besprechungen mit dem Tierarzt des Betriebs</source>
+        <translation>The farm&apos;s medicines of castration days and its reviews with the vet</translation>
+    </message>
+    <message>
+        <source>Arzneimittelnachwe&amp;is …</source>
+        <translation>Dr&amp;ug log …</translation>
+    </message>
+    <message>
+        <source>Arzneimittelnachweis</source>
+        <comment>file name</comment>
+        <translation>DrugLog</translation>
+    </message>
+    <message>
+        <source>Der Arzneimittelnachweis hat keine Zeile: kein Tag mit Kastrationen an einem Betrieb mit eingetragenen Arzneimitteln.</source>
+        <translation>The drug log has no line: no day with castrations at a farm with medicines entered.</translation>
+    </message>
 </context>
 <context>
     <name>kv4100::ArchiveViewer</name>
@@ -3828,6 +4150,227 @@ Entered by %2 on %3 on %4</translation>
     <message>
         <source>Tageszähler</source>
         <translation>Daily counter</translation>
+    </message>
+</context>
+<context>
+    <name>kv4100::FarmRecordsDialog</name>
+    <message>
+        <source>Betrieb %1</source>
+        <translation>Farm %1</translation>
+    </message>
+    <message>
+        <source>Arzneimittel</source>
+        <translation>Medicine</translation>
+    </message>
+    <message>
+        <source>ab</source>
+        <translation>from</translation>
+    </message>
+    <message>
+        <source>Menge je Ferkel</source>
+        <translation>Dose per piglet</translation>
+    </message>
+    <message>
+        <source>Wartezeit (Tage)</source>
+        <translation>Withdrawal (days)</translation>
+    </message>
+    <message>
+        <source>Lieferant</source>
+        <translation>Supplier</translation>
+    </message>
+    <message>
+        <source>Beleg</source>
+        <translation>Proof</translation>
+    </message>
+    <message>
+        <source>Tierarzt</source>
+        <translation>Vet</translation>
+    </message>
+    <message>
+        <source>Hinweis</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>Arzneimittel des Betriebs</source>
+        <translation>The farm&apos;s medicines</translation>
+    </message>
+    <message>
+        <source>nicht angegeben</source>
+        <translation>not given</translation>
+    </message>
+    <message>
+        <source>z. B. 0,5 ml</source>
+        <translation>e.g. 0,5 ml</translation>
+    </message>
+    <message>
+        <source>Arzneimittel &amp;eintragen</source>
+        <translation>Enter &amp;medicine</translation>
+    </message>
+    <message>
+        <source>&amp;Name:</source>
+        <translation>&amp;Name:</translation>
+    </message>
+    <message>
+        <source>&amp;Lieferant:</source>
+        <translation>&amp;Supplier:</translation>
+    </message>
+    <message>
+        <source>&amp;Beleg oder Nr. des Tierarzts:</source>
+        <translation>&amp;Proof of purchase or vet&apos;s voucher no.:</translation>
+    </message>
+    <message>
+        <source>&amp;Tierarzt:</source>
+        <translation>Prescribing v&amp;et:</translation>
+    </message>
+    <message>
+        <source>&amp;Wartezeit (Tage):</source>
+        <translation>&amp;Withdrawal (days):</translation>
+    </message>
+    <message>
+        <source>&amp;Menge je Ferkel:</source>
+        <translation>&amp;Dose per piglet:</translation>
+    </message>
+    <message>
+        <source>&amp;gilt ab:</source>
+        <translation>&amp;applies from:</translation>
+    </message>
+    <message>
+        <source>Datum</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Bemerkung</source>
+        <translation>Remark</translation>
+    </message>
+    <message>
+        <source>Besprechungen der Komplikationen</source>
+        <translation>Reviews of the complications</translation>
+    </message>
+    <message>
+        <source>Besprechung e&amp;intragen</source>
+        <translation>E&amp;nter review</translation>
+    </message>
+    <message>
+        <source>&amp;Datum:</source>
+        <translation>&amp;Date:</translation>
+    </message>
+    <message>
+        <source>Betreuungs&amp;tierarzt:</source>
+        <translation>Herd &amp;vet:</translation>
+    </message>
+    <message>
+        <source>Be&amp;merkung:</source>
+        <translation>&amp;Remark:</translation>
+    </message>
+    <message>
+        <source>Die Komplikationen werden halbjährlich mit dem Betreuungstierarzt besprochen.</source>
+        <translation>The complications are reviewed with the herd vet every six months.</translation>
+    </message>
+    <message>
+        <source>Besprechungen</source>
+        <translation>Reviews</translation>
+    </message>
+    <message>
+        <source>nicht mehr verwendet</source>
+        <translation>no longer used</translation>
+    </message>
+    <message>
+        <source>Die Menge je Ferkel ist eine Zahl mit Einheit, etwa &quot;0,5 ml&quot;; &quot;%1&quot; ist keine.</source>
+        <translation>The dose per piglet is a number with a unit, such as &quot;0,5 ml&quot;; &quot;%1&quot; is none.</translation>
+    </message>
+    <message>
+        <source>ab dann nicht mehr &amp;verwendet</source>
+        <translation>no &amp;longer used from then</translation>
+    </message>
+</context>
+<context>
+    <name>kv4100::PersonEventDialog</name>
+    <message>
+        <source>Sachkundenachweis eintragen</source>
+        <translation>Enter certificate</translation>
+    </message>
+    <message>
+        <source>Überprüfung der praktischen Fähigkeiten eintragen</source>
+        <translation>Enter check of the practical skills</translation>
+    </message>
+    <message>
+        <source>Fortbildungsschulung eintragen</source>
+        <translation>Enter refresher course</translation>
+    </message>
+    <message>
+        <source>Sachkundige Person</source>
+        <translation>Trained person</translation>
+    </message>
+    <message>
+        <source>Sachkundige &amp;Person:</source>
+        <translation>Trained &amp;person:</translation>
+    </message>
+    <message>
+        <source>Nr. des Sachkundenachweises</source>
+        <translation>Certificate number</translation>
+    </message>
+    <message>
+        <source>Nr. des &amp;Sachkundenachweises:</source>
+        <translation>&amp;Certificate number:</translation>
+    </message>
+    <message>
+        <source>&amp;ausgestellt am:</source>
+        <translation>&amp;issued on:</translation>
+    </message>
+    <message>
+        <source>&amp;am:</source>
+        <translation>&amp;on:</translation>
+    </message>
+</context>
+<context>
+    <name>kv4100::PersonsPanel</name>
+    <message>
+        <source>Sachkundige Personen</source>
+        <translation>Trained persons</translation>
+    </message>
+    <message>
+        <source>Sachkundige Person</source>
+        <translation>Trained person</translation>
+    </message>
+    <message>
+        <source>Nachweis-Nr.</source>
+        <translation>Certificate no.</translation>
+    </message>
+    <message>
+        <source>Sachkunde seit</source>
+        <translation>Certified since</translation>
+    </message>
+    <message>
+        <source>nächste Überprüfung</source>
+        <translation>next check</translation>
+    </message>
+    <message>
+        <source>nächste Fortbildung</source>
+        <translation>next course</translation>
+    </message>
+    <message>
+        <source>Sachkundige &amp;Personen:</source>
+        <translation>Trained &amp;persons:</translation>
+    </message>
+    <message>
+        <source>Sach&amp;kundenachweis …</source>
+        <translation>Cer&amp;tificate …</translation>
+    </message>
+    <message>
+        <source>Über&amp;prüfung …</source>
+        <translation>Practical chec&amp;k …</translation>
+    </message>
+    <message>
+        <source>&amp;Fortbildung …</source>
+        <translation>Refresher co&amp;urse …</translation>
+    </message>
+    <message>
+        <source>überfällig</source>
+        <translation>past due</translation>
+    </message>
+    <message>
+        <source>in 90 Tagen fällig</source>
+        <translation>due within 90 days</translation>
     </message>
 </context>
 <context>
