@@ -28,14 +28,16 @@
 
 namespace {
 
-// The reports are laid out and painted with Qt's fonts, which need a GUI application; every
-// other command runs without one. Without a display the reports need none either.
+// The reports (and the drug log as PDF) are laid out and painted with Qt's fonts, which need a
+// GUI application; every other command runs without one. Without a display the reports need
+// none either.
 bool WritesReport(int argc, char** argv) {
     bool reports = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "archive") == 0 || std::strcmp(argv[i], "service") == 0) {
             reports = true;
-        } else if (reports && std::strcmp(argv[i], "report") == 0) {
+        } else if (reports &&
+                   (std::strcmp(argv[i], "report") == 0 || std::strcmp(argv[i], "druglog") == 0)) {
             return true;
         }
     }

@@ -264,10 +264,10 @@ TEST_F(CliArchive, MedicinesMakeTheDrugLogOfTheFarmsDays) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.err.contains("keine Zeile")) << r.err.toStdString();
 
-    if (PdfTextReadable()) {
+    if (test::PdfTextReadable()) {
         const QString pdf = dir_.filePath("druglog.pdf");
         ASSERT_EQ(Run({"archive", "druglog", "41007", "-o", pdf}).exitCode, 0);
-        const QString text = PdfText(pdf);
+        const QString text = test::PdfText(pdf);
         EXPECT_TRUE(text.contains("Arzneimittelnachweis Gerät 41007")) << text.toStdString();
         EXPECT_TRUE(text.contains("2,4 ml")) << text.toStdString();
     }
@@ -293,7 +293,8 @@ TEST_F(CliArchive, PersonsDeadlinesAndFarmReviews) {
     r = Run({"archive", "persons", "--due"});
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
     r = Run({"archive", "persons"});
-    EXPECT_TRUE(r.out.contains(QDate::currentDate().addYears(5).toString(Qt::ISODate)))
+    EXPECT_TRUE(
+        QString::fromUtf8(r.out).contains(QDate::currentDate().addYears(5).toString(Qt::ISODate)))
         << r.out.toStdString();
     EXPECT_EQ(Run({"archive", "persons", "check", "Anna Muster", "2099-01-01"}).exitCode, 2);
 
