@@ -912,7 +912,7 @@ void ArchivePage::SaveDrugLogClick() {
     const QString farm = farm_->text().trimmed();
     const QDateTime created = services_.clock->LocalNow();
     const QLocale locale = services_.locale;
-    const auto save = [this, serial, from, to, created](const DrugLogDocument& log) {
+    const auto save = [this, serial, from, to](const DrugLogDocument& log) {
         const auto path = services_.dialogs->AskFile(
             Dialogs::FileDialog::SaveDrugLog,
             SuggestedFileName(tr("Arzneimittelnachweis", "file name"), serial,
