@@ -4055,8 +4055,8 @@ Entered by %2 on %3 on %4</translation>
         <translation>Report &amp;with every castration</translation>
     </message>
     <message>
-        <source>&amp;Arzneimittel und Besprechungen …</source>
-        <translation>Me&amp;dicines and reviews …</translation>
+        <source>&amp;Arzneimittel …</source>
+        <translation>Me&amp;dicines …</translation>
     </message>
     <message>
         <source>Die Arzneimittel der Kastrationstage und die Besprechungen mit dem Tierarzt des Betriebs</source>

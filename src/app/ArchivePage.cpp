@@ -138,7 +138,7 @@ ArchivePage::ArchivePage(Services services, QWidget* parent)
            "(Österreich)."));
     complicationsButton_ = new QPushButton(tr("&Komplikationen eintragen …"), this);
     complicationsButton_->setObjectName(QStringLiteral("spKomplikationen"));
-    farmRecordsButton_ = new QPushButton(tr("&Arzneimittel und Besprechungen …"), this);
+    farmRecordsButton_ = new QPushButton(tr("&Arzneimittel …"), this);
     farmRecordsButton_->setObjectName(QStringLiteral("spBetriebAufzeichnungen"));
     farmRecordsButton_->setToolTip(
         tr("Die Arzneimittel der Kastrationstage und die Besprechungen mit dem Tierarzt des "

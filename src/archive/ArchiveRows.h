@@ -49,9 +49,9 @@ inline constexpr int ComplicationColumnCount = 11;
 DayComplications Complications(const sql::Statement& row, int first = 0);
 void BindComplications(sql::Statement& statement, const DayComplications& complications);
 
-// farm, name, since, supplier, proof, vet, withdrawal, dose, in_use, user_name, computer, written
+// farm, name, since, supplier, proof, vet, withdrawal, dose, used, user_name, computer, written
 inline const QString MedicineColumns = QStringLiteral(
-    "farm, name, since, supplier, proof, vet, withdrawal, dose, in_use, user_name, computer,"
+    "farm, name, since, supplier, proof, vet, withdrawal, dose, used, user_name, computer,"
     " written");
 inline constexpr int MedicineColumnCount = 12;
 Medicine MedicineRow(const sql::Statement& row, int first = 0);

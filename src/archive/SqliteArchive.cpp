@@ -714,7 +714,7 @@ bool SqliteArchive::UpgradeToVersion8(QSqlQuery& query) {
         QStringLiteral("CREATE TABLE medicines (id INTEGER PRIMARY KEY, farm TEXT NOT NULL,"
                        " name TEXT NOT NULL, since TEXT NOT NULL, supplier TEXT NOT NULL,"
                        " proof TEXT NOT NULL, vet TEXT NOT NULL, withdrawal INTEGER,"
-                       " dose TEXT NOT NULL, in_use INTEGER NOT NULL,") +
+                       " dose TEXT NOT NULL, used INTEGER NOT NULL,") +
             kept,
         QStringLiteral("CREATE INDEX medicines_of_farm ON medicines (farm, name)"),
         QStringLiteral("CREATE TABLE person_events (id INTEGER PRIMARY KEY, person TEXT NOT NULL,"

@@ -74,7 +74,7 @@ QByteArray MedicinesJson(const std::vector<Medicine>& medicines) {
                        ", \"proof\": " + JsonText(m.proof) + ", \"vet\": " + JsonText(m.vet) +
                        ", \"withdrawal_days\": " + JsonNumber(m.withdrawalDays) +
                        ", \"dose\": " + JsonText(m.dose) +
-                       ", \"in_use\": " + (m.inUse ? "true" : "false") + "}";
+                       ", \"used\": " + (m.inUse ? "true" : "false") + "}";
     }
     return JsonArray(objects);
 }

@@ -514,7 +514,7 @@ bool PgArchive::UpgradeToVersion6(QSqlQuery& query) {
                        " farm text COLLATE \"C\" NOT NULL, name text COLLATE \"C\" NOT NULL,"
                        " since text COLLATE \"C\" NOT NULL, supplier text NOT NULL,"
                        " proof text NOT NULL, vet text NOT NULL, withdrawal integer,"
-                       " dose text NOT NULL, in_use boolean NOT NULL,") +
+                       " dose text NOT NULL, used boolean NOT NULL,") +
             kept,
         QStringLiteral("CREATE INDEX medicines_of_farm ON medicines (farm, name)"),
         QStringLiteral("CREATE TABLE person_events (id bigserial PRIMARY KEY,"

@@ -231,10 +231,10 @@ TEST_F(CliArchive, MedicinesMakeTheDrugLogOfTheFarmsDays) {
               "[\n"
               "  {\"farm\": \"Hof \\\"Lindenau\\\"\", \"name\": \"Isofluran\", \"since\": "
               "\"2024-03-02\", \"supplier\": \"Vet-Handel Nord\", \"proof\": \"LS-117\", \"vet\": "
-              "\"Dr. Vogt\", \"withdrawal_days\": 0, \"dose\": \"0.6 ml\", \"in_use\": true},\n"
+              "\"Dr. Vogt\", \"withdrawal_days\": 0, \"dose\": \"0.6 ml\", \"used\": true},\n"
               "  {\"farm\": \"Hof \\\"Lindenau\\\"\", \"name\": \"Meloxicam\", \"since\": "
               "\"2024-01-01\", \"supplier\": \"\", \"proof\": \"\", \"vet\": \"\", "
-              "\"withdrawal_days\": 5, \"dose\": \"\", \"in_use\": true}\n"
+              "\"withdrawal_days\": 5, \"dose\": \"\", \"used\": true}\n"
               "]\n");
 
     const QString csv = dir_.filePath("druglog.csv");

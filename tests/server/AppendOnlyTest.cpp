@@ -164,7 +164,7 @@ TEST_F(AppendOnlyTest, ReceivedTimeAndRoleComeFromTheServer) {
           QStringLiteral("INSERT INTO farm_entries (serial, farm, entered, origin, origin_number") +
               forged.arg("'41007', 'Hof', '2024-03-01T00:00:00Z', 'psql', 1"),
           QStringLiteral("INSERT INTO medicines (farm, name, since, supplier, proof, vet, dose,"
-                         " in_use, user_name, computer, written, origin, origin_number") +
+                         " used, user_name, computer, written, origin, origin_number") +
               forged.arg("'Hof', 'Isofluran', '2024-03-01', '', '', '', '', true, 'ben', 'pc',"
                          " '', 'psql', 1"),
           QStringLiteral("INSERT INTO person_events (person, event, datum, certificate,"
