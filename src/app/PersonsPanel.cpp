@@ -8,32 +8,21 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/DueTable.h"
 #include "core/Provenance.h"
 
 namespace kv4100 {
-namespace {
-
-// As the machines' list marks a service past due or coming.
-const QColor PassedColour(0xFF, 0xC0, 0xC0);
-const QColor SoonColour(0xFF, 0xF1, 0xB8);
-
-}  // namespace
 
 PersonsPanel::PersonsPanel(ArchiveStore& store, Dialogs& dialogs, const Clock& clock,
                            const QLocale& locale, QWidget* parent)
     : QWidget(parent), store_(store), dialogs_(dialogs), clock_(clock), locale_(locale) {
-    table_ = new QTableWidget(0, 5, this);
+    // Marked as the machines' list marks a service past due or coming.
+    table_ = ReadOnlyTable(5,
+                           {tr("Sachkundige Person"), tr("Nachweis-Nr."), tr("Sachkunde seit"),
+                            tr("nächste Überprüfung"), tr("nächste Fortbildung")},
+                           this);
     table_->setObjectName(QStringLiteral("grdPersonen"));
     table_->setAccessibleName(tr("Sachkundige Personen"));
-    table_->setHorizontalHeaderLabels({tr("Sachkundige Person"), tr("Nachweis-Nr."),
-                                       tr("Sachkunde seit"), tr("nächste Überprüfung"),
-                                       tr("nächste Fortbildung")});
-    table_->verticalHeader()->setVisible(false);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setTabKeyNavigation(false);
-    table_->horizontalHeader()->setStretchLastSection(true);
     auto* title = new QLabel(tr("Sachkundige &Personen:"), this);
     title->setBuddy(table_);
     auto* certified = new QPushButton(tr("Sach&kundenachweis …"), this);
@@ -76,11 +65,11 @@ void PersonsPanel::Refresh() {
                                                      : QDate();
             switch (DueStateOf(due, today)) {
                 case DueState::Passed:
-                    item->setBackground(PassedColour);
+                    item->setBackground(PastDueColour);
                     item->setToolTip(tr("überfällig"));
                     break;
                 case DueState::Soon:
-                    item->setBackground(SoonColour);
+                    item->setBackground(DueSoonColour);
                     item->setToolTip(tr("in 90 Tagen fällig"));
                     break;
                 case DueState::Later:

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/DueTable.h"
 #include "app/PersonsPanel.h"
 #include "app/SuggestedFileName.h"
 #include "archive/MachineServiceStates.h"
@@ -23,30 +24,11 @@ namespace kv4100 {
 namespace {
 
 const QString TechnicianKey = QStringLiteral("service/technician");
-// Past due in the colour of a missing parameter row, due soon in the display's yellow.
-const QColor PastDueColour(0xFF, 0xC0, 0xC0);
-const QColor DueSoonColour(0xFF, 0xF1, 0xB8);
 
 QString TimeText(const QDateTime& time, const QLocale& locale) {
     return time.isValid() ? locale.toString(time.date(), QLocale::ShortFormat) + u' ' +
                                 time.time().toString(QStringLiteral("HH:mm:ss"))
                           : QStringLiteral("–");
-}
-
-QTableWidget* ReadOnlyTable(int columns, const QStringList& heads, QWidget* parent) {
-    auto* table = new QTableWidget(0, columns, parent);
-    table->setHorizontalHeaderLabels(heads);
-    table->verticalHeader()->setVisible(false);
-    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
-    // A chosen row would otherwise set every head in bold.
-    table->horizontalHeader()->setHighlightSections(false);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setTabKeyNavigation(false);  // Tab leaves the table; arrows walk it
-    table->setWordWrap(false);
-    table->horizontalHeader()->setStretchLastSection(true);
-    return table;
 }
 
 // Each column as wide as its widest text, and never narrower than its head with room on both
