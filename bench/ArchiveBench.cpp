@@ -49,6 +49,11 @@ class NoDialogs final : public Dialogs {
                                              const std::vector<TrainedPerson>&) override {
         return std::nullopt;
     }
+    std::optional<PersonEvent> AskPersonEvent(PersonEventKind, const std::vector<PersonDeadlines>&,
+                                              QDate) override {
+        return std::nullopt;
+    }
+    void EditFarmRecords(ArchiveStore&, const QString&, QDate) override {}
 };
 
 class FixedClock final : public Clock {

@@ -29,6 +29,14 @@ class ArchiveSafeDialogs final : public Dialogs {
                                              const std::vector<TrainedPerson>& persons) override {
         return dialogs_.AskComplications(title, initial, persons);
     }
+    std::optional<PersonEvent> AskPersonEvent(PersonEventKind kind,
+                                              const std::vector<PersonDeadlines>& persons,
+                                              QDate today) override {
+        return dialogs_.AskPersonEvent(kind, persons, today);
+    }
+    void EditFarmRecords(ArchiveStore& store, const QString& farm, QDate today) override {
+        dialogs_.EditFarmRecords(store, farm, today);
+    }
 
   private:
     Dialogs& dialogs_;

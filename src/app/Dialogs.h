@@ -53,15 +53,13 @@ class Dialogs {
                                                      const std::vector<TrainedPerson>& persons) = 0;
 
     // A trained person's certificate, check or course as entered, or nothing on Cancel; the
-    // persons entered so far to pick from. Without a dialog, nothing.
-    virtual std::optional<PersonEvent> AskPersonEvent(PersonEventKind,
-                                                      const std::vector<PersonDeadlines>&,
-                                                      QDate /*today*/) {
-        return std::nullopt;
-    }
+    // persons entered so far to pick from.
+    virtual std::optional<PersonEvent> AskPersonEvent(PersonEventKind kind,
+                                                      const std::vector<PersonDeadlines>& persons,
+                                                      QDate today) = 0;
     // The farm's medicines and reviews, seen and entered into `store` until the dialog is
-    // closed. Without a dialog, nothing.
-    virtual void EditFarmRecords(ArchiveStore&, const QString& /*farm*/, QDate /*today*/) {}
+    // closed.
+    virtual void EditFarmRecords(ArchiveStore& store, const QString& farm, QDate today) = 0;
 };
 
 // The dialogs on screen, with the titles, filters and default extensions of the layout.

@@ -5,10 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
 #include "FakeClock.h"
+#include "ScriptedAdapter.h"
 #include "WindowFixture.h"
 #include "app/FarmRecordsDialog.h"
 #include "app/PersonsPanel.h"
@@ -91,6 +93,33 @@ TEST_F(FarmRecordsWindowTest, PersonsShowWhatIsDue) {
     EXPECT_EQ(stored[3].kind, PersonEventKind::Check);
     EXPECT_FALSE(stored[3].user.isEmpty());
     EXPECT_FALSE(panel.Enter(PersonEventKind::Course));  // cancelled
+}
+
+// The window hands its dialogs through a guard of the archive's files: the farm's records and a
+// person's entry reach the dialogs the user sees from the pages of the window itself.
+TEST_F(FarmRecordsWindowTest, TheWindowsPagesOpenTheirDialogs) {
+    const QString path = store_.Location();
+    QStringList opened;
+    auto window = MakeStoppedWindow(
+        [] { return std::unique_ptr<TPCANBasic>(new ScriptedAdapter); }, clock_, dialogs_,
+        QLocale(QLocale::German), {QStringLiteral("service")}, opened,
+        [path] { return std::make_unique<SqliteArchive>(path); },
+        [this] {
+            return std::make_unique<QSettings>(dir_.filePath("kv4100.conf"), QSettings::IniFormat);
+        });
+    ArchivePage& page = *window->Archive();
+    page.SetFarm("Hof Lindenau");
+    ASSERT_TRUE(WaitForRead(page));
+    page.FarmRecordsButton().click();
+    EXPECT_EQ(dialogs_.farmRecordsOpened, QStringList{"Hof Lindenau"});
+
+    dialogs_.personEvents = {
+        {"Anna Muster", PersonEventKind::Certified, QDate(2021, 1, 1), "SK-1", "", "", {}}};
+    auto* certified = window->findChild<QPushButton*>(QStringLiteral("spSachkundenachweis"));
+    ASSERT_NE(certified, nullptr);
+    certified->click();
+    EXPECT_TRUE(dialogs_.personEvents.empty());
+    ASSERT_EQ(store_.PersonEvents().size(), 1u);
 }
 
 }  // namespace
