@@ -604,11 +604,11 @@ TEST_F(ArchiveSyncTest, DailyCountReadLaterStandsWhateverSyncsFirst) {
     }
 }
 
-// The server goes away in the middle of a sync: between two read-outs (stopped at once, as a
-// crash or a pulled cable looks), and within one (its connection ended just before the commit).
-// The server then holds whole read-outs only, each chain checkable, and the next sync completes
-// with every record once. Stopping a server would disturb the other tests, so this one has its
-// own.
+// The server goes away in the middle of a sync: between two batches of read-outs (stopped at
+// once, as a crash or a pulled cable looks), and within one (its connection ended as the second
+// read-out of a batch is stored, just after the first). The server then holds whole batches
+// only, each chain checkable, and the next sync completes with every record once. Stopping a
+// server would disturb the other tests, so this one has its own.
 TEST(ArchiveSyncInterrupted, NothingHalfDoneAndTheNextSyncCompletes) {
 #ifdef Q_OS_WIN
     GTEST_SKIP() << "a server of the test's own, stopped and started again, takes PostgreSQL's "
@@ -623,10 +623,14 @@ TEST(ArchiveSyncInterrupted, NothingHalfDoneAndTheNextSyncCompletes) {
     const ServerAddress address = server->Address(database);
     SqliteArchive laptop(dir.filePath("laptop.sqlite"));
     ASSERT_TRUE(laptop.Open().ok);
+    // Two read-outs fill a batch.
+    constexpr int PerVisit = int(ArchiveSync::RecordsPerBatch / 2);
+    constexpr int Days = PerVisit / 40;
     for (int visit = 0; visit < 6; ++visit) {
         laptop.MergeCastrations(
-            "41007", CastrationRun(1 + 400 * visit, 400, FirstDay.addDays(10 * visit), 40, 3),
-            LaptopReadOut("laptop-a", "anna", At(10 * visit, 9)));
+            "41007",
+            CastrationRun(1 + PerVisit * visit, PerVisit, FirstDay.addDays(Days * visit), 40, 3),
+            LaptopReadOut("laptop-a", "anna", At(Days * visit + Days, 9)));
     }
     const auto expectWhole = [&](int64_t readOuts) {
         PgArchive check(address);
@@ -635,9 +639,9 @@ TEST(ArchiveSyncInterrupted, NothingHalfDoneAndTheNextSyncCompletes) {
         ASSERT_TRUE(check.Ends(ExchangeKind::ReadOuts, ends).ok);
         ASSERT_EQ(ends.size(), 1u);
         EXPECT_EQ(ends[0].last, readOuts);
-        EXPECT_EQ(check.Machines().at(0).castrations, 400 * readOuts);
+        EXPECT_EQ(check.Machines().at(0).castrations, PerVisit * readOuts);
         EXPECT_EQ(server->Value(database, "SELECT count(*) FROM castrations").toLongLong(),
-                  400 * readOuts);
+                  PerVisit * readOuts);
         ExpectIntact(check, "41007", 1);
     };
 
@@ -652,7 +656,8 @@ TEST(ArchiveSyncInterrupted, NothingHalfDoneAndTheNextSyncCompletes) {
     ASSERT_TRUE(server->Restart());
     expectWhole(2);
 
-    // The connection of the sync ends as the fourth read-out is being stored.
+    // The connection of the sync ends as the fourth read-out is being stored, in the batch of the
+    // third and the fourth.
     ASSERT_TRUE(server->Sql(database, R"(
         CREATE FUNCTION end_connection() RETURNS trigger SECURITY DEFINER LANGUAGE plpgsql AS $$
         BEGIN
@@ -669,12 +674,13 @@ TEST(ArchiveSyncInterrupted, NothingHalfDoneAndTheNextSyncCompletes) {
     const SyncReport ended = SyncWith(address, laptop);
     EXPECT_FALSE(ended.ok);
     EXPECT_EQ(ended.problem, ServerProblem::ConnectionLost) << ended.message.toStdString();
-    expectWhole(3);
+    EXPECT_EQ(ended.pending.readOuts, 4);
+    expectWhole(2);
 
     ASSERT_TRUE(server->Sql(database, "DROP TRIGGER end_at_fourth ON readouts"));
     const SyncReport completed = SyncWith(address, laptop);
     ASSERT_TRUE(completed.ok) << completed.message.toStdString();
-    EXPECT_EQ(completed.readOutsSent, 3);
+    EXPECT_EQ(completed.readOutsSent, 4);
     EXPECT_EQ(completed.pending.readOuts, 0);
     expectWhole(6);
     server->Remove();
