@@ -505,6 +505,10 @@
         <source>Bemerkungen / Komplikationen</source>
         <translation>Remarks / complications</translation>
     </message>
+    <message>
+        <source>Auslesung Nr. %1: beim Archiv-Server eingegangen am %2 (Rolle %3)</source>
+        <translation>Read-out no. %1: received by the archive server on %2 (role %3)</translation>
+    </message>
 </context>
 <context>
     <name>ArchiveSource</name>

@@ -7,10 +7,13 @@
 #include <QTemporaryDir>
 
 #include "ArchiveTestSupport.h"
+#include "PdfText.h"
 #include "PgTestServer.h"
 #include "archive/ArchiveDays.h"
 #include "archive/ChainCheck.h"
 #include "archive/SqliteArchive.h"
+#include "report/ArchiveReport.h"
+#include "report/ReportPages.h"
 #include "server/PgArchive.h"
 #include "sync/ArchiveSync.h"
 #include "sync/ServerSync.h"
@@ -293,6 +296,59 @@ TEST_F(ArchiveSyncTest, ReadOutChangedByHandIsNotTaken) {
     EXPECT_TRUE(report.refused[0].contains("passen nicht zu ihrer Prüfsumme"))
         << report.refused[0].toStdString();
     EXPECT_EQ(report.pending.readOuts, 1);
+}
+
+// The report names the server as the witness of its newest read-out: when the server took it,
+// by its own clock, and the role that sent it. A laptop that never synced prints no such line; a
+// laptop that took the read-out from the server prints the same; and a laptop without the
+// server's word on what it synced before it kept it gets it with its next sync.
+TEST_F(ArchiveSyncTest, ReportNamesWhenTheServerTookItsNewestReadOut) {
+    if (!test::PdfTextReadable()) {
+        GTEST_SKIP() << test::NoPdfText;
+    }
+    for (int visit = 0; visit < 2; ++visit) {
+        laptopA_.MergeCastrations("41007",
+                                  CastrationRun(1 + 40 * visit, 40, FirstDay.addDays(visit), 40),
+                                  LaptopReadOut("laptop-a", "anna", At(visit, 18)));
+    }
+    const auto reportText = [&](SqliteArchive& laptop) {
+        const QString pdf = dir_.filePath("nachweis.pdf");
+        QString error;
+        const ArchiveReportData data = GatherArchiveReport(
+            laptop, laptop.Machines().at(0), QString(), FirstDay, FirstDay.addDays(1), At(3, 12));
+        EXPECT_TRUE(WriteArchiveReportPdf(pdf, data, QLocale(QLocale::German), &error))
+            << error.toStdString();
+        return test::PdfText(pdf).simplified();
+    };
+    EXPECT_FALSE(reportText(laptopA_).contains("Archiv-Server"));
+
+    ASSERT_TRUE(Sync(laptopA_).ok);
+    PgArchive server(server_.Address(database_));
+    ASSERT_TRUE(server.Open().ok);
+    const ArchivedReadOut newest = server.ReadOuts("41007").at(1);
+    ASSERT_TRUE(newest.received.isValid());
+    const QString line = "Auslesung Nr. 2: beim Archiv-Server eingegangen am " +
+                         ReportTimeText(newest.received.toLocalTime(), QLocale(QLocale::German)) +
+                         " (Rolle anna)";
+    EXPECT_TRUE(reportText(laptopA_).contains(line)) << reportText(laptopA_).toStdString();
+
+    // Ben's laptop takes the read-outs: the server's word on them is still that anna sent them.
+    ASSERT_TRUE(SyncWith(server_.Address(database_, "ben"), laptopB_, true).ok);
+    EXPECT_TRUE(reportText(laptopB_).contains(line));
+
+    {
+        QSqlDatabase hand = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "hand");
+        hand.setDatabaseName(laptopA_.Location());
+        ASSERT_TRUE(hand.open());
+        ASSERT_TRUE(QSqlQuery(hand).exec("DELETE FROM server_receipts"));
+        hand.close();
+    }
+    QSqlDatabase::removeDatabase("hand");
+    EXPECT_FALSE(reportText(laptopA_).contains("Archiv-Server"));
+    const SyncReport idle = Sync(laptopA_);
+    ASSERT_TRUE(idle.ok) << idle.message.toStdString();
+    EXPECT_EQ(idle.readOutsSent, 0);
+    EXPECT_TRUE(reportText(laptopA_).contains(line));
 }
 
 // Notes, farms and handovers of both laptops end up on both: the note written last stands, the
