@@ -57,6 +57,19 @@ int64_t Count(const PgTestServer& server, const QString& database, const QString
     return server.Value(database, sql).toLongLong();
 }
 
+// Changes a laptop's archive file by hand, past the tool.
+bool ByHand(const SqliteArchive& laptop, const char* sql) {
+    bool done = false;
+    {
+        QSqlDatabase hand = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "hand");
+        hand.setDatabaseName(laptop.Location());
+        done = hand.open() && QSqlQuery(hand).exec(QString::fromUtf8(sql));
+        hand.close();
+    }
+    QSqlDatabase::removeDatabase("hand");
+    return done;
+}
+
 // Two laptops of a practice, each with its own archive, and the practice's server.
 class ArchiveSyncTest : public ::testing::Test {
   protected:
@@ -281,14 +294,7 @@ TEST_F(ArchiveSyncTest, ReadOutChangedByHandIsNotTaken) {
                                   CastrationRun(1 + 50 * visit, 50, FirstDay.addDays(visit), 40),
                                   LaptopReadOut("laptop-a", "anna", At(visit, 9)));
     }
-    {
-        QSqlDatabase hand = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "hand");
-        hand.setDatabaseName(laptopA_.Location());
-        ASSERT_TRUE(hand.open());
-        ASSERT_TRUE(QSqlQuery(hand).exec("UPDATE castrations SET kanal = 3 WHERE nummer = 60"));
-        hand.close();
-    }
-    QSqlDatabase::removeDatabase("hand");
+    ASSERT_TRUE(ByHand(laptopA_, "UPDATE castrations SET kanal = 3 WHERE nummer = 60"));
     const SyncReport report = Sync(laptopA_);
     EXPECT_TRUE(report.ok);
     EXPECT_EQ(report.readOutsSent, 1);
@@ -336,14 +342,7 @@ TEST_F(ArchiveSyncTest, ReportNamesWhenTheServerTookItsNewestReadOut) {
     ASSERT_TRUE(SyncWith(server_.Address(database_, "ben"), laptopB_, true).ok);
     EXPECT_TRUE(reportText(laptopB_).contains(line));
 
-    {
-        QSqlDatabase hand = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "hand");
-        hand.setDatabaseName(laptopA_.Location());
-        ASSERT_TRUE(hand.open());
-        ASSERT_TRUE(QSqlQuery(hand).exec("DELETE FROM server_receipts"));
-        hand.close();
-    }
-    QSqlDatabase::removeDatabase("hand");
+    ASSERT_TRUE(ByHand(laptopA_, "DELETE FROM server_receipts"));
     EXPECT_FALSE(reportText(laptopA_).contains("Archiv-Server"));
     const SyncReport idle = Sync(laptopA_);
     ASSERT_TRUE(idle.ok) << idle.message.toStdString();
@@ -504,16 +503,9 @@ TEST_F(ArchiveSyncTest, FarmDatedInTheFutureReplacesNothing) {
                             "INSERT INTO farm_entries (serial, farm, entered, origin,"
                             " origin_number) VALUES ('41007', 'Hof Zukunft',"
                             " '9999-12-31T00:00:00Z', 'psql', 1)"));
-    {
-        QSqlDatabase hand = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "hand");
-        hand.setDatabaseName(laptopB_.Location());
-        ASSERT_TRUE(hand.open());
-        ASSERT_TRUE(QSqlQuery(hand).exec(
-            "INSERT INTO farm_entries (serial, farm, entered, origin, origin_number) VALUES"
-            " ('41007', 'Hof Morgen', '2099-01-01T08:00:00Z', '', 1)"));
-        hand.close();
-    }
-    QSqlDatabase::removeDatabase("hand");
+    ASSERT_TRUE(ByHand(laptopB_,
+                       "INSERT INTO farm_entries (serial, farm, entered, origin, origin_number)"
+                       " VALUES ('41007', 'Hof Morgen', '2099-01-01T08:00:00Z', '', 1)"));
     EXPECT_EQ(laptopB_.Farm("41007"), "Hof Lindenau");
 
     SyncReport report = Sync(laptopA_);
