@@ -92,10 +92,10 @@ class PgArchive final : public ArchiveEngine {
     ArchiveOutcome ReceiveFarms(const std::vector<FarmEntry>& farms, QStringList& refused) override;
 
     // PgComparison.cpp
-    // What the server holds of each read-out of a chain, by its number, computed where the
-    // records lie.
-    ArchiveOutcome HeldDigests(const QString& serial, const QString& origin,
-                               std::map<int, RecordsDigest>& digests);
+    // What the server holds of each read-out of `chains`, computed where the records lie, in
+    // one statement however many machines a laptop syncs. A chain the server lacks has no entry.
+    ArchiveOutcome HeldDigests(const std::vector<ChainKey>& chains,
+                               std::map<ChainKey, ChainDigests>& digests);
     // Stores again the records of a read-out the server holds that it lacks; a record it holds
     // with other bytes stays as it is and is named in `kept`.
     ArchiveOutcome Mend(const ReadOutEvidence& evidence, QStringList& kept);

@@ -461,6 +461,32 @@ TEST_F(ArchiveSyncTest, SyncFindsWhatTheServerLostAndRepairMendsIt) {
               1);
 }
 
+// The server digests every machine's chains at once: a loss is named for the machine and the
+// read-out it struck, whatever other machines and other laptops' chains of the same machine hold.
+TEST_F(ArchiveSyncTest, LossIsNamedForItsMachineAmongMany) {
+    for (const char* serial : {"41007", "41008", "41009"}) {
+        laptopA_.MergeCastrations(serial, CastrationRun(1, 50, FirstDay, 40, 3),
+                                  LaptopReadOut("laptop-a", "anna", At(1, 9)));
+    }
+    laptopB_.MergeCastrations("41008", CastrationRun(1001, 50, FirstDay.addDays(20), 40, 3),
+                              LaptopReadOut("laptop-b", "bernd", At(21, 9)));
+    ASSERT_TRUE(Sync(laptopA_).differences.isEmpty());
+    ASSERT_TRUE(Sync(laptopB_).differences.isEmpty());
+
+    QString error;
+    ASSERT_TRUE(server_.SqlPastGuard(
+        database_, "DELETE FROM castrations WHERE serial = '41008' AND nummer IN (7, 8, 1007)",
+        &error))
+        << error.toStdString();
+    EXPECT_EQ(Sync(laptopA_).differences,
+              QStringList({"Gerät 41008, Auslesung Nr. 1: 2 Kastrationen fehlen dort"}));
+    // The second laptop holds the first one's read-out too since their first syncs.
+    QStringList fromB = Sync(laptopB_).differences;
+    fromB.sort();
+    EXPECT_EQ(fromB, QStringList({"Gerät 41008, Auslesung Nr. 1: 1 Kastration fehlt dort",
+                                  "Gerät 41008, Auslesung Nr. 1: 2 Kastrationen fehlen dort"}));
+}
+
 // A server brought back from an older backup lacks the newest read-outs: the next sync sends
 // them again, and then nothing differs.
 TEST_F(ArchiveSyncTest, ServerRestoredFromAnOlderBackupIsFilledUpAgain) {
