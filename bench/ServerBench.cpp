@@ -93,8 +93,18 @@ void FirstSync(PgTestServer& server, const QTemporaryDir& dir) {
                 report.ok);
     timer.restart();
     const SyncReport idle = SyncWithServer(address, laptop, false);
-    PrintFigure("  then a sync with nothing to move", Fixed(Ms(timer) / 1000, 2) + " s", "(none)",
+    const double idleMs = Ms(timer);
+    PrintFigure("  then a sync with nothing to move", Fixed(idleMs / 1000, 2) + " s", "(none)",
                 idle.ok && idle.differences.isEmpty());
+    PgArchive archive(address, laptop.Origin());
+    archive.Open();
+    QStringList differences;
+    timer.restart();
+    CompareWithServer(laptop, archive, false, differences);
+    const double compareMs = Ms(timer);
+    PrintFigure("  the comparison alone / its share",
+                Fixed(compareMs / 1000, 2) + " s / " + Fixed(100 * compareMs / idleMs, 0) + " %",
+                "(none)", differences.isEmpty());
 }
 
 // What each sync now does more than before: the comparison of every read-out this laptop holds

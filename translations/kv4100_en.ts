@@ -521,6 +521,10 @@
         <source>Fällig: Die Besprechung ist halbjährlich, die letzte liegt mehr als sechs Monate zurück.</source>
         <translation>Due: the review is half-yearly, and the last one is more than six months ago.</translation>
     </message>
+    <message>
+        <source>Auslesung Nr. %1: beim Archiv-Server eingegangen am %2 (Rolle %3)</source>
+        <translation>Read-out no. %1: received by the archive server on %2 (role %3)</translation>
+    </message>
 </context>
 <context>
     <name>ArchiveSource</name>

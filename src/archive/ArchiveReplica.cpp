@@ -41,6 +41,25 @@ ArchiveOutcome Refused(Refusal refusal, const ArchivedReadOut& r, const QString&
     return outcome;
 }
 
+ArchiveOutcome ArchiveReplica::ReceiveAll(const std::vector<ReadOutEvidence>& evidence,
+                                          std::vector<ArchiveOutcome>& outcomes) {
+    outcomes.clear();
+    ChainsRefused refused;
+    for (const ReadOutEvidence& e : evidence) {
+        if (refused.Follows(e.readOut)) {
+            outcomes.push_back(refused.Skipped());
+            continue;
+        }
+        const ArchiveOutcome taken = Receive(e);
+        if (!taken.ok && !taken.refused) {
+            return taken;
+        }
+        refused.Note(e.readOut, taken);
+        outcomes.push_back(taken);
+    }
+    return {};
+}
+
 QString ExchangeKindText(ExchangeKind kind) {
     switch (kind) {
         case ExchangeKind::ReadOuts:

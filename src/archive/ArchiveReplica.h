@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "archive/ArchiveStore.h"
@@ -38,6 +40,27 @@ enum class Refusal {
 // The refused outcome, in a sentence that names the read-out and `store`, the store as the subject
 // of a sentence ("das Archiv …", "der Archiv-Server …").
 ArchiveOutcome Refused(Refusal refusal, const ArchivedReadOut& readOut, const QString& store);
+
+// The chains of a run of read-outs of which a store refused one: those after it cannot follow.
+class ChainsRefused {
+  public:
+    bool Follows(const ArchivedReadOut& r) const { return chains_.count({r.serial, r.origin}) > 0; }
+    void Note(const ArchivedReadOut& r, const ArchiveOutcome& outcome) {
+        if (outcome.refused) {
+            chains_.insert({r.serial, r.origin});
+        }
+    }
+    // The outcome of a read-out after a refused one: refused, without a sentence of its own.
+    static ArchiveOutcome Skipped() {
+        ArchiveOutcome outcome;
+        outcome.ok = false;
+        outcome.refused = true;
+        return outcome;
+    }
+
+  private:
+    std::set<std::pair<QString, QString>> chains_;  // serial, origin
+};
 
 // What stores exchange. Read-outs come in chains (one per machine and archive), the notes,
 // handovers, parameter snapshots and writes of an archive are numbered by that archive in the
@@ -132,6 +155,12 @@ class ArchiveReplica {
     // store's), when its link does not match its records, or when the store holds another
     // read-out under its number.
     virtual ArchiveOutcome Receive(const ReadOutEvidence& evidence) = 0;
+    // Stores read-outs as Receive does each, in their order; `outcomes` gets one per read-out.
+    // Once a read-out of a chain is refused, the ones after it in that chain are not looked at
+    // (refused, without a sentence). A store that can keeps them all in one transaction: on a
+    // failure none is stored; otherwise `outcomes` holds those stored before the failure.
+    virtual ArchiveOutcome ReceiveAll(const std::vector<ReadOutEvidence>& evidence,
+                                      std::vector<ArchiveOutcome>& outcomes);
 
     // The machine's notes numbered by `origin` after `after`, in their order.
     virtual ArchiveOutcome NotesAfter(const QString& serial, const QString& origin, int64_t after,

@@ -130,6 +130,16 @@ class ArchiveStore : public ArchiveIntake {
 
     // The machine's read-outs, chain by chain, each chain oldest first.
     virtual std::vector<ArchivedReadOut> ReadOuts(const QString& serial) = 0;
+    // What the practice's server said when it took the read-out (ArchivedReadOut::received and
+    // receivedBy), as a laptop's archive was told by a sync; false when the store was not told.
+    virtual bool ServerReceipt(const QString& serial, const ReadOutRef& readOut,
+                               QDateTime& received, QString& receivedBy) {
+        Q_UNUSED(serial);
+        Q_UNUSED(readOut);
+        Q_UNUSED(received);
+        Q_UNUSED(receivedBy);
+        return false;
+    }
     // The read-outs that stored a record of the period, in order.
     virtual std::vector<ReadOutRef> ReadOutsOfPeriod(const QString& serial, QDate from,
                                                      QDate to) = 0;

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
+#include <map>
+#include <utility>
 
 #include "archive/ArchiveReplica.h"
 
@@ -18,6 +21,11 @@ struct RecordsDigest {
 
     bool operator==(const RecordsDigest&) const = default;
 };
+
+// A chain's read-outs by their number.
+using ChainDigests = std::map<int, RecordsDigest>;
+// A chain: the machine's serial and the origin of its read-outs.
+using ChainKey = std::pair<QString, QString>;
 
 RecordsDigest DigestOf(const ReadOutEvidence& evidence);
 

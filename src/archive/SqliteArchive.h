@@ -86,6 +86,15 @@ class SqliteArchive final : public ArchiveEngine, public ServerLedger {
     ArchiveOutcome ReceiveWrites(const std::vector<WriteEntry>& writes) override;
     ArchiveOutcome ReceiveFarms(const std::vector<FarmEntry>& farms, QStringList& refused) override;
 
+    // SqliteReceipts.cpp
+    bool ServerReceipt(const QString& serial, const ReadOutRef& readOut, QDateTime& received,
+                       QString& receivedBy) override;
+    // The read-outs the archive holds without the server's word on them (serial, origin,
+    // sequence).
+    ArchiveOutcome ReadOutsWithoutReceipt(std::vector<ArchivedReadOut>& readOuts);
+    // Keeps the server's word on each read-out (received, receivedBy) as the server told it.
+    ArchiveOutcome KeepServerReceipts(const std::vector<ArchivedReadOut>& receipts);
+
     // ServerLedger (SqliteReplica.cpp)
     ArchiveOutcome NoteServerHolds(const QString& server, ExchangeKind kind, const QString& serial,
                                    int64_t last) override;

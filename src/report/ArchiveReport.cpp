@@ -260,6 +260,15 @@ ArchiveReportData GatherArchiveReport(ArchiveStore& store, const ArchivedMachine
                          return a.readOut.pcTime.toMSecsSinceEpoch() <
                                 b.readOut.pcTime.toMSecsSinceEpoch();
                      });
+    // The server holds its word with the read-out; a laptop's archive as its syncs told it.
+    if (!data.readOuts.empty() && !data.readOuts.back().received.isValid()) {
+        ArchivedReadOut& newest = data.readOuts.back();
+        if (!store.ServerReceipt(machine.serial, newest.Ref(), newest.received,
+                                 newest.receivedBy)) {
+            newest.received = QDateTime();
+            newest.receivedBy.clear();
+        }
+    }
     return data;
 }
 
@@ -416,6 +425,16 @@ QString ArchiveReportHtml(const ArchiveReportData& data, const QLocale& locale) 
                         QStringLiteral(" <tt>") + Escaped(LinkText(a->link)) +
                         QStringLiteral("</tt>");
             }
+        }
+        // The practice's server as the witness of the newest read-out: when it took it by its
+        // own clock, and the role that sent it.
+        if (const ArchivedReadOut& a = data.readOuts.back(); a.received.isValid()) {
+            html +=
+                QStringLiteral("<br>") +
+                Escaped(ReportText::tr("Auslesung Nr. %1: beim Archiv-Server eingegangen am %2"
+                                       " (Rolle %3)")
+                            .arg(QString::number(a.sequence),
+                                 ReportTimeText(a.received.toLocalTime(), locale), a.receivedBy));
         }
         html += QStringLiteral("</p><p>") +
                 Escaped(ReportText::tr("Die Prüfsumme verkettet diese Auslesung mit ihren "

@@ -27,7 +27,9 @@ struct ArchiveReportData {
     QDate firstRecord;  // the first and last day of the machine's archived records
     QDate lastRecord;
     std::vector<ArchivedDay> days;
-    std::vector<ArchivedReadOut> readOuts;  // the read-outs whose records it shows
+    // The read-outs whose records it shows, in the order they were made; the newest with the
+    // server's word on it (received, receivedBy) where the store knows it.
+    std::vector<ArchivedReadOut> readOuts;
     // The machine's chain as checked when the report was made: a report whose chain does not
     // verify is no proof, and says so on every page.
     bool chainIntact = true;

@@ -88,6 +88,9 @@ class PgArchive final : public ArchiveEngine {
     ArchiveOutcome Evidence(const QString& serial, const ReadOutRef& readOut,
                             ReadOutEvidence& evidence) override;
     ArchiveOutcome Receive(const ReadOutEvidence& evidence) override;
+    // All in one transaction: a first sync sends years of read-outs.
+    ArchiveOutcome ReceiveAll(const std::vector<ReadOutEvidence>& evidence,
+                              std::vector<ArchiveOutcome>& outcomes) override;
     ArchiveOutcome ReceiveNotes(const std::vector<NoteEntry>& notes) override;
     ArchiveOutcome ReceiveComplications(const std::vector<ComplicationEntry>& entries) override;
     ArchiveOutcome ReceiveHandovers(const std::vector<HandoverEntry>& handovers) override;
@@ -96,13 +99,19 @@ class PgArchive final : public ArchiveEngine {
     ArchiveOutcome ReceiveFarms(const std::vector<FarmEntry>& farms, QStringList& refused) override;
 
     // PgComparison.cpp
-    // What the server holds of each read-out of a chain, by its number, computed where the
-    // records lie.
-    ArchiveOutcome HeldDigests(const QString& serial, const QString& origin,
-                               std::map<int, RecordsDigest>& digests);
+    // What the server holds of each read-out of `chains`, computed where the records lie, in
+    // one statement however many machines a laptop syncs. A chain the server lacks has no entry.
+    ArchiveOutcome HeldDigests(const std::vector<ChainKey>& chains,
+                               std::map<ChainKey, ChainDigests>& digests);
     // Stores again the records of a read-out the server holds that it lacks; a record it holds
     // with other bytes stays as it is and is named in `kept`.
     ArchiveOutcome Mend(const ReadOutEvidence& evidence, QStringList& kept);
+
+    // PgReceipts.cpp
+    // The server's word (received, receivedBy) on those of `readOuts` (serial, origin, sequence)
+    // it holds.
+    ArchiveOutcome Receipts(const std::vector<ArchivedReadOut>& readOuts,
+                            std::vector<ArchivedReadOut>& receipts);
 
   protected:
     const QSqlDatabase& Database() const override { return db_; }
@@ -158,6 +167,13 @@ class PgArchive final : public ArchiveEngine {
     // chain).
     bool LockChain(sql::Failure& failure, const QString& serial, const QString& origin,
                    int& sequence, QByteArray& link);
+    // Takes the read-outs in one transaction, run once more when another laptop got in its way.
+    ArchiveOutcome ReceiveInOne(const std::vector<const ReadOutEvidence*>& evidence,
+                                std::vector<ArchiveOutcome>& outcomes);
+    // Judges a read-out against its chain's end and stores it when it follows, inside the
+    // caller's transaction; `outcome` is refused when it does not fit. False on a failure.
+    bool TakeReadOut(sql::Failure& failure, const ReadOutEvidence& evidence, const QString& self,
+                     ArchiveOutcome& outcome);
     // Stores a read-out that follows its chain's end with its records, inside the caller's
     // transaction: the records the server holds already are its claims, each daily version
     // stands or stays beside the one that does, the day counts and the machine grow.

@@ -5,6 +5,7 @@
 
 #include "archive/StoreKeys.h"
 #include "server/PgArchive.h"
+#include "server/PgArrayLiteral.h"
 
 namespace kv4100 {
 namespace {
@@ -15,17 +16,28 @@ struct ComparisonText {
 
 }  // namespace
 
-ArchiveOutcome PgArchive::HeldDigests(const QString& serial, const QString& origin,
-                                      std::map<int, RecordsDigest>& digests) {
+ArchiveOutcome PgArchive::HeldDigests(const std::vector<ChainKey>& chains,
+                                      std::map<ChainKey, ChainDigests>& digests) {
     digests.clear();
+    if (chains.empty()) {
+        return {};
+    }
     if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
         return opened;
+    }
+    PgArrayLiteral serials;
+    PgArrayLiteral origins;
+    for (const ChainKey& chain : chains) {
+        serials.AddText(chain.first);
+        origins.AddText(chain.second);
     }
     // Per read-out, so that its records are found by their index; the bytes in the order its
     // link takes them.
     sql::Statement query(
         db_, QStringLiteral(
-                 "SELECT r.sequence, c.n, c.digest, d.n, d.digest FROM readouts AS r,"
+                 "SELECT r.serial, r.origin, r.sequence, c.n, c.digest, d.n, d.digest FROM"
+                 " unnest(?::text[], ?::text[]) AS k(serial, origin) JOIN readouts AS r ON"
+                 " r.serial = k.serial AND r.origin = k.origin,"
                  " LATERAL (SELECT count(*) AS n, sha256(coalesce(string_agg(x.body, ''::bytea"
                  " ORDER BY x.datumzeit, x.nummer, x.kanal), ''::bytea)) AS digest FROM (SELECT"
                  " datumzeit, nummer, kanal, body FROM castrations WHERE readout = r.id UNION ALL"
@@ -33,13 +45,13 @@ ArchiveOutcome PgArchive::HeldDigests(const QString& serial, const QString& orig
                  " r.id) AS x) AS c, LATERAL (SELECT count(*) AS n,"
                  " sha256(coalesce(string_agg(y.body, ''::bytea ORDER BY y.datum), ''::bytea)) AS"
                  " digest FROM (SELECT datum, body FROM daily_versions WHERE readout = r.id UNION"
-                 " ALL SELECT datum, body FROM daily_beside WHERE readout = r.id) AS y) AS d"
-                 " WHERE r.serial = ? AND r.origin = ?"));
-    if (!query.BindAll(serial, origin).Exec()) {
+                 " ALL SELECT datum, body FROM daily_beside WHERE readout = r.id) AS y) AS d"));
+    if (!query.BindAll(serials.Text(), origins.Text()).Exec()) {
         return Fail(query.Failed());
     }
     while (query.Next()) {
-        digests[query.Int(0)] = {query.Int64(1), query.Bytes(2), query.Int64(3), query.Bytes(4)};
+        digests[{query.Text(0), query.Text(1)}][query.Int(2)] = {query.Int64(3), query.Bytes(4),
+                                                                 query.Int64(5), query.Bytes(6)};
     }
     return query.Failed().Failed() ? Fail(query.Failed()) : ArchiveOutcome{};
 }

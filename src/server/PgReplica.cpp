@@ -11,6 +11,7 @@
 #include "archive/StoreKeys.h"
 #include "archive/UnreadableRecords.h"
 #include "server/PgArchive.h"
+#include "server/PgArrayLiteral.h"
 
 namespace kv4100 {
 namespace {
@@ -32,26 +33,6 @@ struct ReplicaText {
 };
 
 constexpr size_t RecordsPerArray = 5000;
-
-// A PostgreSQL array as its text form, bound as one value and cast by the statement.
-class ArrayLiteral {
-  public:
-    void AddText(const QString& text) {
-        QString quoted = text;
-        quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
-        Add(u'"' + quoted + u'"');
-    }
-    void AddNumber(int64_t number) { Add(QString::number(number)); }
-    // bytea's hex form; the backslash doubled for the array's quoting.
-    void AddBytes(const QByteArray& bytes) {
-        Add(QStringLiteral("\"\\\\x") + QString::fromLatin1(bytes.toHex()) + u'"');
-    }
-    QString Text() const { return u'{' + elements_.join(u',') + u'}'; }
-
-  private:
-    void Add(const QString& element) { elements_ << element; }
-    QStringList elements_;
-};
 
 }  // namespace
 
@@ -203,10 +184,10 @@ bool PgArchive::StoreEvidence(sql::Failure& failure, const ReadOutEvidence& evid
     // sends years of them.
     for (size_t start = 0; start < records.size(); start += RecordsPerArray) {
         const size_t end = std::min(records.size(), start + RecordsPerArray);
-        ArrayLiteral datumZeit;
-        ArrayLiteral nummer;
-        ArrayLiteral kanal;
-        ArrayLiteral body;
+        PgArrayLiteral datumZeit;
+        PgArrayLiteral nummer;
+        PgArrayLiteral kanal;
+        PgArrayLiteral body;
         for (size_t i = start; i < end; ++i) {
             const StoredCastration& c = records[i];
             datumZeit.AddText(c.datumZeit);
@@ -387,49 +368,91 @@ ArchiveOutcome PgArchive::Evidence(const QString& serial, const ReadOutRef& ref,
 }
 
 ArchiveOutcome PgArchive::Receive(const ReadOutEvidence& evidence) {
+    std::vector<ArchiveOutcome> outcomes;
+    const ArchiveOutcome received = ReceiveInOne({&evidence}, outcomes);
+    return received.ok ? outcomes.front() : received;
+}
+
+ArchiveOutcome PgArchive::ReceiveAll(const std::vector<ReadOutEvidence>& evidence,
+                                     std::vector<ArchiveOutcome>& outcomes) {
+    std::vector<const ReadOutEvidence*> all;
+    all.reserve(evidence.size());
+    for (const ReadOutEvidence& e : evidence) {
+        all.push_back(&e);
+    }
+    return ReceiveInOne(all, outcomes);
+}
+
+ArchiveOutcome PgArchive::ReceiveInOne(const std::vector<const ReadOutEvidence*>& evidence,
+                                       std::vector<ArchiveOutcome>& outcomes) {
+    outcomes.clear();
     if (const ArchiveOutcome opened = EnsureOpen(); !opened.ok) {
         return opened;
     }
-    const ArchivedReadOut& r = evidence.readOut;
     const QString self = SubjectName();
     return Retrying([&]() -> ArchiveOutcome {
+        outcomes.clear();
         sql::Transaction transaction(db_);
         if (!transaction.Begun()) {
             return Fail(transaction.Failed());
         }
         sql::Failure failure;
-        int end = 0;
-        QByteArray endLink;
-        if (!LockChain(failure, r.serial, r.origin, end, endLink)) {
-            return Fail(failure);
-        }
-        std::optional<QByteArray> heldLink;
-        if (NeedsHeldLink(evidence, end)) {
-            sql::Statement held(db_, QStringLiteral("SELECT link FROM readouts WHERE serial = ?"
-                                                    " AND origin = ? AND sequence = ?"));
-            if (!held.BindAll(r.serial, r.origin, r.sequence).Exec()) {
-                return Fail(held.Failed());
+        ChainsRefused refused;
+        for (const ReadOutEvidence* e : evidence) {
+            if (refused.Follows(e->readOut)) {
+                outcomes.push_back(ChainsRefused::Skipped());
+                continue;
             }
-            if (held.Next()) {
-                heldLink = held.Bytes(0);
+            ArchiveOutcome taken;
+            if (!TakeReadOut(failure, *e, self, taken)) {
+                outcomes.clear();
+                return Fail(failure);
             }
-        }
-        const ReceiveVerdict verdict = JudgeReceived(evidence, end, endLink, heldLink);
-        if (verdict == ReceiveVerdict::Held) {
-            return ArchiveOutcome{};
-        }
-        if (const std::optional<Refusal> refusal = RefusalOf(verdict)) {
-            return Refused(*refusal, r, self);
-        }
-        int added = 0;
-        if (!StoreEvidence(failure, evidence, added)) {
-            return Fail(failure);
+            refused.Note(e->readOut, taken);
+            outcomes.push_back(taken);
         }
         if (!transaction.Commit()) {
+            outcomes.clear();
             return Fail(transaction.Failed());
         }
-        return {true, QString(), added, 0, r.sequence};
+        return ArchiveOutcome{};
     });
+}
+
+bool PgArchive::TakeReadOut(sql::Failure& failure, const ReadOutEvidence& evidence,
+                            const QString& self, ArchiveOutcome& outcome) {
+    const ArchivedReadOut& r = evidence.readOut;
+    int end = 0;
+    QByteArray endLink;
+    if (!LockChain(failure, r.serial, r.origin, end, endLink)) {
+        return false;
+    }
+    std::optional<QByteArray> heldLink;
+    if (NeedsHeldLink(evidence, end)) {
+        sql::Statement held(db_, QStringLiteral("SELECT link FROM readouts WHERE serial = ?"
+                                                " AND origin = ? AND sequence = ?"));
+        if (!held.BindAll(r.serial, r.origin, r.sequence).Exec()) {
+            return held.Passed(failure);
+        }
+        if (held.Next()) {
+            heldLink = held.Bytes(0);
+        }
+    }
+    const ReceiveVerdict verdict = JudgeReceived(evidence, end, endLink, heldLink);
+    if (verdict == ReceiveVerdict::Held) {
+        outcome = ArchiveOutcome{};
+        return true;
+    }
+    if (const std::optional<Refusal> refusal = RefusalOf(verdict)) {
+        outcome = Refused(*refusal, r, self);
+        return true;
+    }
+    int added = 0;
+    if (!StoreEvidence(failure, evidence, added)) {
+        return false;
+    }
+    outcome = {true, QString(), added, 0, r.sequence};
+    return true;
 }
 
 ArchiveOutcome PgArchive::ReceiveNotes(const std::vector<NoteEntry>& notes) {

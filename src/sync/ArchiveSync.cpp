@@ -153,17 +153,24 @@ bool ArchiveSync::ExchangeReadOuts(bool allMachines, const Progress& progress, S
             total += int(end.last - held);
         }
     }
-    const QString own = local_.Origin();
     int moved = 0;
     if (progress && total > 0) {
         progress(0, total);
     }
+    // The read-outs go in batches of a few thousand records, each batch in one transaction of
+    // the store that takes it: a first sync sends years of them, and a transaction per read-out
+    // costs the server more than the records do.
+    Batch batch;
     for (const Move& move : moves) {
         if (!Acceptable(move.chain.first, report)) {
             continue;
         }
+        if (!batch.evidence.empty() && batch.up != move.up &&
+            !SendBatch(batch, moved, total, progress, report)) {
+            return false;
+        }
+        batch.up = move.up;
         ArchiveReplica& from = move.up ? local_ : server_;
-        ArchiveReplica& to = move.up ? server_ : local_;
         for (int64_t sequence = move.from; sequence <= move.to; ++sequence) {
             ReadOutEvidence evidence;
             if (Failed(
@@ -171,28 +178,24 @@ bool ArchiveSync::ExchangeReadOuts(bool allMachines, const Progress& progress, S
                     move.up, report)) {
                 return false;
             }
-            const ArchiveOutcome taken = to.Receive(evidence);
-            if (Failed(taken, !move.up, report)) {
+            batch.records += evidence.castrations.size() + evidence.daily.size();
+            batch.evidence.push_back(std::move(evidence));
+            if (batch.records >= RecordsPerBatch &&
+                !SendBatch(batch, moved, total, progress, report)) {
                 return false;
             }
-            if (!taken.ok) {
+            if (batch.refused.count(move.chain) > 0) {
                 break;  // refused: the rest of the chain cannot follow
             }
-            (move.up ? report.readOutsSent : report.readOutsReceived) += 1;
-            if (move.up && move.chain.second == own &&
-                Failed(ledger_.NoteServerHolds(serverId_, ExchangeKind::ReadOuts, move.chain.first,
-                                               sequence),
-                       true, report)) {
-                return false;
-            }
-            if (progress) {
-                progress(++moved, total);
-            }
         }
+    }
+    if (!batch.evidence.empty() && !SendBatch(batch, moved, total, progress, report)) {
+        return false;
     }
     moved_ = moved;
     total_ = total;
     // What the server held of the own chains that had nothing to send.
+    const QString own = local_.Origin();
     for (const auto& [key, end] : server) {
         if (key.second == own && EndOf(local, key) <= end.last &&
             Failed(ledger_.NoteServerHolds(serverId_, ExchangeKind::ReadOuts, key.first, end.last),
@@ -201,6 +204,49 @@ bool ArchiveSync::ExchangeReadOuts(bool allMachines, const Progress& progress, S
         }
     }
     return true;
+}
+
+bool ArchiveSync::SendBatch(Batch& batch, int& moved, int total, const Progress& progress,
+                            SyncReport& report) {
+    ArchiveReplica& to = batch.up ? server_ : local_;
+    std::vector<ArchiveOutcome> outcomes;
+    const ArchiveOutcome received = to.ReceiveAll(batch.evidence, outcomes);
+    // What a store took before it failed is held there (a store that takes each read-out in a
+    // transaction of its own) and counts.
+    const QString own = local_.Origin();
+    std::map<QString, int64_t> ownHeld;  // serial, the newest own read-out the server took
+    int taken = 0;
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+        const ArchivedReadOut& r = batch.evidence[i].readOut;
+        if (!outcomes[i].ok) {
+            if (!outcomes[i].message.isEmpty()) {
+                report.refused << outcomes[i].message;
+            }
+            batch.refused.insert({r.serial, r.origin});
+            continue;
+        }
+        ++taken;
+        if (batch.up && r.origin == own) {
+            ownHeld[r.serial] = r.sequence;
+        }
+    }
+    (batch.up ? report.readOutsSent : report.readOutsReceived) += taken;
+    for (const auto& held : ownHeld) {
+        if (Failed(
+                ledger_.NoteServerHolds(serverId_, ExchangeKind::ReadOuts, held.first, held.second),
+                true, report)) {
+            return false;
+        }
+    }
+    for (int i = 0; i < taken; ++i) {
+        if (progress) {
+            progress(moved + 1, total);
+        }
+        ++moved;
+    }
+    batch.evidence.clear();
+    batch.records = 0;
+    return !Failed(received, !batch.up, report);
 }
 
 bool ArchiveSync::ExchangeEntries(ExchangeKind kind, bool allMachines, const Progress& progress,

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "archive/ArchiveReplica.h"
 #include "server/ServerProblem.h"
@@ -39,6 +42,9 @@ class ArchiveSync {
     // `done` of `total` read-outs moved so far; told again, with the same counts, after each
     // machine's notes, handovers, snapshots or writes moved.
     using Progress = std::function<void(int done, int total)>;
+    // Read-outs move in batches of about this many records, each batch in one transaction of
+    // the store that takes it.
+    static constexpr size_t RecordsPerBatch = 20000;
 
     ArchiveSync(ArchiveReplica& local, ServerLedger& ledger, ArchiveReplica& server,
                 QString serverId);
@@ -50,10 +56,21 @@ class ArchiveSync {
     void TakeOnly() { takeOnly_ = true; }
 
   private:
+    // Read-outs on their way to one store, sent together once they hold RecordsPerBatch records.
+    struct Batch {
+        bool up = false;  // to the server
+        size_t records = 0;
+        std::vector<ReadOutEvidence> evidence;
+        std::set<std::pair<QString, QString>> refused;  // serial and origin of refused chains
+    };
+
     bool ExchangeReadOuts(bool allMachines, const Progress& progress, SyncReport& report);
     // The counts of the read-outs' progress, told again by the entries' steps.
     int moved_ = 0;
     int total_ = 0;
+    // Hands the batch to its store and counts what it took; false when the store failed.
+    bool SendBatch(Batch& batch, int& moved, int total, const Progress& progress,
+                   SyncReport& report);
     bool ExchangeEntries(ExchangeKind kind, bool allMachines, const Progress& progress,
                          SyncReport& report);
     bool ExchangeFarms(bool allMachines, SyncReport& report);

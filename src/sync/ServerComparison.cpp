@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "archive/RecordsDigest.h"
 #include "archive/SqliteArchive.h"
@@ -56,66 +58,74 @@ QString Difference(const RecordsDigest& here, const RecordsDigest& there) {
 
 ArchiveOutcome CompareWithServer(SqliteArchive& local, PgArchive& server, bool repair,
                                  QStringList& differences) {
+    // Every chain of every machine, machine by machine; the server is asked once for all of them.
+    std::vector<std::pair<ChainKey, std::vector<int>>> chains;
     for (const ArchivedMachine& machine : local.Machines()) {
-        std::map<QString, std::vector<int>> chains;
+        std::map<QString, std::vector<int>> byOrigin;
         for (const ArchivedReadOut& a : local.ReadOuts(machine.serial)) {
-            chains[a.origin].push_back(a.sequence);
+            byOrigin[a.origin].push_back(a.sequence);
         }
-        for (const auto& chain : chains) {
-            const QString& origin = chain.first;
-            std::map<int, RecordsDigest> held;
-            std::map<int, RecordsDigest> own;
-            if (const ArchiveOutcome read = server.HeldDigests(machine.serial, origin, held);
-                !read.ok) {
-                return read;
+        for (auto& chain : byOrigin) {
+            chains.emplace_back(ChainKey{machine.serial, chain.first}, std::move(chain.second));
+        }
+    }
+    std::vector<ChainKey> keys;
+    for (const auto& chain : chains) {
+        keys.push_back(chain.first);
+    }
+    std::map<ChainKey, ChainDigests> heldAll;
+    if (const ArchiveOutcome read = server.HeldDigests(keys, heldAll); !read.ok) {
+        return read;
+    }
+    const RecordsDigest none = DigestOf({});
+    for (const auto& chain : chains) {
+        const QString& serial = chain.first.first;
+        const QString& origin = chain.first.second;
+        const ChainDigests& held = heldAll[chain.first];
+        ChainDigests own;
+        if (const ArchiveOutcome read = local.RecordDigests(serial, origin, own); !read.ok) {
+            return read;
+        }
+        // Read-outs the server has not taken yet wait for the next exchange.
+        const int serverEnd = held.empty() ? 0 : held.rbegin()->first;
+        for (const int sequence : chain.second) {
+            if (sequence > serverEnd) {
+                continue;
             }
-            if (const ArchiveOutcome read = local.RecordDigests(machine.serial, origin, own);
-                !read.ok) {
-                return read;
+            const QString where = ComparisonText::tr("Gerät %1, Auslesung Nr. %2")
+                                      .arg(serial, QString::number(sequence));
+            const auto at = held.find(sequence);
+            if (at == held.end()) {
+                differences << where + QStringLiteral(": ") +
+                                   ComparisonText::tr("die Auslesung fehlt dort");
+                continue;
             }
-            // Read-outs the server has not taken yet wait for the next exchange.
-            const int serverEnd = held.empty() ? 0 : held.rbegin()->first;
-            const RecordsDigest none = DigestOf({});
-            for (const int sequence : chain.second) {
-                if (sequence > serverEnd) {
-                    continue;
+            const auto mine = own.find(sequence);
+            const RecordsDigest& here = mine == own.end() ? none : mine->second;
+            QString difference = Difference(here, at->second);
+            if (!difference.isEmpty() && repair) {
+                ReadOutEvidence evidence;
+                if (const ArchiveOutcome read =
+                        local.Evidence(serial, {origin, sequence}, evidence);
+                    !read.ok) {
+                    return read;
                 }
-                const QString where = ComparisonText::tr("Gerät %1, Auslesung Nr. %2")
-                                          .arg(machine.serial, QString::number(sequence));
-                const auto at = held.find(sequence);
-                if (at == held.end()) {
-                    differences << where + QStringLiteral(": ") +
-                                       ComparisonText::tr("die Auslesung fehlt dort");
-                    continue;
+                QStringList kept;
+                if (const ArchiveOutcome mended = server.Mend(evidence, kept); !mended.ok) {
+                    return mended;
                 }
-                const auto mine = own.find(sequence);
-                const RecordsDigest& here = mine == own.end() ? none : mine->second;
-                QString difference = Difference(here, at->second);
-                if (!difference.isEmpty() && repair) {
-                    ReadOutEvidence evidence;
-                    if (const ArchiveOutcome read =
-                            local.Evidence(machine.serial, {origin, sequence}, evidence);
-                        !read.ok) {
-                        return read;
-                    }
-                    QStringList kept;
-                    if (const ArchiveOutcome mended = server.Mend(evidence, kept); !mended.ok) {
-                        return mended;
-                    }
-                    std::map<int, RecordsDigest> after;
-                    if (const ArchiveOutcome read =
-                            server.HeldDigests(machine.serial, origin, after);
-                        !read.ok) {
-                        return read;
-                    }
-                    difference = Difference(here, after[sequence]);
-                    if (!kept.isEmpty()) {
-                        difference = kept.join(QStringLiteral(", "));
-                    }
+                std::map<ChainKey, ChainDigests> after;
+                if (const ArchiveOutcome read = server.HeldDigests({chain.first}, after);
+                    !read.ok) {
+                    return read;
                 }
-                if (!difference.isEmpty()) {
-                    differences << where + QStringLiteral(": ") + difference;
+                difference = Difference(here, after[chain.first][sequence]);
+                if (!kept.isEmpty()) {
+                    difference = kept.join(QStringLiteral(", "));
                 }
+            }
+            if (!difference.isEmpty()) {
+                differences << where + QStringLiteral(": ") + difference;
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QSettings>
 
+#include "archive/SqliteArchive.h"
 #include "server/PgArchive.h"
 #include "sync/ServerComparison.h"
 
@@ -30,6 +31,28 @@ QString Waiting(const PendingCount& p) {
         return SyncText::tr("%1 Einträge warten").arg(entries);
     }
     return SyncText::tr("nichts ausstehend");
+}
+
+// The server's word on each read-out the laptop holds without it: those sent or taken now, and
+// those that reached the server before the laptop kept its word.
+bool TakeReceipts(SqliteArchive& local, PgArchive& server, SyncReport& report) {
+    std::vector<ArchivedReadOut> without;
+    std::vector<ArchivedReadOut> receipts;
+    ArchiveOutcome outcome = local.ReadOutsWithoutReceipt(without);
+    bool local_ = true;
+    if (outcome.ok) {
+        outcome = server.Receipts(without, receipts);
+        local_ = outcome.ok;
+    }
+    if (outcome.ok) {
+        outcome = local.KeepServerReceipts(receipts);
+    }
+    if (!outcome.ok) {
+        report.ok = false;
+        report.localFailure = local_;
+        report.message = outcome.message;
+    }
+    return outcome.ok;
 }
 
 }  // namespace
@@ -65,7 +88,7 @@ SyncReport SyncWithServer(const ServerAddress& address, SqliteArchive& local, bo
     }
     local.NoteExchange(server.ServerId(), address.Identity(), false);
     report = ArchiveSync(local, local, server, server.ServerId()).Run(allMachines, progress);
-    if (report.ok) {
+    if (report.ok && TakeReceipts(local, server, report)) {
         if (const ArchiveOutcome compared =
                 CompareWithServer(local, server, repair, report.differences);
             !compared.ok) {

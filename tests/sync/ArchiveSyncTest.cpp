@@ -7,10 +7,13 @@
 #include <QTemporaryDir>
 
 #include "ArchiveTestSupport.h"
+#include "PdfText.h"
 #include "PgTestServer.h"
 #include "archive/ArchiveDays.h"
 #include "archive/ChainCheck.h"
 #include "archive/SqliteArchive.h"
+#include "report/ArchiveReport.h"
+#include "report/ReportPages.h"
 #include "server/PgArchive.h"
 #include "sync/ArchiveSync.h"
 #include "sync/ServerSync.h"
@@ -52,6 +55,19 @@ SyncReport SyncWith(const ServerAddress& address, SqliteArchive& laptop, bool al
 
 int64_t Count(const PgTestServer& server, const QString& database, const QString& sql) {
     return server.Value(database, sql).toLongLong();
+}
+
+// Changes a laptop's archive file by hand, past the tool.
+bool ByHand(const SqliteArchive& laptop, const char* sql) {
+    bool done = false;
+    {
+        QSqlDatabase hand = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "hand");
+        hand.setDatabaseName(laptop.Location());
+        done = hand.open() && QSqlQuery(hand).exec(QString::fromUtf8(sql));
+        hand.close();
+    }
+    QSqlDatabase::removeDatabase("hand");
+    return done;
 }
 
 // Two laptops of a practice, each with its own archive, and the practice's server.
@@ -278,14 +294,7 @@ TEST_F(ArchiveSyncTest, ReadOutChangedByHandIsNotTaken) {
                                   CastrationRun(1 + 50 * visit, 50, FirstDay.addDays(visit), 40),
                                   LaptopReadOut("laptop-a", "anna", At(visit, 9)));
     }
-    {
-        QSqlDatabase hand = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "hand");
-        hand.setDatabaseName(laptopA_.Location());
-        ASSERT_TRUE(hand.open());
-        ASSERT_TRUE(QSqlQuery(hand).exec("UPDATE castrations SET kanal = 3 WHERE nummer = 60"));
-        hand.close();
-    }
-    QSqlDatabase::removeDatabase("hand");
+    ASSERT_TRUE(ByHand(laptopA_, "UPDATE castrations SET kanal = 3 WHERE nummer = 60"));
     const SyncReport report = Sync(laptopA_);
     EXPECT_TRUE(report.ok);
     EXPECT_EQ(report.readOutsSent, 1);
@@ -293,6 +302,52 @@ TEST_F(ArchiveSyncTest, ReadOutChangedByHandIsNotTaken) {
     EXPECT_TRUE(report.refused[0].contains("passen nicht zu ihrer Prüfsumme"))
         << report.refused[0].toStdString();
     EXPECT_EQ(report.pending.readOuts, 1);
+}
+
+// The report names the server as the witness of its newest read-out: when the server took it,
+// by its own clock, and the role that sent it. A laptop that never synced prints no such line; a
+// laptop that took the read-out from the server prints the same; and a laptop without the
+// server's word on what it synced before it kept it gets it with its next sync.
+TEST_F(ArchiveSyncTest, ReportNamesWhenTheServerTookItsNewestReadOut) {
+    if (!test::PdfTextReadable()) {
+        GTEST_SKIP() << test::NoPdfText;
+    }
+    for (int visit = 0; visit < 2; ++visit) {
+        laptopA_.MergeCastrations("41007",
+                                  CastrationRun(1 + 40 * visit, 40, FirstDay.addDays(visit), 40),
+                                  LaptopReadOut("laptop-a", "anna", At(visit, 18)));
+    }
+    const auto reportText = [&](SqliteArchive& laptop) {
+        const QString pdf = dir_.filePath("nachweis.pdf");
+        QString error;
+        const ArchiveReportData data = GatherArchiveReport(
+            laptop, laptop.Machines().at(0), QString(), FirstDay, FirstDay.addDays(1), At(3, 12));
+        EXPECT_TRUE(WriteArchiveReportPdf(pdf, data, QLocale(QLocale::German), &error))
+            << error.toStdString();
+        return test::PdfText(pdf).simplified();
+    };
+    EXPECT_FALSE(reportText(laptopA_).contains("Archiv-Server"));
+
+    ASSERT_TRUE(Sync(laptopA_).ok);
+    PgArchive server(server_.Address(database_));
+    ASSERT_TRUE(server.Open().ok);
+    const ArchivedReadOut newest = server.ReadOuts("41007").at(1);
+    ASSERT_TRUE(newest.received.isValid());
+    const QString line = "Auslesung Nr. 2: beim Archiv-Server eingegangen am " +
+                         ReportTimeText(newest.received.toLocalTime(), QLocale(QLocale::German)) +
+                         " (Rolle anna)";
+    EXPECT_TRUE(reportText(laptopA_).contains(line)) << reportText(laptopA_).toStdString();
+
+    // Ben's laptop takes the read-outs: the server's word on them is still that anna sent them.
+    ASSERT_TRUE(SyncWith(server_.Address(database_, "ben"), laptopB_, true).ok);
+    EXPECT_TRUE(reportText(laptopB_).contains(line));
+
+    ASSERT_TRUE(ByHand(laptopA_, "DELETE FROM server_receipts"));
+    EXPECT_FALSE(reportText(laptopA_).contains("Archiv-Server"));
+    const SyncReport idle = Sync(laptopA_);
+    ASSERT_TRUE(idle.ok) << idle.message.toStdString();
+    EXPECT_EQ(idle.readOutsSent, 0);
+    EXPECT_TRUE(reportText(laptopA_).contains(line));
 }
 
 // Notes, farms and handovers of both laptops end up on both: the note written last stands, the
@@ -406,6 +461,32 @@ TEST_F(ArchiveSyncTest, SyncFindsWhatTheServerLostAndRepairMendsIt) {
               1);
 }
 
+// The server digests every machine's chains at once: a loss is named for the machine and the
+// read-out it struck, whatever other machines and other laptops' chains of the same machine hold.
+TEST_F(ArchiveSyncTest, LossIsNamedForItsMachineAmongMany) {
+    for (const char* serial : {"41007", "41008", "41009"}) {
+        laptopA_.MergeCastrations(serial, CastrationRun(1, 50, FirstDay, 40, 3),
+                                  LaptopReadOut("laptop-a", "anna", At(1, 9)));
+    }
+    laptopB_.MergeCastrations("41008", CastrationRun(1001, 50, FirstDay.addDays(20), 40, 3),
+                              LaptopReadOut("laptop-b", "bernd", At(21, 9)));
+    ASSERT_TRUE(Sync(laptopA_).differences.isEmpty());
+    ASSERT_TRUE(Sync(laptopB_).differences.isEmpty());
+
+    QString error;
+    ASSERT_TRUE(server_.SqlPastGuard(
+        database_, "DELETE FROM castrations WHERE serial = '41008' AND nummer IN (7, 8, 1007)",
+        &error))
+        << error.toStdString();
+    EXPECT_EQ(Sync(laptopA_).differences,
+              QStringList({"Gerät 41008, Auslesung Nr. 1: 2 Kastrationen fehlen dort"}));
+    // The second laptop holds the first one's read-out too since their first syncs.
+    QStringList fromB = Sync(laptopB_).differences;
+    fromB.sort();
+    EXPECT_EQ(fromB, QStringList({"Gerät 41008, Auslesung Nr. 1: 1 Kastration fehlt dort",
+                                  "Gerät 41008, Auslesung Nr. 1: 2 Kastrationen fehlen dort"}));
+}
+
 // A server brought back from an older backup lacks the newest read-outs: the next sync sends
 // them again, and then nothing differs.
 TEST_F(ArchiveSyncTest, ServerRestoredFromAnOlderBackupIsFilledUpAgain) {
@@ -448,16 +529,9 @@ TEST_F(ArchiveSyncTest, FarmDatedInTheFutureReplacesNothing) {
                             "INSERT INTO farm_entries (serial, farm, entered, origin,"
                             " origin_number) VALUES ('41007', 'Hof Zukunft',"
                             " '9999-12-31T00:00:00Z', 'psql', 1)"));
-    {
-        QSqlDatabase hand = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "hand");
-        hand.setDatabaseName(laptopB_.Location());
-        ASSERT_TRUE(hand.open());
-        ASSERT_TRUE(QSqlQuery(hand).exec(
-            "INSERT INTO farm_entries (serial, farm, entered, origin, origin_number) VALUES"
-            " ('41007', 'Hof Morgen', '2099-01-01T08:00:00Z', '', 1)"));
-        hand.close();
-    }
-    QSqlDatabase::removeDatabase("hand");
+    ASSERT_TRUE(ByHand(laptopB_,
+                       "INSERT INTO farm_entries (serial, farm, entered, origin, origin_number)"
+                       " VALUES ('41007', 'Hof Morgen', '2099-01-01T08:00:00Z', '', 1)"));
     EXPECT_EQ(laptopB_.Farm("41007"), "Hof Lindenau");
 
     SyncReport report = Sync(laptopA_);
@@ -604,11 +678,11 @@ TEST_F(ArchiveSyncTest, DailyCountReadLaterStandsWhateverSyncsFirst) {
     }
 }
 
-// The server goes away in the middle of a sync: between two read-outs (stopped at once, as a
-// crash or a pulled cable looks), and within one (its connection ended just before the commit).
-// The server then holds whole read-outs only, each chain checkable, and the next sync completes
-// with every record once. Stopping a server would disturb the other tests, so this one has its
-// own.
+// The server goes away in the middle of a sync: between two batches of read-outs (stopped at
+// once, as a crash or a pulled cable looks), and within one (its connection ended as the second
+// read-out of a batch is stored, just after the first). The server then holds whole batches
+// only, each chain checkable, and the next sync completes with every record once. Stopping a
+// server would disturb the other tests, so this one has its own.
 TEST(ArchiveSyncInterrupted, NothingHalfDoneAndTheNextSyncCompletes) {
 #ifdef Q_OS_WIN
     GTEST_SKIP() << "a server of the test's own, stopped and started again, takes PostgreSQL's "
@@ -623,10 +697,14 @@ TEST(ArchiveSyncInterrupted, NothingHalfDoneAndTheNextSyncCompletes) {
     const ServerAddress address = server->Address(database);
     SqliteArchive laptop(dir.filePath("laptop.sqlite"));
     ASSERT_TRUE(laptop.Open().ok);
+    // Two read-outs fill a batch.
+    constexpr int PerVisit = int(ArchiveSync::RecordsPerBatch / 2);
+    constexpr int Days = PerVisit / 40;
     for (int visit = 0; visit < 6; ++visit) {
         laptop.MergeCastrations(
-            "41007", CastrationRun(1 + 400 * visit, 400, FirstDay.addDays(10 * visit), 40, 3),
-            LaptopReadOut("laptop-a", "anna", At(10 * visit, 9)));
+            "41007",
+            CastrationRun(1 + PerVisit * visit, PerVisit, FirstDay.addDays(Days * visit), 40, 3),
+            LaptopReadOut("laptop-a", "anna", At(Days * visit + Days, 9)));
     }
     const auto expectWhole = [&](int64_t readOuts) {
         PgArchive check(address);
@@ -635,9 +713,9 @@ TEST(ArchiveSyncInterrupted, NothingHalfDoneAndTheNextSyncCompletes) {
         ASSERT_TRUE(check.Ends(ExchangeKind::ReadOuts, ends).ok);
         ASSERT_EQ(ends.size(), 1u);
         EXPECT_EQ(ends[0].last, readOuts);
-        EXPECT_EQ(check.Machines().at(0).castrations, 400 * readOuts);
+        EXPECT_EQ(check.Machines().at(0).castrations, PerVisit * readOuts);
         EXPECT_EQ(server->Value(database, "SELECT count(*) FROM castrations").toLongLong(),
-                  400 * readOuts);
+                  PerVisit * readOuts);
         ExpectIntact(check, "41007", 1);
     };
 
@@ -652,7 +730,8 @@ TEST(ArchiveSyncInterrupted, NothingHalfDoneAndTheNextSyncCompletes) {
     ASSERT_TRUE(server->Restart());
     expectWhole(2);
 
-    // The connection of the sync ends as the fourth read-out is being stored.
+    // The connection of the sync ends as the fourth read-out is being stored, in the batch of the
+    // third and the fourth.
     ASSERT_TRUE(server->Sql(database, R"(
         CREATE FUNCTION end_connection() RETURNS trigger SECURITY DEFINER LANGUAGE plpgsql AS $$
         BEGIN
@@ -669,12 +748,13 @@ TEST(ArchiveSyncInterrupted, NothingHalfDoneAndTheNextSyncCompletes) {
     const SyncReport ended = SyncWith(address, laptop);
     EXPECT_FALSE(ended.ok);
     EXPECT_EQ(ended.problem, ServerProblem::ConnectionLost) << ended.message.toStdString();
-    expectWhole(3);
+    EXPECT_EQ(ended.pending.readOuts, 4);
+    expectWhole(2);
 
     ASSERT_TRUE(server->Sql(database, "DROP TRIGGER end_at_fourth ON readouts"));
     const SyncReport completed = SyncWith(address, laptop);
     ASSERT_TRUE(completed.ok) << completed.message.toStdString();
-    EXPECT_EQ(completed.readOutsSent, 3);
+    EXPECT_EQ(completed.readOutsSent, 4);
     EXPECT_EQ(completed.pending.readOuts, 0);
     expectWhole(6);
     server->Remove();
