@@ -15,9 +15,9 @@ struct DrugLogText {
     Q_DECLARE_TR_FUNCTIONS(DrugLogFiles)
 };
 
-QString Title(const DrugLogDocument& log, const RegionalFormats& formats) {
+QString Title(const DrugLogDocument& log) {
     return DrugLogText::tr("Arzneimittelnachweis Gerät %1, %2 bis %3")
-        .arg(log.serial, formats.ShortDate(log.from), formats.ShortDate(log.to));
+        .arg(log.serial, RegionalFormats::FixedDate(log.from), RegionalFormats::FixedDate(log.to));
 }
 
 QStringList ColumnNames() {
@@ -35,21 +35,23 @@ QStringList ColumnNames() {
             DrugLogText::tr("Nachweis-Nr.")};
 }
 
-// A line's fields as both files show them.
-QStringList Fields(const DrugLogLine& line, const QLocale& locale, const RegionalFormats& formats) {
+// A line's fields as both files show them; the dates in the fixed pattern of the tool's other
+// lists, so that a file is the same whichever system's regional format wrote it.
+QStringList Fields(const DrugLogLine& line, const QLocale& locale) {
     const Medicine& m = line.medicine;
-    return {formats.ShortDate(line.date),
-            line.farm,
-            locale.toString(line.piglets),
-            m.name,
-            line.quantity,
-            m.supplier,
-            m.proof,
-            m.vet,
-            m.withdrawalDays ? locale.toString(*m.withdrawalDays) : QString(),
-            line.withdrawalEnd.isValid() ? formats.ShortDate(line.withdrawalEnd) : QString(),
-            line.person,
-            line.certificate};
+    return {
+        RegionalFormats::FixedDate(line.date),
+        line.farm,
+        locale.toString(line.piglets),
+        m.name,
+        line.quantity,
+        m.supplier,
+        m.proof,
+        m.vet,
+        m.withdrawalDays ? locale.toString(*m.withdrawalDays) : QString(),
+        line.withdrawalEnd.isValid() ? RegionalFormats::FixedDate(line.withdrawalEnd) : QString(),
+        line.person,
+        line.certificate};
 }
 
 // The columns whose fields a person typed.
@@ -60,15 +62,14 @@ bool Typed(int column) {
 }  // namespace
 
 QStringList BuildDrugLogCsv(const DrugLogDocument& log, const QLocale& locale) {
-    const RegionalFormats formats(locale);
-    QStringList lines = {CsvTextField(Title(log, formats))};
+    QStringList lines = {CsvTextField(Title(log))};
     QStringList names;
     for (const QString& name : ColumnNames()) {
         names << CsvField(name);
     }
     lines << names.join(u';');
     for (const DrugLogLine& line : log.lines) {
-        const QStringList fields = Fields(line, locale, formats);
+        const QStringList fields = Fields(line, locale);
         QStringList cells;
         for (int c = 0; c < fields.size(); ++c) {
             cells << (Typed(c) ? CsvTextField(fields[c]) : CsvField(fields[c]));
@@ -79,11 +80,9 @@ QStringList BuildDrugLogCsv(const DrugLogDocument& log, const QLocale& locale) {
 }
 
 QByteArray DrugLogPdf(const DrugLogDocument& log, const QLocale& locale) {
-    const RegionalFormats formats(locale);
-    const ReportFrame frame{Title(log, formats), Title(log, formats),
-                            ReportFooter(log.created, locale)};
-    QString html = QStringLiteral("<html><body><h2>") + Title(log, formats).toHtmlEscaped() +
-                   QStringLiteral("</h2>");
+    const ReportFrame frame{Title(log), Title(log), ReportFooter(log.created, locale)};
+    QString html =
+        QStringLiteral("<html><body><h2>") + Title(log).toHtmlEscaped() + QStringLiteral("</h2>");
     if (log.lines.empty()) {
         html += QStringLiteral("<p>") +
                 DrugLogText::tr(
@@ -101,7 +100,7 @@ QByteArray DrugLogPdf(const DrugLogDocument& log, const QLocale& locale) {
         html += QStringLiteral("</tr></thead>");
         for (const DrugLogLine& line : log.lines) {
             html += QStringLiteral("<tr>");
-            const QStringList fields = Fields(line, locale, formats);
+            const QStringList fields = Fields(line, locale);
             for (int c = 0; c < fields.size(); ++c) {
                 html += (c == 2 || c == 8 ? QStringLiteral("<td align=\"right\">")
                                           : QStringLiteral("<td>")) +

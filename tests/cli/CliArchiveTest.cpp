@@ -243,6 +243,7 @@ TEST_F(CliArchive, MedicinesMakeTheDrugLogOfTheFarmsDays) {
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    file.close();  // Windows replaces no file that is open
     // Two lines of heading, two medicines on each of three days with a count, the end.
     ASSERT_EQ(lines.size(), 9) << lines.join(u'|').toStdString();
     EXPECT_EQ(lines[1],
