@@ -33,6 +33,11 @@ class FuzzDialogs final : public Dialogs {
                                              const std::vector<TrainedPerson>&) override {
         return std::nullopt;
     }
+    std::optional<PersonEvent> AskPersonEvent(PersonEventKind, const std::vector<PersonDeadlines>&,
+                                              QDate) override {
+        return std::nullopt;
+    }
+    void EditFarmRecords(ArchiveStore&, const QString&, QDate) override {}
 };
 
 }  // namespace kv4100
