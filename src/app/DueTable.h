@@ -8,7 +8,8 @@ class QWidget;
 
 namespace kv4100 {
 
-// The Service page's lists of what is due: read-only, a row chosen whole, one line a row.
+// The lists of what the archive keeps and what is due: read-only, a row chosen whole, one line
+// a row.
 QTableWidget* ReadOnlyTable(int columns, const QStringList& heads, QWidget* parent);
 
 // Past due in the colour of a missing parameter row, due soon in the display's yellow.

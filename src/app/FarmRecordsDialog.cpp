@@ -14,23 +14,12 @@
 #include <QVBoxLayout>
 
 #include "app/DateField.h"
+#include "app/DueTable.h"
 #include "archive/MedicineRules.h"
 #include "core/Provenance.h"
 
 namespace kv4100 {
 namespace {
-
-QTableWidget* ListTable(const QStringList& heads, QWidget* parent) {
-    auto* table = new QTableWidget(0, int(heads.size()), parent);
-    table->setHorizontalHeaderLabels(heads);
-    table->verticalHeader()->setVisible(false);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setTabKeyNavigation(false);
-    table->horizontalHeader()->setStretchLastSection(true);
-    return table;
-}
 
 void SetRow(QTableWidget& table, int row, const QStringList& cells) {
     for (int column = 0; column < cells.size(); ++column) {
@@ -47,9 +36,10 @@ FarmRecordsDialog::FarmRecordsDialog(ArchiveStore& store, const QString& farm, Q
     setObjectName(QStringLiteral("dlgBetrieb"));
 
     medicines_ =
-        ListTable({tr("Arzneimittel"), tr("ab"), tr("Menge je Ferkel"), tr("Wartezeit (Tage)"),
-                   tr("Lieferant"), tr("Beleg"), tr("Tierarzt"), tr("Hinweis")},
-                  this);
+        ReadOnlyTable(8,
+                      {tr("Arzneimittel"), tr("ab"), tr("Menge je Ferkel"), tr("Wartezeit (Tage)"),
+                       tr("Lieferant"), tr("Beleg"), tr("Tierarzt"), tr("Hinweis")},
+                      this);
     medicines_->setObjectName(QStringLiteral("grdArzneimittel"));
     medicines_->setAccessibleName(tr("Arzneimittel des Betriebs"));
     name_ = new QLineEdit(this);
@@ -84,7 +74,7 @@ FarmRecordsDialog::FarmRecordsDialog(ArchiveStore& store, const QString& farm, Q
     medicineLayout->addWidget(medicines_, 1);
     medicineLayout->addLayout(medicineForm);
 
-    reviews_ = ListTable({tr("Datum"), tr("Tierarzt"), tr("Bemerkung")}, this);
+    reviews_ = ReadOnlyTable(3, {tr("Datum"), tr("Tierarzt"), tr("Bemerkung")}, this);
     reviews_->setObjectName(QStringLiteral("grdBesprechungen"));
     reviews_->setAccessibleName(tr("Besprechungen der Komplikationen"));
     reviewDate_ = new DateField(locale_, this);
